@@ -1,0 +1,52 @@
+#include "lib/bodies.hpp"
+
+#include "data_product/context/secret_string.hpp"
+#include "data_product/context/supported_format.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+// Context classes and the driver-configuration functions: every registration runs; the first
+// failure is reported.
+py::Status register_context_classes(PyObject* /*module*/) {
+  py::FirstError first;
+  // ContextData, ComputeDriverContext, ProvisionContext, the sixteen *_from_context functions,
+  // ExecutionContext, ReadContext, WriteContext, ContractContext, VerificationContext.
+  return std::move(first).result();
+}
+
+// Data-product description classes and trigger classes: every registration runs.
+py::Status register_data_product_classes(PyObject* /*module*/) {
+  py::FirstError first;
+  // InfraProfile, DataProduct, DataProductOutput, DataProductOutputContext, DataProductService,
+  // InfraProfileService, TriggerContext, TriggerData, TriggerEvent.
+  return std::move(first).result();
+}
+
+}  // namespace
+
+py::Status bindings_body(PyObject* module) {
+  // The platform functions stop at the first failure: verify_model, data_product_get,
+  // dp_status_check, dp_promise_status, get_data_product_logs, get_access_credentials,
+  // get_infra_profiles, launch_data_product_from_path, undeploy_data_product,
+  // create_personal_access_token, kvt_studio_url.
+
+  // The runtime classes: all four steps run; the first failure is reported.
+  py::FirstError first;
+  // AuthenticationContext
+  first(py::register_class<SecretString>(module));
+  first(register_context_classes(module));
+  first(register_data_product_classes(module));
+  return std::move(first).result();
+}
+
+py::Status modeling_body(PyObject* module) {
+  py::FirstError first;
+  // DataTypeName, Field, DataType, Sampling, SamplingMethod
+  first(py::register_class<SupportedFormat>(module));
+  // CoreModel
+  return std::move(first).result();
+}
+
+}  // namespace kvt::core

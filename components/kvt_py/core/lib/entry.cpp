@@ -1,0 +1,61 @@
+// The module-initialisation entry points. Each module is built once per process and cached; the
+// stand-alone entry points exist for loading this file under another module name.
+#include "lib/bodies.hpp"
+#include "lib/load_line.hpp"
+#include "semantic_registry/module_body.hpp"
+#include "yaml_schemas/module_body.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+py::Status bindings_module_body(PyObject* module);
+
+#define KVT_MODULE_DEF(var, name, doc, body) \
+  py::ModuleDefinition var { {PyModuleDef_HEAD_INIT, name, doc, 0, nullptr, nullptr, nullptr, nullptr, nullptr}, body }
+
+KVT_MODULE_DEF(g_bindings_module, "_bindings", "The natively implemented core of the kvt Python SDK.",
+               &bindings_module_body);
+KVT_MODULE_DEF(g_standalone_bindings, "bindings", "", &bindings_body);
+KVT_MODULE_DEF(g_modeling, "modeling", "", &modeling_body);
+KVT_MODULE_DEF(g_semantics, "semantics", "", &semantic_registry::register_semantics_module);
+KVT_MODULE_DEF(g_yaml_schemas, "yaml_schemas", "", &yaml_schemas::register_yaml_schemas);
+
+#undef KVT_MODULE_DEF
+
+// A submodule of kvt.core._bindings: an attribute of it and an entry of sys.modules, one object.
+py::Status add_submodule(PyObject* module, py::ModuleDefinition& definition, const char* key) {
+  if (auto s = py::register_submodule(module, definition); !s) return s;
+  auto built = py::build_module(definition);
+  if (!built) return py::fail(py::panic("failed to wrap pymodule: " + built.error().text()));
+  return py::store_in_sys_modules(key, built->get());
+}
+
+py::Status bindings_module_body(PyObject* module) {
+  if (auto s = write_load_line("Loading kvt.core v" KVT_CORE_VERSION "\n"); !s) return s;
+  // render_dsl
+  if (auto s = bindings_body(module); !s) return s;
+  {
+    py::FirstError first;
+    // FieldVerifier, field_verifiers_to_sodacl_yaml
+    if (auto s = std::move(first).result(); !s) return s;
+  }
+  if (auto s = modeling_body(module); !s) return s;
+  {
+    py::FirstError first;
+    // DbtConfig, load_dbt_mapping_file
+    if (auto s = std::move(first).result(); !s) return s;
+  }
+  if (auto s = add_submodule(module, g_yaml_schemas, "kvt.core.yaml_schemas"); !s) return s;
+  return add_submodule(module, g_semantics, "kvt.core.semantics");
+}
+
+}  // namespace
+
+}  // namespace kvt::core
+
+PyMODINIT_FUNC PyInit__bindings() { return kvt::py::module_entry(kvt::core::g_bindings_module); }
+PyMODINIT_FUNC PyInit_bindings() { return kvt::py::module_entry(kvt::core::g_standalone_bindings); }
+PyMODINIT_FUNC PyInit_modeling() { return kvt::py::module_entry(kvt::core::g_modeling); }
+PyMODINIT_FUNC PyInit_semantics() { return kvt::py::module_entry(kvt::core::g_semantics); }
+PyMODINIT_FUNC PyInit_yaml_schemas() { return kvt::py::module_entry(kvt::core::g_yaml_schemas); }

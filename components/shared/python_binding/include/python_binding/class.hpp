@@ -1,0 +1,417 @@
+#pragma once
+// Python classes over C++ values. A class is declared once, as a ClassDef built by its Binding<T>
+// specialisation; its type object is created at first use and cached for the process.
+//
+//   template <> struct kvt::py::Binding<Secret> {
+//     static ClassDef& def();  // name, signature, doc, constructor, properties, methods, slots
+//   };
+//
+// Instances hold the value inline after a borrow counter; getters copy, setters replace.
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "python_binding/args.hpp"
+#include "python_binding/fixed_string.hpp"
+
+namespace kvt::py {
+
+struct ObjectHeader {
+  PyObject ob_base;
+  std::atomic<Py_ssize_t> borrow;  // 0 free, n > 0 shared readers, -1 one writer
+};
+
+template <class T>
+struct Instance {
+  ObjectHeader header;
+  T value;
+};
+
+struct ClassDef {
+  std::string name;                 // the Python name
+  std::string module = "builtins";  // what __module__ reports
+  std::string text_signature;       // constructor parameters, "(value)"; empty for none
+  std::string doc;                  // the doc text after the signature
+  ClassDef* base = nullptr;         // for the variant classes of a tagged union
+  bool subclassable = false;
+  Py_ssize_t basicsize = 0;
+  destructor dealloc = nullptr;
+  newfunc constructor = nullptr;  // null: "No constructor defined for <name>"
+  std::vector<PyType_Slot> slots;
+  std::vector<PyMethodDef> methods;
+  std::vector<PyGetSetDef> properties;
+  // Class attributes (enumeration members, variant classes, ...), set once after creation.
+  std::function<Status(PyObject* type)> init_class;
+
+  // Keeps texts that CPython refers to for the life of the process.
+  const char* keep(std::string text) { return storage_.emplace_back(std::move(text)).c_str(); }
+
+  PyTypeObject* type = nullptr;  // made at first use
+
+ private:
+  std::deque<std::string> storage_;
+};
+
+// The type object for registration: RuntimeError "An error occurred while initializing class X"
+// (with the cause) when it cannot be made.
+Result<PyTypeObject*> type_for_registration(ClassDef& def);
+// The type object anywhere else: when it cannot be made the Python error is printed and the call
+// ends with the panic "failed to create type object for X".
+Result<PyTypeObject*> type_object(ClassDef& def);
+
+template <BoundClass T>
+Result<PyTypeObject*> type_of() {
+  ClassDef& def = Binding<T>::def();
+  if (def.type != nullptr) return def.type;
+  return type_object(def);
+}
+
+// Instances -------------------------------------------------------------------------------------
+
+template <class T>
+T& payload(PyObject* self) {
+  return reinterpret_cast<Instance<T>*>(self)->value;
+}
+
+PythonError already_mutably_borrowed();
+PythonError already_borrowed();
+
+class SharedBorrow {
+ public:
+  static Result<SharedBorrow> take(PyObject* self) {
+    auto* h = reinterpret_cast<ObjectHeader*>(self);
+    Py_ssize_t v = h->borrow.load();
+    do {
+      if (v < 0) return fail(already_mutably_borrowed());
+    } while (!h->borrow.compare_exchange_weak(v, v + 1));
+    return SharedBorrow(h);
+  }
+  SharedBorrow(SharedBorrow&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  SharedBorrow(const SharedBorrow&) = delete;
+  ~SharedBorrow() {
+    if (h_) h_->borrow.fetch_sub(1);
+  }
+
+ private:
+  explicit SharedBorrow(ObjectHeader* h) : h_(h) {}
+  ObjectHeader* h_;
+};
+
+class ExclusiveBorrow {
+ public:
+  static Result<ExclusiveBorrow> take(PyObject* self) {
+    auto* h = reinterpret_cast<ObjectHeader*>(self);
+    Py_ssize_t expected = 0;
+    if (!h->borrow.compare_exchange_strong(expected, -1)) return fail(already_borrowed());
+    return ExclusiveBorrow(h);
+  }
+  ExclusiveBorrow(ExclusiveBorrow&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  ExclusiveBorrow(const ExclusiveBorrow&) = delete;
+  ~ExclusiveBorrow() {
+    if (h_) h_->borrow.store(0);
+  }
+
+ private:
+  explicit ExclusiveBorrow(ObjectHeader* h) : h_(h) {}
+  ObjectHeader* h_;
+};
+
+// Allocates an instance of `type` (the class or a subclass of it) holding `value`.
+template <class T>
+Result<Ref> new_instance(PyTypeObject* type, T&& value) {
+  auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
+  PyObject* obj = alloc(type, 0);
+  if (obj == nullptr) return fail_fetched();
+  Ref ref = Ref::steal(obj);
+  auto* inst = reinterpret_cast<Instance<std::remove_cvref_t<T>>*>(obj);
+  new (&inst->header.borrow) std::atomic<Py_ssize_t>(0);
+  new (&inst->value) std::remove_cvref_t<T>(std::forward<T>(value));
+  return ref;
+}
+
+template <class T>
+void dealloc_instance(PyObject* self) {
+  PyTypeObject* type = Py_TYPE(self);
+  payload<T>(self).~T();
+  auto free = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
+  free(self);
+  Py_DECREF(type);
+}
+
+// The class to wrap a value in: a tagged union picks its variant class by the value.
+template <BoundClass T>
+ClassDef& class_for_value(const T& value) {
+  if constexpr (requires { Binding<T>::variant_def(value); }) {
+    return Binding<T>::variant_def(value);
+  } else {
+    (void)value;
+    return Binding<T>::def();
+  }
+}
+
+template <BoundClass T>
+Result<Ref> wrap(T value) {
+  auto type = type_object(class_for_value(value));
+  if (!type) return fail(std::move(type.error()));
+  return new_instance(*type, std::move(value));
+}
+
+// Checks that `self` is an instance of T's class, with "'X' object cannot be converted to 'T'".
+template <BoundClass T>
+Status check_instance(PyObject* self) {
+  auto type = type_of<T>();
+  if (!type) return fail(std::move(type.error()));
+  if (!PyObject_TypeCheck(self, *type)) return fail(cannot_convert(self, Binding<T>::def().name));
+  return {};
+}
+
+template <BoundClass T>
+struct Convert<T> {
+  static Result<T> extract(PyObject* obj) {
+    if (auto s = check_instance<T>(obj); !s) return fail(std::move(s.error()));
+    auto borrow = SharedBorrow::take(obj);
+    if (!borrow) return fail(std::move(borrow.error()));
+    return T(payload<T>(obj));
+  }
+  static Result<Ref> to_python(const T& value) {
+    if constexpr (requires { Binding<T>::to_python(value); }) {
+      return Binding<T>::to_python(value);
+    } else {
+      return wrap<T>(T(value));
+    }
+  }
+};
+
+// Sets a class attribute while the class is being made: a value that could not be made reports
+// "An error occurred while initializing `X.attr`", a failed store "... `X.__dict__`".
+Status set_class_attribute(PyObject* type, std::string_view class_name, const char* attribute, Result<Ref> value);
+
+// Class definitions -----------------------------------------------------------------------------
+
+PyObject* no_constructor(PyTypeObject* type, PyObject* args, PyObject* kwargs);
+
+// A ClassDef with the layout, deallocation and no constructor filled in for T.
+template <class T>
+ClassDef class_def(std::string name) {
+  ClassDef def;
+  def.name = std::move(name);
+  def.basicsize = static_cast<Py_ssize_t>(sizeof(Instance<T>));
+  def.dealloc = &dealloc_instance<T>;
+  return def;
+}
+
+// Constructor: `Make(const Args&) -> Result<T>`, bound against the class's text signature.
+template <BoundClass T, auto Make>
+PyObject* constructor(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
+  return guard([&]() -> PyObject* {
+    ClassDef& def = Binding<T>::def();
+    static const Signature signature(def.name, "__new__", def.text_signature);
+    BoundArgs bound;
+    if (auto s = signature.bind_tuple(args, kwargs, bound.data()); !s) return raise(std::move(s.error()));
+    Result<T> value = Make(Args(signature, bound.data()));
+    if (!value) return raise(std::move(value.error()));
+    auto obj = new_instance(subtype, std::move(*value));
+    if (!obj) return raise(std::move(obj.error()));
+    return obj->release();
+  });
+}
+
+// Properties: a getter returns a copy; a setter converts first, then replaces under an exclusive
+// borrow; deleting raises "can't delete attribute". `closure` carries the property name.
+PythonError cannot_delete_attribute();
+
+template <BoundClass T, auto Get>
+PyObject* getter(PyObject* self, void*) {
+  return guard([&]() -> PyObject* {
+    if (auto s = check_instance<T>(self); !s) return raise(std::move(s.error()));
+    auto borrow = SharedBorrow::take(self);
+    if (!borrow) return raise(std::move(borrow.error()));
+    Result<Ref> out = Get(std::as_const(payload<T>(self)));
+    if (!out) return raise(std::move(out.error()));
+    return out->release();
+  });
+}
+
+template <BoundClass T, auto Set>
+int setter(PyObject* self, PyObject* value, void* closure) {
+  return guard([&]() -> int {
+    if (value == nullptr) return (raise(cannot_delete_attribute()), -1);
+    if (auto s = check_instance<T>(self); !s) return (raise(std::move(s.error())), -1);
+    // Set(T&, PyObject*) -> Status converts and assigns; conversion failures name the property.
+    auto borrow = ExclusiveBorrow::take(self);
+    if (!borrow) return (raise(std::move(borrow.error())), -1);
+    Status s = Set(payload<T>(self), value);
+    if (!s) return (raise(argument_error(static_cast<const char*>(closure), std::move(s.error()))), -1);
+    return 0;
+  });
+}
+
+template <class M>
+struct MemberTraits;
+template <class C, class F>
+struct MemberTraits<F C::*> {
+  using Class = C;
+  using Field = F;
+};
+
+template <auto Member>
+Result<Ref> get_member(const typename MemberTraits<decltype(Member)>::Class& self) {
+  return Convert<typename MemberTraits<decltype(Member)>::Field>::to_python(self.*Member);
+}
+
+template <auto Member>
+Status set_member(typename MemberTraits<decltype(Member)>::Class& self, PyObject* value) {
+  auto v = Convert<typename MemberTraits<decltype(Member)>::Field>::extract(value);
+  if (!v) return fail(std::move(v.error()));
+  self.*Member = std::move(*v);
+  return {};
+}
+
+// A read/write property over a data member, converted with Convert<Field>.
+template <auto Member>
+PyGetSetDef member_property(const char* name, const char* doc = nullptr) {
+  using C = typename MemberTraits<decltype(Member)>::Class;
+  return PyGetSetDef{name, &getter<C, &get_member<Member>>, &setter<C, &set_member<Member>>, doc,
+                     const_cast<char*>(name)};
+}
+
+// A read-only property over a data member.
+template <auto Member>
+PyGetSetDef readonly_member_property(const char* name, const char* doc = nullptr) {
+  using C = typename MemberTraits<decltype(Member)>::Class;
+  return PyGetSetDef{name, &getter<C, &get_member<Member>>, nullptr, doc, const_cast<char*>(name)};
+}
+
+// Methods: `Fn(const T&, const Args&) -> Result<Ref>` (shared borrow) or `Fn(T&, const Args&)`
+// (exclusive borrow), bound against the signature "(a, b=None)".
+template <BoundClass T, FixedString Name, FixedString Params, auto Fn>
+PyObject* method_trampoline(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return guard([&]() -> PyObject* {
+    if (auto s = check_instance<T>(self); !s) return raise(std::move(s.error()));
+    static const Signature signature(Binding<T>::def().name, Name.view(), Params.view());
+    BoundArgs bound;
+    if (auto s = signature.bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
+    Args a(signature, bound.data());
+    Result<Ref> out = [&]() -> Result<Ref> {
+      if constexpr (std::is_invocable_v<decltype(Fn), T&, const Args&> &&
+                    !std::is_invocable_v<decltype(Fn), const T&, const Args&>) {
+        auto borrow = ExclusiveBorrow::take(self);
+        if (!borrow) return fail(std::move(borrow.error()));
+        return Fn(payload<T>(self), a);
+      } else {
+        auto borrow = SharedBorrow::take(self);
+        if (!borrow) return fail(std::move(borrow.error()));
+        return Fn(std::as_const(payload<T>(self)), a);
+      }
+    }();
+    if (!out) return raise(std::move(out.error()));
+    return out->release();
+  });
+}
+
+// A method without parameters: `Fn(const T&) -> Result<Ref>`.
+template <BoundClass T, auto Fn>
+PyObject* noargs_trampoline(PyObject* self, PyObject*) {
+  return guard([&]() -> PyObject* {
+    if (auto s = check_instance<T>(self); !s) return raise(std::move(s.error()));
+    auto borrow = SharedBorrow::take(self);
+    if (!borrow) return raise(std::move(borrow.error()));
+    Result<Ref> out = Fn(std::as_const(payload<T>(self)));
+    if (!out) return raise(std::move(out.error()));
+    return out->release();
+  });
+}
+
+// A static or class method: `Fn(const Args&) -> Result<Ref>`.
+template <BoundClass T, FixedString Name, FixedString Params, auto Fn>
+PyObject* static_trampoline(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return guard([&]() -> PyObject* {
+    static const Signature signature(Binding<T>::def().name, Name.view(), Params.view());
+    BoundArgs bound;
+    if (auto s = signature.bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
+    Result<Ref> out = Fn(Args(signature, bound.data()));
+    if (!out) return raise(std::move(out.error()));
+    return out->release();
+  });
+}
+
+// "name($self, a)\n--\n\n" + doc, kept by the class definition.
+const char* method_doc(ClassDef& def, std::string_view name, std::string_view params, bool has_self,
+                       const char* doc);
+
+template <BoundClass T, FixedString Name, FixedString Params, auto Fn>
+PyMethodDef method(ClassDef& def, const char* doc = nullptr) {
+  return PyMethodDef{Name.c_str(),
+                     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&method_trampoline<T, Name, Params, Fn>)),
+                     METH_FASTCALL | METH_KEYWORDS, method_doc(def, Name.view(), Params.view(), true, doc)};
+}
+
+template <BoundClass T, FixedString Name, auto Fn>
+PyMethodDef noargs_method(ClassDef& def, const char* doc = nullptr) {
+  return PyMethodDef{Name.c_str(), &noargs_trampoline<T, Fn>, METH_NOARGS, method_doc(def, Name.view(), "", true, doc)};
+}
+
+template <BoundClass T, FixedString Name, FixedString Params, auto Fn>
+PyMethodDef static_method(ClassDef& def, const char* doc = nullptr) {
+  return PyMethodDef{Name.c_str(),
+                     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&static_trampoline<T, Name, Params, Fn>)),
+                     METH_FASTCALL | METH_KEYWORDS | METH_STATIC, method_doc(def, Name.view(), Params.view(), false, doc)};
+}
+
+// Slots -----------------------------------------------------------------------------------------
+
+// __repr__ / __str__: `Fn(const T&) -> Result<Ref>`.
+template <BoundClass T, auto Fn>
+PyObject* unary_slot(PyObject* self) {
+  return noargs_trampoline<T, Fn>(self, nullptr);
+}
+
+// __hash__: `Fn(const T&) -> Py_hash_t`; -1 becomes -2 as the interpreter requires.
+template <BoundClass T, auto Fn>
+Py_hash_t hash_slot(PyObject* self) {
+  return guard([&]() -> Py_hash_t {
+    if (auto s = check_instance<T>(self); !s) return (raise(std::move(s.error())), -1);
+    auto borrow = SharedBorrow::take(self);
+    if (!borrow) return (raise(std::move(borrow.error())), -1);
+    Py_hash_t h = Fn(std::as_const(payload<T>(self)));
+    return h == -1 ? -2 : h;
+  });
+}
+
+// Rich comparison: `Fn(const T&, const T&, int op) -> std::optional<bool>`; an empty answer, another
+// operand type or an unknown operator gives NotImplemented.
+template <BoundClass T, auto Fn>
+PyObject* richcompare_slot(PyObject* self, PyObject* other, int op) {
+  return guard([&]() -> PyObject* {
+    auto type = type_of<T>();
+    if (!type) return raise(std::move(type.error()));
+    if (op < Py_LT || op > Py_GE || !PyObject_TypeCheck(self, *type) || !PyObject_TypeCheck(other, *type))
+      return Py_NewRef(Py_NotImplemented);
+    auto a = SharedBorrow::take(self);
+    if (!a) return raise(std::move(a.error()));
+    auto b = SharedBorrow::take(other);
+    if (!b) return raise(std::move(b.error()));
+    std::optional<bool> r = Fn(std::as_const(payload<T>(self)), std::as_const(payload<T>(other)), op);
+    if (!r) return Py_NewRef(Py_NotImplemented);
+    return Py_NewRef(*r ? Py_True : Py_False);
+  });
+}
+
+// Compares two ordered values for a rich-comparison operator.
+template <class V>
+bool compare_op(const V& a, const V& b, int op) {
+  switch (op) {
+    case Py_LT: return a < b;
+    case Py_LE: return a <= b;
+    case Py_EQ: return a == b;
+    case Py_NE: return a != b;
+    case Py_GT: return a > b;
+    default: return a >= b;
+  }
+}
+
+}  // namespace kvt::py

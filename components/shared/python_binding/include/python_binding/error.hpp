@@ -1,0 +1,118 @@
+#pragma once
+// Python errors as values. Components return their own error values; at the Python boundary they
+// become a PythonError, which is raised only when the Python-callable function returns.
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "python_binding/ref.hpp"
+
+namespace kvt::py {
+
+class PythonError {
+ public:
+  // A lazy error: nothing is made in Python until it is raised. `type` is an exception class.
+  PythonError(PyObject* type, std::string message);
+
+  // Takes the exception currently set in the interpreter (or SystemError when none is set).
+  [[nodiscard]] static PythonError fetch();
+
+  PythonError(PythonError&&) noexcept = default;
+  PythonError& operator=(PythonError&&) noexcept = default;
+  PythonError(const PythonError&) = delete;
+  PythonError& operator=(const PythonError&) = delete;
+  ~PythonError();
+
+  // Sets this error as the interpreter's current exception.
+  void restore() &&;
+
+  // True when the error's class is `type` or a subclass of it.
+  [[nodiscard]] bool is_instance_of(PyObject* type) const;
+  // The exception's text (what str() of it gives).
+  [[nodiscard]] std::string text() const;
+  [[nodiscard]] PyObject* type() const { return type_.get(); }
+  // The error as a normalised exception instance (made now if it was lazy).
+  [[nodiscard]] Ref into_value() &&;
+
+  // Sets `cause` as __cause__ of this error when it is raised.
+  [[nodiscard]] PythonError with_cause(PythonError cause) &&;
+
+ private:
+  PythonError() = default;
+  Ref type_;
+  std::string message_;
+  Ref value_;      // set for a fetched error
+  Ref traceback_;  // set for a fetched error
+  std::unique_ptr<PythonError> cause_;
+};
+
+template <class T>
+using Result = std::expected<T, PythonError>;
+using Status = Result<void>;
+
+inline std::unexpected<PythonError> fail(PyObject* type, std::string message) {
+  return std::unexpected(PythonError(type, std::move(message)));
+}
+inline std::unexpected<PythonError> fail(PythonError error) { return std::unexpected(std::move(error)); }
+// The pending interpreter exception as a failure.
+inline std::unexpected<PythonError> fail_fetched() { return std::unexpected(PythonError::fetch()); }
+
+// The two shared adapters: an error text becomes the built-in `Exception` itself carrying it.
+PythonError exception_from_message(std::string message);
+
+PythonError type_error(std::string message);
+PythonError value_error(std::string message);
+PythonError runtime_error(std::string message);
+PythonError attribute_error(std::string message);
+PythonError overflow_error(std::string message);
+PythonError import_error(std::string message);
+
+// The binding layer's panic exception: a BaseException subclass, so `except Exception` lets it
+// through. Used for internal failures that must not pass as ordinary errors.
+PyObject* panic_exception_type();
+PythonError panic(std::string message);
+
+// Raises the error and returns null: the tail of every C entry point that fails.
+inline PyObject* raise(PythonError&& error) {
+  std::move(error).restore();
+  return nullptr;
+}
+
+// "argument 'x': " in front of a TypeError; other errors pass unchanged.
+PythonError argument_error(std::string_view name, PythonError error);
+
+// Creates a str, or fails with the pending error.
+Result<Ref> make_str(std::string_view text);
+
+// Runs `body` and turns any escaping C++ exception into the panic exception. Every C entry point
+// of the project goes through here so that nothing unwinds into the interpreter.
+template <class F>
+auto guard(F&& body) noexcept -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    std::string what = e.what();
+    if (what.empty()) what = "internal failure";
+    try {
+      panic(std::move(what)).restore();
+    } catch (...) {
+      Py_FatalError("uncaught panic at ffi boundary");
+    }
+  } catch (...) {
+    try {
+      panic("internal failure").restore();
+    } catch (...) {
+      Py_FatalError("uncaught panic at ffi boundary");
+    }
+  }
+  using R = decltype(body());
+  if constexpr (std::is_integral_v<R>) {
+    return R(-1);
+  } else {
+    return R{};
+  }
+}
+
+}  // namespace kvt::py

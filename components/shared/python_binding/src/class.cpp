@@ -1,0 +1,110 @@
+#include "python_binding/class.hpp"
+
+namespace kvt::py {
+
+PythonError already_mutably_borrowed() { return runtime_error("Already mutably borrowed"); }
+PythonError already_borrowed() { return runtime_error("Already borrowed"); }
+PythonError cannot_delete_attribute() { return attribute_error("can't delete attribute"); }
+
+PyObject* no_constructor(PyTypeObject* type, PyObject*, PyObject*) {
+  Ref name = Ref::steal(PyType_GetName(type));
+  if (!name) return nullptr;
+  PyErr_Format(PyExc_TypeError, "No constructor defined for %U", name.get());
+  return nullptr;
+}
+
+const char* method_doc(ClassDef& def, std::string_view name, std::string_view params, bool has_self,
+                       const char* doc) {
+  std::string text(name);
+  text += '(';
+  if (has_self) {
+    text += "$self";
+    std::string_view inner = params;
+    if (inner.size() >= 2 && inner.front() == '(') inner = inner.substr(1, inner.size() - 2);
+    if (!inner.empty()) {
+      text += ", ";
+      text.append(inner);
+    }
+    text += ')';
+  } else {
+    std::string_view inner = params;
+    if (inner.size() >= 2 && inner.front() == '(') inner = inner.substr(1, inner.size() - 2);
+    text.append(inner);
+    text += ')';
+  }
+  text += "\n--\n\n";
+  if (doc != nullptr) text += doc;
+  return def.keep(std::move(text));
+}
+
+Status set_class_attribute(PyObject* type, std::string_view class_name, const char* attribute, Result<Ref> value) {
+  std::string prefix = "An error occurred while initializing `";
+  prefix.append(class_name);
+  if (!value) return fail(runtime_error(prefix + "." + attribute + "`").with_cause(std::move(value.error())));
+  if (PyObject_SetAttrString(type, attribute, value->get()) < 0)
+    return fail(runtime_error(prefix + ".__dict__`").with_cause(PythonError::fetch()));
+  return {};
+}
+
+namespace {
+
+Result<PyTypeObject*> create(ClassDef& def) {
+  PyObject* base = nullptr;
+  if (def.base != nullptr) {
+    auto b = type_object(*def.base);
+    if (!b) return fail(std::move(b.error()));
+    base = reinterpret_cast<PyObject*>(*b);
+  }
+
+  std::vector<PyType_Slot> slots = def.slots;
+  slots.push_back({Py_tp_dealloc, reinterpret_cast<void*>(def.dealloc)});
+  slots.push_back({Py_tp_new, reinterpret_cast<void*>(def.constructor ? def.constructor : &no_constructor)});
+  std::string doc;
+  if (!def.text_signature.empty()) doc = def.name + def.text_signature + "\n--\n\n";
+  doc += def.doc;
+  if (!doc.empty()) slots.push_back({Py_tp_doc, const_cast<char*>(def.keep(std::move(doc)))});
+  if (!def.methods.empty()) {
+    def.methods.push_back({nullptr, nullptr, 0, nullptr});
+    slots.push_back({Py_tp_methods, def.methods.data()});
+  }
+  if (!def.properties.empty()) {
+    def.properties.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
+    slots.push_back({Py_tp_getset, def.properties.data()});
+  }
+  slots.push_back({0, nullptr});
+
+  const char* spec_name = def.keep(def.module + "." + def.name);
+  PyType_Spec spec{spec_name, static_cast<int>(def.basicsize), 0,
+                   static_cast<unsigned int>(Py_TPFLAGS_DEFAULT | (def.subclassable ? Py_TPFLAGS_BASETYPE : 0)),
+                   slots.data()};
+  PyObject* type = PyType_FromSpecWithBases(&spec, base);
+  if (type == nullptr) {
+    return fail(runtime_error("An error occurred while initializing class " + def.name).with_cause(PythonError::fetch()));
+  }
+  if (def.init_class) {
+    if (Status s = def.init_class(type); !s) {
+      Py_DECREF(type);
+      return fail(std::move(s.error()));
+    }
+  }
+  def.type = reinterpret_cast<PyTypeObject*>(type);  // kept for the life of the process
+  return def.type;
+}
+
+}  // namespace
+
+Result<PyTypeObject*> type_for_registration(ClassDef& def) {
+  if (def.type != nullptr) return def.type;
+  return create(def);
+}
+
+Result<PyTypeObject*> type_object(ClassDef& def) {
+  if (def.type != nullptr) return def.type;
+  auto type = create(def);
+  if (type) return type;
+  std::move(type.error()).restore();
+  PyErr_Print();
+  return fail(panic("failed to create type object for " + def.name));
+}
+
+}  // namespace kvt::py

@@ -1,0 +1,121 @@
+#include "python_binding/convert.hpp"
+
+#include <cmath>
+
+namespace kvt::py {
+
+std::string type_name(PyObject* obj) {
+  Ref name = Ref::steal(PyType_GetQualName(Py_TYPE(obj)));
+  if (!name) {
+    PyErr_Clear();
+    return "<unknown>";
+  }
+  Py_ssize_t n = 0;
+  const char* p = PyUnicode_AsUTF8AndSize(name.get(), &n);
+  if (p == nullptr) {
+    PyErr_Clear();
+    return "<unknown>";
+  }
+  return std::string(p, static_cast<size_t>(n));
+}
+
+PythonError cannot_convert(PyObject* obj, std::string_view target) {
+  std::string msg = "'";
+  msg += type_name(obj);
+  msg += "' object cannot be converted to '";
+  msg.append(target);
+  msg += "'";
+  return type_error(std::move(msg));
+}
+
+Result<std::string_view> extract_str_view(PyObject* obj) {
+  if (!PyUnicode_Check(obj)) return fail(cannot_convert(obj, "PyString"));
+  Py_ssize_t n = 0;
+  const char* p = PyUnicode_AsUTF8AndSize(obj, &n);
+  if (p == nullptr) return fail_fetched();
+  return std::string_view(p, static_cast<size_t>(n));
+}
+
+Result<std::string> Convert<std::string>::extract(PyObject* obj) {
+  auto view = extract_str_view(obj);
+  if (!view) return fail(std::move(view.error()));
+  return std::string(*view);
+}
+
+namespace {
+
+// NumPy's boolean scalar counts as a bool.
+bool is_numpy_bool(PyObject* obj) {
+  PyTypeObject* type = Py_TYPE(obj);
+  Ref module = Ref::steal(PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), "__module__"));
+  if (!module) {
+    PyErr_Clear();
+    return false;
+  }
+  Ref name = Ref::steal(PyType_GetName(type));
+  if (!name) {
+    PyErr_Clear();
+    return false;
+  }
+  return PyUnicode_Check(module.get()) && PyUnicode_CompareWithASCIIString(module.get(), "numpy") == 0 &&
+         (PyUnicode_CompareWithASCIIString(name.get(), "bool_") == 0 ||
+          PyUnicode_CompareWithASCIIString(name.get(), "bool") == 0);
+}
+
+}  // namespace
+
+Result<bool> Convert<bool>::extract(PyObject* obj) {
+  if (obj == Py_True) return true;
+  if (obj == Py_False) return false;
+  if (is_numpy_bool(obj)) {
+    int truth = PyObject_IsTrue(obj);
+    if (truth < 0) return fail_fetched();
+    return truth == 1;
+  }
+  return fail(cannot_convert(obj, "PyBool"));
+}
+
+Result<long long> extract_i64(PyObject* obj) {
+  long long v = PyLong_AsLongLong(obj);
+  if (v == -1 && PyErr_Occurred()) return fail_fetched();
+  return v;
+}
+
+Result<unsigned long long> extract_u64(PyObject* obj) {
+  Ref index = Ref::steal(PyNumber_Index(obj));
+  if (!index) return fail_fetched();
+  unsigned long long v = PyLong_AsUnsignedLongLong(index.get());
+  if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return fail_fetched();
+  return v;
+}
+
+PythonError integer_out_of_range() { return overflow_error("out of range integral type conversion attempted"); }
+
+Result<double> Convert<double>::extract(PyObject* obj) {
+  double v = PyFloat_AsDouble(obj);
+  if (v == -1.0 && PyErr_Occurred()) return fail_fetched();
+  return v;
+}
+
+Result<Ref> Convert<double>::to_python(double value) {
+  PyObject* o = PyFloat_FromDouble(value);
+  if (o == nullptr) return fail_fetched();
+  return Ref::steal(o);
+}
+
+Status check_sequence(PyObject* obj) {
+  if (PyUnicode_Check(obj)) return fail(type_error("Can't extract `str` to `Vec`"));
+  if (!PySequence_Check(obj)) return fail(cannot_convert(obj, "Sequence"));
+  return {};
+}
+
+Py_ssize_t length_hint(PyObject* obj) {
+  Py_ssize_t n = PySequence_Size(obj);
+  if (n < 0) {
+    PyErr_Clear();
+    return 0;
+  }
+  return n;
+}
+
+}  // namespace kvt::py

@@ -1,0 +1,121 @@
+#include "python_binding/error.hpp"
+
+namespace kvt::py {
+
+PythonError::PythonError(PyObject* type, std::string message)
+    : type_(Ref::borrow(type)), message_(std::move(message)) {}
+
+PythonError::~PythonError() = default;
+
+PythonError PythonError::fetch() {
+  PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
+  PyErr_Fetch(&type, &value, &tb);
+  if (type == nullptr) {
+    Py_XDECREF(value);
+    Py_XDECREF(tb);
+    return PythonError(PyExc_SystemError, "attempted to fetch exception but none was set");
+  }
+  PyErr_NormalizeException(&type, &value, &tb);
+  if (tb != nullptr && value != nullptr) PyException_SetTraceback(value, tb);
+  PythonError e;
+  e.type_ = Ref::steal(type);
+  e.value_ = Ref::steal(value);
+  e.traceback_ = Ref::steal(tb);
+  return e;
+}
+
+Ref PythonError::into_value() && {
+  if (!value_) {
+    Ref text = Ref::steal(PyUnicode_FromStringAndSize(message_.data(), static_cast<Py_ssize_t>(message_.size())));
+    if (!text) return Ref::steal(nullptr);
+    value_ = Ref::steal(PyObject_CallFunctionObjArgs(type_.get(), text.get(), nullptr));
+    if (!value_) {
+      // Making the exception failed: carry that failure instead.
+      PythonError failed = fetch();
+      return std::move(failed).into_value();
+    }
+  }
+  if (cause_) {
+    Ref cause = std::move(*cause_).into_value();
+    PyException_SetCause(value_.get(), cause.release());  // steals
+    cause_.reset();
+  }
+  return std::move(value_);
+}
+
+void PythonError::restore() && {
+  if (!value_ && !cause_) {
+    Ref text = Ref::steal(PyUnicode_FromStringAndSize(message_.data(), static_cast<Py_ssize_t>(message_.size())));
+    if (!text) return;  // the failure to make the text is now the pending error
+    PyErr_SetObject(type_.get(), text.get());
+    return;
+  }
+  Ref tb = std::move(traceback_);
+  Ref type = type_;
+  Ref value = std::move(*this).into_value();
+  if (!value) return;
+  PyObject* t = reinterpret_cast<PyObject*>(Py_TYPE(value.get()));
+  Py_INCREF(t);
+  PyErr_Restore(t, value.release(), tb.release());
+}
+
+bool PythonError::is_instance_of(PyObject* type) const {
+  return PyObject_IsSubclass(type_.get(), type) == 1;
+}
+
+std::string PythonError::text() const {
+  if (!value_) return message_;
+  Ref s = Ref::steal(PyObject_Str(value_.get()));
+  if (!s) {
+    PyErr_Clear();
+    return {};
+  }
+  Py_ssize_t n = 0;
+  const char* p = PyUnicode_AsUTF8AndSize(s.get(), &n);
+  if (p == nullptr) {
+    PyErr_Clear();
+    return {};
+  }
+  return std::string(p, static_cast<size_t>(n));
+}
+
+PythonError PythonError::with_cause(PythonError cause) && {
+  cause_ = std::make_unique<PythonError>(std::move(cause));
+  return std::move(*this);
+}
+
+PythonError exception_from_message(std::string message) { return PythonError(PyExc_Exception, std::move(message)); }
+PythonError type_error(std::string message) { return PythonError(PyExc_TypeError, std::move(message)); }
+PythonError value_error(std::string message) { return PythonError(PyExc_ValueError, std::move(message)); }
+PythonError runtime_error(std::string message) { return PythonError(PyExc_RuntimeError, std::move(message)); }
+PythonError attribute_error(std::string message) { return PythonError(PyExc_AttributeError, std::move(message)); }
+PythonError overflow_error(std::string message) { return PythonError(PyExc_OverflowError, std::move(message)); }
+PythonError import_error(std::string message) { return PythonError(PyExc_ImportError, std::move(message)); }
+
+PyObject* panic_exception_type() {
+  static PyObject* type = PyErr_NewExceptionWithDoc(
+      "kvt.core.PanicException",
+      "An internal failure of kvt.core. It derives from BaseException so that `except Exception` "
+      "does not swallow it.",
+      PyExc_BaseException, nullptr);
+  return type != nullptr ? type : PyExc_SystemError;
+}
+
+PythonError panic(std::string message) { return PythonError(panic_exception_type(), std::move(message)); }
+
+PythonError argument_error(std::string_view name, PythonError error) {
+  if (!error.is_instance_of(PyExc_TypeError)) return error;
+  std::string text = "argument '";
+  text.append(name);
+  text.append("': ");
+  text.append(error.text());
+  return PythonError(PyExc_TypeError, std::move(text));
+}
+
+Result<Ref> make_str(std::string_view text) {
+  PyObject* s = PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+  if (s == nullptr) return fail_fetched();
+  return Ref::steal(s);
+}
+
+}  // namespace kvt::py

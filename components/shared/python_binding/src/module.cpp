@@ -1,0 +1,110 @@
+#include "python_binding/module.hpp"
+
+namespace kvt::py {
+
+Result<Ref> build_module(ModuleDefinition& definition) {
+  PyInterpreterState* state = PyInterpreterState_Get();
+  std::int64_t id = PyInterpreterState_GetID(state);
+  if (id == -1) return fail_fetched();
+  std::int64_t expected = -1;
+  if (!definition.interpreter.compare_exchange_strong(expected, id) && expected != id)
+    return fail(import_error("kvt.core does not support sub-interpreters: the module is already loaded in another interpreter of this process"));
+  if (definition.module != nullptr) return Ref::borrow(definition.module);
+
+  Ref module = Ref::steal(PyModule_Create2(&definition.def, 3));
+  if (!module) return fail_fetched();
+  if (Status s = definition.body(module.get()); !s) return fail(std::move(s.error()));
+  definition.module = Ref(module).release();  // cached for the life of the process
+  return module;
+}
+
+PyObject* module_entry(ModuleDefinition& definition) noexcept {
+  return guard([&]() -> PyObject* {
+    auto module = build_module(definition);
+    if (!module) return raise(std::move(module.error()));
+    return module->release();
+  });
+}
+
+Status add_name(PyObject* module, PyObject* name, PyObject* value) {
+  Ref all = Ref::steal(PyObject_GetAttrString(module, "__all__"));
+  if (!all) {
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return fail_fetched();
+    PyErr_Clear();
+    all = Ref::steal(PyList_New(0));
+    if (!all) return fail_fetched();
+    if (PyObject_SetAttrString(module, "__all__", all.get()) < 0) return fail_fetched();
+  }
+  if (!PyList_Check(all.get())) return fail(cannot_convert(all.get(), "PyList"));
+  if (PyList_Append(all.get(), name) < 0)
+    return fail(panic("could not append __name__ to __all__: " + PythonError::fetch().text()));
+  if (PyObject_SetAttr(module, name, value) < 0) return fail_fetched();
+  return {};
+}
+
+namespace {
+
+Result<Ref> name_string(const char* name) {
+  PyObject* s = PyUnicode_FromString(name);
+  if (s == nullptr) {
+    PyErr_Print();
+    return fail(panic("Python API call failed"));
+  }
+  return Ref::steal(s);
+}
+
+}  // namespace
+
+Status register_function(PyObject* module, PyMethodDef& def, bool bound_to_module) {
+  Ref function;
+  if (bound_to_module) {
+    Ref module_name = Ref::steal(PyModule_GetNameObject(module));
+    if (!module_name) return fail_fetched();
+    function = Ref::steal(PyCFunction_NewEx(&def, module, module_name.get()));
+  } else {
+    function = Ref::steal(PyCFunction_NewEx(&def, nullptr, nullptr));
+  }
+  if (!function) return fail_fetched();
+  Ref name = Ref::steal(PyObject_GetAttrString(function.get(), "__name__"));
+  if (!name) return fail_fetched();
+  if (!PyUnicode_Check(name.get())) return fail(cannot_convert(name.get(), "PyString"));
+  return add_name(module, name.get(), function.get());
+}
+
+Status register_class(PyObject* module, ClassDef& def) {
+  auto type = type_for_registration(def);
+  if (!type) return fail(std::move(type.error()));
+  auto name = name_string(def.name.c_str());
+  if (!name) return fail(std::move(name.error()));
+  return add_name(module, name->get(), reinterpret_cast<PyObject*>(*type));
+}
+
+Status register_constant(PyObject* module, const char* name, Result<Ref> value) {
+  if (!value) return fail(std::move(value.error()));
+  auto key = name_string(name);
+  if (!key) return fail(std::move(key.error()));
+  return add_name(module, key->get(), value->get());
+}
+
+Status register_submodule(PyObject* parent, ModuleDefinition& definition) {
+  auto module = build_module(definition);
+  if (!module) return fail(panic("failed to wrap pymodule: " + module.error().text()));
+  Ref name = Ref::steal(PyModule_GetNameObject(module->get()));
+  if (!name) return fail_fetched();
+  return add_name(parent, name.get(), module->get());
+}
+
+Status store_in_sys_modules(const char* key, PyObject* module) {
+  Ref sys_name = Ref::steal(PyUnicode_FromString("sys"));
+  if (!sys_name) return fail_fetched();
+  Ref sys = Ref::steal(PyImport_Import(sys_name.get()));
+  if (!sys) return fail_fetched();
+  Ref modules = Ref::steal(PyObject_GetAttrString(sys.get(), "modules"));
+  if (!modules) return fail_fetched();
+  Ref k = Ref::steal(PyUnicode_FromString(key));
+  if (!k) return fail_fetched();
+  if (PyObject_SetItem(modules.get(), k.get(), module) < 0) return fail_fetched();
+  return {};
+}
+
+}  // namespace kvt::py
