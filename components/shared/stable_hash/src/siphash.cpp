@@ -58,6 +58,7 @@ void SipHasher::write(const void* data, std::size_t size) {
       ntail_ = 0;
     }
   }
+  if (ntail_ > 0) return;  // everything went into the partial word
   while (size >= 8) {
     compress(load_le(p));
     p += 8;

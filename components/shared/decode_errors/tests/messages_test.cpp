@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+
+#include "decode_errors/messages.hpp"
+
+using namespace kvt::decode;
+
+namespace {
+
+TEST(Messages, DescribeFound) {
+  EXPECT_EQ(describe(Found::of(Found::Kind::Unit)), "unit value");
+  EXPECT_EQ(describe(Found::boolean(true)), "boolean `true`");
+  EXPECT_EQ(describe(Found::unsigned_integer(7)), "integer `7`");
+  EXPECT_EQ(describe(Found::signed_integer(-7)), "integer `-7`");
+  EXPECT_EQ(describe(Found::floating(1.5)), "floating point `1.5`");
+  EXPECT_EQ(describe(Found::str("a\"b\\\n\x01")), "string \"a\\\"b\\\\\\n\\u{1}\"");
+  EXPECT_EQ(describe(Found::of(Found::Kind::Seq)), "sequence");
+}
+
+TEST(Messages, FloatsHaveNoExponent) {
+  EXPECT_EQ(format_float(1.0), "1.0");
+  EXPECT_EQ(format_float(1e20), "100000000000000000000.0");
+  EXPECT_EQ(format_float(1e-7), "0.0000001");
+  EXPECT_EQ(format_float(0.1), "0.1");
+  EXPECT_EQ(format_float(-0.0), "-0.0");
+  EXPECT_EQ(format_float(std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(format_float(-std::numeric_limits<double>::infinity()), "-inf");
+  EXPECT_EQ(format_float(std::numeric_limits<double>::quiet_NaN()), "NaN");
+}
+
+TEST(Messages, NameLists) {
+  std::array<std::string_view, 3> names{"a", "b", "c"};
+  EXPECT_EQ(unknown_variant("x", std::span(names).first(1)), "unknown variant `x`, expected `a`");
+  EXPECT_EQ(unknown_variant("x", std::span(names).first(2)), "unknown variant `x`, expected `a` or `b`");
+  EXPECT_EQ(unknown_field("x", names), "unknown field `x`, expected one of `a`, `b`, `c`");
+  EXPECT_EQ(unknown_field("x", {}), "unknown field `x`, there are no fields");
+  EXPECT_EQ(unknown_variant("x", {}), "unknown variant `x`, there are no variants");
+  EXPECT_EQ(invalid_type(Found::of(Found::Kind::Map), "a string"), "invalid type: map, expected a string");
+  EXPECT_EQ(invalid_length(3, "struct X with 2 elements"), "invalid length 3, expected struct X with 2 elements");
+  EXPECT_EQ(missing_field("name"), "missing field `name`");
+  EXPECT_EQ(duplicate_field("name"), "duplicate field `name`");
+}
+
+}  // namespace
