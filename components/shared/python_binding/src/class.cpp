@@ -1,4 +1,5 @@
 #include "python_binding/class.hpp"
+#include "python_binding/union.hpp"
 
 namespace kvt::py {
 
@@ -46,6 +47,22 @@ Status set_class_attribute(PyObject* type, std::string_view class_name, const ch
   return {};
 }
 
+Status set_match_args(PyObject* type, std::string_view class_name, std::span<const char* const> names) {
+  Result<Ref> tuple = [&]() -> Result<Ref> {
+    Ref t = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(names.size())));
+    if (!t) return fail_fetched();
+    for (size_t i = 0; i < names.size(); ++i) {
+      PyObject* s = PyUnicode_FromString(names[i]);
+      if (s == nullptr) return fail_fetched();
+      PyTuple_SetItem(t.get(), static_cast<Py_ssize_t>(i), s);
+    }
+    return t;
+  }();
+  return set_class_attribute(type, class_name, "__match_args__", std::move(tuple));
+}
+
+PythonError tuple_index_out_of_range() { return PythonError(PyExc_IndexError, "tuple index out of range"); }
+
 namespace {
 
 Result<PyTypeObject*> create(ClassDef& def) {
@@ -81,13 +98,16 @@ Result<PyTypeObject*> create(ClassDef& def) {
   if (type == nullptr) {
     return fail(runtime_error("An error occurred while initializing class " + def.name).with_cause(PythonError::fetch()));
   }
+  // Known before the class attributes are made, so that variant classes made by them find
+  // their base; kept for the life of the process.
+  def.type = reinterpret_cast<PyTypeObject*>(type);
   if (def.init_class) {
     if (Status s = def.init_class(type); !s) {
+      def.type = nullptr;
       Py_DECREF(type);
       return fail(std::move(s.error()));
     }
   }
-  def.type = reinterpret_cast<PyTypeObject*>(type);  // kept for the life of the process
   return def.type;
 }
 
