@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "python_binding/module.hpp"
+#include "python_binding/os_error.hpp"
 #include "python_binding/union.hpp"
 
 using namespace kvt::py;
@@ -117,6 +118,13 @@ TEST(Errors, ArgumentPrefixOnlyForTypeErrors) {
   Ref cause = Ref::steal(PyException_GetCause(value.get()));
   ASSERT_TRUE(cause);
   EXPECT_TRUE(PyObject_IsInstance(cause.get(), PyExc_ValueError));
+}
+
+TEST(Errors, DebugFormAndOsErrors) {
+  EXPECT_EQ(import_error("no").debug(), "PyErr { type: <class 'ImportError'>, value: ImportError('no'), traceback: None }");
+  EXPECT_EQ(error_of(os_error(EPIPE)), "BrokenPipeError: Broken pipe (os error 32)");
+  EXPECT_EQ(error_of(os_error(EACCES)), "PermissionError: Permission denied (os error 13)");
+  EXPECT_EQ(error_of(os_error(EIO)), "OSError: Input/output error (os error 5)");
 }
 
 TEST(Errors, PanicIsNotAnException) {
