@@ -1,5 +1,6 @@
 #include "yaml_schemas/module_body.hpp"
 
+#include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_field.hpp"
 #include "yaml_schemas/py_manifest_version.hpp"
 #include "yaml_schemas/py_model.hpp"
@@ -17,21 +18,25 @@ constexpr const char* kApprovalOptOutServiceCode = "##null##";
 
 py::Status register_yaml_schemas(PyObject* module) {
   // Each step stops the body at its first failure; the order is the module's __all__.
-  // box_data_type, box_field, DeploymentSpec ... DriverScheme, AccessControlConfig ...
-  // ApprovalConfig come first as their classes are added.
+  if (auto s = py::register_function(module, box_data_type_def(), true); !s) return s;
+  if (auto s = py::register_function(module, box_field_def(), true); !s) return s;
+  // DeploymentSpec ... DriverScheme, AccessControlConfig ... ApprovalConfig
   if (auto s = py::register_constant(module, "APPROVAL_OPT_OUT_SERVICE_CODE", py::make_str(kApprovalOptOutServiceCode));
       !s)
     return s;
   if (auto s = py::register_class<Attribute>(module); !s) return s;
-  // AttributePath, ComplexType, CustomContract, CustomContractCompute, CustomPythonContract
-  // DataModel
+  // AttributePath
+  if (auto s = py::register_class<ComplexType>(module); !s) return s;
+  // CustomContract, CustomContractCompute, CustomPythonContract, DataModel
   if (auto s = py::register_class<DataModelReference>(module); !s) return s;
   if (auto s = py::register_class<DataModelVisibility>(module); !s) return s;
   // DataProductMetadata, DataProductAttributeReference, DataProductModelReference,
   // DataQualityContract, AttributeRelationshipType, GlossaryTermReference, DataTrigger,
   // DataTriggerMetadata, DataTriggerTypes
   if (auto s = py::register_class<DataType>(module); !s) return s;
-  // Documentation, DurationUnit, Executor, ExpressionSensorConfiguration, ExternalAccessInstructions
+  // Documentation
+  if (auto s = py::register_class<DurationUnit>(module); !s) return s;
+  // Executor, ExpressionSensorConfiguration, ExternalAccessInstructions
   if (auto s = py::register_class<Field>(module); !s) return s;
   if (auto s = py::register_class<FieldConstraints>(module); !s) return s;
   if (auto s = py::register_class<FieldMetaData>(module); !s) return s;
@@ -43,7 +48,11 @@ py::Status register_yaml_schemas(PyObject* module) {
   // ModelAttributeReference, ModelModelReference, ModelRelationshipType,
   // DataProductRelationshipType
   if (auto s = py::register_class<Models>(module); !s) return s;
-  // FailureMode ... RpcOutputPort
+  // FailureMode, NamedExecutor, OpaqueConfig, OrchestrationConfig, Output, Policy,
+  // PolicyPrincipal, PolicyResource, PolicyResourceTypes
+  if (auto s = py::register_class<PrimitiveType>(module); !s) return s;
+  // Promises, ReferenceAttributeRelationship, ReferenceModelRelationship, Relationship, Predicate,
+  // RpcFunction, RpcFunctionPromises, RpcOutput, RpcOutputPort
   if (auto s = py::register_class<Sampling>(module); !s) return s;
   if (auto s = py::register_class<SamplingMethod>(module); !s) return s;
   // ScheduledTrigger

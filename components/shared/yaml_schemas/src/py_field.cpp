@@ -1,5 +1,6 @@
 #include "yaml_schemas/py_field.hpp"
 
+#include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_metadata.hpp"
 #include "yaml_schemas/py_relationships.hpp"
 #include "yaml_schemas/py_semantic_tags.hpp"

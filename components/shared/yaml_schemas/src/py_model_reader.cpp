@@ -4,6 +4,7 @@
 #include <bitset>
 
 #include "decode_errors/messages.hpp"
+#include "yaml_schemas/data_type_bridge.hpp"
 #include "yaml_schemas/py_relationship_reader.hpp"
 
 namespace kvt::yaml_schemas {

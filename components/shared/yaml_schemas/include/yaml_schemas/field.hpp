@@ -30,7 +30,7 @@ struct FieldMetaData {
 
 struct Field {
   std::optional<FieldConstraints> constraints;
-  DataType data_type;
+  DataType data_type{PrimitiveType::String};
   std::optional<std::string> description;
   std::optional<FieldMetaData> metadata;
   std::optional<std::string> name;
@@ -41,7 +41,7 @@ struct Field {
 
 struct Attribute {
   std::optional<FieldConstraints> constraints;
-  DataType data_type;
+  DataType data_type{PrimitiveType::String};
   std::optional<std::string> description;
   std::optional<FieldMetaData> metadata;
   std::vector<AttributeRelationshipType> relates_to;

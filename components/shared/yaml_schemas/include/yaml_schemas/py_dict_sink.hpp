@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "python_binding/error.hpp"
-#include "yaml_schemas/data_type.hpp"
+#include "yaml_schemas/data_type_bridge.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,0 +1,145 @@
+#include "yaml_schemas/data_type.hpp"
+
+#include "stable_hash/siphash.hpp"
+
+namespace kvt::yaml_schemas {
+
+namespace {
+
+template <class E, std::size_t N>
+std::optional<E> lookup(const std::array<std::string_view, N>& names, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == name) return static_cast<E>(i);
+  }
+  return std::nullopt;
+}
+
+void write_u64(hash::SipHasher& hasher, std::uint64_t v) {
+  // Little-endian whatever the host, so that hashes agree across machines.
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+  hasher.write(bytes, sizeof bytes);
+}
+
+std::int64_t finish_signed(const hash::SipHasher& hasher) {
+  auto h = static_cast<std::int64_t>(hasher.finish());
+  return h == -1 ? -2 : h;
+}
+
+}  // namespace
+
+std::string_view name_of(PrimitiveType type) { return kPrimitiveTypeNames[static_cast<std::size_t>(type)]; }
+std::string_view name_of(DurationUnit unit) { return kDurationUnitNames[static_cast<std::size_t>(unit)]; }
+
+std::optional<PrimitiveType> primitive_type_from_name(std::string_view name) {
+  return lookup<PrimitiveType>(kPrimitiveTypeNames, name);
+}
+
+std::optional<DurationUnit> duration_unit_from_name(std::string_view name) {
+  return lookup<DurationUnit>(kDurationUnitNames, name);
+}
+
+std::optional<ComplexKind> complex_kind_from_key(std::string_view key) {
+  return lookup<ComplexKind>(kComplexTypeKeys, key);
+}
+
+std::string_view key_of(const ComplexType& type) { return kComplexTypeKeys[type.ordinal()]; }
+
+bool operator==(const ComplexType& a, const ComplexType& b) {
+  if (a.ordinal() != b.ordinal()) return false;
+  return std::visit(
+      [&](const auto& x) -> bool {
+        using T = std::decay_t<decltype(x)>;
+        const T& y = std::get<T>(b.value);
+        if constexpr (std::is_same_v<T, ComplexType::FixedBinary>) {
+          return x.length == y.length;
+        } else if constexpr (std::is_same_v<T, ComplexType::Timestamp>) {
+          return x.timezone == y.timezone && x.unit == y.unit;
+        } else if constexpr (std::is_same_v<T, ComplexType::Duration> || std::is_same_v<T, ComplexType::Time32> ||
+                             std::is_same_v<T, ComplexType::Time64>) {
+          return x.unit == y.unit;
+        } else if constexpr (std::is_same_v<T, ComplexType::Struct>) {
+          return x.fields == y.fields;
+        } else if constexpr (std::is_same_v<T, ComplexType::Decimal128>) {
+          return x.precision == y.precision && x.scale == y.scale;
+        } else if constexpr (std::is_same_v<T, ComplexType::Map> || std::is_same_v<T, ComplexType::Dictionary>) {
+          return *x.key_type == *y.key_type && *x.value_type == *y.value_type;
+        } else if constexpr (std::is_same_v<T, ComplexType::VectorEmbeddings>) {
+          return x.dimensions == y.dimensions;
+        } else {
+          return *x.value_type == *y.value_type;  // the four list-like variants
+        }
+      },
+      a.value);
+}
+
+bool operator==(const DataType& a, const DataType& b) {
+  if (a.value.index() != b.value.index()) return false;
+  if (const auto* p = a.primitive()) return *p == *b.primitive();
+  return *a.complex() == *b.complex();
+}
+
+// The hash input, all integers little-endian:
+//   the DataType ordinal (8 bytes), then for a primitive its ordinal (8 bytes); for a complex type
+//   its variant ordinal (8 bytes) and its fields in declaration order: integers of 64 bits as 8
+//   bytes, precision and scale as one byte each, a unit as its ordinal (8 bytes), an optional time
+//   zone as 0 (8 bytes) or 1 (8 bytes) followed by its UTF-8 bytes and 0xFF, a struct's field count
+//   (8 bytes) before its fields, nested fields and data types by their own hash input.
+void write_hash_input(hash::SipHasher& hasher, const ComplexType& type) {
+  write_u64(hasher, type.ordinal());
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, ComplexType::FixedBinary>) {
+          write_u64(hasher, x.length);
+        } else if constexpr (std::is_same_v<T, ComplexType::Timestamp>) {
+          if (x.timezone) {
+            write_u64(hasher, 1);
+            hasher.write_str(*x.timezone);
+          } else {
+            write_u64(hasher, 0);
+          }
+          write_u64(hasher, static_cast<std::uint64_t>(x.unit));
+        } else if constexpr (std::is_same_v<T, ComplexType::Duration> || std::is_same_v<T, ComplexType::Time32> ||
+                             std::is_same_v<T, ComplexType::Time64>) {
+          write_u64(hasher, static_cast<std::uint64_t>(x.unit));
+        } else if constexpr (std::is_same_v<T, ComplexType::Struct>) {
+          write_u64(hasher, x.fields.size());
+          for (const Field& f : x.fields) write_hash_input(hasher, f);
+        } else if constexpr (std::is_same_v<T, ComplexType::Decimal128>) {
+          hasher.write_u8(x.precision);
+          hasher.write_u8(x.scale);
+        } else if constexpr (std::is_same_v<T, ComplexType::Map> || std::is_same_v<T, ComplexType::Dictionary>) {
+          write_hash_input(hasher, *x.key_type);
+          write_hash_input(hasher, *x.value_type);
+        } else if constexpr (std::is_same_v<T, ComplexType::VectorEmbeddings>) {
+          write_u64(hasher, x.dimensions);
+        } else {
+          write_hash_input(hasher, *x.value_type);
+        }
+      },
+      type.value);
+}
+
+void write_hash_input(hash::SipHasher& hasher, const DataType& type) {
+  write_u64(hasher, type.value.index());
+  if (const auto* p = type.primitive()) {
+    write_u64(hasher, static_cast<std::uint64_t>(*p));
+  } else {
+    write_hash_input(hasher, *type.complex());
+  }
+}
+
+std::int64_t stable_hash(const DataType& type) {
+  hash::SipHasher hasher = hash::stable_hasher();
+  write_hash_input(hasher, type);
+  return finish_signed(hasher);
+}
+
+std::int64_t stable_hash(PrimitiveType type) {
+  hash::SipHasher hasher = hash::stable_hasher();
+  write_u64(hasher, static_cast<std::uint64_t>(type));
+  return finish_signed(hasher);
+}
+
+}  // namespace kvt::yaml_schemas

@@ -1,0 +1,147 @@
+// DataType as a Python tagged union: DataType_PrimitiveType and DataType_ComplexType, each holding
+// one immutable data type; structural == and !=, a stable hash, and the module functions
+// box_data_type and box_field.
+#include "python_binding/module.hpp"
+#include "yaml_schemas/py_data_type.hpp"
+#include "yaml_schemas/py_field.hpp"
+
+namespace kvt::py {
+
+using yaml_schemas::ComplexType;
+using yaml_schemas::DataType;
+using yaml_schemas::PrimitiveType;
+
+namespace {
+
+Result<Ref> held_value(const DataType& value) {
+  if (const auto* p = value.primitive()) return Convert<PrimitiveType>::to_python(*p);
+  return yaml_schemas::complex_type_into_py(*value.complex());
+}
+
+Result<DataType> make_primitive(const Args& args) {
+  auto p = args.get<PrimitiveType>(0);
+  if (!p) return fail(std::move(p.error()));
+  return DataType(*p);
+}
+
+Result<DataType> make_complex(const Args& args) {
+  auto c = args.get<ComplexType>(0);
+  if (!c) return fail(std::move(c.error()));
+  return DataType(std::move(*c));
+}
+
+ClassDef tuple_variant_class_def(const char* name, newfunc constructor) {
+  ClassDef d = variant_def<DataType>(name, {"_0"});
+  d.text_signature = "(_0)";
+  d.constructor = constructor;
+  add_tuple_variant_members<DataType, &held_value>(d);
+  return d;
+}
+
+ClassDef& primitive_variant_class() {
+  static ClassDef& def = *new ClassDef(tuple_variant_class_def(
+      "DataType_PrimitiveType", &variant_constructor<DataType, &primitive_variant_class, &make_primitive>));
+  return def;
+}
+
+ClassDef& complex_variant_class() {
+  static ClassDef& def = *new ClassDef(tuple_variant_class_def(
+      "DataType_ComplexType", &variant_constructor<DataType, &complex_variant_class, &make_complex>));
+  return def;
+}
+
+// The few names DataType.from_str knows; a smaller vocabulary than the file readers', with
+// "boolean" as a second name for bool.
+std::optional<PrimitiveType> parse_data_type_name(std::string_view text) {
+  if (text == "string") return PrimitiveType::String;
+  if (text == "number") return PrimitiveType::Number;
+  if (text == "date") return PrimitiveType::Date;
+  if (text == "bool" || text == "boolean") return PrimitiveType::Bool;
+  return std::nullopt;
+}
+
+Result<Ref> from_str(const Args& args) {
+  auto text = args.get<std::string>(0);
+  if (!text) return fail(std::move(text.error()));
+  auto type = parse_data_type_name(*text);
+  if (!type) return fail(type_error("Unknown value `" + *text + "`"));
+  return yaml_schemas::data_type_into_py(DataType(*type));
+}
+
+Result<Ref> to_dict(const DataType& value) { return yaml_schemas::data_type_into_py(value); }
+
+Result<Ref> to_python_type(const DataType& value) {
+  const PrimitiveType* p = value.primitive();
+  std::string_view name = "str";
+  if (p != nullptr && *p == PrimitiveType::Bool) name = "bool";
+  if (p != nullptr && *p == PrimitiveType::Date) name = "date";
+  if (p != nullptr && *p == PrimitiveType::Number) name = "int";
+  return make_str(name);
+}
+
+Result<Ref> python_import_code(const DataType& value) {
+  const PrimitiveType* p = value.primitive();
+  if (p != nullptr && *p == PrimitiveType::Date) return make_str("from datetime import date");
+  return Ref::borrow(Py_None);
+}
+
+Py_hash_t data_type_hash(const DataType& value) { return yaml_schemas::stable_hash(value); }
+
+std::optional<bool> data_type_compare(const DataType& a, const DataType& b, int op) {
+  if (op == Py_EQ) return a == b;
+  if (op == Py_NE) return !(a == b);
+  return std::nullopt;
+}
+
+Result<Ref> box_data_type(const Args& args) {
+  auto type = args.get<DataType>(0);
+  if (!type) return fail(std::move(type.error()));
+  return yaml_schemas::data_type_into_py(std::move(*type));
+}
+
+Result<Ref> box_field(const Args& args) {
+  auto field = args.get<yaml_schemas::Field>(0);
+  if (!field) return fail(std::move(field.error()));
+  return Convert<yaml_schemas::Field>::to_python(*field);
+}
+
+}  // namespace
+
+ClassDef& Binding<DataType>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = union_base_def<DataType>(
+        "DataType", {{"PrimitiveType", &primitive_variant_class}, {"ComplexType", &complex_variant_class}});
+    d.methods = {
+        static_method<DataType, "from_str", "(s)", &from_str>(d),
+        noargs_method<DataType, "to_dict", &to_dict>(d),
+        noargs_method<DataType, "to_python_type", &to_python_type>(d),
+        noargs_method<DataType, "python_import_code", &python_import_code>(d),
+    };
+    d.slots = {
+        {Py_tp_hash, reinterpret_cast<void*>(&hash_slot<DataType, &data_type_hash>)},
+        {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<DataType, &data_type_compare>)},
+    };
+    return d;
+  }());
+  return def;
+}
+
+ClassDef& Binding<DataType>::variant_def(const DataType& value) {
+  return value.is_primitive() ? primitive_variant_class() : complex_variant_class();
+}
+
+}  // namespace kvt::py
+
+namespace kvt::yaml_schemas {
+
+py::Result<py::Ref> data_type_into_py(DataType value) { return py::wrap<DataType>(std::move(value)); }
+
+py::Result<DataType> extract_data_type(PyObject* obj) { return py::Convert<DataType>::extract(obj); }
+
+PyMethodDef& box_data_type_def() {
+  return py::function_def<"box_data_type", "(data_type)", &kvt::py::box_data_type>();
+}
+
+PyMethodDef& box_field_def() { return py::function_def<"box_field", "(field)", &kvt::py::box_field>(); }
+
+}  // namespace kvt::yaml_schemas
