@@ -24,3 +24,18 @@ py::Result<py::Ref> data_type_to_py(const DataType& t) {
 }
 
 }  // namespace kvt::yaml_schemas
+
+namespace kvt::yaml_schemas {
+
+// Primitive names only, until the data-type readers are in.
+yaml::Result<DataType> read_data_type_yaml(yaml::Cursor& c) {
+  return c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<DataType> {
+    if (e.kind != yaml::EventKind::Scalar)
+      return yaml::fail(yaml::invalid_type_of(nc.document(), e, "a primitive type or complex type"));
+    auto p = primitive_type_from_name(nc.text(e));
+    if (!p) return yaml::fail_message(decode::unknown_variant(nc.text(e), kPrimitiveTypeNames));
+    return DataType(*p);
+  });
+}
+
+}  // namespace kvt::yaml_schemas
