@@ -2,8 +2,8 @@
 // the body's entries in written order (a timestamp writes "unit" before "timezone", and always
 // writes "timezone", None when absent).
 #include "python_binding/convert.hpp"
-#include "yaml_schemas/data_type_py.hpp"
-#include "yaml_schemas/field_py.hpp"
+#include "yaml_schemas/data_type_bridge.hpp"
+#include "yaml_schemas/model_writers.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,33 +1,45 @@
 #include "yaml_schemas/field.hpp"
 
-#include "stable_hash/siphash.hpp"
-
 namespace kvt::yaml_schemas {
 
 namespace {
 
-void write_u64(hash::SipHasher& hasher, std::uint64_t v) {
+void write_u64(hash::SipHasher& h, std::uint64_t v) {
   unsigned char bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
-  hasher.write(bytes, sizeof bytes);
+  h.write(bytes, sizeof bytes);
 }
 
-// An optional text: 0, or 1 followed by the text and its terminator.
-void write_optional_text(hash::SipHasher& hasher, const std::optional<std::string>& text) {
-  write_u64(hasher, text ? 1 : 0);
-  if (text) hasher.write_str(*text);
+template <class T, class F>
+void write_optional(hash::SipHasher& h, const std::optional<T>& v, F&& write_value) {
+  write_u64(h, v.has_value() ? 1 : 0);
+  if (v) write_value(*v);
 }
 
 }  // namespace
 
-bool operator==(const Field& a, const Field& b) {
-  return a.data_type == b.data_type && a.description == b.description && a.name == b.name;
-}
-
-void write_hash_input(hash::SipHasher& hasher, const Field& field) {
-  write_hash_input(hasher, field.data_type);
-  write_optional_text(hasher, field.description);
-  write_optional_text(hasher, field.name);
+void write_hash_input(hash::SipHasher& h, const Field& field) {
+  write_optional(h, field.constraints, [&](const FieldConstraints& c) {
+    write_optional(h, c.max, [&](const std::string& s) { h.write_str(s); });
+    write_optional(h, c.min, [&](const std::string& s) { h.write_str(s); });
+    h.write_u8(c.nullable ? 1 : 0);
+  });
+  write_hash_input(h, field.data_type);
+  write_optional(h, field.description, [&](const std::string& s) { h.write_str(s); });
+  write_optional(h, field.metadata, [&](const FieldMetaData& m) {
+    write_u64(h, m.entries.size());
+    for (const auto& [k, v] : m.entries) {
+      h.write_str(k);
+      h.write_str(v);
+    }
+  });
+  write_optional(h, field.name, [&](const std::string& s) { h.write_str(s); });
+  write_u64(h, field.relates_to.size());
+  for (const AttributeRelationshipType& r : field.relates_to) write_hash_input(h, r);
+  write_optional(h, field.semantic_tags, [&](const std::vector<SemanticTag>& tags) {
+    write_u64(h, tags.size());
+    for (const SemanticTag& t : tags) write_hash_input(h, t);
+  });
 }
 
 }  // namespace kvt::yaml_schemas

@@ -3,6 +3,9 @@
 #include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_field.hpp"
 #include "yaml_schemas/py_manifest_version.hpp"
+#include "yaml_schemas/py_model.hpp"
+#include "yaml_schemas/py_sampling.hpp"
+#include "yaml_schemas/py_semantic_tags.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -21,19 +24,41 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_constant(module, "APPROVAL_OPT_OUT_SERVICE_CODE", py::make_str(kApprovalOptOutServiceCode));
       !s)
     return s;
-  // Attribute, AttributePath
+  if (auto s = py::register_class<Attribute>(module); !s) return s;
+  // AttributePath
   if (auto s = py::register_class<ComplexType>(module); !s) return s;
-  // CustomContract ... DataTriggerTypes
+  // CustomContract, CustomContractCompute, CustomPythonContract, DataModel
+  if (auto s = py::register_class<DataModelReference>(module); !s) return s;
+  if (auto s = py::register_class<DataModelVisibility>(module); !s) return s;
+  // DataProductMetadata, DataProductAttributeReference, DataProductModelReference,
+  // DataQualityContract, AttributeRelationshipType, GlossaryTermReference, DataTrigger,
+  // DataTriggerMetadata, DataTriggerTypes
   if (auto s = py::register_class<DataType>(module); !s) return s;
   // Documentation
   if (auto s = py::register_class<DurationUnit>(module); !s) return s;
   // Executor, ExpressionSensorConfiguration, ExternalAccessInstructions
   if (auto s = py::register_class<Field>(module); !s) return s;
-  // FieldConstraints ... Manifest, ManifestInputs, ManifestOutput
+  if (auto s = py::register_class<FieldConstraints>(module); !s) return s;
+  if (auto s = py::register_class<FieldMetaData>(module); !s) return s;
+  // GlobalTrigger, Input, Manifest, ManifestInputs, ManifestOutput
   if (auto s = py::register_class<ManifestVersion>(module); !s) return s;
-  // MetadataLink ... Policy, PolicyPrincipal, PolicyResource, PolicyResourceTypes
+  // MetadataLink, MetadataLinkCategory
+  if (auto s = py::register_class<Model>(module); !s) return s;
+  if (auto s = py::register_class<ModelMetadata>(module); !s) return s;
+  // ModelAttributeReference, ModelModelReference, ModelRelationshipType,
+  // DataProductRelationshipType
+  if (auto s = py::register_class<Models>(module); !s) return s;
+  // FailureMode, NamedExecutor, OpaqueConfig, OrchestrationConfig, Output, Policy,
+  // PolicyPrincipal, PolicyResource, PolicyResourceTypes
   if (auto s = py::register_class<PrimitiveType>(module); !s) return s;
-  // Promises ... UserFunctionCompute
+  // Promises, ReferenceAttributeRelationship, ReferenceModelRelationship, Relationship, Predicate,
+  // RpcFunction, RpcFunctionPromises, RpcOutput, RpcOutputPort
+  if (auto s = py::register_class<Sampling>(module); !s) return s;
+  if (auto s = py::register_class<SamplingMethod>(module); !s) return s;
+  // ScheduledTrigger
+  if (auto s = py::register_class<SemanticTag>(module); !s) return s;
+  if (auto s = py::register_class<SemanticTagKey>(module); !s) return s;
+  // ScheduledTriggerMetadata ... UserFunctionCompute
   return {};
 }
 

@@ -12,6 +12,9 @@ namespace kvt::py {
 struct EnumOptions {
   bool ordered = true;    // all six comparisons by code; otherwise only == and !=
   bool hashable = false;  // hash by code; otherwise unhashable
+  // No comparison or hash of its own: members compare and hash by identity (overrides the two
+  // options above).
+  bool identity = false;
 };
 
 template <class E>
@@ -76,11 +79,13 @@ ClassDef enum_class_def(std::string name, EnumOptions options = {}) {
   ClassDef def = class_def<E>(std::move(name));
   def.slots.push_back({Py_tp_repr, reinterpret_cast<void*>(&unary_slot<E, &enum_repr<E>>)});
   def.slots.push_back({Py_nb_int, reinterpret_cast<void*>(&enum_int_slot<E>)});
-  def.slots.push_back(
-      {Py_tp_richcompare, options.ordered ? reinterpret_cast<void*>(&richcompare_slot<E, &enum_compare_ordered<E>>)
-                                          : reinterpret_cast<void*>(&richcompare_slot<E, &enum_compare_equality<E>>)});
-  def.slots.push_back({Py_tp_hash, options.hashable ? reinterpret_cast<void*>(&hash_slot<E, &enum_hash<E>>)
-                                                    : reinterpret_cast<void*>(&PyObject_HashNotImplemented)});
+  if (!options.identity) {
+    def.slots.push_back({Py_tp_richcompare,
+                         options.ordered ? reinterpret_cast<void*>(&richcompare_slot<E, &enum_compare_ordered<E>>)
+                                         : reinterpret_cast<void*>(&richcompare_slot<E, &enum_compare_equality<E>>)});
+    def.slots.push_back({Py_tp_hash, options.hashable ? reinterpret_cast<void*>(&hash_slot<E, &enum_hash<E>>)
+                                                      : reinterpret_cast<void*>(&PyObject_HashNotImplemented)});
+  }
   def.init_class = [](PyObject* type) -> Status {
     const auto& names = Binding<E>::members;
     std::vector<PyObject*> objects;

@@ -1,0 +1,163 @@
+#pragma once
+// The written form of fields, attributes and models, once for every target. A sink builds one
+// target (YAML text, Python dict, JSON value); it offers
+//   bool begin_map(size_t entries), key(std::string_view), end_map(),
+//        begin_seq(size_t items), end_seq(), text(std::string_view), boolean(bool),
+//        unsigned_integer(std::uint64_t), data_type(const DataType&)
+// each returning false once the sink has failed (the sink keeps its error). Keys come in the
+// records' declared order; absent optional values are left out, never written as null; empty
+// relationship lists are left out; other present but empty maps and lists are written empty.
+#include <cstdint>
+#include <string_view>
+
+#include "yaml_schemas/field.hpp"
+#include "yaml_schemas/model.hpp"
+
+namespace kvt::yaml_schemas::writing {
+
+template <class S>
+bool write_text_map(S& s, const OrderedMap<std::string>& map) {
+  if (!s.begin_map(map.size())) return false;
+  for (const auto& [k, v] : map)
+    if (!s.key(k) || !s.text(v)) return false;
+  return s.end_map();
+}
+
+template <class S>
+bool write_constraints(S& s, const FieldConstraints& c) {
+  if (!s.begin_map(1 + c.max.has_value() + c.min.has_value())) return false;
+  if (c.max && (!s.key("max") || !s.text(*c.max))) return false;
+  if (c.min && (!s.key("min") || !s.text(*c.min))) return false;
+  if (!s.key("nullable") || !s.boolean(c.nullable)) return false;
+  return s.end_map();
+}
+
+template <class S>
+bool write_path(S& s, const AttributePath& path) {
+  if (!s.begin_seq(path.values.size())) return false;
+  for (const std::string& v : path.values)
+    if (!s.text(v)) return false;
+  return s.end_seq();
+}
+
+template <class S>
+bool write_glossary_term_entries(S& s, const GlossaryTermReference& t) {
+  if (!s.key("name") || !s.text(t.name)) return false;
+  if (!s.key("term-id") || !s.text(t.term_id)) return false;
+  if (t.term_value && (!s.key("term-value") || !s.text(*t.term_value))) return false;
+  return true;
+}
+
+inline size_t glossary_term_entries(const GlossaryTermReference& t) { return 2 + t.term_value.has_value(); }
+
+template <class S>
+bool write_selector(S& s, const ReferenceModelRelationship& r) {
+  if (const auto* dp = std::get_if<DataProductModelReference>(&r.target)) {
+    return s.key("data-product") && s.begin_map(2) && s.key("name") && s.text(dp->name) && s.key("output") &&
+           s.text(dp->output) && s.end_map();
+  }
+  const auto& m = std::get<ModelModelReference>(r.target);
+  return s.key("model") && s.begin_map(1) && s.key("name") && s.text(m.name) && s.end_map();
+}
+
+template <class S>
+bool write_selector(S& s, const ReferenceAttributeRelationship& r) {
+  if (const auto* dp = std::get_if<DataProductAttributeReference>(&r.target)) {
+    return s.key("data-product") && s.begin_map(3) && s.key("attribute") && write_path(s, dp->attribute) &&
+           s.key("name") && s.text(dp->name) && s.key("output") && s.text(dp->output) && s.end_map();
+  }
+  const auto& m = std::get<ModelAttributeReference>(r.target);
+  return s.key("model") && s.begin_map(2) && s.key("attribute") && write_path(s, m.attribute) && s.key("name") &&
+         s.text(m.name) && s.end_map();
+}
+
+// One relationship: `relationship-type` first, then the target's own keys.
+template <class S, class Selector>
+bool write_relationship(S& s, const RelationshipType<Selector>& r) {
+  const auto* term = std::get_if<GlossaryTermReference>(&r.target);
+  if (!s.begin_map(1 + (term ? glossary_term_entries(*term) : 1))) return false;
+  if (!s.key("relationship-type") || !s.text(relationship_kind_name(r.kind))) return false;
+  if (term ? !write_glossary_term_entries(s, *term) : !write_selector(s, std::get<Selector>(r.target))) return false;
+  return s.end_map();
+}
+
+template <class S, class T>
+bool write_relates_to(S& s, const std::vector<T>& list) {
+  if (!s.key("relates-to") || !s.begin_seq(list.size())) return false;
+  for (const T& r : list)
+    if (!write_relationship(s, r)) return false;
+  return s.end_seq();
+}
+
+template <class S>
+bool write_semantic_tags(S& s, const std::vector<SemanticTag>& tags) {
+  if (!s.key("semantic-tags") || !s.begin_seq(tags.size())) return false;
+  for (const SemanticTag& t : tags)
+    if (!s.begin_map(2) || !s.key("key") || !s.text(t.key) || !s.key("value") || !s.text(t.value) || !s.end_map())
+      return false;
+  return s.end_seq();
+}
+
+// Field and Attribute: constraints, data-type, description, metadata, [name,] relates-to,
+// semantic-tags.
+template <class S, class Rec>
+bool write_field_like(S& s, const Rec& f) {
+  constexpr bool is_field = std::is_same_v<Rec, Field>;
+  size_t n = 1 + f.constraints.has_value() + f.description.has_value() + f.metadata.has_value() +
+             !f.relates_to.empty() + f.semantic_tags.has_value();
+  if constexpr (is_field) n += f.name.has_value();
+  if (!s.begin_map(n)) return false;
+  if (f.constraints && (!s.key("constraints") || !write_constraints(s, *f.constraints))) return false;
+  if (!s.key("data-type") || !s.data_type(f.data_type)) return false;
+  if (f.description && (!s.key("description") || !s.text(*f.description))) return false;
+  if (f.metadata && (!s.key("metadata") || !write_text_map(s, f.metadata->entries))) return false;
+  if constexpr (is_field) {
+    if (f.name && (!s.key("name") || !s.text(*f.name))) return false;
+  }
+  if (!f.relates_to.empty() && !write_relates_to(s, f.relates_to)) return false;
+  if (f.semantic_tags && !write_semantic_tags(s, *f.semantic_tags)) return false;
+  return s.end_map();
+}
+
+template <class S>
+bool write_sampling(S& s, const Sampling& sampling) {
+  if (!s.begin_map(1 + sampling.limit.has_value())) return false;
+  if (sampling.limit && (!s.key("limit") || !s.unsigned_integer(sampling.limit->count()))) return false;
+  if (!s.key("method") || !s.text(sampling_method_token(sampling.method))) return false;
+  return s.end_map();
+}
+
+template <class S>
+bool write_model_metadata(S& s, const ModelMetadata& m) {
+  if (!s.begin_map(m.document_collection.has_value() + m.deprecated.has_value())) return false;
+  if (m.document_collection && (!s.key("document_collection") || !s.boolean(*m.document_collection))) return false;
+  if (m.deprecated && (!s.key("deprecated") || !s.boolean(*m.deprecated))) return false;
+  return s.end_map();
+}
+
+template <class S>
+bool write_model(S& s, const Model& m) {
+  size_t n = 2 + m.description.has_value() + m.sampling.has_value() + m.metadata.has_value() + !m.relates_to.empty();
+  if (!s.begin_map(n)) return false;
+  if (!s.key("attributes") || !s.begin_map(m.attributes.size())) return false;
+  for (const auto& [name, attribute] : m.attributes)
+    if (!s.key(name) || !write_field_like(s, attribute)) return false;
+  if (!s.end_map()) return false;
+  if (m.description && (!s.key("description") || !s.text(*m.description))) return false;
+  if (!s.key("name") || !s.text(m.name.name)) return false;
+  if (m.sampling && (!s.key("sampling") || !write_sampling(s, *m.sampling))) return false;
+  if (m.metadata && (!s.key("metadata") || !write_model_metadata(s, *m.metadata))) return false;
+  if (!m.relates_to.empty() && !write_relates_to(s, m.relates_to)) return false;
+  return s.end_map();
+}
+
+template <class S>
+bool write_models(S& s, const Models& doc) {
+  if (!s.begin_map(2) || !s.key("api-version") || !s.text(doc.api_version)) return false;
+  if (!s.key("models") || !s.begin_seq(doc.models.size())) return false;
+  for (const Model& m : doc.models)
+    if (!write_model(s, m)) return false;
+  return s.end_seq() && s.end_map();
+}
+
+}  // namespace kvt::yaml_schemas::writing

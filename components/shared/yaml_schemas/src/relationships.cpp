@@ -1,0 +1,51 @@
+#include "yaml_schemas/relationships.hpp"
+
+namespace kvt::yaml_schemas {
+
+const char* relationship_kind_name(RelationshipKind kind) {
+  switch (kind) {
+    case RelationshipKind::Reference: return "Reference";
+    case RelationshipKind::Derived: return "Derived";
+    case RelationshipKind::GlossaryTerm: return "GlossaryTerm";
+  }
+  return "";
+}
+
+namespace {
+
+void write_u64(hash::SipHasher& h, std::uint64_t v) {
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+  h.write(bytes, sizeof bytes);
+}
+
+void write_path(hash::SipHasher& h, const AttributePath& p) {
+  write_u64(h, p.values.size());
+  for (const std::string& s : p.values) h.write_str(s);
+}
+
+}  // namespace
+
+void write_hash_input(hash::SipHasher& h, const AttributeRelationshipType& r) {
+  write_u64(h, static_cast<std::uint64_t>(r.kind));
+  if (const auto* term = std::get_if<GlossaryTermReference>(&r.target)) {
+    h.write_str(term->name);
+    h.write_str(term->term_id);
+    write_u64(h, term->term_value ? 1 : 0);
+    if (term->term_value) h.write_str(*term->term_value);
+    return;
+  }
+  const auto& selector = std::get<ReferenceAttributeRelationship>(r.target);
+  write_u64(h, selector.target.index());
+  if (const auto* dp = std::get_if<DataProductAttributeReference>(&selector.target)) {
+    write_path(h, dp->attribute);
+    h.write_str(dp->name);
+    h.write_str(dp->output);
+  } else {
+    const auto& m = std::get<ModelAttributeReference>(selector.target);
+    write_path(h, m.attribute);
+    h.write_str(m.name);
+  }
+}
+
+}  // namespace kvt::yaml_schemas
