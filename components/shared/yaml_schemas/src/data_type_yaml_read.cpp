@@ -10,7 +10,7 @@
 
 #include "decode_errors/messages.hpp"
 #include "yaml_schemas/data_type_yaml.hpp"
-#include "yaml_schemas/field_yaml.hpp"
+#include "yaml_schemas/model_yaml.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The data-type conversions the field and model readers and writers call for `data-type` values.
+// The data-type conversions from and to plain Python values that the field and model readers and
+// writers call for `data-type` values (the YAML ones are in data_type_yaml.hpp).
 #include "python_binding/error.hpp"
 #include "yaml_schemas/data_type.hpp"
 #include "yaml_schemas/py_read_error.hpp"

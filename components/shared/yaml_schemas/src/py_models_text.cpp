@@ -1,0 +1,30 @@
+#include "yaml_schemas/py_models_text.hpp"
+
+#include "yaml_schemas/model_yaml.hpp"
+#include "yaml_schemas/py_model.hpp"
+
+namespace kvt::yaml_schemas {
+
+namespace {
+
+py::Result<py::Ref> read_models_yaml(const py::Args& args) {
+  auto text = py::extract_str_view(args[0]);
+  if (!text) return py::fail(py::argument_error("text", std::move(text.error())));
+  bool tracked = false;
+  if (args.given(1)) {
+    auto t = args.get<bool>(1);
+    if (!t) return py::fail(std::move(t.error()));
+    tracked = *t;
+  }
+  auto models = read_models_text(*text, tracked);
+  if (!models) return py::fail(py::value_error(tracked ? models.error().tracked_text() : models.error().text()));
+  return py::wrap(std::move(*models));
+}
+
+}  // namespace
+
+PyMethodDef& read_models_yaml_def() {
+  return py::function_def<"_read_models_yaml", "(text, tracked=False)", &read_models_yaml>();
+}
+
+}  // namespace kvt::yaml_schemas
