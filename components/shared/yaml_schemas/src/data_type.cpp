@@ -1,5 +1,7 @@
 #include "yaml_schemas/data_type.hpp"
 
+#include <algorithm>
+
 #include "stable_hash/siphash.hpp"
 
 namespace kvt::yaml_schemas {
@@ -140,6 +142,33 @@ std::int64_t stable_hash(PrimitiveType type) {
   hash::SipHasher hasher = hash::stable_hasher();
   write_u64(hasher, static_cast<std::uint64_t>(type));
   return finish_signed(hasher);
+}
+
+int nesting_depth(const DataType& type) {
+  const ComplexType* complex = type.complex();
+  return complex == nullptr ? 1 : nesting_depth(*complex);
+}
+
+int nesting_depth(const ComplexType& complex) {
+  int inner = std::visit(
+      [](const auto& x) -> int {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, ComplexType::Struct>) {
+          int deepest = 0;
+          for (const Field& f : x.fields) deepest = std::max(deepest, nesting_depth(f.data_type));
+          return deepest;
+        } else if constexpr (std::is_same_v<T, ComplexType::Map>) {
+          return std::max(nesting_depth(x.key_type->data_type), nesting_depth(x.value_type->data_type));
+        } else if constexpr (std::is_same_v<T, ComplexType::Dictionary>) {
+          return std::max(nesting_depth(*x.key_type), nesting_depth(*x.value_type));
+        } else if constexpr (requires { x.value_type->data_type; }) {
+          return nesting_depth(x.value_type->data_type);
+        } else {
+          return 0;
+        }
+      },
+      complex.value);
+  return 1 + inner;
 }
 
 }  // namespace kvt::yaml_schemas

@@ -4,7 +4,7 @@
 #include <bitset>
 
 #include "decode_errors/messages.hpp"
-#include "yaml_schemas/data_type_bridge.hpp"
+#include "yaml_schemas/data_type_yaml.hpp"
 #include "yaml_schemas/relationships_yaml.hpp"
 
 namespace kvt::yaml_schemas {

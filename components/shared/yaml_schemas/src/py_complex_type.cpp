@@ -49,7 +49,13 @@ Result<ComplexType> make_variant_impl(const Args& args, std::index_sequence<I...
     return true;
   }() && ...);
   if (!ok) return fail(std::move(*error));
-  return ComplexType(V{std::move(*std::get<I>(values))...});
+  ComplexType made(V{std::move(*std::get<I>(values))...});
+  // Nesting grows one level per constructor call; refusing past the bound keeps every later
+  // recursive walk of the value (copy, compare, hash, write, drop) within the stack.
+  if (yaml_schemas::nesting_depth(made) > yaml_schemas::kMaxDataTypeDepth)
+    return fail(value_error("data types nest at most " + std::to_string(yaml_schemas::kMaxDataTypeDepth) +
+                            " levels deep"));
+  return made;
 }
 
 template <class V, class... Ts>

@@ -36,8 +36,10 @@ PyObject* primitive_type_richcompare(PyObject* self, PyObject* other, int op) {
 
 Py_hash_t primitive_type_hash(const PrimitiveType& value) { return yaml_schemas::stable_hash(value); }
 
-void drop_slot(ClassDef& def, int slot) {
+// Replaces the slot `slot` of a definition.
+void replace_slot(ClassDef& def, int slot, void* function) {
   std::erase_if(def.slots, [slot](const PyType_Slot& s) { return s.slot == slot; });
+  def.slots.push_back({slot, function});
 }
 
 }  // namespace
@@ -45,10 +47,8 @@ void drop_slot(ClassDef& def, int slot) {
 ClassDef& Binding<PrimitiveType>::def() {
   static ClassDef& def = *new ClassDef([] {
     ClassDef d = enum_class_def<PrimitiveType>("PrimitiveType");
-    drop_slot(d, Py_tp_richcompare);
-    drop_slot(d, Py_tp_hash);
-    d.slots.push_back({Py_tp_richcompare, reinterpret_cast<void*>(&primitive_type_richcompare)});
-    d.slots.push_back({Py_tp_hash, reinterpret_cast<void*>(&hash_slot<PrimitiveType, &primitive_type_hash>)});
+    replace_slot(d, Py_tp_richcompare, reinterpret_cast<void*>(&primitive_type_richcompare));
+    replace_slot(d, Py_tp_hash, reinterpret_cast<void*>(&hash_slot<PrimitiveType, &primitive_type_hash>));
     return d;
   }());
   return def;
@@ -62,11 +62,8 @@ Result<Ref> Binding<PrimitiveType>::to_python(PrimitiveType value) {
 
 ClassDef& Binding<DurationUnit>::def() {
   static ClassDef& def = *new ClassDef([] {
-    ClassDef d = enum_class_def<DurationUnit>("DurationUnit");
     // Identity comparison and identity hash: the object defaults.
-    drop_slot(d, Py_tp_richcompare);
-    drop_slot(d, Py_tp_hash);
-    return d;
+    return enum_class_def<DurationUnit>("DurationUnit", EnumOptions{.identity = true});
   }());
   return def;
 }

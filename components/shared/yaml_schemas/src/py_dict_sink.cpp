@@ -1,5 +1,7 @@
 #include "yaml_schemas/py_dict_sink.hpp"
 
+#include "yaml_schemas/data_type_writing.hpp"
+
 namespace kvt::yaml_schemas {
 
 bool PyDictSink::begin_map(size_t) {
@@ -30,6 +32,8 @@ bool PyDictSink::key(std::string_view k) {
   stack_.back().pending_key = std::move(*s);
   return true;
 }
+
+bool PyDictSink::data_type(const DataType& t) { return writing::write_data_type(*this, t); }
 
 bool PyDictSink::unsigned_integer(std::uint64_t v) {
   PyObject* n = PyLong_FromUnsignedLongLong(v);

@@ -158,6 +158,15 @@ struct DataType {
   [[nodiscard]] const ComplexType* complex() const { return std::get_if<ComplexType>(&value); }
 };
 
+// How deeply data types may nest (a dictionary in a dictionary, a list whose element field is a
+// list, ...). Deeper values are refused wherever Python hands one in, so that copying, comparing,
+// hashing, writing and dropping a value never run out of stack.
+inline constexpr int kMaxDataTypeDepth = 256;
+
+// The nesting depth of a value: 1 for a type that holds no other type.
+int nesting_depth(const DataType& type);
+int nesting_depth(const ComplexType& type);
+
 // Name tables (exact, case-sensitive lookups; no aliases).
 std::string_view name_of(PrimitiveType type);
 std::string_view name_of(DurationUnit unit);

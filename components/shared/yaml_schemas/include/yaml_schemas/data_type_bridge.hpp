@@ -1,7 +1,7 @@
 #pragma once
-// The data-type conversions the field and model readers and writers call for `data-type` values.
+// The data-type conversions from and to plain Python values that the field and model readers and
+// writers call for `data-type` values (the YAML ones are in data_type_yaml.hpp).
 #include "python_binding/error.hpp"
-#include "yaml/cursor.hpp"
 #include "yaml_schemas/data_type.hpp"
 #include "yaml_schemas/py_read_error.hpp"
 
@@ -9,8 +9,6 @@ namespace kvt::yaml_schemas {
 
 // A data type read from a Python value.
 PyReadResult<DataType> data_type_from_py(PyObject* obj);
-// A data type read from one YAML node.
-yaml::Result<DataType> read_data_type_yaml(yaml::Cursor& c);
 // The dict form of a data type.
 py::Result<py::Ref> data_type_to_py(const DataType& t);
 

@@ -22,7 +22,9 @@ class PyDictSink {
   bool text(std::string_view v) { return value(py::make_str(v)); }
   bool boolean(bool v) { return value(py::Ref::borrow(v ? Py_True : Py_False)); }
   bool unsigned_integer(std::uint64_t v);
-  bool data_type(const DataType& t) { return value(data_type_to_py(t)); }
+  bool null() { return value(py::Ref::borrow(Py_None)); }
+  // Written into this same sink, nested fields included.
+  bool data_type(const DataType& t);
 
   // The finished value, or the error that stopped the build.
   py::Result<py::Ref> finish() &&;

@@ -1,0 +1,19 @@
+#pragma once
+// Data types in YAML: reading a `data-type` node (a primitive name, or a one-entry mapping
+// {variant key: body}) and writing one back. One reader serves every reading setting (manifest,
+// path-tracking, models file): the cursor's read state decides how failures are decorated.
+#include <string>
+
+#include "yaml/cursor.hpp"
+#include "yaml_schemas/data_type.hpp"
+
+namespace kvt::yaml_schemas {
+
+// Reads the data-type node at the cursor. Nested fields are read by read_field_yaml and
+// read_field_list_yaml, whose "data-type" comes back here.
+yaml::Result<DataType> read_data_type_yaml(yaml::Cursor& cursor);
+
+// The data type as one YAML document (the form written under a "data-type" key).
+yaml::Result<std::string> data_type_to_yaml_text(const DataType& type);
+
+}  // namespace kvt::yaml_schemas
