@@ -69,6 +69,7 @@ TRICKY_TEXTS = ["", "~", "null", "Null", "NULL", "true", "True", "FALSE", "1", "
                 "line\n", "tab\there", "[x]", "{x}", "*alias", "&anchor", "!tag", "%pct", "?q", ",", "x\u2028y"]
 
 
+@pytest.mark.yaml_text
 @pytest.mark.parametrize("text", TRICKY_TEXTS)
 def test_texts_survive_yaml(ys, attr, text):
     doc = one_model(ys, {text: attr(description=text, constraints=ys.FieldConstraints(text, text, True))},
@@ -79,12 +80,14 @@ def test_texts_survive_yaml(ys, attr, text):
     assert ys._read_models_yaml(out).to_dict() == doc.to_dict()
 
 
+@pytest.mark.yaml_text
 @pytest.mark.parametrize("text", ["", "~", "null", "true", "FALSE", "1", "0x1F", "1.5", ".inf", "012", "-012"])
 def test_texts_that_read_as_other_values_are_single_quoted(ys, text):
     out = ys.Models(text, []).to_yaml()
     assert out == f"api-version: '{text}'\nmodels: []\n"
 
 
+@pytest.mark.yaml_text
 def test_plain_texts_and_layout(ys, attr):
     out = ys.Models("v1", []).to_yaml()
     assert out == "api-version: v1\nmodels: []\n"
@@ -134,6 +137,7 @@ def random_document(rng, ys):
     return ys.Models(rng.choice(WORDS), models)
 
 
+@pytest.mark.yaml_text
 @pytest.mark.parametrize("seed", range(40))
 def test_round_trip(ys, seed):
     doc = random_document(random.Random(seed), ys)

@@ -4,6 +4,8 @@ import textwrap
 
 import pytest
 
+pytestmark = pytest.mark.yaml_text
+
 
 def read(ys, text, tracked=False):
     return ys._read_models_yaml(textwrap.dedent(text), tracked)
