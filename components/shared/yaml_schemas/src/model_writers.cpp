@@ -2,6 +2,7 @@
 
 #include "yaml_schemas/model_writing.hpp"
 #include "yaml_schemas/py_dict_sink.hpp"
+#include "yaml_schemas/yaml_sink.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -17,8 +18,13 @@ py::Result<py::Ref> field_to_py_dict(const Field& field) {
   return std::move(sink).finish();
 }
 
-std::expected<std::string, std::string> models_to_yaml(const Models&) {
-  return std::unexpected(std::string("the YAML writer is not available"));
+std::expected<std::string, std::string> models_to_yaml(const Models& models) {
+  yaml::Emitter emitter;
+  YamlSink sink(emitter);
+  if (!writing::write_models(sink, models)) return std::unexpected(emitter.error().text());
+  auto text = emitter.finish();
+  if (!text) return std::unexpected(text.error().text());
+  return std::move(*text);
 }
 
 }  // namespace kvt::yaml_schemas
