@@ -2,7 +2,6 @@
 
 #include "yaml_schemas/model_writing.hpp"
 #include "yaml_schemas/py_dict_sink.hpp"
-#include "yaml_schemas/yaml_sink.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -16,15 +15,6 @@ py::Result<py::Ref> field_to_py_dict(const Field& field) {
   PyDictSink sink;
   writing::write_field_like(sink, field);
   return std::move(sink).finish();
-}
-
-std::expected<std::string, std::string> models_to_yaml(const Models& models) {
-  yaml::Emitter emitter;
-  YamlSink sink(emitter);
-  if (!writing::write_models(sink, models)) return std::unexpected(emitter.error().text());
-  auto text = emitter.finish();
-  if (!text) return std::unexpected(text.error().text());
-  return std::move(*text);
 }
 
 }  // namespace kvt::yaml_schemas
