@@ -70,16 +70,24 @@ std::string describe(const Found& found) {
 }
 
 std::string one_of(std::span<const std::string_view> names) {
+  // Built with append: GCC 12 misreports `"`" + std::string(...)` chains under -Wrestrict.
   std::string out;
+  auto quoted = [&out](std::string_view name) {
+    out += '`';
+    out.append(name);
+    out += '`';
+  };
   if (names.size() == 1) {
-    out = "`" + std::string(names[0]) + "`";
+    quoted(names[0]);
   } else if (names.size() == 2) {
-    out = "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+    quoted(names[0]);
+    out += " or ";
+    quoted(names[1]);
   } else {
     out = "one of ";
     for (size_t i = 0; i < names.size(); ++i) {
       if (i > 0) out += ", ";
-      out += "`" + std::string(names[i]) + "`";
+      quoted(names[i]);
     }
   }
   return out;
