@@ -197,7 +197,12 @@ std::string format_key_path(const KeyPath& path) {
     if (s.kind != Segment::Kind::Index && !first) out += '.';
     switch (s.kind) {
       case Segment::Kind::Key: out += s.key; break;
-      case Segment::Kind::Index: out += "[" + std::to_string(s.index) + "]"; break;
+      case Segment::Kind::Index:
+        // Appended piece by piece: GCC 12 misreports `"[" + std::to_string(...)` under -Wrestrict.
+        out += '[';
+        out += std::to_string(s.index);
+        out += ']';
+        break;
       case Segment::Kind::Unknown: out += '?'; break;
     }
     first = false;

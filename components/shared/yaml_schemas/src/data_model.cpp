@@ -41,7 +41,9 @@ std::expected<json::Value, std::string> to_json(const Content& node) {
     case Content::Kind::Bool: return json::Value(node.boolean());
     case Content::Kind::U64: return json::Value(node.u64());
     case Content::Kind::I64: return json::Value(node.i64());
-    case Content::Kind::F64: return std::isfinite(node.f64()) ? json::Value(node.f64()) : json::Value();
+    case Content::Kind::F64:
+      if (!std::isfinite(node.f64())) return json::Value();
+      return json::Value(node.f64());
     case Content::Kind::String:
     case Content::Kind::Bytes: return json::Value(node.text());
     case Content::Kind::Seq: {

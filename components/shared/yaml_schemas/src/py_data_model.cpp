@@ -79,7 +79,8 @@ py::Result<json::Value> to_json_value(PyObject* obj, int depth) {
   if (PyFloat_Check(obj)) {
     double d = PyFloat_AsDouble(obj);
     if (d == -1.0 && PyErr_Occurred()) return py::fail_fetched();
-    return std::isfinite(d) ? json::Value(d) : json::Value();
+    if (!std::isfinite(d)) return json::Value();
+    return json::Value(d);
   }
   if (PyAnySet_Check(obj) || pyvalue::is_sequence(obj)) return items_to_array(obj, depth);
   if (pyvalue::is_mapping(obj)) {
