@@ -272,11 +272,30 @@ def test_refused(yaml_schemas, snippet, message):
 
 @pytest.mark.parametrize("snippet, message", refused())
 def test_tracked_setting_refuses_alike(yaml_schemas, snippet, message):
+    # The same message, led by the tracked key path, which runs at least to the failing node.
     with pytest.raises(ValueError) as info:
         read(yaml_schemas, snippet, tracked=True)
-    # The same message; the key path leads it.
-    plain_text = message.split(": ", 1)[1].rsplit(" at line ", 1)[0]
-    assert plain_text in str(info.value)
+    text = str(info.value)
+    assert text.endswith(": " + message)
+    assert text[: -len(message) - 2].startswith(message.split(": ", 1)[0])
+
+
+@pytest.mark.parametrize(
+    "snippet, tracked_path",
+    [
+        ("{foo: 1}", PATH + ".foo"),  # an unknown variant key ends the path
+        ("{[a]: 1}", PATH + ".?"),  # a key that is not a scalar is an unknown segment
+        ("{list: {[a]: 1}}", PATH + ".list.?"),
+        ("{duration: {unit: !us x}}", PATH + ".duration.unit.us"),  # a tagged unit adds its tag
+        ("{list: {value-type: {}}}", PATH + ".list.value-type"),
+        ("{list: {}}", PATH + ".list"),
+        ("{struct: {fields: [{name: a}]}}", PATH + ".struct.fields[0]"),
+    ],
+)
+def test_tracked_paths(yaml_schemas, snippet, tracked_path):
+    with pytest.raises(ValueError) as info:
+        read(yaml_schemas, snippet, tracked=True)
+    assert str(info.value).startswith(tracked_path + ": models[0]")
 
 
 def test_empty_bodies_in_block_form(yaml_schemas):
@@ -297,10 +316,21 @@ def nested_dictionaries(depth):
     return snippet
 
 
-def test_nesting_budget(yaml_schemas):
-    # The document spends 5 levels before the data type; each dictionary spends 2.
-    assert read(yaml_schemas, nested_dictionaries(60))["dictionary"]["value-type"] == "int"
+def nested_lists(depth):
+    snippet = "int"
+    for _ in range(depth):
+        snippet = f"{{list: {{value-type: {{data-type: {snippet}}}}}}}"
+    return snippet
+
+
+@pytest.mark.parametrize("nest, levels_each", [(nested_dictionaries, 2), (nested_lists, 3)])
+def test_nesting_budget(yaml_schemas, nest, levels_each):
+    # The document spends 5 of the 128 levels before the data type (root, models, the model, its
+    # attributes, the attribute); each dictionary spends 2 (the one-entry map and its body), each
+    # list 3 (the same and the element field).
+    deepest = (128 - 5) // levels_each
+    read(yaml_schemas, nest(deepest))
     with pytest.raises(ValueError, match="recursion limit exceeded"):
-        read(yaml_schemas, nested_dictionaries(70))
+        read(yaml_schemas, nest(deepest + 1))
     with pytest.raises(ValueError, match="recursion limit exceeded"):
-        read(yaml_schemas, "{list: {value-type: " * 60 + "{data-type: int}" + "}}" * 60)
+        read(yaml_schemas, nest(deepest + 1), tracked=True)

@@ -169,5 +169,6 @@ def test_self_containing_mapping_is_refused(ys):
     # A data type that holds itself through its element field must end, not exhaust the stack.
     field = {"data-type": None}
     field["data-type"] = {"list": {"value-type": field}}
-    with pytest.raises(BaseException):
+    with pytest.raises(Exception) as e:
         ys.Model.from_dict({"name": "x", "attributes": {"id": field}})
+    assert type(e.value) is Exception and str(e.value) == "recursion limit exceeded"

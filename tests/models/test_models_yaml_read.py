@@ -4,6 +4,8 @@ import textwrap
 
 import pytest
 
+pytestmark = pytest.mark.yaml_text
+
 
 def read(ys, text, tracked=False):
     return ys._read_models_yaml(textwrap.dedent(text), tracked)
@@ -262,3 +264,11 @@ def test_nesting_and_alias_limits(ys):
 def test_malformed_text_is_refused_cleanly(ys, text):
     with pytest.raises(ValueError):
         read(ys, text)
+
+
+def test_large_attribute_map_keeps_first_positions(ys):
+    names = [f"c{i}" for i in range(40)]
+    body = "".join(f"  {n}: {{data-type: string}}\n" for n in names) + "  c3: {data-type: int64}\n  c39: {data-type: bool}\n"
+    m = model_dict(ys, "name: orders\nattributes:\n" + body)
+    assert list(m["attributes"]) == names
+    assert m["attributes"]["c3"] == {"data-type": "int64"} and m["attributes"]["c39"] == {"data-type": "bool"}

@@ -4,8 +4,6 @@
 
 namespace kvt::yaml_schemas {
 
-bool YamlSink::data_type(const DataType& t) { return writing::write_data_type(*this, t); }
-
 yaml::Status data_type_to_yaml(const DataType& type, yaml::Emitter& emitter) {
   YamlSink sink(emitter);
   if (!writing::write_data_type(sink, type)) return yaml::fail(emitter.error());

@@ -17,8 +17,4 @@ py::Result<py::Ref> field_to_py_dict(const Field& field) {
   return std::move(sink).finish();
 }
 
-std::expected<std::string, std::string> models_to_yaml(const Models&) {
-  return std::unexpected(std::string("the YAML writer is not available"));
-}
-
 }  // namespace kvt::yaml_schemas

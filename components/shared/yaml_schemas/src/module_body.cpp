@@ -1,9 +1,11 @@
 #include "yaml_schemas/module_body.hpp"
 
+#include "yaml_schemas/py_data_model.hpp"
 #include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_field.hpp"
 #include "yaml_schemas/py_manifest_version.hpp"
 #include "yaml_schemas/py_model.hpp"
+#include "yaml_schemas/py_models_text.hpp"
 #include "yaml_schemas/py_sampling.hpp"
 #include "yaml_schemas/py_semantic_tags.hpp"
 
@@ -27,7 +29,8 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<Attribute>(module); !s) return s;
   // AttributePath
   if (auto s = py::register_class<ComplexType>(module); !s) return s;
-  // CustomContract, CustomContractCompute, CustomPythonContract, DataModel
+  // CustomContract, CustomContractCompute, CustomPythonContract
+  if (auto s = py::register_class<DataModel>(module); !s) return s;
   if (auto s = py::register_class<DataModelReference>(module); !s) return s;
   if (auto s = py::register_class<DataModelVisibility>(module); !s) return s;
   // DataProductMetadata, DataProductAttributeReference, DataProductModelReference,
@@ -59,6 +62,9 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<SemanticTag>(module); !s) return s;
   if (auto s = py::register_class<SemanticTagKey>(module); !s) return s;
   // ScheduledTriggerMetadata ... UserFunctionCompute
+
+  // Private helpers, not listed in __all__.
+  if (auto s = py::add_private_function(module, read_models_yaml_def()); !s) return s;
   return {};
 }
 

@@ -104,7 +104,7 @@ TEST(DataTypeYaml, WrittenForm) {
 
 TEST(DataTypeYaml, NestingBeyondTheBudgetIsWrittenButNotRead) {
   DataType type = PrimitiveType::Int;
-  for (int i = 0; i < 100; ++i) type = ComplexType(ComplexType::Dictionary{type, PrimitiveType::Utf8});
+  for (int i = 0; i < 100; ++i) type = ComplexType(ComplexType::Dictionary{type, DataType(PrimitiveType::Utf8)});
   auto text = data_type_to_yaml_text(type);
   ASSERT_TRUE(text);
   auto back = read_text(*text, false);

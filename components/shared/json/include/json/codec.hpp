@@ -1,0 +1,366 @@
+#pragma once
+// Codec<T>: how a C++ type is read from JSON and written back. Every readable type offers
+//   static Result<T> read(TextReader&)          straight from text, at the reader's position;
+//   static Result<T> read(const Value&, Tree)   from a tree already in memory;
+//   template <class Sink> static void write(Sink&, const T&)   to a TextWriter or ValueBuilder.
+//
+// This header covers texts, booleans, integers, doubles, optionals, lists, pairs, maps and JSON
+// values. Records, enumerations and unions are declared as tables and get their codecs from
+// record.hpp, enumeration.hpp and unions.hpp.
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "decode_errors/messages.hpp"
+#include "json/error.hpp"
+#include "json/text_reader.hpp"
+#include "json/value.hpp"
+#include "json/writer.hpp"
+
+namespace kvt::json {
+
+// How a tree in memory is read. The two settings differ only in wording and in a few accepted
+// forms, as the reference library's two in-memory readers do:
+//   value:    a parsed JSON value. null is described as "null"; a list longer than a record is
+//             "invalid length N, expected fewer elements in array".
+//   buffered: content that an enclosing reader kept (a union's or a role's members). null is a
+//             "unit value"; an empty object also reads as a unit; a list longer than a record is
+//             "invalid length N, expected K elements in sequence".
+enum class Tree : std::uint8_t { value, buffered };
+
+// How a tree node is described in "invalid type" messages.
+decode::Found found(const Value& v, Tree mode);
+
+// Data errors, made without a position (text readers place them as they leave a structure).
+Error invalid_type_error(const decode::Found& found, std::string_view expected);
+Error invalid_value_error(const decode::Found& found, std::string_view expected);
+Error invalid_length_error(std::size_t length, std::string_view expected);
+Error missing_field_error(std::string_view key);
+Error duplicate_field_error(std::string_view key);
+Error unknown_field_error(std::string_view key, std::span<const std::string_view> expected);
+Error unknown_variant_error(std::string_view name, std::span<const std::string_view> expected);
+// "1 element in sequence", "3 elements in sequence"
+std::string elements_in_sequence(std::size_t n);
+// "struct X with 1 element", "struct X with 8 elements"
+std::string with_elements(std::string_view expecting, std::size_t n);
+
+template <class T>
+struct Codec;
+
+template <class T>
+concept Readable = requires(TextReader& r, const Value& v) {
+  { Codec<T>::read(r) } -> std::same_as<Result<T>>;
+  { Codec<T>::read(v, Tree::value) } -> std::same_as<Result<T>>;
+};
+
+namespace detail {
+
+// The byte at which a value must start; EOF is an error.
+inline Result<int> start_of_value(TextReader& r) {
+  int c = r.peek_ws();
+  if (c < 0) return fail(r.peek_error(ErrorCode::EofWhileParsingValue));
+  return c;
+}
+
+Result<Number> read_number(TextReader& r, std::string_view expected);
+Result<Number> tree_number(const Value& v, Tree mode, std::string_view expected);
+
+template <class I>
+constexpr std::string_view integer_name() {
+  constexpr bool s = std::is_signed_v<I>;
+  switch (sizeof(I)) {
+    case 1: return s ? "i8" : "u8";
+    case 2: return s ? "i16" : "u16";
+    case 4: return s ? "i32" : "u32";
+    default: return s ? "i64" : "u64";
+  }
+}
+
+// A number into an integer type: out of range is an invalid value, a double an invalid type.
+template <class I>
+Result<I> to_integer(const Number& n) {
+  constexpr auto name = integer_name<I>();
+  switch (n.kind) {
+    case Number::Kind::U64:
+      if (n.u <= static_cast<std::uint64_t>(std::numeric_limits<I>::max())) return static_cast<I>(n.u);
+      return fail(invalid_value_error(decode::Found::unsigned_integer(n.u), name));
+    case Number::Kind::I64:
+      if constexpr (std::is_signed_v<I>) {
+        if (n.i >= static_cast<std::int64_t>(std::numeric_limits<I>::min())) return static_cast<I>(n.i);
+      }
+      return fail(invalid_value_error(decode::Found::signed_integer(n.i), name));
+    case Number::Kind::F64: break;
+  }
+  return fail(invalid_type_error(decode::Found::floating(n.f), name));
+}
+
+inline double to_double(const Number& n) {
+  switch (n.kind) {
+    case Number::Kind::U64: return static_cast<double>(n.u);
+    case Number::Kind::I64: return static_cast<double>(n.i);
+    case Number::Kind::F64: return n.f;
+  }
+  return 0;
+}
+
+}  // namespace detail
+
+// Scalars ----------------------------------------------------------------------------------------
+
+template <>
+struct Codec<std::string> {
+  static Result<std::string> read(TextReader& r);
+  static Result<std::string> read(const Value& v, Tree mode);
+  template <class Sink>
+  static void write(Sink& s, const std::string& v) {
+    s.string(v);
+  }
+};
+
+template <>
+struct Codec<bool> {
+  static Result<bool> read(TextReader& r);
+  static Result<bool> read(const Value& v, Tree mode);
+  template <class Sink>
+  static void write(Sink& s, bool v) {
+    s.boolean(v);
+  }
+};
+
+template <class I>
+  requires(std::integral<I> && !std::same_as<I, bool> && !std::same_as<I, char>)
+struct Codec<I> {
+  static Result<I> read(TextReader& r) {
+    auto n = detail::read_number(r, detail::integer_name<I>());
+    if (!n) return fail(std::move(n.error()));
+    auto v = detail::to_integer<I>(*n);
+    if (!v) return fail(r.fix(std::move(v.error())));
+    return v;
+  }
+  static Result<I> read(const Value& v, Tree mode) {
+    auto n = detail::tree_number(v, mode, detail::integer_name<I>());
+    if (!n) return fail(std::move(n.error()));
+    return detail::to_integer<I>(*n);
+  }
+  template <class Sink>
+  static void write(Sink& s, I v) {
+    if constexpr (std::is_signed_v<I>) {
+      if (v < 0) {
+        s.i64(static_cast<std::int64_t>(v));
+        return;
+      }
+    }
+    s.u64(static_cast<std::uint64_t>(v));
+  }
+};
+
+template <>
+struct Codec<double> {
+  static Result<double> read(TextReader& r);
+  static Result<double> read(const Value& v, Tree mode);
+  template <class Sink>
+  static void write(Sink& s, double v) {
+    s.f64(v);
+  }
+};
+
+// Any JSON value, kept as it is. Read from text, a repeated key keeps its first place and its last
+// value; read from buffered content, the same is applied to the copy.
+template <>
+struct Codec<Value> {
+  static Result<Value> read(TextReader& r) { return r.parse_value(Duplicates::last_wins); }
+  static Result<Value> read(const Value& v, Tree mode) { return mode == Tree::buffered ? deduplicated(v) : v; }
+  template <class Sink>
+  static void write(Sink& s, const Value& v) {
+    s.value(v);
+  }
+};
+
+// A JSON object ("a map").
+template <>
+struct Codec<Object> {
+  static Result<Object> read(TextReader& r);
+  static Result<Object> read(const Value& v, Tree mode);
+  template <class Sink>
+  static void write(Sink& s, const Object& v) {
+    s.begin_object();
+    for (const Member& m : v) {
+      s.key(m.key);
+      s.value(m.value);
+    }
+    s.end_object();
+  }
+};
+
+// Containers -------------------------------------------------------------------------------------
+
+// Null (or nothing, where a record allows it) is the empty value.
+template <class T>
+struct Codec<std::optional<T>> {
+  static Result<std::optional<T>> read(TextReader& r) {
+    if (r.peek_ws() == 'n') {
+      r.eat();
+      if (auto s = r.parse_ident("ull"); !s) return fail(std::move(s.error()));
+      return std::optional<T>();
+    }
+    auto v = Codec<T>::read(r);
+    if (!v) return fail(std::move(v.error()));
+    return std::optional<T>(std::move(*v));
+  }
+  static Result<std::optional<T>> read(const Value& v, Tree mode) {
+    if (v.is_null()) return std::optional<T>();
+    auto out = Codec<T>::read(v, mode);
+    if (!out) return fail(std::move(out.error()));
+    return std::optional<T>(std::move(*out));
+  }
+  template <class Sink>
+  static void write(Sink& s, const std::optional<T>& v) {
+    if (v) {
+      Codec<T>::write(s, *v);
+    } else {
+      s.null();
+    }
+  }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static Result<std::vector<T>> read(TextReader& r) {
+    auto c = detail::start_of_value(r);
+    if (!c) return fail(std::move(c.error()));
+    if (*c != '[') return fail(r.invalid_type("a sequence"));
+    auto out = r.in_list<std::vector<T>>([](TextReader::Seq& seq) -> Result<std::vector<T>> {
+      std::vector<T> items;
+      for (;;) {
+        auto more = seq.next();
+        if (!more) return fail(std::move(more.error()));
+        if (!*more) return items;
+        auto item = Codec<T>::read(seq.reader());
+        if (!item) return fail(std::move(item.error()));
+        items.push_back(std::move(*item));
+      }
+    });
+    if (!out) return fail(r.fix(std::move(out.error())));
+    return out;
+  }
+  static Result<std::vector<T>> read(const Value& v, Tree mode) {
+    const Array* array = v.as_array();
+    if (array == nullptr) return fail(invalid_type_error(found(v, mode), "a sequence"));
+    std::vector<T> items;
+    items.reserve(array->size());
+    for (const Value& e : *array) {
+      auto item = Codec<T>::read(e, mode);
+      if (!item) return fail(std::move(item.error()));
+      items.push_back(std::move(*item));
+    }
+    return items;
+  }
+  template <class Sink>
+  static void write(Sink& s, const std::vector<T>& v) {
+    s.begin_array();
+    for (const T& e : v) Codec<T>::write(s, e);
+    s.end_array();
+  }
+};
+
+// A pair is a list of exactly two elements ("a tuple of size 2").
+template <class A, class B>
+struct Codec<std::pair<A, B>> {
+  static constexpr std::string_view expecting = "a tuple of size 2";
+  static Result<std::pair<A, B>> read(TextReader& r) {
+    auto c = detail::start_of_value(r);
+    if (!c) return fail(std::move(c.error()));
+    if (*c != '[') return fail(r.invalid_type(expecting));
+    auto out = r.in_list<std::pair<A, B>>([](TextReader::Seq& seq) -> Result<std::pair<A, B>> {
+      auto more = seq.next();
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) return fail(invalid_length_error(0, expecting));
+      auto a = Codec<A>::read(seq.reader());
+      if (!a) return fail(std::move(a.error()));
+      more = seq.next();
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) return fail(invalid_length_error(1, expecting));
+      auto b = Codec<B>::read(seq.reader());
+      if (!b) return fail(std::move(b.error()));
+      return std::pair<A, B>(std::move(*a), std::move(*b));
+    });
+    if (!out) return fail(r.fix(std::move(out.error())));
+    return out;
+  }
+  static Result<std::pair<A, B>> read(const Value& v, Tree mode) {
+    const Array* array = v.as_array();
+    if (array == nullptr) return fail(invalid_type_error(found(v, mode), expecting));
+    if (array->empty()) return fail(invalid_length_error(0, expecting));
+    auto a = Codec<A>::read((*array)[0], mode);
+    if (!a) return fail(std::move(a.error()));
+    if (array->size() < 2) return fail(invalid_length_error(1, expecting));
+    auto b = Codec<B>::read((*array)[1], mode);
+    if (!b) return fail(std::move(b.error()));
+    if (array->size() > 2) {
+      return fail(invalid_length_error(array->size(), mode == Tree::value ? "fewer elements in array" : elements_in_sequence(2)));
+    }
+    return std::pair<A, B>(std::move(*a), std::move(*b));
+  }
+  template <class Sink>
+  static void write(Sink& s, const std::pair<A, B>& v) {
+    s.begin_array();
+    Codec<A>::write(s, v.first);
+    Codec<B>::write(s, v.second);
+    s.end_array();
+  }
+};
+
+// A map from text to T, ordered by key; a repeated key keeps its last value.
+template <class T>
+struct Codec<std::map<std::string, T>> {
+  using Map = std::map<std::string, T>;
+  static Result<Map> read(TextReader& r) {
+    auto c = detail::start_of_value(r);
+    if (!c) return fail(std::move(c.error()));
+    if (*c != '{') return fail(r.invalid_type("a map"));
+    auto out = r.in_object<Map>([](TextReader::Map& members) -> Result<Map> {
+      Map map;
+      for (;;) {
+        auto key = members.next_key();
+        if (!key) return fail(std::move(key.error()));
+        if (!*key) return map;
+        std::string name(**key);
+        if (auto s = members.colon(); !s) return fail(std::move(s.error()));
+        auto v = Codec<T>::read(members.reader());
+        if (!v) return fail(std::move(v.error()));
+        map.insert_or_assign(std::move(name), std::move(*v));
+      }
+    });
+    if (!out) return fail(r.fix(std::move(out.error())));
+    return out;
+  }
+  static Result<Map> read(const Value& v, Tree mode) {
+    const Object* object = v.as_object();
+    if (object == nullptr) return fail(invalid_type_error(found(v, mode), "a map"));
+    Map map;
+    for (const Member& m : *object) {
+      auto item = Codec<T>::read(m.value, mode);
+      if (!item) return fail(std::move(item.error()));
+      map.insert_or_assign(m.key, std::move(*item));
+    }
+    return map;
+  }
+  template <class Sink>
+  static void write(Sink& s, const Map& v) {
+    s.begin_object();
+    for (const auto& [k, item] : v) {
+      s.key(k);
+      Codec<T>::write(s, item);
+    }
+    s.end_object();
+  }
+};
+
+}  // namespace kvt::json

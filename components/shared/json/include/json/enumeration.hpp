@@ -1,0 +1,116 @@
+#pragma once
+// Plain enumerations read and written as their names.
+//
+//   enum class Cardinality : std::uint8_t { OneToOne, OneToMany, ManyToOne, ManyToMany };
+//   template <> struct kvt::json::EnumOf<Cardinality> {
+//     static constexpr std::array<std::string_view, 4> names{"one_to_one", "one_to_many", ...};
+//   };
+//
+// The enumeration's values are 0..N-1 in the order of `names`. Written as the name; read from the
+// name (exact, case-sensitive) or from the reference library's enum form, an object with one key,
+// the name, whose value is null: {"sum": null}. Messages:
+//   - an unknown name: "unknown variant `x`, expected one of `a`, `b`, `c`";
+//   - from text, a value that is neither a string nor an object: "expected value"; a non-null value
+//     under the name: "invalid type: ..., expected unit";
+//   - from a tree, an object without exactly one key: "invalid value: map, expected map with a
+//     single key"; another kind: "invalid type: ..., expected string or map". Buffered content
+//     also takes an empty object as the null under the name.
+#include <array>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "json/codec.hpp"
+
+namespace kvt::json {
+
+template <class E>
+struct EnumOf;
+
+template <class E>
+concept Enumeration = std::is_enum_v<E> && requires { EnumOf<E>::names; };
+
+namespace detail {
+
+// A variant name read from text: `match(name) -> Result<R>` decides; its errors are placed after
+// the string. Anything but a string is "invalid type: ..., expected variant identifier".
+template <class R, class Match>
+Result<R> read_identifier(TextReader& r, Match&& match) {
+  auto c = start_of_value(r);
+  if (!c) return fail(std::move(c.error()));
+  if (*c != '"') return fail(r.invalid_type("variant identifier"));
+  r.eat();
+  auto name = r.parse_string();
+  if (!name) return fail(std::move(name.error()));
+  auto out = match(*name);
+  if (!out) return fail(r.fix(std::move(out.error())));
+  return out;
+}
+
+// The null that stands under a unit variant's name, read from text.
+Status read_unit(TextReader& r);
+// The same from a tree: null, or (buffered content) an empty object.
+Status tree_unit(const Value& v, Tree mode);
+
+}  // namespace detail
+
+template <class E>
+struct EnumCodec {
+  static constexpr const auto& names = EnumOf<E>::names;
+
+  static std::string_view name_of(E value) { return names[static_cast<std::size_t>(value)]; }
+
+  static Result<E> from_name(std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) return static_cast<E>(i);
+    }
+    return fail(unknown_variant_error(name, names));
+  }
+
+  static Result<E> read(TextReader& r) {
+    auto c = detail::start_of_value(r);
+    if (!c) return fail(std::move(c.error()));
+    if (*c == '"') return detail::read_identifier<E>(r, &from_name);
+    if (*c != '{') return fail(r.peek_error(ErrorCode::ExpectedSomeValue));
+    if (auto s = r.enter(); !s) return fail(std::move(s.error()));
+    r.eat();
+    auto value = [&]() -> Result<E> {
+      auto v = detail::read_identifier<E>(r, &from_name);
+      if (!v) return v;
+      if (auto s = r.parse_colon(); !s) return fail(std::move(s.error()));
+      if (auto s = detail::read_unit(r); !s) return fail(std::move(s.error()));
+      return v;
+    }();
+    r.leave();
+    if (!value) return value;
+    int end = r.peek_ws();
+    if (end == '}') {
+      r.eat();
+      return value;
+    }
+    return fail(r.error(end < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::ExpectedSomeValue));
+  }
+
+  static Result<E> read(const Value& v, Tree mode) {
+    if (const std::string* s = v.as_string()) return from_name(*s);
+    if (const Object* o = v.as_object()) {
+      if (o->size() != 1) return fail(invalid_value_error(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
+      auto value = from_name((*o)[0].key);
+      if (!value) return value;
+      if (auto s = detail::tree_unit((*o)[0].value, mode); !s) return fail(std::move(s.error()));
+      return value;
+    }
+    return fail(invalid_type_error(found(v, mode), "string or map"));
+  }
+
+  template <class Sink>
+  static void write(Sink& s, E value) {
+    s.string(name_of(value));
+  }
+};
+
+template <class E>
+  requires Enumeration<E>
+struct Codec<E> : EnumCodec<E> {};
+
+}  // namespace kvt::json

@@ -1,0 +1,209 @@
+#pragma once
+// The JSON text reader: a single pass over UTF-8 text with exact positions for every error.
+//
+// It is a pull reader. Record readers drive it directly (peek, read a string, walk a list or an
+// object), so documents go straight into their records without a tree in between; `parse_value`
+// builds a `Value` where a tree is wanted. Its messages and positions follow the conventions of
+// serde_json, which the documents' producers and this system's users know:
+//   - a syntax error points one past the byte it looked at ("expected value at line 1 column 5");
+//   - a data error (wrong type, missing field, ...) is made without a position and is placed at the
+//     reader's index when it leaves the list, object or scalar being read (`fix`);
+//   - lines count from 1, columns count the bytes read so far on the line.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "decode_errors/messages.hpp"
+#include "json/error.hpp"
+#include "json/value.hpp"
+
+namespace kvt::json {
+
+// Arrays and objects that are typed or kept may nest 127 levels deep; the 128th level fails with
+// "recursion limit exceeded". Skipped values need no stack and have no limit.
+inline constexpr int kRecursionLimit = 128;
+
+// Whether strings must be checked for valid UTF-8. Text that comes from a Python str is valid
+// already and may skip the check.
+enum class Utf8 : std::uint8_t { validate, trusted };
+
+// How a parsed object treats a repeated key: keep the first place and the last value (a JSON
+// value), or keep every member as written (buffered content, whose readers report repeats).
+enum class Duplicates : std::uint8_t { last_wins, keep };
+
+// A number as the text gives it: unsigned for zero and positive integers, signed for negative
+// integers, a double for everything else (fractions, exponents, integers beyond 64 bits, -0).
+struct Number {
+  enum class Kind : std::uint8_t { U64, I64, F64 };
+  Kind kind = Kind::U64;
+  std::uint64_t u = 0;
+  std::int64_t i = 0;
+  double f = 0;
+
+  [[nodiscard]] Value to_value() const;
+  [[nodiscard]] decode::Found found() const;
+};
+
+class TextReader {
+ public:
+  explicit TextReader(std::string_view text, Utf8 utf8 = Utf8::validate);
+  // The reader keeps a view of the text: a temporary string would be gone before the reading.
+  explicit TextReader(std::string&& text, Utf8 utf8 = Utf8::validate) = delete;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Position ------------------------------------------------------------------------------------
+  [[nodiscard]] std::size_t index() const { return static_cast<std::size_t>(pos_ - begin_); }
+  [[nodiscard]] std::string_view text() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
+  struct Position {
+    std::size_t line;
+    std::size_t column;
+  };
+  [[nodiscard]] Position position_of(std::size_t index) const;
+
+  // Bytes ---------------------------------------------------------------------------------------
+  // Skips whitespace (space, tab, line feed, carriage return) and returns the next byte without
+  // taking it, or -1 at the end of the text.
+  int peek_ws() {
+    while (pos_ < end_) {
+      unsigned char c = static_cast<unsigned char>(*pos_);
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
+      ++pos_;
+    }
+    return -1;
+  }
+  [[nodiscard]] int peek() const { return pos_ < end_ ? static_cast<unsigned char>(*pos_) : -1; }
+  void eat() { ++pos_; }
+
+  // Errors --------------------------------------------------------------------------------------
+  // A syntax error at the current index.
+  [[nodiscard]] Error error(ErrorCode code) const;
+  // A syntax error that counts the byte looked at as read.
+  [[nodiscard]] Error peek_error(ErrorCode code) const;
+  // Places an error made without a position at the current index.
+  [[nodiscard]] Error fix(Error error) const;
+  // The error for a value of the wrong kind at the current byte: scalars are read so that the
+  // message can show them ("invalid type: integer `5`, expected a string"); a byte that starts no
+  // value gives "expected value". The result is positioned.
+  [[nodiscard]] Error invalid_type(std::string_view expected);
+
+  // Nesting -------------------------------------------------------------------------------------
+  // Entered before taking '[' or '{' of a list or object that is typed or kept.
+  Status enter() {
+    if (--depth_ == 0) {
+      ++depth_;
+      return fail(peek_error(ErrorCode::RecursionLimitExceeded));
+    }
+    return {};
+  }
+  void leave() { ++depth_; }
+
+  // Tokens --------------------------------------------------------------------------------------
+  // The rest of a literal whose first byte was taken: parse_ident("ull") after 'n'.
+  Status parse_ident(std::string_view rest);
+  // A string whose opening quote was taken. The view points into the text, or into a scratch
+  // buffer when the string holds escapes; it stays valid until the next string is read.
+  Result<std::string_view> parse_string();
+  // Skips a string whose opening quote was taken.
+  Status skip_string();
+  // A number at '-' or a digit.
+  Result<Number> parse_number();
+  // Skips one complete value of any depth, checking that it is well-formed.
+  Status skip_value();
+  // Reads one complete value into a tree.
+  Result<Value> parse_value(Duplicates duplicates = Duplicates::last_wins);
+  // The ':' between a key and its value.
+  Status parse_colon();
+  // The ']' or '}' that must close a list or object whose reader took all it wanted.
+  Status end_seq();
+  Status end_map();
+  // Only whitespace may follow the document: otherwise "trailing characters".
+  Status end();
+
+  // Buffers -------------------------------------------------------------------------------------
+  // An empty object lent for buffering members (a union's), reused across reads so that buffering
+  // allocates nothing once warm. Objects are given back in reverse order of lending.
+  Object& lend_object();
+  void return_object() { --lent_count_; }
+
+  // Structure -----------------------------------------------------------------------------------
+  // Elements of a list whose '[' was taken.
+  class Seq {
+   public:
+    explicit Seq(TextReader& reader) : r_(reader) {}
+    // True when another element follows (the reader then stands at it).
+    Result<bool> next();
+    [[nodiscard]] TextReader& reader() const { return r_; }
+
+   private:
+    TextReader& r_;
+    bool first_ = true;
+  };
+  // Members of an object whose '{' was taken.
+  class Map {
+   public:
+    explicit Map(TextReader& reader) : r_(reader) {}
+    // The next key, or empty at the closing brace. Take the ':' with `colon` before the value.
+    Result<std::optional<std::string_view>> next_key();
+    Status colon() { return r_.parse_colon(); }
+    [[nodiscard]] TextReader& reader() const { return r_; }
+
+   private:
+    TextReader& r_;
+    bool first_ = true;
+  };
+
+  // Reads a list at '[': `visit(Seq&) -> Result<R>` takes the elements it wants; then the list must
+  // end. A failure of `visit` wins over a failure at the end, but the end is read either way, so
+  // that errors are placed after it, as the reference reader places them.
+  template <class R, class F>
+  Result<R> in_list(F&& visit) {
+    if (auto s = enter(); !s) return fail(std::move(s.error()));
+    eat();
+    Seq seq(*this);
+    Result<R> out = visit(seq);
+    leave();
+    Status end = end_seq();
+    if (out && !end) return fail(std::move(end.error()));
+    return out;
+  }
+  // Reads an object at '{' the same way: `visit(Map&) -> Result<R>`.
+  template <class R, class F>
+  Result<R> in_object(F&& visit) {
+    if (auto s = enter(); !s) return fail(std::move(s.error()));
+    eat();
+    Map map(*this);
+    Result<R> out = visit(map);
+    leave();
+    Status end = end_map();
+    if (out && !end) return fail(std::move(end.error()));
+    return out;
+  }
+
+ private:
+  Result<Number> parse_integer(bool positive);
+  Result<double> parse_float(const char* start, bool positive);
+  Status parse_escape(std::string& out);
+  Status parse_unicode_escape(std::string& out);
+  Result<std::uint16_t> decode_hex_escape();
+  Status skip_escape();
+  // Moves to the next byte that ends a run of plain string content.
+  void scan_string();
+  Status check_utf8_sequence();
+
+  const char* begin_;
+  const char* pos_;
+  const char* end_;
+  int depth_ = kRecursionLimit;
+  bool validate_utf8_;
+  std::string scratch_;
+  std::vector<std::unique_ptr<Object>> lent_;
+  std::size_t lent_count_ = 0;
+};
+
+}  // namespace kvt::json

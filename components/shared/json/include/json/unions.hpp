@@ -1,0 +1,285 @@
+#pragma once
+// Unions over std::variant, in the reference library's two self-describing forms.
+//
+// Internally tagged: the variant's name stands under a tag key beside the variant's own members.
+//
+//   using Role = std::variant<Dimension, Metric, PrimaryKey>;
+//   template <> struct kvt::json::TaggedUnionOf<Role> {
+//     static constexpr std::string_view expecting = "internally tagged enum Role";
+//     static constexpr std::string_view tag = "kind";
+//     static constexpr std::array<Names, 3> variants{
+//         variant("dimension"), variant("metric"), variant("primary_key").alias("grain")};
+//   };
+//
+// Variant i is alternative i of the std::variant: a record (with a RecordOf table, whose
+// `expecting` names it, e.g. "struct variant Role::Metric") or an empty struct (a unit variant,
+// which ignores any members). The union is read from an object, whose tag may stand anywhere
+// among the members, or from a list whose first element is the tag. The members other than the
+// tag are buffered first and then read as buffered content, so their errors use the buffered
+// wording ("unit value", "N elements in sequence"). Read from text, such errors are placed just
+// after the union's closing bracket.
+//
+// Untagged: each alternative is tried in order on the buffered value; the first that reads wins,
+// otherwise "data did not match any variant of untagged enum X".
+//
+//   template <> struct kvt::json::UntaggedOf<Limit> { static constexpr std::string_view name = "Limit"; };
+#include <array>
+#include <memory>
+#include <variant>
+
+#include "json/enumeration.hpp"
+#include "json/record.hpp"
+
+namespace kvt::json {
+
+constexpr Names variant(std::string_view name) { return Names{name}; }
+
+template <class V>
+struct TaggedUnionOf;
+template <class V>
+struct UntaggedOf;
+
+template <class V>
+concept TaggedUnion = requires {
+  TaggedUnionOf<V>::expecting;
+  TaggedUnionOf<V>::tag;
+  TaggedUnionOf<V>::variants;
+};
+template <class V>
+concept UntaggedUnion = requires { UntaggedOf<V>::name; };
+
+namespace detail {
+
+template <class V, class F>
+Result<V> with_alternative(std::size_t i, F&& f) {
+  Result<V> out = fail(Error::data("no such variant"));
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)((i == I ? (out = f(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
+  }(std::make_index_sequence<std::variant_size_v<V>>{});
+  return out;
+}
+
+// Lends a buffer object of the reader for the duration of one union read.
+class LentObject {
+ public:
+  explicit LentObject(TextReader& r) : r_(r), object_(r.lend_object()) {}
+  ~LentObject() { r_.return_object(); }
+  LentObject(const LentObject&) = delete;
+  LentObject& operator=(const LentObject&) = delete;
+  Object& get() { return object_; }
+
+ private:
+  TextReader& r_;
+  Object& object_;
+};
+
+}  // namespace detail
+
+template <class V>
+struct TaggedCodec {
+  using Table = TaggedUnionOf<V>;
+  static constexpr std::size_t N = std::variant_size_v<V>;
+  static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(Table::variants)>> == N,
+                "one name per alternative");
+
+  static std::vector<std::string_view> all_names() {
+    std::vector<std::string_view> names;
+    for (const Names& n : Table::variants) n.append_sorted(names);
+    return names;
+  }
+
+  static Result<std::size_t> variant_index(std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (Table::variants[i].matches(name)) return i;
+    }
+    auto names = all_names();
+    return fail(unknown_variant_error(name, names));
+  }
+
+  // Text ----------------------------------------------------------------------------------------
+
+  static Result<V> read(TextReader& r) {
+    auto c = detail::start_of_value(r);
+    if (!c) return fail(std::move(c.error()));
+    if (*c == '{') {
+      detail::LentObject content(r);
+      auto tag = r.in_object<std::size_t>([&](TextReader::Map& map) { return members_from_text(map, content.get()); });
+      if (!tag) return fail(r.fix(std::move(tag.error())));
+      auto out = from_members(*tag, content.get(), Tree::buffered, {});
+      if (!out) return fail(r.fix(std::move(out.error())));
+      return out;
+    }
+    if (*c == '[') {
+      Array rest;
+      auto tag = r.in_list<std::size_t>([&](TextReader::Seq& seq) { return elements_from_text(seq, rest); });
+      if (!tag) return fail(r.fix(std::move(tag.error())));
+      auto out = from_elements(*tag, rest);
+      if (!out) return fail(r.fix(std::move(out.error())));
+      return out;
+    }
+    return fail(r.invalid_type(Table::expecting));
+  }
+
+  // Trees ---------------------------------------------------------------------------------------
+
+  static Result<V> read(const Value& v, Tree mode) {
+    if (const Object* object = v.as_object()) {
+      std::optional<std::size_t> tag;
+      for (const Member& m : *object) {
+        if (m.key != Table::tag) continue;
+        if (tag) return fail(duplicate_field_error(Table::tag));
+        auto i = tag_from_tree(m.value, mode);
+        if (!i) return fail(std::move(i.error()));
+        tag = *i;
+      }
+      if (!tag) return fail(missing_field_error(Table::tag));
+      return from_members(*tag, *object, Tree::buffered, Table::tag);
+    }
+    if (const Array* array = v.as_array()) {
+      if (array->empty()) return fail(missing_field_error(Table::tag));
+      auto i = tag_from_tree((*array)[0], mode);
+      if (!i) return fail(std::move(i.error()));
+      return from_elements(*i, std::span<const Value>(*array).subspan(1));
+    }
+    return fail(invalid_type_error(found(v, mode), Table::expecting));
+  }
+
+  // Writing: the tag first, then the variant's members.
+  template <class Sink>
+  static void write(Sink& s, const V& v) {
+    s.begin_object();
+    s.key(Table::tag);
+    s.string(Table::variants[v.index()].name);
+    std::visit(
+        [&](const auto& alternative) {
+          using A = std::remove_cvref_t<decltype(alternative)>;
+          if constexpr (Record<A>) RecordCodec<A>::write_members(s, alternative);
+        },
+        v);
+    s.end_object();
+  }
+
+ private:
+  static Result<std::size_t> read_tag(TextReader& r) {
+    return detail::read_identifier<std::size_t>(r, &variant_index);
+  }
+
+  static Result<std::size_t> tag_from_tree(const Value& v, Tree mode) {
+    if (const std::string* s = v.as_string()) return variant_index(*s);
+    return fail(invalid_type_error(found(v, mode), "variant identifier"));
+  }
+
+  static Result<std::size_t> members_from_text(TextReader::Map& map, Object& content) {
+    TextReader& r = map.reader();
+    std::optional<std::size_t> tag;
+    for (;;) {
+      auto key = map.next_key();
+      if (!key) return fail(std::move(key.error()));
+      if (!*key) break;
+      if (**key == Table::tag) {
+        if (tag) return fail(duplicate_field_error(Table::tag));
+        if (auto s = map.colon(); !s) return fail(std::move(s.error()));
+        auto i = read_tag(r);
+        if (!i) return fail(std::move(i.error()));
+        tag = *i;
+        continue;
+      }
+      std::string name(**key);
+      if (auto s = map.colon(); !s) return fail(std::move(s.error()));
+      auto v = r.parse_value(Duplicates::keep);
+      if (!v) return fail(std::move(v.error()));
+      content.push_back(std::move(name), std::move(*v));
+    }
+    if (!tag) return fail(missing_field_error(Table::tag));
+    return *tag;
+  }
+
+  static Result<std::size_t> elements_from_text(TextReader::Seq& seq, Array& rest) {
+    auto more = seq.next();
+    if (!more) return fail(std::move(more.error()));
+    if (!*more) return fail(missing_field_error(Table::tag));
+    auto tag = read_tag(seq.reader());
+    if (!tag) return tag;
+    for (;;) {
+      more = seq.next();
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) return tag;
+      auto v = seq.reader().parse_value(Duplicates::keep);
+      if (!v) return fail(std::move(v.error()));
+      rest.push_back(std::move(*v));
+    }
+  }
+
+  static Result<V> from_members(std::size_t index, const Object& members, Tree mode,
+                                std::optional<std::string_view> skip_key) {
+    return detail::with_alternative<V>(index, [&](auto i) -> Result<V> {
+      using A = std::variant_alternative_t<decltype(i)::value, V>;
+      if constexpr (Record<A>) {
+        auto a = RecordCodec<A>::from_members(members, mode, skip_key);
+        if (!a) return fail(std::move(a.error()));
+        return V(std::in_place_index<decltype(i)::value>, std::move(*a));
+      } else {
+        static_assert(std::is_empty_v<A>, "a variant without a record table is a unit variant");
+        return V(std::in_place_index<decltype(i)::value>);
+      }
+    });
+  }
+
+  static Result<V> from_elements(std::size_t index, std::span<const Value> rest) {
+    return detail::with_alternative<V>(index, [&](auto i) -> Result<V> {
+      using A = std::variant_alternative_t<decltype(i)::value, V>;
+      if constexpr (Record<A>) {
+        auto a = RecordCodec<A>::from_elements(rest, Tree::buffered);
+        if (!a) return fail(std::move(a.error()));
+        return V(std::in_place_index<decltype(i)::value>, std::move(*a));
+      } else {
+        if (!rest.empty()) return fail(invalid_length_error(rest.size(), elements_in_sequence(0)));
+        return V(std::in_place_index<decltype(i)::value>);
+      }
+    });
+  }
+};
+
+template <class V>
+  requires TaggedUnion<V>
+struct Codec<V> : TaggedCodec<V> {};
+
+template <class V>
+struct UntaggedCodec {
+  static Result<V> read(TextReader& r) {
+    auto content = r.parse_value(Duplicates::keep);
+    if (!content) return fail(std::move(content.error()));
+    return from_content(*content);
+  }
+  static Result<V> read(const Value& v, Tree) { return from_content(v); }
+
+  // The first alternative that reads the buffered value.
+  static Result<V> from_content(const Value& content) {
+    Result<V> out = fail(Error::data(decode::no_untagged_variant(UntaggedOf<V>::name)));
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)(try_alternative<I>(content, out) || ...);
+    }(std::make_index_sequence<std::variant_size_v<V>>{});
+    return out;
+  }
+
+  template <class Sink>
+  static void write(Sink& s, const V& v) {
+    std::visit([&](const auto& a) { Codec<std::remove_cvref_t<decltype(a)>>::write(s, a); }, v);
+  }
+
+ private:
+  template <std::size_t I>
+  static bool try_alternative(const Value& content, Result<V>& out) {
+    using A = std::variant_alternative_t<I, V>;
+    auto a = Codec<A>::read(content, Tree::buffered);
+    if (!a) return false;
+    out = V(std::in_place_index<I>, std::move(*a));
+    return true;
+  }
+};
+
+template <class V>
+  requires UntaggedUnion<V>
+struct Codec<V> : UntaggedCodec<V> {};
+
+}  // namespace kvt::json

@@ -1,0 +1,127 @@
+#include "json/codec.hpp"
+
+namespace kvt::json {
+
+using decode::Found;
+
+Found found(const Value& v, Tree mode) {
+  switch (v.kind()) {
+    case Value::Kind::Null: return Found::of(mode == Tree::buffered ? Found::Kind::Unit : Found::Kind::Null);
+    case Value::Kind::Bool: return Found::boolean(*v.as_bool());
+    case Value::Kind::U64: return Found::unsigned_integer(*v.as_u64());
+    case Value::Kind::I64: return Found::signed_integer(*v.as_i64());
+    case Value::Kind::F64: return Found::floating(*v.as_f64());
+    case Value::Kind::String: return Found::str(*v.as_string());
+    case Value::Kind::Array: return Found::of(Found::Kind::Seq);
+    case Value::Kind::Object: return Found::of(Found::Kind::Map);
+  }
+  return Found::of(Found::Kind::Other);
+}
+
+Error invalid_type_error(const Found& found, std::string_view expected) {
+  return Error::data(decode::invalid_type(found, expected));
+}
+Error invalid_value_error(const Found& found, std::string_view expected) {
+  return Error::data(decode::invalid_value(found, expected));
+}
+Error invalid_length_error(std::size_t length, std::string_view expected) {
+  return Error::data(decode::invalid_length(length, expected));
+}
+Error missing_field_error(std::string_view key) { return Error::data(decode::missing_field(key)); }
+Error duplicate_field_error(std::string_view key) { return Error::data(decode::duplicate_field(key)); }
+Error unknown_field_error(std::string_view key, std::span<const std::string_view> expected) {
+  return Error::data(decode::unknown_field(key, expected));
+}
+Error unknown_variant_error(std::string_view name, std::span<const std::string_view> expected) {
+  return Error::data(decode::unknown_variant(name, expected));
+}
+
+std::string elements_in_sequence(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " element in sequence" : " elements in sequence");
+}
+
+std::string with_elements(std::string_view expecting, std::size_t n) {
+  std::string out(expecting);
+  out += " with ";
+  out += std::to_string(n);
+  out += n == 1 ? " element" : " elements";
+  return out;
+}
+
+namespace detail {
+
+Result<Number> read_number(TextReader& r, std::string_view expected) {
+  auto c = start_of_value(r);
+  if (!c) return fail(std::move(c.error()));
+  if (*c == '-' || (*c >= '0' && *c <= '9')) return r.parse_number();
+  return fail(r.invalid_type(expected));
+}
+
+Result<Number> tree_number(const Value& v, Tree mode, std::string_view expected) {
+  if (const auto* u = v.as_u64()) return Number{Number::Kind::U64, *u, 0, 0};
+  if (const auto* i = v.as_i64()) return Number{Number::Kind::I64, 0, *i, 0};
+  if (const auto* f = v.as_f64()) return Number{Number::Kind::F64, 0, 0, *f};
+  return fail(invalid_type_error(found(v, mode), expected));
+}
+
+}  // namespace detail
+
+Result<std::string> Codec<std::string>::read(TextReader& r) {
+  auto c = detail::start_of_value(r);
+  if (!c) return fail(std::move(c.error()));
+  if (*c != '"') return fail(r.invalid_type("a string"));
+  r.eat();
+  auto s = r.parse_string();
+  if (!s) return fail(std::move(s.error()));
+  return std::string(*s);
+}
+
+Result<std::string> Codec<std::string>::read(const Value& v, Tree mode) {
+  if (const std::string* s = v.as_string()) return *s;
+  return fail(invalid_type_error(found(v, mode), "a string"));
+}
+
+Result<bool> Codec<bool>::read(TextReader& r) {
+  auto c = detail::start_of_value(r);
+  if (!c) return fail(std::move(c.error()));
+  if (*c == 't' || *c == 'f') {
+    r.eat();
+    if (auto s = r.parse_ident(*c == 't' ? "rue" : "alse"); !s) return fail(std::move(s.error()));
+    return *c == 't';
+  }
+  return fail(r.invalid_type("a boolean"));
+}
+
+Result<bool> Codec<bool>::read(const Value& v, Tree mode) {
+  if (const bool* b = v.as_bool()) return *b;
+  return fail(invalid_type_error(found(v, mode), "a boolean"));
+}
+
+Result<double> Codec<double>::read(TextReader& r) {
+  auto n = detail::read_number(r, "f64");
+  if (!n) return fail(std::move(n.error()));
+  return detail::to_double(*n);
+}
+
+Result<double> Codec<double>::read(const Value& v, Tree mode) {
+  auto n = detail::tree_number(v, mode, "f64");
+  if (!n) return fail(std::move(n.error()));
+  return detail::to_double(*n);
+}
+
+Result<Object> Codec<Object>::read(TextReader& r) {
+  auto c = detail::start_of_value(r);
+  if (!c) return fail(std::move(c.error()));
+  if (*c != '{') return fail(r.invalid_type("a map"));
+  auto v = r.parse_value(Duplicates::last_wins);
+  if (!v) return fail(std::move(v.error()));
+  return std::move(*v->as_object());
+}
+
+Result<Object> Codec<Object>::read(const Value& v, Tree mode) {
+  if (v.as_object() == nullptr) return fail(invalid_type_error(found(v, mode), "a map"));
+  Value copy = mode == Tree::buffered ? deduplicated(v) : v;
+  return std::move(*copy.as_object());
+}
+
+}  // namespace kvt::json

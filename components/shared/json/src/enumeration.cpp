@@ -1,0 +1,19 @@
+#include "json/enumeration.hpp"
+
+namespace kvt::json::detail {
+
+Status read_unit(TextReader& r) {
+  auto c = start_of_value(r);
+  if (!c) return fail(std::move(c.error()));
+  if (*c != 'n') return fail(r.invalid_type("unit"));
+  r.eat();
+  return r.parse_ident("ull");
+}
+
+Status tree_unit(const Value& v, Tree mode) {
+  if (v.is_null()) return {};
+  if (const Object* o = v.as_object(); o != nullptr && o->empty() && mode == Tree::buffered) return {};
+  return fail(invalid_type_error(found(v, mode), "unit"));
+}
+
+}  // namespace kvt::json::detail

@@ -1,0 +1,710 @@
+#include "json/text_reader.hpp"
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace kvt::json {
+
+namespace {
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+int hex_value(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void push_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+
+}  // namespace
+
+Value Number::to_value() const {
+  switch (kind) {
+    case Kind::U64: return Value(u);
+    case Kind::I64: return Value(i);
+    case Kind::F64: return Value(f);
+  }
+  return {};
+}
+
+decode::Found Number::found() const {
+  switch (kind) {
+    case Kind::U64: return decode::Found::unsigned_integer(u);
+    case Kind::I64: return decode::Found::signed_integer(i);
+    case Kind::F64: return decode::Found::floating(f);
+  }
+  return decode::Found::of(decode::Found::Kind::Other);
+}
+
+TextReader::TextReader(std::string_view text, Utf8 utf8)
+    : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()), validate_utf8_(utf8 == Utf8::validate) {}
+
+TextReader::Position TextReader::position_of(std::size_t index) const {
+  std::string_view before(begin_, index);
+  std::size_t start_of_line = before.rfind('\n');
+  start_of_line = start_of_line == std::string_view::npos ? 0 : start_of_line + 1;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < start_of_line; ++i) line += before[i] == '\n';
+  return {line, index - start_of_line};
+}
+
+Error TextReader::error(ErrorCode code) const {
+  Position p = position_of(index());
+  return Error::syntax(code, p.line, p.column);
+}
+
+Error TextReader::peek_error(ErrorCode code) const {
+  std::size_t i = pos_ < end_ ? index() + 1 : index();
+  Position p = position_of(i);
+  return Error::syntax(code, p.line, p.column);
+}
+
+Error TextReader::fix(Error error) const {
+  if (!error.has_position()) {
+    Position p = position_of(index());
+    error.place(p.line, p.column);
+  }
+  return error;
+}
+
+Error TextReader::invalid_type(std::string_view expected) {
+  using decode::Found;
+  Found found = Found::of(Found::Kind::Other);
+  std::string text;  // keeps a string found alive for the message
+  switch (peek()) {
+    case 'n':
+      eat();
+      if (auto s = parse_ident("ull"); !s) return std::move(s.error());
+      found = Found::of(Found::Kind::Null);
+      break;
+    case 't':
+      eat();
+      if (auto s = parse_ident("rue"); !s) return std::move(s.error());
+      found = Found::boolean(true);
+      break;
+    case 'f':
+      eat();
+      if (auto s = parse_ident("alse"); !s) return std::move(s.error());
+      found = Found::boolean(false);
+      break;
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
+      auto n = parse_number();
+      if (!n) return std::move(n.error());
+      found = n->found();
+      break;
+    }
+    case '"': {
+      eat();
+      auto s = parse_string();
+      if (!s) return std::move(s.error());
+      text.assign(*s);
+      found = Found::str(text);
+      break;
+    }
+    case '[': found = Found::of(Found::Kind::Seq); break;
+    case '{': found = Found::of(Found::Kind::Map); break;
+    default: return peek_error(ErrorCode::ExpectedSomeValue);
+  }
+  return fix(Error::data(decode::invalid_type(found, expected)));
+}
+
+Status TextReader::parse_ident(std::string_view rest) {
+  for (char expected : rest) {
+    if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingValue));
+    char c = *pos_++;
+    if (c != expected) return fail(error(ErrorCode::ExpectedSomeIdent));
+  }
+  return {};
+}
+
+// Strings ----------------------------------------------------------------------------------------
+
+void TextReader::scan_string() {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t high_mask = validate_utf8_ ? kHighs : 0;
+    while (end_ - pos_ >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, pos_, 8);
+      std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
+                           ((w - kOnes * 0x20) & ~w & kHighs) | (w & high_mask);
+      if (stop != 0) {
+        pos_ += std::countr_zero(stop) / 8;
+        return;
+      }
+      pos_ += 8;
+    }
+  }
+  while (pos_ < end_) {
+    unsigned char c = static_cast<unsigned char>(*pos_);
+    if (c == '"' || c == '\\' || c < 0x20 || (c >= 0x80 && validate_utf8_)) return;
+    ++pos_;
+  }
+}
+
+Status TextReader::check_utf8_sequence() {
+  const auto* p = reinterpret_cast<const unsigned char*>(pos_);
+  const std::size_t left = static_cast<std::size_t>(end_ - pos_);
+  unsigned char c0 = p[0];
+  std::size_t need = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c0 >= 0xC2 && c0 <= 0xDF) {
+    need = 1;
+  } else if (c0 >= 0xE0 && c0 <= 0xEF) {
+    need = 2;
+    if (c0 == 0xE0) lo = 0xA0;  // overlong
+    if (c0 == 0xED) hi = 0x9F;  // surrogates
+  } else if (c0 >= 0xF0 && c0 <= 0xF4) {
+    need = 3;
+    if (c0 == 0xF0) lo = 0x90;  // overlong
+    if (c0 == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+  }
+  bool ok = need != 0 && left > need && p[1] >= lo && p[1] <= hi;
+  for (std::size_t i = 2; ok && i <= need; ++i) ok = (p[i] & 0xC0) == 0x80;
+  if (!ok) {
+    ++pos_;
+    return fail(error(ErrorCode::InvalidUnicodeCodePoint));
+  }
+  pos_ += need + 1;
+  return {};
+}
+
+Result<std::uint16_t> TextReader::decode_hex_escape() {
+  if (end_ - pos_ < 4) {
+    pos_ = end_;
+    return fail(error(ErrorCode::EofWhileParsingString));
+  }
+  int value = 0;
+  bool ok = true;
+  for (int i = 0; i < 4; ++i) {
+    int h = hex_value(static_cast<unsigned char>(pos_[i]));
+    ok = ok && h >= 0;
+    value = value * 16 + (h < 0 ? 0 : h);
+  }
+  pos_ += 4;
+  if (!ok) return fail(error(ErrorCode::InvalidEscape));
+  return static_cast<std::uint16_t>(value);
+}
+
+Status TextReader::parse_unicode_escape(std::string& out) {
+  auto first = decode_hex_escape();
+  if (!first) return fail(std::move(first.error()));
+  std::uint32_t n = *first;
+  if (n >= 0xDC00 && n <= 0xDFFF) return fail(error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+  if (n < 0xD800 || n > 0xDBFF) {
+    push_utf8(out, n);
+    return {};
+  }
+  // A leading surrogate must be followed by an escaped trailing one.
+  if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingString));
+  if (*pos_++ != '\\') return fail(error(ErrorCode::UnexpectedEndOfHexEscape));
+  if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingString));
+  if (*pos_++ != 'u') return fail(error(ErrorCode::UnexpectedEndOfHexEscape));
+  auto second = decode_hex_escape();
+  if (!second) return fail(std::move(second.error()));
+  std::uint32_t n2 = *second;
+  if (n2 < 0xDC00 || n2 > 0xDFFF) return fail(error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+  push_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
+  return {};
+}
+
+Status TextReader::parse_escape(std::string& out) {
+  if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingString));
+  switch (*pos_++) {
+    case '"': out += '"'; break;
+    case '\\': out += '\\'; break;
+    case '/': out += '/'; break;
+    case 'b': out += '\b'; break;
+    case 'f': out += '\f'; break;
+    case 'n': out += '\n'; break;
+    case 'r': out += '\r'; break;
+    case 't': out += '\t'; break;
+    case 'u': return parse_unicode_escape(out);
+    default: return fail(error(ErrorCode::InvalidEscape));
+  }
+  return {};
+}
+
+Result<std::string_view> TextReader::parse_string() {
+  const char* start = pos_;
+  bool copied = false;
+  for (;;) {
+    scan_string();
+    if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingString));
+    unsigned char c = static_cast<unsigned char>(*pos_);
+    if (c == '"') {
+      std::string_view out;
+      if (copied) {
+        scratch_.append(start, pos_);
+        out = scratch_;
+      } else {
+        out = std::string_view(start, static_cast<std::size_t>(pos_ - start));
+      }
+      ++pos_;
+      return out;
+    }
+    if (c == '\\') {
+      if (!copied) {
+        scratch_.clear();
+        copied = true;
+      }
+      scratch_.append(start, pos_);
+      ++pos_;
+      if (auto s = parse_escape(scratch_); !s) return fail(std::move(s.error()));
+      start = pos_;
+      continue;
+    }
+    if (c >= 0x80) {
+      if (auto s = check_utf8_sequence(); !s) return fail(std::move(s.error()));
+      continue;
+    }
+    ++pos_;
+    return fail(error(ErrorCode::ControlCharacterWhileParsingString));
+  }
+}
+
+Status TextReader::skip_escape() {
+  if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingString));
+  switch (*pos_++) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't': return {};
+    case 'u': {
+      // Any four hex digits: whether they pair up only matters to a reader that keeps the text.
+      auto h = decode_hex_escape();
+      if (!h) return fail(std::move(h.error()));
+      return {};
+    }
+    default: return fail(error(ErrorCode::InvalidEscape));
+  }
+}
+
+Status TextReader::skip_string() {
+  for (;;) {
+    scan_string();
+    if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingString));
+    unsigned char c = static_cast<unsigned char>(*pos_);
+    if (c == '"') {
+      ++pos_;
+      return {};
+    }
+    if (c == '\\') {
+      ++pos_;
+      if (auto s = skip_escape(); !s) return s;
+      continue;
+    }
+    if (c >= 0x80) {
+      if (auto s = check_utf8_sequence(); !s) return s;
+      continue;
+    }
+    ++pos_;
+    return fail(error(ErrorCode::ControlCharacterWhileParsingString));
+  }
+}
+
+// Numbers ----------------------------------------------------------------------------------------
+
+Result<Number> TextReader::parse_number() {
+  if (peek() == '-') {
+    eat();
+    return parse_integer(false);
+  }
+  return parse_integer(true);
+}
+
+Result<Number> TextReader::parse_integer(bool positive) {
+  const char* start = positive ? pos_ : pos_ - 1;
+  if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingValue));
+  int c = static_cast<unsigned char>(*pos_++);
+  std::uint64_t significand = 0;
+  if (c == '0') {
+    if (is_digit(peek())) return fail(peek_error(ErrorCode::InvalidNumber));
+  } else if (c >= '1' && c <= '9') {
+    significand = static_cast<std::uint64_t>(c - '0');
+    while (is_digit(peek())) {
+      auto digit = static_cast<std::uint64_t>(*pos_ - '0');
+      if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+        // Beyond 64 bits: the integer is read as a double.
+        while (is_digit(peek())) eat();
+        auto f = parse_float(start, positive);
+        if (!f) return fail(std::move(f.error()));
+        return Number{Number::Kind::F64, 0, 0, *f};
+      }
+      significand = significand * 10 + digit;
+      eat();
+    }
+  } else {
+    return fail(error(ErrorCode::InvalidNumber));
+  }
+  int next = peek();
+  if (next == '.' || next == 'e' || next == 'E') {
+    auto f = parse_float(start, positive);
+    if (!f) return fail(std::move(f.error()));
+    return Number{Number::Kind::F64, 0, 0, *f};
+  }
+  if (positive) return Number{Number::Kind::U64, significand, 0, 0};
+  // -0 and integers below the signed range are doubles.
+  if (significand == 0) return Number{Number::Kind::F64, 0, 0, -0.0};
+  if (significand <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1) {
+    return Number{Number::Kind::I64, 0, static_cast<std::int64_t>(0 - significand), 0};
+  }
+  return Number{Number::Kind::F64, 0, 0, -static_cast<double>(significand)};
+}
+
+// The fraction and exponent of a number whose integer digits were read from `start`.
+Result<double> TextReader::parse_float(const char* start, bool positive) {
+  const char* digits = positive ? start : start + 1;
+  const bool zero_integer = *digits == '0';
+  long long magnitude = zero_integer ? 0 : static_cast<long long>(pos_ - digits);
+  if (peek() == '.') {
+    eat();
+    if (!is_digit(peek())) {
+      return fail(peek_error(pos_ < end_ ? ErrorCode::InvalidNumber : ErrorCode::EofWhileParsingValue));
+    }
+    bool leading = zero_integer;
+    while (is_digit(peek())) {
+      if (leading && *pos_ == '0') --magnitude;
+      else leading = false;
+      eat();
+    }
+  }
+  if (peek() == 'e' || peek() == 'E') {
+    eat();
+    bool negative_exponent = false;
+    if (peek() == '+' || peek() == '-') {
+      negative_exponent = *pos_ == '-';
+      eat();
+    }
+    if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingValue));
+    if (!is_digit(static_cast<unsigned char>(*pos_++))) return fail(error(ErrorCode::InvalidNumber));
+    long long exponent = pos_[-1] - '0';
+    while (is_digit(peek())) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (*pos_ - '0');
+      eat();
+    }
+    magnitude += negative_exponent ? -exponent : exponent;
+  }
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(start, pos_, value);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range) {
+    // Too large is an error; too small is zero.
+    if (magnitude > 0) return fail(error(ErrorCode::NumberOutOfRange));
+    return positive ? 0.0 : -0.0;
+  }
+  if (ec != std::errc()) return fail(error(ErrorCode::InvalidNumber));
+  return value;
+}
+
+// Values -----------------------------------------------------------------------------------------
+
+namespace {
+
+// Skips a number at '-' or a digit without computing it.
+struct NumberSkipper {
+  TextReader& r;
+  Status run() {
+    if (r.peek() == '-') r.eat();
+    int c = r.peek();
+    if (c >= 0) r.eat();
+    if (c == '0') {
+      if (is_digit(r.peek())) return fail(r.peek_error(ErrorCode::InvalidNumber));
+    } else if (c >= '1' && c <= '9') {
+      while (is_digit(r.peek())) r.eat();
+    } else {
+      return fail(r.error(ErrorCode::InvalidNumber));
+    }
+    if (r.peek() == '.') {
+      r.eat();
+      if (!is_digit(r.peek())) return fail(r.peek_error(ErrorCode::InvalidNumber));
+      while (is_digit(r.peek())) r.eat();
+    }
+    if (r.peek() == 'e' || r.peek() == 'E') {
+      r.eat();
+      if (r.peek() == '+' || r.peek() == '-') r.eat();
+      int d = r.peek();
+      if (d >= 0) r.eat();
+      if (!is_digit(d)) return fail(r.error(ErrorCode::InvalidNumber));
+      while (is_digit(r.peek())) r.eat();
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+Status TextReader::skip_value() {
+  // An explicit stack of the open brackets, so that depth costs no machine stack.
+  std::string stack;
+  char enclosing = 0;
+  for (;;) {
+    int c = peek_ws();
+    if (c < 0) return fail(peek_error(ErrorCode::EofWhileParsingValue));
+    char frame = 0;
+    switch (c) {
+      case 'n':
+        eat();
+        if (auto s = parse_ident("ull"); !s) return s;
+        break;
+      case 't':
+        eat();
+        if (auto s = parse_ident("rue"); !s) return s;
+        break;
+      case 'f':
+        eat();
+        if (auto s = parse_ident("alse"); !s) return s;
+        break;
+      case '"':
+        eat();
+        if (auto s = skip_string(); !s) return s;
+        break;
+      case '[':
+      case '{':
+        if (enclosing != 0) stack.push_back(enclosing);
+        enclosing = 0;
+        eat();
+        frame = static_cast<char>(c);
+        break;
+      default:
+        if (c == '-' || is_digit(c)) {
+          if (auto s = NumberSkipper{*this}.run(); !s) return s;
+          break;
+        }
+        return fail(peek_error(ErrorCode::ExpectedSomeValue));
+    }
+    bool accept_comma;
+    if (frame != 0) {
+      accept_comma = false;
+    } else if (enclosing != 0) {
+      accept_comma = true;
+      frame = enclosing;
+      enclosing = 0;
+    } else if (!stack.empty()) {
+      accept_comma = true;
+      frame = stack.back();
+      stack.pop_back();
+    } else {
+      return {};
+    }
+    for (;;) {
+      int p = peek_ws();
+      if (p == ',' && accept_comma) {
+        eat();
+        break;
+      }
+      bool closes = (p == ']' && frame == '[') || (p == '}' && frame == '{');
+      if (!closes) {
+        if (p < 0) {
+          return fail(peek_error(frame == '[' ? ErrorCode::EofWhileParsingList : ErrorCode::EofWhileParsingObject));
+        }
+        if (accept_comma) {
+          return fail(peek_error(frame == '[' ? ErrorCode::ExpectedListCommaOrEnd : ErrorCode::ExpectedObjectCommaOrEnd));
+        }
+        break;
+      }
+      eat();
+      if (stack.empty()) return {};
+      frame = stack.back();
+      stack.pop_back();
+      accept_comma = true;
+    }
+    if (frame == '{') {
+      int p = peek_ws();
+      if (p != '"') return fail(peek_error(p < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::KeyMustBeAString));
+      eat();
+      if (auto s = skip_string(); !s) return s;
+      p = peek_ws();
+      if (p != ':') return fail(peek_error(p < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::ExpectedColon));
+      eat();
+    }
+    enclosing = frame;
+  }
+}
+
+Result<Value> TextReader::parse_value(Duplicates duplicates) {
+  int c = peek_ws();
+  if (c < 0) return fail(peek_error(ErrorCode::EofWhileParsingValue));
+  switch (c) {
+    case 'n':
+      eat();
+      if (auto s = parse_ident("ull"); !s) return fail(std::move(s.error()));
+      return Value();
+    case 't':
+      eat();
+      if (auto s = parse_ident("rue"); !s) return fail(std::move(s.error()));
+      return Value(true);
+    case 'f':
+      eat();
+      if (auto s = parse_ident("alse"); !s) return fail(std::move(s.error()));
+      return Value(false);
+    case '"': {
+      eat();
+      auto s = parse_string();
+      if (!s) return fail(std::move(s.error()));
+      return Value(std::string(*s));
+    }
+    case '[':
+      return in_list<Value>([&](Seq& seq) -> Result<Value> {
+        Array array;
+        for (;;) {
+          auto more = seq.next();
+          if (!more) return fail(std::move(more.error()));
+          if (!*more) break;
+          auto v = parse_value(duplicates);
+          if (!v) return fail(std::move(v.error()));
+          array.push_back(std::move(*v));
+        }
+        return Value(std::move(array));
+      });
+    case '{':
+      return in_object<Value>([&](Map& map) -> Result<Value> {
+        Object object;
+        for (;;) {
+          auto key = map.next_key();
+          if (!key) return fail(std::move(key.error()));
+          if (!*key) break;
+          std::string name(**key);
+          if (auto s = map.colon(); !s) return fail(std::move(s.error()));
+          auto v = parse_value(duplicates);
+          if (!v) return fail(std::move(v.error()));
+          if (duplicates == Duplicates::keep) {
+            object.push_back(std::move(name), std::move(*v));
+          } else {
+            object.insert_or_assign(std::move(name), std::move(*v));
+          }
+        }
+        return Value(std::move(object));
+      });
+    default:
+      if (c == '-' || is_digit(c)) {
+        auto n = parse_number();
+        if (!n) return fail(std::move(n.error()));
+        return n->to_value();
+      }
+      return fail(peek_error(ErrorCode::ExpectedSomeValue));
+  }
+}
+
+Object& TextReader::lend_object() {
+  if (lent_count_ == lent_.size()) lent_.push_back(std::make_unique<Object>());
+  Object& object = *lent_[lent_count_++];
+  object.clear();
+  return object;
+}
+
+// Structure --------------------------------------------------------------------------------------
+
+Status TextReader::parse_colon() {
+  int c = peek_ws();
+  if (c == ':') {
+    eat();
+    return {};
+  }
+  return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::ExpectedColon));
+}
+
+Status TextReader::end_seq() {
+  int c = peek_ws();
+  if (c == ']') {
+    eat();
+    return {};
+  }
+  if (c == ',') {
+    eat();
+    return fail(peek_error(peek_ws() == ']' ? ErrorCode::TrailingComma : ErrorCode::TrailingCharacters));
+  }
+  return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingList : ErrorCode::TrailingCharacters));
+}
+
+Status TextReader::end_map() {
+  int c = peek_ws();
+  if (c == '}') {
+    eat();
+    return {};
+  }
+  if (c == ',') return fail(peek_error(ErrorCode::TrailingComma));
+  return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::TrailingCharacters));
+}
+
+Status TextReader::end() {
+  if (peek_ws() >= 0) return fail(peek_error(ErrorCode::TrailingCharacters));
+  return {};
+}
+
+Result<bool> TextReader::Seq::next() {
+  int c = r_.peek_ws();
+  if (c < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingList));
+  if (c == ']') return false;
+  if (first_) {
+    first_ = false;
+    return true;
+  }
+  if (c != ',') return fail(r_.peek_error(ErrorCode::ExpectedListCommaOrEnd));
+  r_.eat();
+  c = r_.peek_ws();
+  if (c == ']') return fail(r_.peek_error(ErrorCode::TrailingComma));
+  if (c < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingValue));
+  return true;
+}
+
+Result<std::optional<std::string_view>> TextReader::Map::next_key() {
+  int c = r_.peek_ws();
+  if (c < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingObject));
+  if (c == '}') return std::optional<std::string_view>();
+  if (first_) {
+    first_ = false;
+    if (c != '"') return fail(r_.peek_error(ErrorCode::KeyMustBeAString));
+  } else {
+    if (c != ',') return fail(r_.peek_error(ErrorCode::ExpectedObjectCommaOrEnd));
+    r_.eat();
+    c = r_.peek_ws();
+    if (c == '}') return fail(r_.peek_error(ErrorCode::TrailingComma));
+    if (c < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingValue));
+    if (c != '"') return fail(r_.peek_error(ErrorCode::KeyMustBeAString));
+  }
+  r_.eat();
+  auto key = r_.parse_string();
+  if (!key) return fail(std::move(key.error()));
+  return std::optional<std::string_view>(*key);
+}
+
+}  // namespace kvt::json

@@ -1,0 +1,188 @@
+#include "json/value.hpp"
+
+#include <functional>
+
+namespace kvt::json {
+
+// Open addressing over member positions; slots hold position + 1, 0 is empty. The index maps a key
+// to its first member.
+struct Object::Index {
+  std::vector<std::uint32_t> slots;
+  std::size_t mask = 0;
+};
+
+namespace {
+
+std::size_t hash_key(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+}  // namespace
+
+Object::Object(const Object& other) : members_(other.members_) {
+  if (other.index_) rebuild_index();
+}
+
+Object& Object::operator=(const Object& other) {
+  if (this != &other) {
+    members_ = other.members_;
+    index_.reset();
+    if (other.index_) rebuild_index();
+  }
+  return *this;
+}
+
+Object::Object() noexcept = default;
+Object::Object(Object&& other) noexcept = default;
+Object& Object::operator=(Object&& other) noexcept = default;
+Object::~Object() = default;
+
+const Member& Object::operator[](std::size_t i) const { return members_[i]; }
+const Member* Object::begin() const { return members_.data(); }
+const Member* Object::end() const { return members_.data() + members_.size(); }
+Value& Object::value_at(std::size_t i) { return members_[i].value; }
+
+std::ptrdiff_t Object::position(std::string_view key) const {
+  if (index_) {
+    std::size_t slot = hash_key(key) & index_->mask;
+    while (std::uint32_t entry = index_->slots[slot]) {
+      if (members_[entry - 1].key == key) return static_cast<std::ptrdiff_t>(entry - 1);
+      slot = (slot + 1) & index_->mask;
+    }
+    return -1;
+  }
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    if (members_[i].key == key) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+const Value* Object::find(std::string_view key) const {
+  std::ptrdiff_t i = position(key);
+  return i < 0 ? nullptr : &members_[static_cast<std::size_t>(i)].value;
+}
+
+Value* Object::find(std::string_view key) {
+  std::ptrdiff_t i = position(key);
+  return i < 0 ? nullptr : &members_[static_cast<std::size_t>(i)].value;
+}
+
+void Object::rebuild_index() {
+  if (members_.size() < kIndexThreshold) {
+    index_.reset();
+    return;
+  }
+  if (!index_) index_ = std::make_unique<Index>();
+  std::size_t capacity = 64;
+  while (capacity < members_.size() * 2) capacity *= 2;
+  index_->slots.assign(capacity, 0);
+  index_->mask = capacity - 1;
+  for (std::size_t i = 0; i < members_.size(); ++i) index_member(i);
+}
+
+void Object::index_member(std::size_t i) {
+  std::size_t slot = hash_key(members_[i].key) & index_->mask;
+  while (std::uint32_t entry = index_->slots[slot]) {
+    if (members_[entry - 1].key == members_[i].key) return;  // the first member keeps the key
+    slot = (slot + 1) & index_->mask;
+  }
+  index_->slots[slot] = static_cast<std::uint32_t>(i + 1);
+}
+
+void Object::push_back(std::string key, Value value) {
+  members_.push_back(Member{std::move(key), std::move(value)});
+  if (index_) {
+    if (members_.size() * 2 > index_->slots.size()) {
+      rebuild_index();
+    } else {
+      index_member(members_.size() - 1);
+    }
+  } else if (members_.size() == kIndexThreshold) {
+    rebuild_index();
+  }
+}
+
+Value& Object::insert_or_assign(std::string key, Value value) {
+  std::ptrdiff_t i = position(key);
+  if (i >= 0) {
+    Value& slot = members_[static_cast<std::size_t>(i)].value;
+    slot = std::move(value);
+    return slot;
+  }
+  push_back(std::move(key), std::move(value));
+  return members_.back().value;
+}
+
+std::optional<Value> Object::remove(std::string_view key) {
+  std::ptrdiff_t i = position(key);
+  if (i < 0) return std::nullopt;
+  Value out = std::move(members_[static_cast<std::size_t>(i)].value);
+  members_.erase(members_.begin() + i);
+  if (index_) rebuild_index();
+  return out;
+}
+
+void Object::reserve(std::size_t n) { members_.reserve(n); }
+
+void Object::clear() {
+  members_.clear();
+  index_.reset();
+}
+
+std::vector<Member> Object::release() && {
+  index_.reset();
+  return std::move(members_);
+}
+
+bool operator==(const Object& a, const Object& b) {
+  if (a.size() != b.size()) return false;
+  for (const Member& m : a) {
+    const Value* other = b.find(m.key);
+    if (other == nullptr || !(*other == m.value)) return false;
+  }
+  return true;
+}
+
+std::optional<std::int64_t> Value::to_i64() const {
+  if (const auto* i = as_i64()) return *i;
+  if (const auto* u = as_u64(); u && *u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(*u);
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> Value::to_u64() const {
+  if (const auto* u = as_u64()) return *u;
+  if (const auto* i = as_i64(); i && *i >= 0) return static_cast<std::uint64_t>(*i);
+  return std::nullopt;
+}
+
+std::optional<double> Value::to_f64() const {
+  if (const auto* f = as_f64()) return *f;
+  if (const auto* u = as_u64()) return static_cast<double>(*u);
+  if (const auto* i = as_i64()) return static_cast<double>(*i);
+  return std::nullopt;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  using K = Value::Kind;
+  if ((a.kind() == K::U64 || a.kind() == K::I64) && (b.kind() == K::U64 || b.kind() == K::I64)) {
+    if (a.kind() == b.kind()) return a.data_ == b.data_;
+    return false;  // one is negative, the other is not
+  }
+  return a.data_ == b.data_;
+}
+
+Value deduplicated(const Value& value) {
+  if (const Object* object = value.as_object()) {
+    Object out;
+    out.reserve(object->size());
+    for (const Member& m : *object) out.insert_or_assign(m.key, deduplicated(m.value));
+    return out;
+  }
+  if (const Array* array = value.as_array()) {
+    Array out;
+    out.reserve(array->size());
+    for (const Value& v : *array) out.push_back(deduplicated(v));
+    return out;
+  }
+  return value;
+}
+
+}  // namespace kvt::json

@@ -1,0 +1,270 @@
+// Records, enumerations and unions declared as tables, read in the three modes and written back.
+// The fixture mirrors a wire model: a record with required, optional and aliased fields, a nested
+// record, a u32, an enumeration, plus records that refuse or collect unknown keys and two unions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.hpp"
+
+using namespace kvt::json;
+
+namespace {
+
+enum class Method : std::uint8_t { Disabled, Random, Head };
+
+struct Sampling {
+  Method method = Method::Disabled;
+  std::optional<std::uint32_t> limit;
+};
+
+struct Model {
+  std::string name;
+  std::optional<std::string> description;
+  std::vector<std::string> fields;
+  std::optional<Sampling> sampling;
+};
+
+struct Strict {
+  std::string a;
+  std::string b;
+};
+
+struct Open {
+  std::string a;
+  Object extra;
+};
+
+using Limit = std::variant<std::uint64_t, std::string>;
+
+struct Holder {
+  Limit limit;
+  std::vector<std::pair<std::string, std::string>> on;
+};
+
+struct Dim {
+  std::optional<std::string> name;
+  std::string description;
+  bool pii = false;
+};
+struct Pk {};
+using Role = std::variant<Dim, Pk>;
+
+}  // namespace
+
+template <>
+struct kvt::json::EnumOf<Method> {
+  static constexpr std::array<std::string_view, 3> names{"disabled", "random", "head"};
+};
+template <>
+struct kvt::json::RecordOf<Sampling> {
+  static constexpr std::string_view expecting = "struct SamplingEntry";
+  static constexpr auto fields = std::tuple{
+      field<&Sampling::method>("method"),
+      field<&Sampling::limit>("limit", optional),
+  };
+};
+template <>
+struct kvt::json::RecordOf<Model> {
+  static constexpr std::string_view expecting = "struct Model";
+  static constexpr auto fields = std::tuple{
+      field<&Model::name>("name"),
+      field<&Model::description>("description", optional),
+      field<&Model::fields>("fields").alias("attributes"),
+      field<&Model::sampling>("sampling", optional),
+  };
+};
+template <>
+struct kvt::json::RecordOf<Strict> {
+  static constexpr std::string_view expecting = "struct Strict";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field<&Strict::a>("a").alias("alpha"),
+      field<&Strict::b>("b", defaulted),
+  };
+};
+template <>
+struct kvt::json::RecordOf<Open> {
+  static constexpr std::string_view expecting = "struct Open";
+  static constexpr UnknownKeys unknown = UnknownKeys::collect;
+  static constexpr auto extra = &Open::extra;
+  static constexpr auto fields = std::tuple{field<&Open::a>("a")};
+};
+template <>
+struct kvt::json::UntaggedOf<Limit> {
+  static constexpr std::string_view name = "Limit";
+};
+template <>
+struct kvt::json::RecordOf<Holder> {
+  static constexpr std::string_view expecting = "struct Holder";
+  static constexpr auto fields = std::tuple{
+      field<&Holder::limit>("limit"),
+      field<&Holder::on>("on", defaulted),
+  };
+};
+template <>
+struct kvt::json::RecordOf<Dim> {
+  static constexpr std::string_view expecting = "struct variant Role::Dimension";
+  static constexpr auto fields = std::tuple{
+      field<&Dim::name>("name", defaulted),
+      field<&Dim::description>("description", defaulted),
+      field<&Dim::pii>("pii", defaulted),
+  };
+};
+template <>
+struct kvt::json::TaggedUnionOf<Role> {
+  static constexpr std::string_view expecting = "internally tagged enum Role";
+  static constexpr std::string_view tag = "kind";
+  static constexpr std::array<Names, 2> variants{variant("dimension"), variant("primary_key").alias("grain")};
+};
+
+namespace {
+
+enum class Mode { text, value, buffered };
+
+template <class T>
+Result<T> read_as(Mode mode, std::string_view text) {
+  if (mode == Mode::text) return from_text<T>(text);
+  auto tree = mode == Mode::value ? parse(text) : parse_buffered(text);
+  if (!tree) return fail(tree.error());
+  return mode == Mode::value ? from_value<T>(*tree) : from_buffered<T>(*tree);
+}
+
+template <class T>
+std::string outcome(Mode mode, std::string_view text) {
+  auto r = read_as<T>(mode, text);
+  return r ? "ok " + to_text(*r) : r.error().display();
+}
+
+struct Case {
+  Mode mode;
+  std::string text;
+  std::string expect;
+};
+
+TEST(Records, ReadAndWrittenBack) {
+  const Case cases[] = {
+      {Mode::text, R"({"name": "m", "attributes": []})", R"(ok {"name":"m","description":null,"fields":[],"sampling":null})"},
+      {Mode::text, R"({"fields": ["a"], "extra": {"any": [1, {"x": null}]}, "name": "m", "sampling": null})",
+       R"(ok {"name":"m","description":null,"fields":["a"],"sampling":null})"},
+      {Mode::text, R"(["m", "d", ["a", "b"], {"method": {"random": null}, "limit": 0}])",
+       R"(ok {"name":"m","description":"d","fields":["a","b"],"sampling":{"method":"random","limit":0}})"},
+      {Mode::value, R"(["m", null, [], ["head", 7]])",
+       R"(ok {"name":"m","description":null,"fields":[],"sampling":{"method":"head","limit":7}})"},
+      {Mode::buffered, R"({"name": "m", "fields": [], "sampling": {"method": {"head": {}}, "limit": null}})",
+       R"(ok {"name":"m","description":null,"fields":[],"sampling":{"method":"head","limit":null}})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outcome<Model>(c.mode, c.text), c.expect) << c.text;
+}
+
+TEST(Records, MessagesInEachMode) {
+  using enum Mode;
+  const Case cases[] = {
+      {text, "{}", "missing field `name` at line 1 column 2"},
+      {text, R"({"name":"m"})", "missing field `fields` at line 1 column 12"},
+      {value, R"({"name":"m"})", "missing field `fields`"},
+      {text, R"({"name":"m","fields":[],"attributes":[]})", "duplicate field `fields` at line 1 column 36"},
+      {buffered, R"({"name":"m","fields":[],"attributes":[]})", "duplicate field `fields`"},
+      {text, R"({"name":1})", "invalid type: integer `1`, expected a string at line 1 column 9"},
+      {text, R"({"name":null})", "invalid type: null, expected a string at line 1 column 12"},
+      {value, R"({"name":null})", "invalid type: null, expected a string"},
+      {buffered, R"({"name":null})", "invalid type: unit value, expected a string"},
+      {text, "5", "invalid type: integer `5`, expected struct Model at line 1 column 1"},
+      {value, "\"m\"", "invalid type: string \"m\", expected struct Model"},
+      {text, R"(["m"])", "invalid length 1, expected struct Model with 4 elements at line 1 column 5"},
+      {buffered, R"([])", "invalid length 0, expected struct Model with 4 elements"},
+      {text, R"(["m",null,[],null,5])", "trailing characters at line 1 column 19"},
+      {value, R"(["m",null,[],null,5])", "invalid length 5, expected fewer elements in array"},
+      {buffered, R"(["m",null,[],null,5])", "invalid length 5, expected 4 elements in sequence"},
+      {text, R"({"name":"m","fields":"a"})", "invalid type: string \"a\", expected a sequence at line 1 column 24"},
+      {text, R"({"method":"head","limit":4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 35"},
+      {value, R"({"method":"head","limit":-1})", "invalid value: integer `-1`, expected u32"},
+      {value, R"({"method":"head","limit":1.5})", "invalid type: floating point `1.5`, expected u32"},
+      {value, R"({"method":"head","limit":1e3})", "invalid type: floating point `1000.0`, expected u32"},
+      {value, R"({"method":"head","limit":"10"})", "invalid type: string \"10\", expected u32"},
+      {text, R"({"method":"HEAD"})", "unknown variant `HEAD`, expected one of `disabled`, `random`, `head` at line 1 column 16"},
+      {value, R"({"method":{"random":null,"head":null}})", "invalid value: map, expected map with a single key"},
+      {value, R"({"method":{}})", "invalid value: map, expected map with a single key"},
+      {text, R"({"method":{"random":null,"head":null}})", "expected value at line 1 column 24"},
+      {text, R"({"method":{}})", "expected value at line 1 column 12"},
+      {text, R"({"method":5})", "expected value at line 1 column 11"},
+      {value, R"({"method":5})", "invalid type: integer `5`, expected string or map"},
+      {value, R"({"method":{"random":5}})", "invalid type: integer `5`, expected unit"},
+      {value, R"({"method":{"random":{}}})", "invalid type: map, expected unit"},
+      {buffered, R"({"method":null})", "invalid type: unit value, expected string or map"},
+  };
+  for (const Case& c : cases) {
+    std::string got = c.text.starts_with("{\"method\"") ? outcome<Sampling>(c.mode, c.text) : outcome<Model>(c.mode, c.text);
+    EXPECT_EQ(got, c.expect) << c.text;
+  }
+}
+
+TEST(Records, UnknownKeyPolicies) {
+  EXPECT_EQ(outcome<Strict>(Mode::text, R"({"alpha":"x"})"), R"(ok {"a":"x","b":""})");
+  EXPECT_EQ(outcome<Strict>(Mode::text, R"({"a":"x","c":1})"),
+            "unknown field `c`, expected one of `a`, `alpha`, `b` at line 1 column 12");
+  EXPECT_EQ(outcome<Strict>(Mode::value, R"({"a":"x","alpha":"y"})"), "duplicate field `a`");
+  EXPECT_EQ(outcome<Open>(Mode::text, R"({"z":[1,{"q":null}],"a":"x","b":true})"), R"(ok {"a":"x","z":[1,{"q":null}],"b":true})");
+  EXPECT_EQ(outcome<Open>(Mode::value, R"({"b":1,"a":"x"})"), R"(ok {"a":"x","b":1})");
+}
+
+TEST(Records, RecordsBuildValuesInFieldOrder) {
+  Model m{"m", "d", {"x"}, Sampling{Method::Head, 3}};
+  Value v = to_value(m);
+  EXPECT_EQ(to_string(v), R"({"name":"m","description":"d","fields":["x"],"sampling":{"method":"head","limit":3}})");
+  auto back = from_value<Model>(v);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(to_text(*back), to_string(v));
+}
+
+TEST(Unions, UntaggedTriesEachAlternative) {
+  using enum Mode;
+  const Case cases[] = {
+      {text, R"({"limit":5})", R"(ok {"limit":5,"on":[]})"},
+      {text, R"({"limit":"all","on":[["a","b"]]})", R"(ok {"limit":"all","on":[["a","b"]]})"},
+      {text, R"({"limit":true})", "data did not match any variant of untagged enum Limit at line 1 column 14"},
+      {value, R"({"limit":-1})", "data did not match any variant of untagged enum Limit"},
+      {text, R"({"limit":1,"on":[["a"]]})", "invalid length 1, expected a tuple of size 2 at line 1 column 22"},
+      {text, R"({"limit":1,"on":[["a","b","c"]]})", "trailing characters at line 1 column 27"},
+      {text, R"({"limit":1,"on":["a","b"]})", "invalid type: string \"a\", expected a tuple of size 2 at line 1 column 20"},
+      {value, R"({"limit":1,"on":[["a","b","c"]]})", "invalid length 3, expected fewer elements in array"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outcome<Holder>(c.mode, c.text), c.expect) << c.text;
+}
+
+TEST(Unions, InternallyTagged) {
+  using enum Mode;
+  const Case cases[] = {
+      {text, R"({"name":"x","kind":"dimension","other":[1]})", R"(ok {"kind":"dimension","name":"x","description":"","pii":false})"},
+      {text, R"({"kind":"grain","pii":"not read"})", R"(ok {"kind":"primary_key"})"},
+      {text, R"(["dimension", null, "d"])", R"(ok {"kind":"dimension","name":null,"description":"d","pii":false})"},
+      {text, R"(["primary_key"])", R"(ok {"kind":"primary_key"})"},
+      {text, R"(["primary_key", "x"])", "invalid length 1, expected 0 elements in sequence at line 1 column 20"},
+      {text, R"(["dimension", null, "d", false, 1])", "invalid length 4, expected 3 elements in sequence at line 1 column 34"},
+      {text, "[]", "missing field `kind` at line 1 column 2"},
+      {text, R"({"name":"x"})", "missing field `kind` at line 1 column 12"},
+      {text, R"({"kind":"dimension","kind":"dimension"})", "duplicate field `kind` at line 1 column 26"},
+      {text, R"({"kind":"Dimension"})", "unknown variant `Dimension`, expected one of `dimension`, `grain`, `primary_key` at line 1 column 19"},
+      {text, R"({"kind":3})", "invalid type: integer `3`, expected variant identifier at line 1 column 9"},
+      {text, R"({"kind":"dimension","description":null})", "invalid type: unit value, expected a string at line 1 column 39"},
+      {text, R"({"kind":"dimension","pii":"yes"})", "invalid type: string \"yes\", expected a boolean at line 1 column 32"},
+      {text, "\"dimension\"", "invalid type: string \"dimension\", expected internally tagged enum Role at line 1 column 11"},
+      {value, R"({"kind":"dimension","name":5})", "invalid type: integer `5`, expected a string"},
+      {value, R"({"kind":null})", "invalid type: null, expected variant identifier"},
+      {value, "null", "invalid type: null, expected internally tagged enum Role"},
+      {buffered, R"({"kind":"dimension","kind":"grain"})", "duplicate field `kind`"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outcome<Role>(c.mode, c.text), c.expect) << c.text;
+}
+
+TEST(Unions, TaggedUnionsInsideListsReuseTheirBuffers) {
+  std::string text = "[";
+  for (int i = 0; i < 1000; ++i) text += (i ? "," : "") + std::string(R"({"kind":"dimension","name":"n)") + std::to_string(i) + "\"}";
+  text += "]";
+  auto roles = from_text<std::vector<Role>>(text);
+  ASSERT_TRUE(roles);
+  ASSERT_EQ(roles->size(), 1000u);
+  EXPECT_EQ(*std::get<Dim>((*roles)[999]).name, "n999");
+}
+
+}  // namespace

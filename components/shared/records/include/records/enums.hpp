@@ -1,0 +1,109 @@
+#pragma once
+// Plain enumerations declared once: the C++ enum's members in order (codes 0..N-1) and their
+// tokens in files.
+//
+//   enum class SamplingMethod { Disabled, Head, Random };
+//   template <> struct kvt::records::EnumOf<SamplingMethod> {
+//     static constexpr std::string_view name = "SamplingMethod";
+//     static constexpr std::array<std::string_view, 3> tokens{"disabled", "head", "random"};
+//   };
+//
+// Reading (direct YAML): a scalar in any style names the member; a node with a local tag "!token"
+// names it too and must then hold a null; an untagged sequence or mapping fails with "invalid
+// type: ..., expected a YAML tag starting with '!'"; an unknown token fails with "unknown variant
+// `x`, expected ...". Buffered content: a string, or a map of one entry whose key names the member.
+// Python values: a str, or a mapping of exactly one entry whose str key names the member.
+// Writing: the token as text.
+#include <array>
+#include <string_view>
+
+#include "records/schema.hpp"
+
+namespace kvt::records {
+
+template <class E>
+struct EnumOf;
+
+template <class E>
+concept PlainEnum = std::is_enum_v<E> && requires {
+  EnumOf<E>::name;
+  EnumOf<E>::tokens;
+};
+
+template <PlainEnum E>
+struct Schema<E> {
+  static constexpr const auto& tokens = EnumOf<E>::tokens;
+
+  static int find(std::string_view token) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i] == token) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  [[nodiscard]] static std::string_view token(E value) { return tokens[static_cast<std::size_t>(value)]; }
+
+  static yaml::Result<E> read(yaml::Cursor& c) {
+    return c.enumeration(EnumOf<E>::name, [](yaml::VariantAccess& v) -> yaml::Result<E> {
+      int i = find(v.name());
+      if (i < 0) return yaml::fail(v.unknown(tokens));
+      if (auto s = v.unit(); !s) return yaml::fail(std::move(s.error()));
+      return static_cast<E>(i);
+    });
+  }
+
+  static yaml::Result<E> read_buffered(const yaml::Content& c) {
+    using K = yaml::Content::Kind;
+    const yaml::Content* name = nullptr;
+    const yaml::Content* value = nullptr;
+    if (c.kind() == K::String) {
+      name = &c;
+    } else if (c.kind() == K::Map) {
+      if (c.map_size() != 1)
+        return yaml::fail_message(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
+      name = &c.key(0);
+      value = &c.value(0);
+    } else {
+      return content_invalid_type(c, "string or map");
+    }
+    int i = -1;
+    if (name->kind() == K::String) {
+      i = find(name->text());
+      if (i < 0) return yaml::fail_message(decode::unknown_variant(name->text(), tokens));
+    } else if (name->kind() == K::U64) {
+      if (name->u64() >= tokens.size())
+        return yaml::fail_message(decode::invalid_value(decode::Found::unsigned_integer(name->u64()),
+                                                        "variant index 0 <= i < " + std::to_string(tokens.size())));
+      i = static_cast<int>(name->u64());
+    } else {
+      return content_invalid_type(*name, "variant identifier");
+    }
+    if (value != nullptr && value->kind() != K::Unit) return content_invalid_type(*value, "unit variant");
+    return static_cast<E>(i);
+  }
+
+  static PyRead<E> from_py(PyObject* obj) {
+    PyObject* key = obj;
+    if (!PyUnicode_Check(obj)) {
+      if (!is_mapping(obj)) return fail(PyReadError::not_str_or_mapping());
+      auto view = MappingView::open(obj);
+      if (!view) return fail(std::move(view.error()));
+      if (view->size() != 1) return fail(PyReadError::enum_mapping_size());
+      key = view->key(0);
+      if (!PyUnicode_Check(key)) return fail(PyReadError::non_text_key());
+      py::Ref value = py::Ref::steal(PyObject_GetItem(obj, key));
+      if (!value) return fail(PyReadError::fetched());
+    }
+    auto text = py_text(key);
+    if (!text) return fail(std::move(text.error()));
+    int i = find(*text);
+    if (i < 0) return fail(PyReadError::message(decode::unknown_variant(*text, tokens)));
+    return static_cast<E>(i);
+  }
+
+  template <class Sink>
+  static bool write(Sink& s, E value) {
+    return s.str(token(value));
+  }
+};
+
+}  // namespace kvt::records

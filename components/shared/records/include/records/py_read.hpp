@@ -1,0 +1,150 @@
+#pragma once
+// Reading records straight from Python values (dicts, lists, str, ...), with no text or generic
+// value in between. Failures are `PyReadError` values whose kind fixes the Python exception they
+// become at the boundary.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "python_binding/convert.hpp"
+#include "yaml/content.hpp"
+#include "yaml/error.hpp"
+
+namespace kvt::records {
+
+class PyReadError {
+ public:
+  enum class Kind : std::uint8_t {
+    Message,          // a finished text: raised as Exception
+    UnsupportedType,  // "unsupported type T": TypeError
+    WrongType,        // "unexpected type: 'T' object cannot be converted to 'K'": TypeError
+    NonTextKey,       // "dict keys must have type str": TypeError
+    NotStrOrMapping,  // "expected either a str or dict for enum": TypeError
+    SequenceLength,   // "expected sequence of length N, got M": ValueError
+    EnumMappingSize,  // "expected tagged enum dict to have exactly 1 key": ValueError
+    CharLength,       // "expected a str of length 1 for char": ValueError
+    PythonException,  // an exception the interpreter raised: raised unchanged
+  };
+
+  static PyReadError message(std::string text);
+  // A bare reader message (buffered content, decode vocabulary) as a Message.
+  static PyReadError from_yaml(const yaml::Error& error);
+  static PyReadError unsupported_type(PyObject* obj);
+  static PyReadError wrong_type(PyObject* obj, std::string_view wanted);
+  static PyReadError non_text_key();
+  static PyReadError not_str_or_mapping();
+  static PyReadError sequence_length(std::size_t expected, std::size_t found);
+  static PyReadError enum_mapping_size();
+  static PyReadError char_length();
+  static PyReadError python(py::PythonError error);
+  // The interpreter's pending exception.
+  static PyReadError fetched();
+
+  PyReadError(PyReadError&&) noexcept = default;
+  PyReadError& operator=(PyReadError&&) noexcept = default;
+
+  [[nodiscard]] Kind kind() const { return kind_; }
+  // The display text (for PythonException: the exception's text).
+  [[nodiscard]] std::string text() const;
+  // The Python exception this error is raised as.
+  [[nodiscard]] py::PythonError into_python() &&;
+
+ private:
+  PyReadError(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
+  Kind kind_;
+  std::string text_;
+  std::unique_ptr<py::PythonError> python_;
+};
+
+template <class T>
+using PyRead = std::expected<T, PyReadError>;
+using PyStatus = PyRead<void>;
+
+inline std::unexpected<PyReadError> fail(PyReadError e) { return std::unexpected(std::move(e)); }
+
+// How deep Python values may nest while they are read; deeper values (a list or dict that holds
+// itself, for one) fail with "recursion limit exceeded" instead of exhausting the stack.
+inline constexpr int kPyNestingLimit = 128;
+
+// Counts one level of nesting for as long as it lives (per thread: Python code run by a reader may
+// let another thread read meanwhile).
+class PyDepth {
+ public:
+  PyDepth();
+  ~PyDepth();
+  PyDepth(const PyDepth&) = delete;
+  PyDepth& operator=(const PyDepth&) = delete;
+  [[nodiscard]] bool exceeded() const { return exceeded_; }
+  static PyReadError error();
+
+ private:
+  bool exceeded_;
+};
+
+// A dict (or subclass) or an instance of collections.abc.Mapping. A failing instance test is
+// reported to the unraisable hook and counts as no.
+bool is_mapping(PyObject* obj);
+// A list or tuple (or subclass) or an instance of collections.abc.Sequence (a str is one).
+bool is_sequence(PyObject* obj);
+
+// A mapping opened for reading: its key list, value list and size, taken once.
+class MappingView {
+ public:
+  // Not a mapping: WrongType "Mapping".
+  static PyRead<MappingView> open(PyObject* obj);
+  [[nodiscard]] Py_ssize_t size() const { return size_; }
+  [[nodiscard]] PyObject* key(Py_ssize_t i) const;    // borrowed
+  [[nodiscard]] PyObject* value(Py_ssize_t i) const;  // borrowed
+
+ private:
+  py::Ref keys_, values_;
+  Py_ssize_t size_ = 0;
+};
+
+// Calls `each(item)` for every item of a sequence (list, tuple, Sequence instance; a str gives its
+// one-character strings) or of a set or frozenset; anything else: WrongType "Sequence".
+template <class F>
+PyStatus for_each_py_item(PyObject* obj, F&& each);
+
+// A str's UTF-8 text (a view valid while the object lives); not a str: WrongType "PyString".
+PyRead<std::string_view> py_text(PyObject* obj);
+
+// Buffered content from a Python value, by kind in this order: None, bool, int, list or tuple, dict,
+// str, bytes or bytearray, float, set or frozenset, other Sequence, other Mapping; anything else
+// fails with UnsupportedType. Integers beyond 64 bits fail as "invalid type: integer `N` as u128,
+// expected any value".
+PyRead<yaml::Content> content_from_py(PyObject* obj);
+
+// Template bodies -------------------------------------------------------------------------------
+
+PyRead<Py_ssize_t> sequence_size(PyObject* obj);
+
+template <class F>
+PyStatus for_each_py_item(PyObject* obj, F&& each) {
+  if (is_sequence(obj)) {
+    auto n = sequence_size(obj);
+    if (!n) return fail(std::move(n.error()));
+    for (Py_ssize_t i = 0; i < *n; ++i) {
+      py::Ref item = py::Ref::steal(PySequence_GetItem(obj, i));
+      if (!item) return fail(PyReadError::fetched());
+      if (auto s = each(item.get()); !s) return s;
+    }
+    return {};
+  }
+  if (PyAnySet_Check(obj)) {
+    py::Ref it = py::Ref::steal(PyObject_GetIter(obj));
+    if (!it) return fail(PyReadError::fetched());
+    while (true) {
+      py::Ref item = py::Ref::steal(PyIter_Next(it.get()));
+      if (!item) break;
+      if (auto s = each(item.get()); !s) return s;
+    }
+    if (PyErr_Occurred()) return fail(PyReadError::fetched());
+    return {};
+  }
+  return fail(PyReadError::wrong_type(obj, "Sequence"));
+}
+
+}  // namespace kvt::records

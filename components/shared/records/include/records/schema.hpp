@@ -1,0 +1,372 @@
+#pragma once
+// Schema<T>: how one value type is read and written. A specialisation gives whichever of these the
+// type needs (only what is used gets instantiated):
+//
+//   static yaml::Result<T> read(yaml::Cursor& c);                  // direct YAML reading
+//   static yaml::Result<T> read_buffered(const yaml::Content& c);  // buffered content (bare messages)
+//   static PyRead<T> from_py(PyObject* obj);                       // Python values
+//   template <class Sink> static bool write(Sink& s, const T& v);  // YAML emitter, PySink, JSON, ...
+//
+// This header gives the primitives (text, booleans, integers, floats, optionals, lists, ordered
+// maps, buffered content); records.hpp and enums.hpp derive the codecs of declared records and
+// enumerations. A writer sink offers begin_map(n)/key/end_map, begin_seq(n)/end_seq, str,
+// boolean, u64, i64, f64 and null, each returning false once it has failed.
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "records/ordered_map.hpp"
+#include "records/py_read.hpp"
+#include "yaml/cursor.hpp"
+
+namespace kvt::records {
+
+template <class T, class Enable = void>
+struct Schema;
+
+template <class T>
+inline constexpr bool is_optional_v = false;
+template <class T>
+inline constexpr bool is_optional_v<std::optional<T>> = true;
+
+// Bare-message helpers for buffered readers.
+inline std::unexpected<yaml::Error> content_invalid_type(const yaml::Content& c, std::string_view expected) {
+  return yaml::fail_message(decode::invalid_type(yaml::found_of(c), expected));
+}
+
+// Text -------------------------------------------------------------------------------------------
+
+template <>
+struct Schema<std::string> {
+  // Any scalar as written; a sequence or mapping fails with "..., expected a string".
+  static yaml::Result<std::string> read(yaml::Cursor& c) {
+    auto v = c.read_str("a string");
+    if (!v) return yaml::fail(std::move(v.error()));
+    return std::string(*v);
+  }
+  static yaml::Result<std::string> read_buffered(const yaml::Content& c) {
+    if (c.kind() == yaml::Content::Kind::String) return c.text();
+    return content_invalid_type(c, "a string");
+  }
+  static PyRead<std::string> from_py(PyObject* obj) {
+    auto v = py_text(obj);
+    if (!v) return fail(std::move(v.error()));
+    return std::string(*v);
+  }
+  template <class Sink>
+  static bool write(Sink& s, const std::string& v) {
+    return s.str(v);
+  }
+};
+
+// Booleans ---------------------------------------------------------------------------------------
+
+template <>
+struct Schema<bool> {
+  static yaml::Result<bool> read(yaml::Cursor& c) { return c.read_bool("a boolean"); }
+  static yaml::Result<bool> read_buffered(const yaml::Content& c) {
+    if (c.kind() == yaml::Content::Kind::Bool) return c.boolean();
+    return content_invalid_type(c, "a boolean");
+  }
+  // Any object's truth value.
+  static PyRead<bool> from_py(PyObject* obj) {
+    int truth = PyObject_IsTrue(obj);
+    if (truth < 0) return fail(PyReadError::fetched());
+    return truth == 1;
+  }
+  template <class Sink>
+  static bool write(Sink& s, bool v) {
+    return s.boolean(v);
+  }
+};
+
+// Integers ---------------------------------------------------------------------------------------
+
+template <class T>
+constexpr std::string_view integer_name() {
+  if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
+  else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
+  else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
+  else if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
+  else if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
+  else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
+  else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
+  else return "i64";
+}
+
+// An integer within T's range; out of range: "invalid value: integer `N`, expected u8".
+template <class T>
+yaml::Result<T> integer_in_range(bool negative, std::uint64_t u, std::int64_t i) {
+  constexpr auto name = integer_name<T>();
+  if (!negative) {
+    if (u <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(u);
+    return yaml::fail_message(decode::invalid_value(decode::Found::unsigned_integer(u), name));
+  }
+  if constexpr (std::is_signed_v<T>) {
+    if (i >= static_cast<std::int64_t>(std::numeric_limits<T>::min())) return static_cast<T>(i);
+  }
+  return yaml::fail_message(decode::invalid_value(decode::Found::signed_integer(i), name));
+}
+
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 8)
+struct Schema<T> {
+  static constexpr std::string_view name = integer_name<T>();
+
+  // A plain integer; the unsigned 64-bit type takes no negative value at all ("invalid type:
+  // integer `-1`, expected u64"), narrower types report values out of range as invalid values.
+  static yaml::Result<T> read(yaml::Cursor& c) {
+    if constexpr (std::is_same_v<T, std::uint64_t>) {
+      return c.read_u64(name);
+    } else {
+      return c.scalar(name, [](const yaml::Resolved& r, const yaml::Event&) -> yaml::Result<T> {
+        if (r.kind == yaml::Resolved::Kind::U64) return integer_in_range<T>(false, r.u, 0);
+        if (r.kind == yaml::Resolved::Kind::I64) return integer_in_range<T>(true, 0, r.i);
+        return yaml::fail(yaml::Cursor::invalid_type(r, name));
+      });
+    }
+  }
+  static yaml::Result<T> read_buffered(const yaml::Content& c) {
+    if (c.kind() == yaml::Content::Kind::U64) return integer_in_range<T>(false, c.u64(), 0);
+    if (c.kind() == yaml::Content::Kind::I64) {
+      if (c.i64() >= 0) return integer_in_range<T>(false, static_cast<std::uint64_t>(c.i64()), 0);
+      return integer_in_range<T>(true, 0, c.i64());
+    }
+    return content_invalid_type(c, name);
+  }
+  // An int through its index; the interpreter's OverflowError or TypeError otherwise.
+  static PyRead<T> from_py(PyObject* obj) {
+    py::Ref index = py::Ref::steal(PyNumber_Index(obj));
+    if (!index) return fail(PyReadError::fetched());
+    if constexpr (std::is_unsigned_v<T>) {
+      unsigned long long v = PyLong_AsUnsignedLongLong(index.get());
+      if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return fail(PyReadError::fetched());
+      if (v > std::numeric_limits<T>::max())
+        return fail(PyReadError::python(py::overflow_error("out of range integral type conversion attempted")));
+      return static_cast<T>(v);
+    } else {
+      long long v = PyLong_AsLongLong(index.get());
+      if (v == -1 && PyErr_Occurred()) return fail(PyReadError::fetched());
+      if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+        return fail(PyReadError::python(py::overflow_error("out of range integral type conversion attempted")));
+      return static_cast<T>(v);
+    }
+  }
+  template <class Sink>
+  static bool write(Sink& s, T v) {
+    if constexpr (std::is_unsigned_v<T>) {
+      return s.u64(static_cast<std::uint64_t>(v));
+    } else {
+      return s.i64(static_cast<std::int64_t>(v));
+    }
+  }
+};
+
+// Floats -----------------------------------------------------------------------------------------
+
+template <>
+struct Schema<double> {
+  static yaml::Result<double> read(yaml::Cursor& c) { return c.read_f64("f64"); }
+  static yaml::Result<double> read_buffered(const yaml::Content& c) {
+    switch (c.kind()) {
+      case yaml::Content::Kind::F64: return c.f64();
+      case yaml::Content::Kind::U64: return static_cast<double>(c.u64());
+      case yaml::Content::Kind::I64: return static_cast<double>(c.i64());
+      default: return content_invalid_type(c, "f64");
+    }
+  }
+  static PyRead<double> from_py(PyObject* obj) {
+    double v = PyFloat_AsDouble(obj);
+    if (v == -1.0 && PyErr_Occurred()) return fail(PyReadError::fetched());
+    return v;
+  }
+  template <class Sink>
+  static bool write(Sink& s, double v) {
+    return s.f64(v);
+  }
+};
+
+// Optional values --------------------------------------------------------------------------------
+
+template <class T>
+struct Schema<std::optional<T>> {
+  // A null (plain empty, ~, null, Null, NULL) gives nothing; quoted text is never null.
+  static yaml::Result<std::optional<T>> read(yaml::Cursor& c) {
+    return c.optional([](yaml::Cursor& inner) { return Schema<T>::read(inner); });
+  }
+  static yaml::Result<std::optional<T>> read_buffered(const yaml::Content& c) {
+    if (c.kind() == yaml::Content::Kind::None || c.kind() == yaml::Content::Kind::Unit) return std::optional<T>{};
+    auto v = Schema<T>::read_buffered(c);
+    if (!v) return yaml::fail(std::move(v.error()));
+    return std::optional<T>(std::move(*v));
+  }
+  static PyRead<std::optional<T>> from_py(PyObject* obj) {
+    if (obj == Py_None) return std::optional<T>{};
+    auto v = Schema<T>::from_py(obj);
+    if (!v) return fail(std::move(v.error()));
+    return std::optional<T>(std::move(*v));
+  }
+  template <class Sink>
+  static bool write(Sink& s, const std::optional<T>& v) {
+    if (!v) return s.null();
+    return Schema<T>::write(s, *v);
+  }
+};
+
+// Lists ------------------------------------------------------------------------------------------
+
+template <class T>
+struct Schema<std::vector<T>> {
+  // A sequence, element by element; an empty plain scalar is an empty list; a null written out
+  // fails with "invalid type: unit value, expected a sequence".
+  static yaml::Result<std::vector<T>> read(yaml::Cursor& c) {
+    return c.seq("a sequence", [](yaml::SeqAccess& seq) -> yaml::Result<std::vector<T>> {
+      std::vector<T> out;
+      while (true) {
+        auto more = seq.next();
+        if (!more) return yaml::fail(std::move(more.error()));
+        if (!*more) return out;
+        auto item = seq.element([](yaml::Cursor& e) { return Schema<T>::read(e); });
+        if (!item) return yaml::fail(std::move(item.error()));
+        out.push_back(std::move(*item));
+      }
+    });
+  }
+  static yaml::Result<std::vector<T>> read_buffered(const yaml::Content& c) {
+    if (c.kind() != yaml::Content::Kind::Seq) return content_invalid_type(c, "a sequence");
+    std::vector<T> out;
+    out.reserve(c.items().size());
+    for (const yaml::Content& item : c.items()) {
+      auto v = Schema<T>::read_buffered(item);
+      if (!v) return yaml::fail(std::move(v.error()));
+      out.push_back(std::move(*v));
+    }
+    return out;
+  }
+  // Any sequence (a str gives its characters) or set; anything else: WrongType "Sequence".
+  static PyRead<std::vector<T>> from_py(PyObject* obj) {
+    PyDepth depth;
+    if (depth.exceeded()) return fail(PyDepth::error());
+    std::vector<T> out;
+    auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
+      auto v = Schema<T>::from_py(item);
+      if (!v) return fail(std::move(v.error()));
+      out.push_back(std::move(*v));
+      return {};
+    });
+    if (!s) return fail(std::move(s.error()));
+    return out;
+  }
+  template <class Sink>
+  static bool write(Sink& s, const std::vector<T>& v) {
+    if (!s.begin_seq(v.size())) return false;
+    for (const T& item : v) {
+      if (!Schema<T>::write(s, item)) return false;
+    }
+    return s.end_seq();
+  }
+};
+
+// Ordered maps with text keys --------------------------------------------------------------------
+
+template <class V>
+struct Schema<OrderedMap<V>> {
+  // A mapping in document order; keys are any scalar's text; a repeated key replaces the earlier
+  // value at its place. An empty plain scalar is an empty map.
+  static yaml::Result<OrderedMap<V>> read(yaml::Cursor& c) {
+    return c.map("a map", [](yaml::MapAccess& m) -> yaml::Result<OrderedMap<V>> {
+      OrderedMap<V> out;
+      while (true) {
+        auto more = m.next();
+        if (!more) return yaml::fail(std::move(more.error()));
+        if (!*more) return out;
+        auto key = m.key("a string");
+        if (!key) return yaml::fail(std::move(key.error()));
+        std::string k(*key);
+        auto value = m.value([](yaml::Cursor& v) { return Schema<V>::read(v); });
+        if (!value) return yaml::fail(std::move(value.error()));
+        out.insert_or_assign(std::move(k), std::move(*value));
+      }
+    });
+  }
+  static yaml::Result<OrderedMap<V>> read_buffered(const yaml::Content& c) {
+    if (c.kind() != yaml::Content::Kind::Map) return content_invalid_type(c, "a map");
+    OrderedMap<V> out;
+    for (std::size_t i = 0; i < c.map_size(); ++i) {
+      auto k = Schema<std::string>::read_buffered(c.key(i));
+      if (!k) return yaml::fail(std::move(k.error()));
+      auto v = Schema<V>::read_buffered(c.value(i));
+      if (!v) return yaml::fail(std::move(v.error()));
+      out.insert_or_assign(std::move(*k), std::move(*v));
+    }
+    return out;
+  }
+  // A mapping; keys must be str (WrongType "PyString").
+  static PyRead<OrderedMap<V>> from_py(PyObject* obj) {
+    PyDepth depth;
+    if (depth.exceeded()) return fail(PyDepth::error());
+    auto view = MappingView::open(obj);
+    if (!view) return fail(std::move(view.error()));
+    OrderedMap<V> out;
+    for (Py_ssize_t i = 0; i < view->size(); ++i) {
+      auto k = Schema<std::string>::from_py(view->key(i));
+      if (!k) return fail(std::move(k.error()));
+      auto v = Schema<V>::from_py(view->value(i));
+      if (!v) return fail(std::move(v.error()));
+      out.insert_or_assign(std::move(*k), std::move(*v));
+    }
+    return out;
+  }
+  template <class Sink>
+  static bool write(Sink& s, const OrderedMap<V>& m) {
+    if (!s.begin_map(m.size())) return false;
+    for (const auto& [k, v] : m) {
+      if (!s.key(k) || !Schema<V>::write(s, v)) return false;
+    }
+    return s.end_map();
+  }
+};
+
+// Buffered content -------------------------------------------------------------------------------
+
+template <>
+struct Schema<yaml::Content> {
+  static yaml::Result<yaml::Content> read(yaml::Cursor& c) { return c.read_content(); }
+  static yaml::Result<yaml::Content> read_buffered(const yaml::Content& c) { return c; }
+  static PyRead<yaml::Content> from_py(PyObject* obj) { return content_from_py(obj); }
+  template <class Sink>
+  static bool write(Sink& s, const yaml::Content& c) {
+    using K = yaml::Content::Kind;
+    switch (c.kind()) {
+      case K::Unit:
+      case K::None: return s.null();
+      case K::Bool: return s.boolean(c.boolean());
+      case K::U64: return s.u64(c.u64());
+      case K::I64: return s.i64(c.i64());
+      case K::F64: return s.f64(c.f64());
+      case K::String:
+      case K::Bytes: return s.str(c.text());
+      case K::Seq:
+        if (!s.begin_seq(c.items().size())) return false;
+        for (const auto& item : c.items()) {
+          if (!write(s, item)) return false;
+        }
+        return s.end_seq();
+      case K::Map:
+        if (!s.begin_map(c.map_size())) return false;
+        for (std::size_t i = 0; i < c.map_size(); ++i) {
+          const yaml::Content& k = c.key(i);
+          std::string key = k.kind() == K::String ? k.text() : std::string();
+          if (!s.key(key) || !write(s, c.value(i))) return false;
+        }
+        return s.end_map();
+    }
+    return false;
+  }
+};
+
+}  // namespace kvt::records

@@ -1,0 +1,220 @@
+#include "records/py_read.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace kvt::records {
+
+PyReadError PyReadError::message(std::string text) { return PyReadError(Kind::Message, std::move(text)); }
+PyReadError PyReadError::from_yaml(const yaml::Error& error) { return message(error.text()); }
+PyReadError PyReadError::unsupported_type(PyObject* obj) {
+  return PyReadError(Kind::UnsupportedType, "unsupported type " + py::type_name(obj));
+}
+PyReadError PyReadError::wrong_type(PyObject* obj, std::string_view wanted) {
+  return PyReadError(Kind::WrongType, "unexpected type: '" + py::type_name(obj) + "' object cannot be converted to '" +
+                                          std::string(wanted) + "'");
+}
+PyReadError PyReadError::non_text_key() { return PyReadError(Kind::NonTextKey, "dict keys must have type str"); }
+PyReadError PyReadError::not_str_or_mapping() {
+  return PyReadError(Kind::NotStrOrMapping, "expected either a str or dict for enum");
+}
+PyReadError PyReadError::sequence_length(std::size_t expected, std::size_t found) {
+  return PyReadError(Kind::SequenceLength,
+                     "expected sequence of length " + std::to_string(expected) + ", got " + std::to_string(found));
+}
+PyReadError PyReadError::enum_mapping_size() {
+  return PyReadError(Kind::EnumMappingSize, "expected tagged enum dict to have exactly 1 key");
+}
+PyReadError PyReadError::char_length() { return PyReadError(Kind::CharLength, "expected a str of length 1 for char"); }
+PyReadError PyReadError::python(py::PythonError error) {
+  PyReadError e(Kind::PythonException, {});
+  e.python_ = std::make_unique<py::PythonError>(std::move(error));
+  return e;
+}
+PyReadError PyReadError::fetched() { return python(py::PythonError::fetch()); }
+
+std::string PyReadError::text() const {
+  if (kind_ == Kind::PythonException && python_) return python_->text();
+  return text_;
+}
+
+py::PythonError PyReadError::into_python() && {
+  switch (kind_) {
+    case Kind::Message: return py::exception_from_message(std::move(text_));
+    case Kind::UnsupportedType:
+    case Kind::WrongType:
+    case Kind::NonTextKey:
+    case Kind::NotStrOrMapping: return py::type_error(std::move(text_));
+    case Kind::SequenceLength:
+    case Kind::EnumMappingSize:
+    case Kind::CharLength: return py::value_error(std::move(text_));
+    case Kind::PythonException: return std::move(*python_);
+  }
+  return py::exception_from_message(std::move(text_));
+}
+
+// Nesting ---------------------------------------------------------------------------------------
+
+namespace {
+thread_local int py_depth = 0;
+}  // namespace
+
+PyDepth::PyDepth() : exceeded_(++py_depth > kPyNestingLimit) {}
+PyDepth::~PyDepth() { --py_depth; }
+PyReadError PyDepth::error() { return PyReadError::message("recursion limit exceeded"); }
+
+// Abstract classes ------------------------------------------------------------------------------
+
+namespace {
+
+// collections.abc.Mapping and Sequence, looked up once per process and kept.
+PyObject* abc_class(const char* name) {
+  PyObject* module = PyImport_ImportModule("collections.abc");
+  if (module == nullptr) return nullptr;
+  PyObject* cls = PyObject_GetAttrString(module, name);
+  Py_DECREF(module);
+  return cls;
+}
+
+bool is_instance_of_abc(PyObject* obj, const char* name, PyObject*& cache) {
+  if (cache == nullptr) {
+    cache = abc_class(name);
+    if (cache == nullptr) {
+      PyErr_WriteUnraisable(obj);
+      return false;
+    }
+  }
+  int r = PyObject_IsInstance(obj, cache);
+  if (r < 0) {
+    PyErr_WriteUnraisable(obj);
+    return false;
+  }
+  return r == 1;
+}
+
+PyObject* mapping_abc = nullptr;
+PyObject* sequence_abc = nullptr;
+
+}  // namespace
+
+bool is_mapping(PyObject* obj) {
+  return PyDict_Check(obj) || is_instance_of_abc(obj, "Mapping", mapping_abc);
+}
+
+bool is_sequence(PyObject* obj) {
+  return PyList_Check(obj) || PyTuple_Check(obj) || is_instance_of_abc(obj, "Sequence", sequence_abc);
+}
+
+PyRead<Py_ssize_t> sequence_size(PyObject* obj) {
+  Py_ssize_t n = PySequence_Size(obj);
+  if (n < 0) return fail(PyReadError::fetched());
+  return n;
+}
+
+// MappingView -----------------------------------------------------------------------------------
+
+PyRead<MappingView> MappingView::open(PyObject* obj) {
+  if (!is_mapping(obj)) return fail(PyReadError::wrong_type(obj, "Mapping"));
+  MappingView view;
+  view.keys_ = py::Ref::steal(PyMapping_Keys(obj));
+  if (!view.keys_) return fail(PyReadError::fetched());
+  view.values_ = py::Ref::steal(PyMapping_Values(obj));
+  if (!view.values_) return fail(PyReadError::fetched());
+  view.size_ = PyMapping_Size(obj);
+  if (view.size_ < 0) return fail(PyReadError::fetched());
+  // The key and value lists bound every access, whatever size the mapping reports.
+  Py_ssize_t nk = PySequence_Size(view.keys_.get());
+  Py_ssize_t nv = PySequence_Size(view.values_.get());
+  if (nk < 0 || nv < 0) return fail(PyReadError::fetched());
+  view.size_ = std::min(view.size_, std::min(nk, nv));
+  return view;
+}
+
+PyObject* MappingView::key(Py_ssize_t i) const { return PyList_GetItem(keys_.get(), i); }
+PyObject* MappingView::value(Py_ssize_t i) const { return PyList_GetItem(values_.get(), i); }
+
+PyRead<std::string_view> py_text(PyObject* obj) {
+  if (!PyUnicode_Check(obj)) return fail(PyReadError::wrong_type(obj, "PyString"));
+  Py_ssize_t n = 0;
+  const char* p = PyUnicode_AsUTF8AndSize(obj, &n);
+  if (p == nullptr) return fail(PyReadError::fetched());
+  return std::string_view(p, static_cast<std::size_t>(n));
+}
+
+// Content from Python ---------------------------------------------------------------------------
+
+namespace {
+
+PyRead<yaml::Content> int_content(PyObject* obj) {
+  int overflow = 0;
+  long long v = PyLong_AsLongLongAndOverflow(obj, &overflow);
+  if (v == -1 && PyErr_Occurred()) return fail(PyReadError::fetched());
+  if (overflow == 0) return v >= 0 ? yaml::Content::u64(static_cast<std::uint64_t>(v)) : yaml::Content::i64(v);
+  if (overflow > 0) {
+    unsigned long long u = PyLong_AsUnsignedLongLong(obj);
+    if (!(u == static_cast<unsigned long long>(-1) && PyErr_Occurred())) return yaml::Content::u64(u);
+    PyErr_Clear();
+  }
+  py::Ref text = py::Ref::steal(PyObject_Str(obj));
+  if (!text) return fail(PyReadError::fetched());
+  auto digits = py_text(text.get());
+  if (!digits) return fail(std::move(digits.error()));
+  std::string found = "integer `" + std::string(*digits) + (overflow > 0 ? "` as u128" : "` as i128");
+  return fail(PyReadError::message(decode::invalid_type(decode::Found::other(found), "any value")));
+}
+
+PyRead<yaml::Content> seq_content(PyObject* obj) {
+  yaml::Content out = yaml::Content::seq();
+  auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
+    auto c = content_from_py(item);
+    if (!c) return fail(std::move(c.error()));
+    out.push(std::move(*c));
+    return {};
+  });
+  if (!s) return fail(std::move(s.error()));
+  return out;
+}
+
+PyRead<yaml::Content> map_content(PyObject* obj) {
+  auto view = MappingView::open(obj);
+  if (!view) return fail(std::move(view.error()));
+  yaml::Content out = yaml::Content::map();
+  for (Py_ssize_t i = 0; i < view->size(); ++i) {
+    auto k = content_from_py(view->key(i));
+    if (!k) return fail(std::move(k.error()));
+    auto v = content_from_py(view->value(i));
+    if (!v) return fail(std::move(v.error()));
+    out.push_entry(std::move(*k), std::move(*v));
+  }
+  return out;
+}
+
+}  // namespace
+
+PyRead<yaml::Content> content_from_py(PyObject* obj) {
+  PyDepth depth;
+  if (depth.exceeded()) return fail(PyDepth::error());
+  if (obj == Py_None) return yaml::Content::unit();
+  if (PyBool_Check(obj)) return yaml::Content::boolean(obj == Py_True);
+  if (PyLong_Check(obj)) return int_content(obj);
+  if (PyList_Check(obj) || PyTuple_Check(obj)) return seq_content(obj);
+  if (PyDict_Check(obj)) return map_content(obj);
+  if (PyUnicode_Check(obj)) {
+    auto text = py_text(obj);
+    if (!text) return fail(std::move(text.error()));
+    return yaml::Content::string(std::string(*text));
+  }
+  if (PyBytes_Check(obj) || PyByteArray_Check(obj)) {
+    char* data = PyBytes_Check(obj) ? PyBytes_AsString(obj) : PyByteArray_AsString(obj);
+    Py_ssize_t n = PyBytes_Check(obj) ? PyBytes_Size(obj) : PyByteArray_Size(obj);
+    if (data == nullptr || n < 0) return fail(PyReadError::fetched());
+    return yaml::Content::bytes(std::string(data, static_cast<std::size_t>(n)));
+  }
+  if (PyFloat_Check(obj)) return yaml::Content::f64(PyFloat_AsDouble(obj));
+  if (PyAnySet_Check(obj)) return seq_content(obj);
+  if (is_sequence(obj)) return seq_content(obj);
+  if (is_mapping(obj)) return map_content(obj);
+  return fail(PyReadError::unsupported_type(obj));
+}
+
+}  // namespace kvt::records

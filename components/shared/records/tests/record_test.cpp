@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "test_records.hpp"
+
+namespace {
+
+using namespace kvt;
+using namespace test_records;
+
+template <class T>
+std::string read_error(std::string_view text, bool tracked = false) {
+  auto r = records::read_yaml<T>(text, yaml::ReadOptions{tracked});
+  if (r) return "<ok>";
+  return tracked ? r.error().tracked_text() : r.error().text();
+}
+
+TEST(DirectReading, ReadsADocument) {
+  auto r = records::read_yaml<Models>(
+      "api-version: 1\n"
+      "models:\n"
+      "- name: orders\n"
+      "  attributes:\n"
+      "    id: {data-type: int64, relates-to: [a]}\n"
+      "    note:\n"
+      "      data-type: string\n"
+      "      description: 12\n"
+      "    id: {data-type: string}\n"
+      "  sampling: {method: !random , limit: 0x10, other: [1, {x: y}]}\n"
+      "  metadata: {deprecated: TRUE}\n");
+  ASSERT_TRUE(r) << r.error().text();
+  EXPECT_EQ(r->api_version, "1");
+  ASSERT_EQ(r->models.size(), 1u);
+  const Model& m = r->models[0];
+  ASSERT_EQ(m.attributes.size(), 2u);
+  EXPECT_EQ(m.attributes.entries()[0].first, "id");
+  EXPECT_EQ(m.attributes.entries()[0].second.data_type, "string");  // the later value at the first place
+  EXPECT_EQ(m.attributes.entries()[1].second.description, "12");
+  EXPECT_EQ(m.sampling, (Sampling{16, Method::Random}));
+  EXPECT_EQ(m.metadata, (Flags{std::nullopt, true}));
+}
+
+TEST(DirectReading, MessagesPathsAndPlaces) {
+  struct Case {
+    std::string_view text;
+    std::string_view plain;
+    std::string_view tracked;
+  };
+  const Case cases[] = {
+      {"", "missing field `api-version`", "missing field `api-version`"},
+      {"api-version: 1\n", "missing field `models`", "missing field `models`"},
+      {"- 1\n", "invalid type: sequence, expected struct Models", "invalid type: sequence, expected struct Models"},
+      {"~", "invalid type: unit value, expected struct Models", "invalid type: unit value, expected struct Models"},
+      {"api-version: 1\nversion: 2\n", "unknown field `version`, expected `api-version` or `models` at line 2 column 1",
+       "version: unknown field `version`, expected `api-version` or `models` at line 2 column 1"},
+      {"api-version: 1\napi-version: 2\n", "duplicate field `api-version`", "duplicate field `api-version`"},
+      {"api-version: [1]\n", "api-version: invalid type: sequence, expected a string at line 1 column 14",
+       "api-version: api-version: invalid type: sequence, expected a string at line 1 column 14"},
+      {"models: ~\n", "models: invalid type: unit value, expected a sequence at line 1 column 9",
+       "models: models: invalid type: unit value, expected a sequence at line 1 column 9"},
+      {"[a]: 1\n", "invalid type: sequence, expected field identifier", "invalid type: sequence, expected field identifier"},
+      {"api-version: 1\nmodels:\n- name: a\n  attributes: {}\n- attributes:\n    id: {nme: x}\n",
+       "models[1].attributes.id: unknown field `nme`, expected one of `data-type`, `description`, `relates-to` at line 6 column 10",
+       "models[1].attributes.id.nme: models[1].attributes.id: unknown field `nme`, expected one of `data-type`, "
+       "`description`, `relates-to` at line 6 column 10"},
+      {"api-version: 1\nmodels:\n- name: a\n  attributes:\n    id:\n      description: x\n",
+       "models[0].attributes.id: missing field `data-type` at line 6 column 7",
+       "models[0].attributes.id: models[0].attributes.id: missing field `data-type` at line 6 column 7"},
+      {"api-version: 1\nmodels:\n- name: a\n  attributes: {}\n  sampling: {method: Head}\n",
+       "models[0].sampling.method: unknown variant `Head`, expected one of `disabled`, `head`, `random` at line 5 column 22",
+       "models[0].sampling.method: models[0].sampling.method: unknown variant `Head`, expected one of `disabled`, "
+       "`head`, `random` at line 5 column 22"},
+      {"api-version: 1\nmodels:\n- name: a\n  attributes: {}\n  sampling: {method: !random yes}\n",
+       "models[0].sampling.method: invalid value: string \"yes\", expected null at line 5 column 22",
+       "models[0].sampling.method.random: models[0].sampling.method: invalid value: string \"yes\", expected null at "
+       "line 5 column 22"},
+      {"api-version: 1\nmodels:\n- name: a\n  attributes: {}\n  sampling: {method: [x]}\n",
+       "models[0].sampling.method: invalid type: sequence, expected a YAML tag starting with '!' at line 5 column 22",
+       "models[0].sampling.method: models[0].sampling.method: invalid type: sequence, expected a YAML tag starting "
+       "with '!' at line 5 column 22"},
+      {"api-version: 1\nmodels:\n- name: a\n  attributes: {}\n  sampling: {method: head, limit: -1}\n",
+       "models[0].sampling.limit: invalid type: integer `-1`, expected u64 at line 5 column 35",
+       "models[0].sampling.limit: models[0].sampling.limit: invalid type: integer `-1`, expected u64 at line 5 column 35"},
+      {"api-version: 1\nmodels:\n- name: a\n  attributes: {}\n  metadata: {deprecated: yes}\n",
+       "models[0].metadata.deprecated: invalid type: string \"yes\", expected a boolean at line 5 column 26",
+       "models[0].metadata.deprecated: models[0].metadata.deprecated: invalid type: string \"yes\", expected a boolean "
+       "at line 5 column 26"},
+      {"api-version: 1\nmodels: [x]\nmore: 1\n---\n", "models[0]: invalid type: string \"x\", expected struct Model at line 2 column 10",
+       "models[0]: models[0]: invalid type: string \"x\", expected struct Model at line 2 column 10"},
+      {"api-version: 1\nmodels: []\n---\n", "deserializing from YAML containing more than one document is not supported",
+       "deserializing from YAML containing more than one document is not supported"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_error<Models>(c.text), c.plain) << c.text;
+    EXPECT_EQ(read_error<Models>(c.text, true), c.tracked) << c.text;
+  }
+}
+
+TEST(DirectReading, NullsAndEmptyValues) {
+  auto a = records::read_yaml<Attribute>("data-type: x\ndescription: ~\nrelates-to:\n");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->description, std::nullopt);
+  EXPECT_TRUE(a->relates_to.empty());
+  auto quoted = records::read_yaml<Attribute>("data-type: x\ndescription: 'null'\n");
+  ASSERT_TRUE(quoted);
+  EXPECT_EQ(quoted->description, "null");
+  // A first null still counts as given.
+  EXPECT_EQ(read_error<Attribute>("data-type: x\ndescription: ~\ndescription: y\n"), "duplicate field `description`");
+  EXPECT_EQ(read_error<Sampling>("limit: 5\n"), "missing field `method`");
+}
+
+TEST(Writing, RoundTripsThroughYaml) {
+  Models doc{"1", {Model{{}, "multi\nline", "orders", Sampling{100, Method::Head}, Flags{}}}};
+  doc.models[0].attributes.insert_or_assign("b", Attribute{"int64", std::nullopt, {}});
+  doc.models[0].attributes.insert_or_assign("a", Attribute{"string", "é", {"x"}});
+  auto text = records::to_yaml(doc);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "api-version: '1'\n"
+            "models:\n"
+            "- attributes:\n"
+            "    b:\n"
+            "      data-type: int64\n"
+            "    a:\n"
+            "      data-type: string\n"
+            "      description: é\n"
+            "      relates-to:\n"
+            "      - x\n"
+            "  description: |-\n"
+            "    multi\n"
+            "    line\n"
+            "  name: orders\n"
+            "  sampling:\n"
+            "    limit: 100\n"
+            "    method: head\n"
+            "  metadata: {}\n");
+  auto back = records::read_yaml<Models>(*text);
+  ASSERT_TRUE(back) << back.error().text();
+  EXPECT_EQ(*back, doc);
+}
+
+TEST(BufferedReading, MapsSequencesAndTypedScalars) {
+  auto content = yaml::read_document("{method: head, limit: 3}", {}, [](yaml::Cursor& c) { return c.read_content(); });
+  ASSERT_TRUE(content);
+  auto s = records::Schema<Sampling>::read_buffered(*content);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*s, (Sampling{3, Method::Head}));
+
+  auto seq = yaml::read_document("[~, random]", {}, [](yaml::Cursor& c) { return c.read_content(); });
+  ASSERT_TRUE(seq);
+  auto from_seq = records::Schema<Sampling>::read_buffered(*seq);
+  ASSERT_TRUE(from_seq);
+  EXPECT_EQ(*from_seq, (Sampling{std::nullopt, Method::Random}));
+
+  auto short_seq = records::Schema<Sampling>::read_buffered(yaml::Content::seq({yaml::Content::unit()}));
+  ASSERT_FALSE(short_seq);
+  EXPECT_EQ(short_seq.error().text(), "invalid length 1, expected struct Sampling with 2 elements");
+
+  // Buffered text is typed: a plain number is not a string.
+  auto attr = records::Schema<Attribute>::read_buffered(
+      yaml::Content::map({yaml::Content::string("data-type"), yaml::Content::u64(7)}));
+  ASSERT_FALSE(attr);
+  EXPECT_EQ(attr.error().text(), "invalid type: integer `7`, expected a string");
+}
+
+}  // namespace

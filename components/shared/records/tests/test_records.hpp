@@ -1,0 +1,99 @@
+#pragma once
+// Records declared for the framework's tests: a small models document.
+#include "records/enums.hpp"
+#include "records/io.hpp"
+#include "records/record.hpp"
+
+namespace test_records {
+
+enum class Method { Disabled, Head, Random };
+
+struct Sampling {
+  std::optional<std::uint64_t> limit;
+  Method method = Method::Disabled;
+  friend bool operator==(const Sampling&, const Sampling&) = default;
+};
+
+struct Flags {
+  std::optional<bool> document_collection;
+  std::optional<bool> deprecated;
+  friend bool operator==(const Flags&, const Flags&) = default;
+};
+
+struct Attribute {
+  std::string data_type;
+  std::optional<std::string> description;
+  std::vector<std::string> relates_to;
+  friend bool operator==(const Attribute&, const Attribute&) = default;
+};
+
+struct Model {
+  kvt::records::OrderedMap<Attribute> attributes;
+  std::optional<std::string> description;
+  std::string name;
+  std::optional<Sampling> sampling;
+  std::optional<Flags> metadata;
+  friend bool operator==(const Model&, const Model&) = default;
+};
+
+struct Models {
+  std::string api_version;
+  std::vector<Model> models;
+  friend bool operator==(const Models&, const Models&) = default;
+};
+
+}  // namespace test_records
+
+namespace kvt::records {
+
+using namespace test_records;
+
+template <>
+struct EnumOf<Method> {
+  static constexpr std::string_view name = "Method";
+  static constexpr std::array<std::string_view, 3> tokens{"disabled", "head", "random"};
+};
+
+template <>
+struct RecordOf<Sampling> {
+  static constexpr std::string_view name = "Sampling";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{field<&Sampling::limit>("limit"), field<&Sampling::method>("method")};
+};
+
+template <>
+struct RecordOf<Flags> {
+  static constexpr std::string_view name = "Flags";
+  static constexpr auto fields = std::tuple{field<&Flags::document_collection>("document_collection"),
+                                            field<&Flags::deprecated>("deprecated")};
+};
+
+template <>
+struct RecordOf<Attribute> {
+  static constexpr std::string_view name = "Attribute";
+  static constexpr auto fields = std::tuple{
+      field<&Attribute::data_type>("data-type"),
+      field<&Attribute::description>("description"),
+      field<&Attribute::relates_to>("relates-to").defaulted().skip_if_empty(),
+  };
+};
+
+template <>
+struct RecordOf<Model> {
+  static constexpr std::string_view name = "Model";
+  static constexpr auto fields = std::tuple{
+      field<&Model::attributes>("attributes"), field<&Model::description>("description"),
+      field<&Model::name>("name"),             field<&Model::sampling>("sampling"),
+      field<&Model::metadata>("metadata"),
+  };
+};
+
+template <>
+struct RecordOf<Models> {
+  static constexpr std::string_view name = "Models";
+  static constexpr auto fields =
+      std::tuple{field<&Models::api_version>("api-version"), field<&Models::models>("models")};
+};
+
+}  // namespace kvt::records
+

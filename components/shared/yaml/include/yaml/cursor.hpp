@@ -1,0 +1,428 @@
+#pragma once
+// Direct reading: typed readers walk the parse events of one document with a Cursor, one node at
+// a time, in a single pass and without building intermediate values.
+//
+// Every node read takes the node's event (following an alias to the node it names), and a bare
+// message error that leaves it is placed there: the node's line and column and the key path of
+// the cursor. In the path-tracking setting the innermost value an error leaves also records the
+// tracked key path. Two budgets guard against hostile input: 128 nested mappings and sequences
+// ("recursion limit exceeded") and 100 alias jumps per event of the document ("repetition limit
+// exceeded").
+#include <concepts>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "yaml/content.hpp"
+#include "yaml/document.hpp"
+#include "yaml/error.hpp"
+#include "yaml/scalar.hpp"
+
+namespace kvt::yaml {
+
+inline constexpr int kNestingLimit = 128;
+
+// State shared by every cursor of one read.
+struct ReadState {
+  const Document* doc = nullptr;
+  std::size_t jumps = 0;
+  bool track_path = false;  // the path-tracking setting
+};
+
+class MapAccess;
+class SeqAccess;
+class VariantAccess;
+
+template <class F, class... A>
+using ResultOf = std::invoke_result_t<F, A...>;
+
+class Cursor {
+ public:
+  Cursor(ReadState& state, std::size_t& pos, const PathFrame* path, int depth = kNestingLimit,
+         std::string_view current_tag = {})
+      : state_(&state), pos_(&pos), path_(path), depth_(depth), current_tag_(current_tag) {}
+
+  [[nodiscard]] const Document& document() const { return *state_->doc; }
+  [[nodiscard]] const PathFrame* path() const { return path_; }
+  [[nodiscard]] int remaining_depth() const { return depth_; }
+  [[nodiscard]] bool tracking() const { return state_->track_path; }
+  // Set while reading the content of a tagged enumeration value: the tag named the variant and is
+  // not read again as a tag of the content.
+  [[nodiscard]] bool tagged_already() const { return !current_tag_.empty(); }
+  [[nodiscard]] std::string_view text(const Event& e) const { return document().text(e); }
+  // The local tag that names an enumeration variant ("!Name"), unless the tag was already taken.
+  [[nodiscard]] std::string_view variant_tag(const Event& e) const {
+    return tagged_already() ? std::string_view{} : document().local_tag(e);
+  }
+  [[nodiscard]] bool is_empty_plain(const Event& e) const {
+    return e.kind == EventKind::Void ||
+           (e.kind == EventKind::Scalar && e.style == ScalarStyle::Plain && e.text_size == 0);
+  }
+
+  // The event at the read position, not taken. Past the last event: the document's parse failure,
+  // or "EOF while parsing a value".
+  [[nodiscard]] Result<const Event*> peek() const;
+  Result<const Event*> next();
+
+  // Places a bare message at `mark` and this cursor's path; records the tracked path.
+  void place(Error& e, Mark mark) const {
+    e.place(mark, path_);
+    if (tracking()) e.track(path_);
+  }
+  [[nodiscard]] Error placed(Error e, Mark mark) const {
+    place(e, mark);
+    return e;
+  }
+
+  // Reads one node: takes its event (an alias is followed), runs `body(event, cursor)` with the
+  // cursor after the event, and places a failure at the node.
+  template <class F>
+  auto node(F&& body) -> ResultOf<F, const Event&, Cursor&> {
+    return node_impl(std::forward<F>(body), true);
+  }
+
+  // Reads the node an alias names with `read(cursor)`, counting the jump.
+  template <class F>
+  auto through_alias(const Event& alias, F&& read) -> ResultOf<F, Cursor&> {
+    if (auto s = count_jump(); !s) return fail(std::move(s.error()));
+    std::size_t pos = alias.link;
+    PathFrame frame{PathFrame::Kind::Alias, path_};
+    Cursor sub(*state_, pos, &frame, depth_, current_tag_);
+    return read(sub);
+  }
+
+  // Skips one node whole, whatever it holds; aliases are not followed and no nesting is spent.
+  Status skip();
+
+  // Scalars --------------------------------------------------------------------------------------
+
+  // Any scalar's text as written (a view into the document); a sequence or mapping fails with
+  // "invalid type: ..., expected <expected>".
+  Result<std::string_view> read_str(std::string_view expected = "a string");
+  // A boolean word (true, True, TRUE, false, False, FALSE, or !!bool); else invalid type.
+  Result<bool> read_bool(std::string_view expected = "a boolean");
+  // A plain integer from 0 to 2^64-1 (decimal, 0x, 0o, 0b, optional +); else invalid type.
+  Result<std::uint64_t> read_u64(std::string_view expected = "u64");
+  // A plain integer in the signed 64-bit range; a larger one is an invalid value.
+  Result<std::int64_t> read_i64(std::string_view expected = "i64");
+  // A plain number (integers convert); else invalid type.
+  Result<double> read_f64(std::string_view expected = "f64");
+  // A scalar as the core schema reads it, handed to `accept(resolved, event)`; a sequence or
+  // mapping fails with invalid type.
+  template <class F>
+  auto scalar(std::string_view expected, F&& accept) -> ResultOf<F, const Resolved&, const Event&> {
+    return node([&](const Event& e, Cursor& c) -> ResultOf<F, const Resolved&, const Event&> {
+      if (e.kind != EventKind::Scalar) return fail(invalid_type_of(c.document(), e, expected, c.tagged_already()));
+      auto r = resolve_scalar(c.document(), e, c.tagged_already());
+      if (!r) return fail_message(std::move(r.error()));
+      return accept(*r, e);
+    });
+  }
+  // "invalid type: <what the scalar reads as>, expected <expected>".
+  [[nodiscard]] static Error invalid_type(const Resolved& r, std::string_view expected);
+
+  // Optional values: a null (a plain empty, ~, null, Null or NULL scalar; !!null with a null word)
+  // is taken and gives nothing; any other node is read by `read(cursor)`.
+  template <class F>
+  auto optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cursor&>::value_type>>;
+
+  // Mappings and sequences ------------------------------------------------------------------------
+
+  // A mapping (an empty plain scalar reads as an empty one): `visit(MapAccess&)` takes the entries;
+  // entries it leaves are counted and fail with "invalid length N, expected map containing M
+  // entries". Anything else fails with "invalid type: ..., expected <expected>".
+  template <class F>
+  auto map(std::string_view expected, F&& visit) -> ResultOf<F, MapAccess&>;
+  // The same for a sequence ("invalid length N, expected sequence of M elements").
+  template <class F>
+  auto seq(std::string_view expected, F&& visit) -> ResultOf<F, SeqAccess&>;
+  // Continues a mapping or sequence whose start event `start` was just taken (for readers that
+  // dispatch on the node kind themselves); spends one nesting level while it is read.
+  template <class F>
+  auto visit_mapping(const Event& start, F&& visit) -> ResultOf<F, MapAccess&>;
+  template <class F>
+  auto visit_sequence(const Event& start, F&& visit) -> ResultOf<F, SeqAccess&>;
+
+  // Enumerations: a scalar names a unit variant; a node tagged "!Name" holds variant Name's content.
+  // An untagged sequence or mapping fails with "invalid type: ..., expected a YAML tag starting
+  // with '!'". `enum_name` appears only in the message for nested tags.
+  template <class F>
+  auto enumeration(std::string_view enum_name, F&& visit) -> ResultOf<F, VariantAccess&>;
+
+  // Buffered reading: the whole node as content, plain scalars typed by the core schema. A tagged
+  // node fails with "untagged and internally tagged enums do not support enum input".
+  Result<Content> read_content();
+
+  // Internal: the cursor for a child value (a mapping entry's value, a sequence element).
+  [[nodiscard]] Cursor child(const PathFrame* frame) const { return Cursor(*state_, *pos_, frame, depth_); }
+  Status enter(Mark mark) {
+    if (depth_ == 0) return fail(Error::recursion_limit(mark));
+    --depth_;
+    return {};
+  }
+  void leave() { ++depth_; }
+  Status count_jump();
+  Status end_mapping(std::size_t read);
+  Status end_sequence(std::size_t read);
+
+ private:
+  template <class F>
+  auto node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&>;
+  friend class MapAccess;
+  friend class VariantAccess;
+
+  ReadState* state_;
+  std::size_t* pos_;
+  const PathFrame* path_;
+  int depth_;
+  std::string_view current_tag_;
+};
+
+// The entries of a mapping being read.
+class MapAccess {
+ public:
+  MapAccess(Cursor& cursor, bool empty) : c_(cursor), empty_(empty) {}
+
+  // Moves to the next entry; false at the end of the mapping.
+  Result<bool> next();
+  // The key's text: any scalar (an alias of one too) as written. A sequence or mapping key fails
+  // with "invalid type: ..., expected <expected>" placed at the key.
+  Result<std::string_view> key(std::string_view expected = "a string");
+  // The key as buffered content (for readers that classify keys by their kind).
+  Result<Content> key_content();
+  // A failure about the key just taken (unknown field, unknown variant): placed at the key, with
+  // the key in the tracked path.
+  [[nodiscard]] Error key_error(std::string message) const;
+  // Reads the entry's value with `read(cursor)`, under the key's path.
+  template <class F>
+  auto value(F&& read) -> ResultOf<F, Cursor&> {
+    PathFrame frame{key_taken_ ? PathFrame::Kind::Key : PathFrame::Kind::Unknown, c_.path(), key_};
+    Cursor child = c_.child(&frame);
+    auto r = read(child);
+    if (!r && c_.tracking()) r.error().track(&frame);
+    return r;
+  }
+  Status skip_value() { return c_.skip(); }
+  [[nodiscard]] std::size_t count() const { return len_; }
+  [[nodiscard]] Cursor& cursor() { return c_; }
+  [[nodiscard]] Mark key_mark() const { return key_mark_; }
+
+ private:
+  Cursor& c_;
+  bool empty_;
+  std::size_t len_ = 0;
+  std::string_view key_;
+  bool key_taken_ = false;
+  Mark key_mark_;
+};
+
+// The elements of a sequence being read.
+class SeqAccess {
+ public:
+  SeqAccess(Cursor& cursor, bool empty) : c_(cursor), empty_(empty) {}
+
+  // Moves to the next element; false at the end of the sequence.
+  Result<bool> next();
+  // Reads the element with `read(cursor)`, under the path "[index]".
+  template <class F>
+  auto element(F&& read) -> ResultOf<F, Cursor&> {
+    PathFrame frame{PathFrame::Kind::Index, c_.path(), {}, len_ - 1};
+    Cursor child = c_.child(&frame);
+    auto r = read(child);
+    if (!r && c_.tracking()) r.error().track(&frame);
+    return r;
+  }
+  Status skip_element() { return c_.skip(); }
+  [[nodiscard]] std::size_t count() const { return len_; }
+  [[nodiscard]] std::size_t index() const { return len_ - 1; }
+
+ private:
+  Cursor& c_;
+  bool empty_;
+  std::size_t len_ = 0;
+};
+
+// The variant named by an enumeration node.
+class VariantAccess {
+ public:
+  VariantAccess(Cursor& cursor, std::string_view name, bool tagged) : c_(cursor), name_(name), tagged_(tagged) {}
+
+  [[nodiscard]] std::string_view name() const { return name_; }
+  [[nodiscard]] bool tagged() const { return tagged_; }
+  // "unknown variant `x`, expected ..."
+  [[nodiscard]] Error unknown(std::span<const std::string_view> names) const;
+  // A unit variant: a tagged node must hold a null ("invalid value: ..., expected null"; a
+  // collection: "invalid type: ..., expected unit").
+  Status unit();
+  // A variant holding one value, read by `read(cursor)` from the tagged node; a bare name fails
+  // with "invalid type: unit variant, expected <expected>".
+  template <class F>
+  auto newtype(F&& read, std::string_view expected = "newtype variant") -> ResultOf<F, Cursor&> {
+    if (!tagged_) return fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::UnitVariant), expected));
+    PathFrame frame{PathFrame::Kind::Variant, c_.path(), name_};
+    Cursor content(*c_.state_, *c_.pos_, &frame, c_.depth_, name_);
+    return read(content);
+  }
+
+ private:
+  Cursor& c_;
+  std::string_view name_;
+  bool tagged_;
+};
+
+// Template bodies -------------------------------------------------------------------------------
+
+template <class F>
+auto Cursor::node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&> {
+  auto ev = next();
+  if (!ev) return fail(std::move(ev.error()));
+  const Event& e = **ev;
+  if (e.kind == EventKind::Alias) {
+    return through_alias(e, [&](Cursor& sub) { return sub.node_impl(std::forward<F>(body), track); });
+  }
+  auto r = body(e, *this);
+  if (!r) {
+    r.error().place(e.mark, path_);
+    if (track && tracking()) r.error().track(path_);
+  }
+  return r;
+}
+
+template <class F>
+auto Cursor::optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cursor&>::value_type>> {
+  using T = typename ResultOf<F, Cursor&>::value_type;
+  auto ev = peek();
+  if (!ev) return fail(std::move(ev.error()));
+  const Event& e = **ev;
+  if (e.kind == EventKind::Alias) {
+    ++*pos_;
+    current_tag_ = {};
+    return through_alias(e, [&](Cursor& sub) { return sub.optional(std::forward<F>(read)); });
+  }
+  bool some = true;
+  if (e.kind == EventKind::Void) {
+    some = false;
+  } else if (e.kind == EventKind::Scalar) {
+    std::string_view v = text(e);
+    if (e.style != ScalarStyle::Plain || tagged_already()) {
+      some = true;
+    } else if (document().has_tag(e)) {
+      if (document().tag(e) == kTagNull) {
+        if (!is_null_word(v)) return fail_message(decode::invalid_value(decode::Found::str(v), "null"));
+        some = false;
+      }
+    } else {
+      some = !(v.empty() || is_null_word(v));
+    }
+  }
+  if (!some) {
+    ++*pos_;
+    current_tag_ = {};
+    return std::optional<T>{};
+  }
+  auto r = read(*this);
+  if (!r) return fail(std::move(r.error()));
+  return std::optional<T>(std::move(*r));
+}
+
+template <class F>
+auto Cursor::visit_mapping(const Event& start, F&& visit) -> ResultOf<F, MapAccess&> {
+  if (auto s = enter(start.mark); !s) return fail(std::move(s.error()));
+  MapAccess access(*this, false);
+  auto r = visit(access);
+  leave();
+  if (!r) return r;
+  if (auto s = end_mapping(access.count()); !s) return fail(std::move(s.error()));
+  return r;
+}
+
+template <class F>
+auto Cursor::visit_sequence(const Event& start, F&& visit) -> ResultOf<F, SeqAccess&> {
+  if (auto s = enter(start.mark); !s) return fail(std::move(s.error()));
+  SeqAccess access(*this, false);
+  auto r = visit(access);
+  leave();
+  if (!r) return r;
+  if (auto s = end_sequence(access.count()); !s) return fail(std::move(s.error()));
+  return r;
+}
+
+template <class F>
+auto Cursor::map(std::string_view expected, F&& visit) -> ResultOf<F, MapAccess&> {
+  return node([&](const Event& e, Cursor& c) -> ResultOf<F, MapAccess&> {
+    if (e.kind == EventKind::MappingStart) return c.visit_mapping(e, visit);
+    if (c.is_empty_plain(e)) {
+      MapAccess empty(c, true);
+      return visit(empty);
+    }
+    return fail(invalid_type_of(c.document(), e, expected, c.tagged_already()));
+  });
+}
+
+template <class F>
+auto Cursor::seq(std::string_view expected, F&& visit) -> ResultOf<F, SeqAccess&> {
+  return node([&](const Event& e, Cursor& c) -> ResultOf<F, SeqAccess&> {
+    if (e.kind == EventKind::SequenceStart) return c.visit_sequence(e, visit);
+    if (c.is_empty_plain(e)) {
+      SeqAccess empty(c, true);
+      return visit(empty);
+    }
+    return fail(invalid_type_of(c.document(), e, expected, c.tagged_already()));
+  });
+}
+
+template <class F>
+auto Cursor::enumeration(std::string_view enum_name, F&& visit) -> ResultOf<F, VariantAccess&> {
+  using R = ResultOf<F, VariantAccess&>;
+  auto ev = peek();
+  if (!ev) return fail(std::move(ev.error()));
+  const Event& e = **ev;
+  auto placed_result = [&](R r) -> R {
+    if (!r) place(r.error(), e.mark);
+    return r;
+  };
+  if (tagged_already()) {
+    if (e.kind == EventKind::Scalar && e.text_size != 0) {
+      ++*pos_;
+      current_tag_ = {};
+      VariantAccess access(*this, text(e), false);
+      return placed_result(visit(access));
+    }
+    std::string tag(current_tag_);
+    return placed_result(fail_message("deserializing nested enum in " + std::string(enum_name) + "::" + tag +
+                                      " from YAML is not supported yet"));
+  }
+  switch (e.kind) {
+    case EventKind::Alias:
+      ++*pos_;
+      return through_alias(e, [&](Cursor& sub) { return sub.enumeration(enum_name, std::forward<F>(visit)); });
+    case EventKind::Scalar: {
+      std::string_view tag = document().local_tag(e);
+      if (!tag.empty()) {
+        VariantAccess access(*this, tag, true);
+        return placed_result(visit(access));
+      }
+      ++*pos_;
+      VariantAccess access(*this, text(e), false);
+      return placed_result(visit(access));
+    }
+    case EventKind::SequenceStart:
+    case EventKind::MappingStart: {
+      std::string_view tag = document().local_tag(e);
+      if (!tag.empty()) {
+        VariantAccess access(*this, tag, true);
+        return placed_result(visit(access));
+      }
+      auto found = decode::Found::of(e.kind == EventKind::MappingStart ? decode::Found::Kind::Map : decode::Found::Kind::Seq);
+      return placed_result(fail_message(decode::invalid_type(found, "a YAML tag starting with '!'")));
+    }
+    case EventKind::Void:
+      return fail(Error::end_of_stream());
+    default:
+      return fail(Error::syntax("unexpected end of a collection"));
+  }
+}
+
+}  // namespace kvt::yaml

@@ -1,0 +1,60 @@
+#pragma once
+// The YAML writer, on libyaml's emitter: one document with implicit start and end, block style,
+// empty mappings and sequences as {} and [], text with a line break as a literal block, no line
+// width limit, characters outside ASCII unescaped. Text that would read back as something else
+// when written plain (empty, null words, booleans, numbers, 0-prefixed digits) is single-quoted;
+// other text is left to the emitter, which quotes what it cannot write plain.
+//
+// Every operation returns false once the emitter has failed; `error()` then says why. The method
+// names form the writer "sink" that record writers drive (see records/write.hpp).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "yaml/error.hpp"
+
+namespace kvt::yaml {
+
+class Emitter {
+ public:
+  Emitter();
+  ~Emitter();
+  Emitter(const Emitter&) = delete;
+  Emitter& operator=(const Emitter&) = delete;
+
+  bool begin_map(std::size_t entries);  // 0 entries: written {}
+  bool key(std::string_view text) { return str(text); }
+  bool end_map();
+  bool begin_seq(std::size_t items);  // 0 items: written []
+  bool end_seq();
+  bool str(std::string_view text);
+  bool boolean(bool value);
+  bool u64(std::uint64_t value);
+  bool i64(std::int64_t value);
+  bool f64(double value);
+  bool null();
+
+  // Ends the document and returns the text.
+  Result<std::string> finish();
+  [[nodiscard]] bool ok() const { return failed_.empty(); }
+  [[nodiscard]] Error error() const { return Error::io(failed_); }
+
+ private:
+  bool scalar(std::string_view text, int style);
+  bool emit(void* event);
+  struct Impl;
+  Impl* impl_;
+  std::string out_;
+  std::string failed_;
+  bool started_ = false;
+};
+
+// The plain or quoted form that keeps `text` a text when read back (see above); exposed for the
+// writers of other formats that share the rule.
+bool needs_single_quotes(std::string_view text);
+
+// A float as the writer shows it: shortest round-trip digits, ".0" on integral values, an exponent
+// beyond 16 digits ("1e20", "1.5e-7"), ".inf", "-.inf", ".nan".
+std::string format_yaml_float(double value);
+
+}  // namespace kvt::yaml

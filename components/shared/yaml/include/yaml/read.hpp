@@ -1,0 +1,43 @@
+#pragma once
+// Reading one YAML text: parse its first document, read the root node with a typed reader, and
+// refuse a second document. The setting decides only how failures are decorated.
+#include <string_view>
+
+#include "yaml/cursor.hpp"
+
+namespace kvt::yaml {
+
+struct ReadOptions {
+  // The path-tracking setting: failures also carry the key path of the failing value
+  // (Error::key_path, Error::tracked_text).
+  bool track_path = false;
+  // A text without any document fails with "EOF while parsing a value"; otherwise it is read as
+  // one empty node (which a record reads as a mapping without entries).
+  bool no_document_is_eof = false;
+};
+
+template <class F>
+auto read_document(std::string_view text, const ReadOptions& options, F&& read_root) -> ResultOf<F, Cursor&> {
+  Loader loader(text);
+  std::optional<Document> doc = loader.next_document();
+  if (!doc) return fail(Error::end_of_stream());
+  auto events = doc->events();
+  if (options.no_document_is_eof && events.size() == 1 && events[0].kind == EventKind::Void)
+    return fail(Error::end_of_stream());
+  ReadState state;
+  state.doc = &*doc;
+  state.track_path = options.track_path;
+  std::size_t pos = 0;
+  PathFrame root;
+  Cursor cursor(state, pos, &root);
+  auto result = read_root(cursor);
+  if (!result) {
+    if (options.track_path) result.error().track(&root);
+    return result;
+  }
+  if (doc->error()) return fail(*doc->error());
+  if (loader.next_document()) return fail(Error::more_than_one_document());
+  return result;
+}
+
+}  // namespace kvt::yaml

@@ -1,0 +1,51 @@
+#pragma once
+// What a scalar reads as: plain scalars are resolved by the YAML 1.2 core schema (null, boolean,
+// integer in decimal, 0x, 0o or 0b form, floating point with .inf and .nan), the standard tags
+// !!null, !!bool, !!int and !!float force their reading, and everything else is text.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "decode_errors/messages.hpp"
+#include "yaml/document.hpp"
+
+namespace kvt::yaml {
+
+struct Resolved {
+  enum class Kind : std::uint8_t { Null, Bool, U64, I64, BigU, BigI, F64, Str };
+  Kind kind = Kind::Str;
+  bool b = false;
+  std::uint64_t u = 0;
+  std::int64_t i = 0;
+  double f = 0;
+  std::string big;        // BigU / BigI: "integer `N` as u128" (or "as i128"), the description of a number beyond 64 bits
+  std::string_view text;  // the scalar's text
+};
+
+bool is_null_word(std::string_view v);  // ~ null Null NULL
+std::optional<bool> parse_bool(std::string_view v);
+// A leading zero followed only by digits ("012", "-00"): text by the YAML 1.2 core schema.
+bool digits_but_not_number(std::string_view v);
+std::optional<std::uint64_t> parse_unsigned(std::string_view v);
+std::optional<std::int64_t> parse_negative(std::string_view v);
+// A finite float or the YAML infinities and not-a-number; nothing for other text.
+std::optional<double> parse_float(std::string_view v);
+
+// The reading of an untagged plain scalar.
+Resolved resolve_plain(std::string_view v);
+
+// The reading of a scalar event as its style and tag make it. `tagged_already` is set for the
+// content of a tagged enumeration value, whose tag named the variant. A scalar whose text does not
+// fit the standard tag it carries fails with "invalid value: ..., expected an integer" and the like.
+std::expected<Resolved, std::string> resolve_scalar(const Document& doc, const Event& e, bool tagged_already);
+
+// How a resolved scalar is described in messages.
+decode::Found found_of(const Resolved& r);
+
+// "invalid type: <node>, expected <expected>" for any event (collections as "sequence"/"map"); a
+// scalar that fails its own tag gives that failure instead.
+Error invalid_type_of(const Document& doc, const Event& e, std::string_view expected, bool tagged_already = false);
+
+}  // namespace kvt::yaml

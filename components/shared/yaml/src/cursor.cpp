@@ -1,0 +1,295 @@
+#include "yaml/cursor.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace kvt::yaml {
+
+namespace {
+
+Error past_the_end(const Document& doc) {
+  if (doc.error()) return *doc.error();
+  return Error::end_of_stream();
+}
+
+}  // namespace
+
+Result<const Event*> Cursor::peek() const {
+  auto events = document().events();
+  if (*pos_ >= events.size()) return fail(past_the_end(document()));
+  return &events[*pos_];
+}
+
+Result<const Event*> Cursor::next() {
+  auto e = peek();
+  if (e) {
+    ++*pos_;
+    current_tag_ = {};
+  }
+  return e;
+}
+
+Status Cursor::count_jump() {
+  ++state_->jumps;
+  if (state_->jumps > document().events().size() * 100) return fail(Error::repetition_limit());
+  return {};
+}
+
+Status Cursor::skip() {
+  auto ev = next();
+  if (!ev) return fail(std::move(ev.error()));
+  const Event& e = **ev;
+  switch (e.kind) {
+    case EventKind::Scalar:
+    case EventKind::Alias:
+    case EventKind::Void:
+      return {};
+    case EventKind::SequenceStart:
+    case EventKind::MappingStart:
+      if (e.link == Event::kUnclosed) {
+        *pos_ = document().events().size();
+        return fail(past_the_end(document()));
+      }
+      *pos_ = static_cast<std::size_t>(e.link) + 1;
+      return {};
+    default:
+      return fail(Error::syntax("unexpected end of a collection"));
+  }
+}
+
+Status Cursor::end_mapping(std::size_t read) {
+  std::size_t total = read;
+  while (true) {
+    auto ev = peek();
+    if (!ev) return fail(std::move(ev.error()));
+    if ((*ev)->kind == EventKind::MappingEnd) break;
+    ++total;
+    if (auto s = skip(); !s) return s;
+    if (auto s = skip(); !s) return s;
+  }
+  ++*pos_;
+  if (total != read) {
+    std::string expected = read == 1 ? "map containing 1 entry" : "map containing " + std::to_string(read) + " entries";
+    return fail_message(decode::invalid_length(total, expected));
+  }
+  return {};
+}
+
+Status Cursor::end_sequence(std::size_t read) {
+  std::size_t total = read;
+  while (true) {
+    auto ev = peek();
+    if (!ev) return fail(std::move(ev.error()));
+    if ((*ev)->kind == EventKind::SequenceEnd) break;
+    ++total;
+    if (auto s = skip(); !s) return s;
+  }
+  ++*pos_;
+  if (total != read) {
+    std::string expected =
+        read == 1 ? "sequence of 1 element" : "sequence of " + std::to_string(read) + " elements";
+    return fail_message(decode::invalid_length(total, expected));
+  }
+  return {};
+}
+
+Error Cursor::invalid_type(const Resolved& r, std::string_view expected) {
+  return Error::message(decode::invalid_type(found_of(r), expected));
+}
+
+Result<std::string_view> Cursor::read_str(std::string_view expected) {
+  return node([&](const Event& e, Cursor& c) -> Result<std::string_view> {
+    if (e.kind == EventKind::Scalar) return c.text(e);
+    return fail(invalid_type_of(c.document(), e, expected, c.tagged_already()));
+  });
+}
+
+Result<bool> Cursor::read_bool(std::string_view expected) {
+  return scalar(expected, [&](const Resolved& r, const Event&) -> Result<bool> {
+    if (r.kind == Resolved::Kind::Bool) return r.b;
+    return fail(invalid_type(r, expected));
+  });
+}
+
+Result<std::uint64_t> Cursor::read_u64(std::string_view expected) {
+  return scalar(expected, [&](const Resolved& r, const Event&) -> Result<std::uint64_t> {
+    if (r.kind == Resolved::Kind::U64) return r.u;
+    return fail(invalid_type(r, expected));
+  });
+}
+
+Result<std::int64_t> Cursor::read_i64(std::string_view expected) {
+  return scalar(expected, [&](const Resolved& r, const Event&) -> Result<std::int64_t> {
+    if (r.kind == Resolved::Kind::I64) return r.i;
+    if (r.kind == Resolved::Kind::U64) {
+      if (r.u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return static_cast<std::int64_t>(r.u);
+      return fail_message(decode::invalid_value(decode::Found::unsigned_integer(r.u), expected));
+    }
+    return fail(invalid_type(r, expected));
+  });
+}
+
+Result<double> Cursor::read_f64(std::string_view expected) {
+  return scalar(expected, [&](const Resolved& r, const Event&) -> Result<double> {
+    switch (r.kind) {
+      case Resolved::Kind::F64: return r.f;
+      case Resolved::Kind::U64: return static_cast<double>(r.u);
+      case Resolved::Kind::I64: return static_cast<double>(r.i);
+      default: return fail(invalid_type(r, expected));
+    }
+  });
+}
+
+namespace {
+
+constexpr std::string_view kEnumInput = "untagged and internally tagged enums do not support enum input";
+
+}  // namespace
+
+Result<Content> Cursor::read_content() {
+  return node([&](const Event& e, Cursor& c) -> Result<Content> {
+    if (!c.variant_tag(e).empty()) return fail_message(std::string(kEnumInput));
+    switch (e.kind) {
+      case EventKind::Scalar: {
+        auto r = resolve_scalar(c.document(), e, c.tagged_already());
+        if (!r) return fail_message(std::move(r.error()));
+        switch (r->kind) {
+          case Resolved::Kind::Null: return Content::unit();
+          case Resolved::Kind::Bool: return Content::boolean(r->b);
+          case Resolved::Kind::U64: return Content::u64(r->u);
+          case Resolved::Kind::I64: return Content::i64(r->i);
+          case Resolved::Kind::F64: return Content::f64(r->f);
+          case Resolved::Kind::BigU:
+          case Resolved::Kind::BigI: return fail(invalid_type(*r, "any value"));
+          case Resolved::Kind::Str: return Content::string(std::string(r->text));
+        }
+        return Content::unit();
+      }
+      case EventKind::SequenceStart:
+        return c.visit_sequence(e, [&](SeqAccess& seq) -> Result<Content> {
+          Content out = Content::seq();
+          while (true) {
+            auto more = seq.next();
+            if (!more) return fail(std::move(more.error()));
+            if (!*more) break;
+            auto item = seq.element([](Cursor& ec) { return ec.read_content(); });
+            if (!item) return fail(std::move(item.error()));
+            out.push(std::move(*item));
+          }
+          return out;
+        });
+      case EventKind::MappingStart:
+        return c.visit_mapping(e, [&](MapAccess& map) -> Result<Content> {
+          Content out = Content::map();
+          while (true) {
+            auto more = map.next();
+            if (!more) return fail(std::move(more.error()));
+            if (!*more) break;
+            auto key = map.key_content();
+            if (!key) return fail(std::move(key.error()));
+            auto value = map.value([](Cursor& vc) { return vc.read_content(); });
+            if (!value) return fail(std::move(value.error()));
+            out.push_entry(std::move(*key), std::move(*value));
+          }
+          return out;
+        });
+      case EventKind::Void:
+        return Content::none();
+      default:
+        return fail(Error::syntax("unexpected end of a collection"));
+    }
+  });
+}
+
+// MapAccess ---------------------------------------------------------------------------------------
+
+Result<bool> MapAccess::next() {
+  if (empty_) return false;
+  auto ev = c_.peek();
+  if (!ev) return fail(std::move(ev.error()));
+  if ((*ev)->kind == EventKind::MappingEnd || (*ev)->kind == EventKind::Void) return false;
+  ++len_;
+  key_ = {};
+  key_taken_ = false;
+  key_mark_ = (*ev)->mark;
+  return true;
+}
+
+Result<std::string_view> MapAccess::key(std::string_view expected) {
+  // The key is read with the mapping's own path; a key that is not a scalar is unknown in the
+  // tracked path.
+  auto r = c_.node_impl(
+      [&](const Event& e, Cursor& c) -> Result<std::string_view> {
+        key_mark_ = e.mark;
+        if (e.kind == EventKind::Scalar) return c.text(e);
+        return fail(invalid_type_of(c.document(), e, expected, false));
+      },
+      false);
+  if (!r) {
+    if (c_.tracking()) {
+      PathFrame unknown{PathFrame::Kind::Unknown, c_.path()};
+      r.error().track(&unknown);
+    }
+    return r;
+  }
+  key_ = *r;
+  key_taken_ = true;
+  return r;
+}
+
+Result<Content> MapAccess::key_content() {
+  auto ev = c_.peek();
+  if (!ev) return fail(std::move(ev.error()));
+  key_mark_ = (*ev)->mark;
+  if ((*ev)->kind == EventKind::Scalar) {
+    key_ = c_.text(**ev);
+    key_taken_ = true;
+  }
+  return c_.read_content();
+}
+
+Error MapAccess::key_error(std::string message) const {
+  Error e = Error::message(std::move(message));
+  e.place(key_mark_, c_.path());
+  if (c_.tracking()) {
+    PathFrame frame{key_taken_ ? PathFrame::Kind::Key : PathFrame::Kind::Unknown, c_.path(), key_};
+    e.track(&frame);
+  }
+  return e;
+}
+
+// SeqAccess ---------------------------------------------------------------------------------------
+
+Result<bool> SeqAccess::next() {
+  if (empty_) return false;
+  auto ev = c_.peek();
+  if (!ev) return fail(std::move(ev.error()));
+  if ((*ev)->kind == EventKind::SequenceEnd || (*ev)->kind == EventKind::Void) return false;
+  ++len_;
+  return true;
+}
+
+// VariantAccess -----------------------------------------------------------------------------------
+
+Error VariantAccess::unknown(std::span<const std::string_view> names) const {
+  return Error::message(decode::unknown_variant(name_, names));
+}
+
+Status VariantAccess::unit() {
+  if (!tagged_) return {};
+  // The tagged node itself is the content: it must be a null.
+  PathFrame frame{PathFrame::Kind::Variant, c_.path(), name_};
+  Cursor content(*c_.state_, *c_.pos_, &frame, c_.depth_, name_);
+  return content.node([&](const Event& e, Cursor& c) -> Status {
+    if (e.kind == EventKind::Scalar) {
+      std::string_view v = c.text(e);
+      if (e.style == ScalarStyle::Plain && (v.empty() || is_null_word(v))) return {};
+      return fail_message(decode::invalid_value(decode::Found::str(v), "null"));
+    }
+    if (e.kind == EventKind::Void) return {};
+    auto found = decode::Found::of(e.kind == EventKind::MappingStart ? decode::Found::Kind::Map : decode::Found::Kind::Seq);
+    return fail_message(decode::invalid_type(found, "unit"));
+  });
+}
+
+}  // namespace kvt::yaml

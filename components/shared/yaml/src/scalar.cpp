@@ -1,0 +1,307 @@
+#include "yaml/scalar.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kvt::yaml {
+
+bool is_null_word(std::string_view v) { return v == "~" || v == "null" || v == "Null" || v == "NULL"; }
+
+std::optional<bool> parse_bool(std::string_view v) {
+  if (v == "true" || v == "True" || v == "TRUE") return true;
+  if (v == "false" || v == "False" || v == "FALSE") return false;
+  return std::nullopt;
+}
+
+bool digits_but_not_number(std::string_view v) {
+  if (!v.empty() && (v.front() == '-' || v.front() == '+')) v.remove_prefix(1);
+  if (v.size() <= 1 || v.front() != '0') return false;
+  for (char c : v.substr(1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// Digits of `radix` only (no sign), into a 128-bit magnitude; nothing on overflow or bad digits.
+std::optional<u128> parse_magnitude(std::string_view digits, int radix) {
+  if (digits.empty()) return std::nullopt;
+  u128 value = 0;
+  const u128 max = ~u128(0);
+  for (char c : digits) {
+    int d = digit_value(c);
+    if (d >= radix) return std::nullopt;
+    if (value > (max - static_cast<u128>(d)) / static_cast<u128>(radix)) return std::nullopt;
+    value = value * static_cast<u128>(radix) + static_cast<u128>(d);
+  }
+  return value;
+}
+
+// A non-negative integer in YAML notation ("+" allowed, 0x/0o/0b prefixes), as a 128-bit value.
+std::optional<u128> parse_unsigned_wide(std::string_view scalar) {
+  std::string_view v = scalar;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  for (auto [prefix, radix] : {std::pair{std::string_view("0x"), 16}, {"0o", 8}, {"0b", 2}}) {
+    if (v.starts_with(prefix)) {
+      std::string_view rest = v.substr(2);
+      if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) return std::nullopt;
+      if (auto m = parse_magnitude(rest, radix)) return m;
+    }
+  }
+  if (!v.empty() && (v.front() == '+' || v.front() == '-')) return std::nullopt;
+  if (digits_but_not_number(scalar)) return std::nullopt;
+  return parse_magnitude(v, 10);
+}
+
+// A negative integer ("-5", "-0x1f"), as its magnitude; "-0" counts as zero.
+std::optional<u128> parse_negative_wide(std::string_view scalar) {
+  if (scalar.empty() || scalar.front() != '-') return std::nullopt;
+  std::string_view v = scalar.substr(1);
+  for (auto [prefix, radix] : {std::pair{std::string_view("0x"), 16}, {"0o", 8}, {"0b", 2}}) {
+    if (v.starts_with(prefix)) {
+      std::string_view rest = v.substr(2);
+      if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) return std::nullopt;
+      if (auto m = parse_magnitude(rest, radix)) return m;
+    }
+  }
+  if (digits_but_not_number(scalar)) return std::nullopt;
+  if (!v.empty() && (v.front() == '+' || v.front() == '-')) return std::nullopt;
+  return parse_magnitude(v, 10);
+}
+
+std::string u128_decimal(u128 v) {
+  if (v == 0) return "0";
+  std::string out;
+  while (v != 0) {
+    out.insert(out.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  }
+  return out;
+}
+
+// Rust's float grammar: [sign] (inf | infinity | nan | digits[.digits][e[sign]digits] | .digits[...]).
+bool float_syntax(std::string_view v) {
+  size_t i = 0;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  std::string_view body = v.substr(i);
+  auto lower_equals = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k) {
+      char c = a[k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != b[k]) return false;
+    }
+    return true;
+  };
+  if (lower_equals(body, "inf") || lower_equals(body, "infinity") || lower_equals(body, "nan")) return true;
+  size_t int_digits = 0, frac_digits = 0;
+  while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, ++int_digits;
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, ++frac_digits;
+  }
+  if (int_digits + frac_digits == 0) return false;
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == v.size();
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_unsigned(std::string_view v) {
+  auto m = parse_unsigned_wide(v);
+  if (!m || *m > std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
+  return static_cast<std::uint64_t>(*m);
+}
+
+std::optional<std::int64_t> parse_negative(std::string_view v) {
+  auto m = parse_negative_wide(v);
+  if (!m || *m > (static_cast<u128>(1) << 63)) return std::nullopt;
+  if (*m == (static_cast<u128>(1) << 63)) return std::numeric_limits<std::int64_t>::min();
+  return -static_cast<std::int64_t>(*m);
+}
+
+std::optional<double> parse_float(std::string_view scalar) {
+  std::string_view unpositive = scalar;
+  if (!unpositive.empty() && unpositive.front() == '+') {
+    unpositive.remove_prefix(1);
+    if (!unpositive.empty() && (unpositive.front() == '+' || unpositive.front() == '-')) return std::nullopt;
+  }
+  if (unpositive == ".inf" || unpositive == ".Inf" || unpositive == ".INF") return std::numeric_limits<double>::infinity();
+  if (scalar == "-.inf" || scalar == "-.Inf" || scalar == "-.INF") return -std::numeric_limits<double>::infinity();
+  if (scalar == ".nan" || scalar == ".NaN" || scalar == ".NAN") return std::numeric_limits<double>::quiet_NaN();
+  if (!float_syntax(unpositive)) return std::nullopt;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(unpositive.data(), unpositive.data() + unpositive.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large is infinite (not a finite float); too small rounds to zero.
+    std::string_view digits = unpositive;
+    bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    long exponent = 0;
+    size_t e = digits.find_first_of("eE");
+    if (e != std::string_view::npos) {
+      std::string_view ex = digits.substr(e + 1);
+      bool neg_ex = !ex.empty() && ex.front() == '-';
+      if (!ex.empty() && (ex.front() == '-' || ex.front() == '+')) ex.remove_prefix(1);
+      for (char c : ex) exponent = std::min<long>(exponent * 10 + (c - '0'), 100000);
+      if (neg_ex) exponent = -exponent;
+      digits = digits.substr(0, e);
+    }
+    size_t dot = digits.find('.');
+    std::string_view int_part = digits.substr(0, dot);
+    size_t lead = int_part.find_first_not_of('0');
+    long magnitude = lead == std::string_view::npos ? 0 : static_cast<long>(int_part.size() - lead);
+    if (magnitude == 0 && dot != std::string_view::npos) {
+      std::string_view frac = digits.substr(dot + 1);
+      size_t nz = frac.find_first_not_of('0');
+      magnitude = nz == std::string_view::npos ? -100000 : -static_cast<long>(nz);
+    }
+    if (magnitude + exponent > 0) return std::nullopt;
+    return negative ? -0.0 : 0.0;
+  }
+  if (ec != std::errc() || ptr != unpositive.data() + unpositive.size()) return std::nullopt;
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+Resolved resolve_plain(std::string_view v) {
+  Resolved r;
+  r.text = v;
+  if (v.empty() || is_null_word(v)) {
+    r.kind = Resolved::Kind::Null;
+    return r;
+  }
+  if (auto b = parse_bool(v)) {
+    r.kind = Resolved::Kind::Bool;
+    r.b = *b;
+    return r;
+  }
+  if (auto m = parse_unsigned_wide(v)) {
+    if (*m <= std::numeric_limits<std::uint64_t>::max()) {
+      r.kind = Resolved::Kind::U64;
+      r.u = static_cast<std::uint64_t>(*m);
+    } else {
+      r.kind = Resolved::Kind::BigU;
+      r.big = "integer `" + u128_decimal(*m) + "` as u128";
+    }
+    return r;
+  }
+  if (auto m = parse_negative_wide(v)) {
+    constexpr u128 kMinMagnitude = static_cast<u128>(1) << 63;
+    constexpr u128 kMin128 = static_cast<u128>(1) << 127;
+    if (*m <= kMinMagnitude) {
+      r.kind = Resolved::Kind::I64;
+      r.i = *m == kMinMagnitude ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(*m);
+      return r;
+    }
+    if (*m <= kMin128) {
+      r.kind = Resolved::Kind::BigI;
+      r.big = "integer `-" + u128_decimal(*m) + "` as i128";
+      return r;
+    }
+  }
+  if (!digits_but_not_number(v)) {
+    if (auto f = parse_float(v)) {
+      r.kind = Resolved::Kind::F64;
+      r.f = *f;
+      return r;
+    }
+  }
+  r.kind = Resolved::Kind::Str;
+  return r;
+}
+
+std::expected<Resolved, std::string> resolve_scalar(const Document& doc, const Event& e, bool tagged_already) {
+  std::string_view v = doc.text(e);
+  std::string_view tag = doc.tag(e);
+  if (!tag.empty() && !tagged_already) {
+    if (tag == kTagBool) {
+      auto b = parse_bool(v);
+      if (!b) return std::unexpected(decode::invalid_value(decode::Found::str(v), "a boolean"));
+      Resolved r;
+      r.kind = Resolved::Kind::Bool;
+      r.b = *b;
+      r.text = v;
+      return r;
+    }
+    if (tag == kTagInt) {
+      Resolved r = resolve_plain(v);
+      if (r.kind != Resolved::Kind::U64 && r.kind != Resolved::Kind::I64 && r.kind != Resolved::Kind::BigU &&
+          r.kind != Resolved::Kind::BigI) {
+        return std::unexpected(decode::invalid_value(decode::Found::str(v), "an integer"));
+      }
+      return r;
+    }
+    if (tag == kTagFloat) {
+      auto f = parse_float(v);
+      if (!f) return std::unexpected(decode::invalid_value(decode::Found::str(v), "a float"));
+      Resolved r;
+      r.kind = Resolved::Kind::F64;
+      r.f = *f;
+      r.text = v;
+      return r;
+    }
+    if (tag == kTagNull) {
+      if (!is_null_word(v)) return std::unexpected(decode::invalid_value(decode::Found::str(v), "null"));
+      Resolved r;
+      r.kind = Resolved::Kind::Null;
+      r.text = v;
+      return r;
+    }
+    if (tag.front() == '!' && e.style == ScalarStyle::Plain) return resolve_plain(v);
+  } else if (e.style == ScalarStyle::Plain) {
+    return resolve_plain(v);
+  }
+  Resolved r;
+  r.kind = Resolved::Kind::Str;
+  r.text = v;
+  return r;
+}
+
+decode::Found found_of(const Resolved& r) {
+  using decode::Found;
+  switch (r.kind) {
+    case Resolved::Kind::Null: return Found::of(Found::Kind::Unit);
+    case Resolved::Kind::Bool: return Found::boolean(r.b);
+    case Resolved::Kind::U64: return Found::unsigned_integer(r.u);
+    case Resolved::Kind::I64: return Found::signed_integer(r.i);
+    case Resolved::Kind::F64: return Found::floating(r.f);
+    case Resolved::Kind::BigU:
+    case Resolved::Kind::BigI: return Found::other(r.big);
+    case Resolved::Kind::Str: return Found::str(r.text);
+  }
+  return Found::str(r.text);
+}
+
+Error invalid_type_of(const Document& doc, const Event& e, std::string_view expected, bool tagged_already) {
+  switch (e.kind) {
+    case EventKind::SequenceStart: return Error::message(decode::invalid_type(decode::Found::of(decode::Found::Kind::Seq), expected));
+    case EventKind::MappingStart: return Error::message(decode::invalid_type(decode::Found::of(decode::Found::Kind::Map), expected));
+    case EventKind::Void: return Error::end_of_stream();
+    case EventKind::Scalar: {
+      auto r = resolve_scalar(doc, e, tagged_already);
+      if (!r) return Error::message(std::move(r.error()));
+      return Error::message(decode::invalid_type(found_of(*r), expected));
+    }
+    default: return Error::message(decode::invalid_type(decode::Found::other("unexpected event"), expected));
+  }
+}
+
+}  // namespace kvt::yaml

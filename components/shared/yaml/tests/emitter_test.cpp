@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "yaml/emitter.hpp"
+
+namespace {
+
+using namespace kvt::yaml;
+
+std::string scalar_doc(std::string_view text) {
+  Emitter e;
+  e.begin_map(1);
+  e.key("k");
+  e.str(text);
+  e.end_map();
+  auto r = e.finish();
+  return r ? *r : "<error " + r.error().text() + ">";
+}
+
+TEST(Emitter, QuotesTextThatWouldReadAsSomethingElse) {
+  struct Case {
+    std::string_view text;
+    std::string_view written;
+  };
+  const Case cases[] = {
+      {"", "k: ''\n"},           {"~", "k: '~'\n"},        {"null", "k: 'null'\n"},     {"True", "k: 'True'\n"},
+      {"12", "k: '12'\n"},       {"-3", "k: '-3'\n"},      {"0x1f", "k: '0x1f'\n"},     {"1.5", "k: '1.5'\n"},
+      {".inf", "k: '.inf'\n"},   {"012", "k: '012'\n"},    {"1e400", "k: 1e400\n"},     {"yes", "k: yes\n"},
+      {"plain text", "k: plain text\n"},                   {"élan ✓", "k: élan ✓\n"},
+      {"a: b", "k: 'a: b'\n"},   {"- x", "k: '- x'\n"},    {"line\nbreak", "k: |-\n  line\n  break\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scalar_doc(c.text), c.written) << c.text;
+}
+
+TEST(Emitter, BlockStyleWithFlowEmpties) {
+  Emitter e;
+  e.begin_map(3);
+  e.key("list");
+  e.begin_seq(2);
+  e.u64(1);
+  e.boolean(false);
+  e.end_seq();
+  e.key("empty");
+  e.begin_map(0);
+  e.end_map();
+  e.key("none");
+  e.begin_seq(0);
+  e.end_seq();
+  e.end_map();
+  auto r = e.finish();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, "list:\n- 1\n- false\nempty: {}\nnone: []\n");
+}
+
+TEST(Emitter, NoLineWidthLimit) {
+  std::string long_text(500, 'x');
+  long_text += " y";
+  EXPECT_EQ(scalar_doc(long_text), "k: " + long_text + "\n");
+}
+
+TEST(Emitter, FloatsInShortestForm) {
+  EXPECT_EQ(format_yaml_float(0.25), "0.25");
+  EXPECT_EQ(format_yaml_float(1.0), "1.0");
+  EXPECT_EQ(format_yaml_float(-0.0), "-0.0");
+  EXPECT_EQ(format_yaml_float(1e20), "1e20");
+  EXPECT_EQ(format_yaml_float(1e15), "1000000000000000.0");
+  EXPECT_EQ(format_yaml_float(1e16), "1e16");
+  EXPECT_EQ(format_yaml_float(1.5e-7), "1.5e-7");
+  EXPECT_EQ(format_yaml_float(0.0001), "0.0001");
+  EXPECT_EQ(format_yaml_float(123.456), "123.456");
+  EXPECT_EQ(format_yaml_float(std::numeric_limits<double>::infinity()), ".inf");
+  EXPECT_EQ(format_yaml_float(std::numeric_limits<double>::quiet_NaN()), ".nan");
+}
+
+}  // namespace

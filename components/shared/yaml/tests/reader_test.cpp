@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "yaml/read.hpp"
+
+namespace {
+
+using namespace kvt::yaml;
+
+Result<Content> content(std::string_view text, ReadOptions options = {}) {
+  return read_document(text, options, [](Cursor& c) { return c.read_content(); });
+}
+
+std::string error_text(std::string_view text, ReadOptions options = {}) {
+  auto r = content(text, options);
+  if (r) return "<ok>";
+  return options.track_path ? r.error().tracked_text() : r.error().text();
+}
+
+TEST(Scalars, CoreSchemaResolution) {
+  struct Case {
+    std::string_view text;
+    Resolved::Kind kind;
+  };
+  const Case cases[] = {
+      {"", Resolved::Kind::Null},          {"~", Resolved::Kind::Null},        {"null", Resolved::Kind::Null},
+      {"Null", Resolved::Kind::Null},      {"NULL", Resolved::Kind::Null},     {"nULL", Resolved::Kind::Str},
+      {"true", Resolved::Kind::Bool},      {"False", Resolved::Kind::Bool},    {"yes", Resolved::Kind::Str},
+      {"0", Resolved::Kind::U64},          {"+12", Resolved::Kind::U64},       {"0x1F", Resolved::Kind::U64},
+      {"0o17", Resolved::Kind::U64},       {"0b101", Resolved::Kind::U64},     {"-5", Resolved::Kind::I64},
+      {"-0x10", Resolved::Kind::I64},      {"012", Resolved::Kind::Str},       {"-012", Resolved::Kind::Str},
+      {"0x+5", Resolved::Kind::Str},       {"1.5", Resolved::Kind::F64},       {"1e5", Resolved::Kind::F64},
+      {".5", Resolved::Kind::F64},         {"5.", Resolved::Kind::F64},        {".inf", Resolved::Kind::F64},
+      {"-.INF", Resolved::Kind::F64},      {".NaN", Resolved::Kind::F64},      {"inf", Resolved::Kind::Str},
+      {"nan", Resolved::Kind::Str},        {"1e400", Resolved::Kind::Str},     {"1_000", Resolved::Kind::Str},
+      {"18446744073709551615", Resolved::Kind::U64},
+      {"18446744073709551616", Resolved::Kind::BigU},
+      {"-9223372036854775808", Resolved::Kind::I64},
+      {"-9223372036854775809", Resolved::Kind::BigI},
+      {"1234567890123456789012345678901234567890", Resolved::Kind::F64},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(resolve_plain(c.text).kind, c.kind) << c.text;
+  }
+  EXPECT_EQ(resolve_plain("18446744073709551616").big, "integer `18446744073709551616` as u128");
+  EXPECT_EQ(resolve_plain("1e-400").f, 0.0);
+}
+
+TEST(Content, PlainScalarsAreTypedQuotedAreText) {
+  auto c = content("a: 1\nb: '1'\nc: ~\nd: -2\ne: 1.5\nf: [true, x]\n");
+  ASSERT_TRUE(c) << c.error().text();
+  ASSERT_EQ(c->map_size(), 6u);
+  EXPECT_EQ(c->value(0), Content::u64(1));
+  EXPECT_EQ(c->value(1), Content::string("1"));
+  EXPECT_EQ(c->value(2), Content::unit());
+  EXPECT_EQ(c->value(3), Content::i64(-2));
+  EXPECT_EQ(c->value(4), Content::f64(1.5));
+  EXPECT_EQ(c->value(5), Content::seq({Content::boolean(true), Content::string("x")}));
+}
+
+TEST(Content, AliasesReadAsTheirNode) {
+  auto c = content("a: &x [1, 2]\nb: *x\n");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->value(0), c->value(1));
+}
+
+TEST(Errors, TextsPathsAndPlaces) {
+  struct Case {
+    std::string_view text;
+    bool tracked;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      // Syntax errors keep libyaml's text and place.
+      {"a: [1, 2\n", false, "did not find expected ',' or ']' at line 2 column 1, while parsing a flow sequence at line 1 column 4"},
+      {"a: *nope\n", false, "unknown anchor at line 1 column 4"},
+      {"a: 1\n---\nb: 2\n", false, "deserializing from YAML containing more than one document is not supported"},
+      {"a: !x 1\n", false, "a: untagged and internally tagged enums do not support enum input at line 1 column 4"},
+      {"a: !x 1\n", true, "a: a: untagged and internally tagged enums do not support enum input at line 1 column 4"},
+      {"- 1\n- !x 2\n", false, ".[1]: untagged and internally tagged enums do not support enum input at line 2 column 3"},
+      {"- 1\n- !x 2\n", true, "[1]: .[1]: untagged and internally tagged enums do not support enum input at line 2 column 3"},
+      {"a: 18446744073709551616\n", false,
+       "a: invalid type: integer `18446744073709551616` as u128, expected any value at line 1 column 4"},
+      {"a: !!int x\n", false, "a: invalid value: string \"x\", expected an integer at line 1 column 4"},
+      {"\xff\n", false, "invalid leading UTF-8 octet"},
+      {"a: \xff\n", false, "invalid leading UTF-8 octet at position 3"},
+      {"a: \"\\xff\"\n", false, "<ok>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_text(c.text, ReadOptions{c.tracked}), c.expected) << c.text;
+  }
+}
+
+TEST(Limits, NestingBeyond128Fails) {
+  std::string deep(128, '[');
+  deep += std::string(128, ']');
+  EXPECT_TRUE(content(deep));
+  std::string deeper(129, '[');
+  deeper += std::string(129, ']');
+  EXPECT_EQ(error_text(deeper), "recursion limit exceeded at line 1 column 129");
+  // Far beyond any budget: the same error, quickly, also where the deep value would be skipped.
+  std::string huge(200000, '[');
+  EXPECT_EQ(error_text(huge), "recursion limit exceeded at line 1 column 129");
+  auto skipped = read_document("a: 1\nb: " + huge, ReadOptions{}, [](Cursor& c) -> Status {
+    return c.map("a map", [](MapAccess& m) -> Status {
+      while (true) {
+        auto more = m.next();
+        if (!more) return fail(std::move(more.error()));
+        if (!*more) return {};
+        if (auto k = m.key(); !k) return fail(std::move(k.error()));
+        if (auto s = m.skip_value(); !s) return s;
+      }
+    });
+  });
+  ASSERT_FALSE(skipped);
+  EXPECT_EQ(skipped.error().text(), "recursion limit exceeded at line 2 column 259");
+}
+
+TEST(Limits, AliasBombsHitTheRepetitionBudget) {
+  std::string bomb = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+  char prev = 'a';
+  for (char name = 'b'; name <= 'j'; ++name) {
+    bomb += std::string(1, name) + ": &" + name + " [";
+    for (int i = 0; i < 10; ++i) bomb += std::string(i ? ", *" : "*") + prev;
+    bomb += "]\n";
+    prev = name;
+  }
+  EXPECT_EQ(error_text(bomb), "repetition limit exceeded");
+}
+
+TEST(Documents, EmptyStreams) {
+  auto none = content("");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(*none, Content::none());
+  EXPECT_EQ(error_text("# only a comment\n", ReadOptions{false, true}), "EOF while parsing a value");
+  // A document marker alone is one empty document, not an empty stream.
+  auto marker = content("---\n", ReadOptions{false, true});
+  ASSERT_TRUE(marker);
+  EXPECT_EQ(*marker, Content::unit());
+}
+
+TEST(Paths, PlainAndTrackedFormats) {
+  PathFrame root;
+  PathFrame a{PathFrame::Kind::Key, &root, "a"};
+  PathFrame i{PathFrame::Kind::Index, &a, {}, 2};
+  PathFrame alias{PathFrame::Kind::Alias, &i};
+  PathFrame b{PathFrame::Kind::Key, &alias, "b"};
+  PathFrame unknown{PathFrame::Kind::Unknown, &b};
+  EXPECT_EQ(plain_path(&root), ".");
+  EXPECT_EQ(plain_path(&unknown), "a[2].b.?");
+  EXPECT_EQ(format_key_path(tracked_path(&unknown)), "a[2].b.?");
+  EXPECT_EQ(format_key_path(tracked_path(&root)), ".");
+  PathFrame top{PathFrame::Kind::Index, &root, {}, 0};
+  EXPECT_EQ(plain_path(&top), ".[0]");
+  EXPECT_EQ(format_key_path(tracked_path(&top)), "[0]");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+"""Writing models documents: the dict form, the YAML text (re-read by ruamel.yaml, an independent
+YAML 1.2 parser) and round trips through the models-file reader."""
+import io
+import random
+
+import pytest
+from ruamel.yaml import YAML
+
+
+def ruamel_load(text):
+    return YAML(typ="safe", pure=True).load(io.StringIO(text))
+
+
+@pytest.fixture
+def attr(ys, string_type):
+    def make(**kw):
+        args = dict(data_type=string_type, description=None, metadata=None, constraints=None, relates_to=None,
+                    semantic_tags=None)
+        args.update(kw)
+        return ys.Attribute(**args)
+
+    return make
+
+
+def one_model(ys, attributes=None, **kw):
+    args = dict(description=None, sampling=None, metadata=None, relates_to=None)
+    args.update(kw)
+    return ys.Models("v1", [ys.Model(attributes or {}, ys.DataModelReference("orders"), **args)])
+
+
+def test_empty_containers_and_omissions(ys, attr):
+    doc = ys.Models("v1", [])
+    assert doc.to_dict() == {"api-version": "v1", "models": []}
+    m = one_model(ys)
+    assert m.to_dict()["models"][0] == {"attributes": {}, "name": "orders"}
+    a = one_model(ys, {"id": attr()}).to_dict()["models"][0]["attributes"]["id"]
+    assert a == {"data-type": "string"}
+    full = attr(metadata=ys.FieldMetaData({}), semantic_tags=[], relates_to=[],
+                constraints=ys.FieldConstraints(None, None, False))
+    a = one_model(ys, {"id": full}).to_dict()["models"][0]["attributes"]["id"]
+    assert list(a.items()) == [("constraints", {"nullable": False}), ("data-type", "string"), ("metadata", {}),
+                               ("semantic-tags", [])]
+
+
+def test_model_key_order_and_values(ys, attr):
+    doc = one_model(ys, {"b": attr(), "a": attr()}, description="d",
+                    sampling=ys.Sampling(100, ys.SamplingMethod.Random), metadata=ys.ModelMetadata(None, False))
+    m = doc.to_dict()["models"][0]
+    assert list(m) == ["attributes", "description", "name", "sampling", "metadata"]
+    assert list(m["attributes"]) == ["b", "a"]
+    assert m["sampling"] == {"limit": 100, "method": "random"} and m["metadata"] == {"deprecated": False}
+    empty_meta = one_model(ys, metadata=ys.ModelMetadata(None, None), sampling=ys.Sampling(None, ys.SamplingMethod.Head))
+    assert empty_meta.to_dict()["models"][0]["metadata"] == {}
+    assert empty_meta.to_dict()["models"][0]["sampling"] == {"method": "head"}
+
+
+def test_to_dict_returns_new_objects(ys):
+    doc = one_model(ys)
+    first = doc.to_dict()
+    first["models"].clear()
+    assert doc.to_dict()["models"]
+
+
+# --- YAML text -------------------------------------------------------------------------------------
+
+TRICKY_TEXTS = ["", "~", "null", "Null", "NULL", "true", "True", "FALSE", "1", "-7", "+3", "0x1F", "0o17", "0b101",
+                "1.5", "-0.5", "1e3", ".inf", "-.Inf", ".NaN", "012", "-012", "00", "yes", "no", "on", "a: b", "- x",
+                "#x", "x #y", "@at", "`tick", "'quoted'", '"dq"', " lead", "trail ", "ünïcødé ✓", "line1\nline2",
+                "line\n", "tab\there", "[x]", "{x}", "*alias", "&anchor", "!tag", "%pct", "?q", ",", "x\u2028y"]
+
+
+@pytest.mark.yaml_text
+@pytest.mark.parametrize("text", TRICKY_TEXTS)
+def test_texts_survive_yaml(ys, attr, text):
+    doc = one_model(ys, {text: attr(description=text, constraints=ys.FieldConstraints(text, text, True))},
+                    description=text)
+    out = doc.to_yaml()
+    assert out.endswith("\n") and not out.startswith("---")
+    assert ruamel_load(out) == doc.to_dict()
+    assert ys._read_models_yaml(out).to_dict() == doc.to_dict()
+
+
+@pytest.mark.yaml_text
+@pytest.mark.parametrize("text", ["", "~", "null", "true", "FALSE", "1", "0x1F", "1.5", ".inf", "012", "-012"])
+def test_texts_that_read_as_other_values_are_single_quoted(ys, text):
+    out = ys.Models(text, []).to_yaml()
+    assert out == f"api-version: '{text}'\nmodels: []\n"
+
+
+@pytest.mark.yaml_text
+def test_plain_texts_and_layout(ys, attr):
+    out = ys.Models("v1", []).to_yaml()
+    assert out == "api-version: v1\nmodels: []\n"
+    doc = one_model(ys, {"id": attr(description="first\nsecond")}, description="ünïcødé",
+                    sampling=ys.Sampling(100, ys.SamplingMethod.Head))
+    out = doc.to_yaml()
+    assert "ünïcødé" in out and "\\u" not in out
+    assert "|" in out and "limit: 100\n" in out and "method: head\n" in out
+    assert "attributes: {}" in one_model(ys).to_yaml()
+    long_text = "word " * 100
+    assert long_text.strip() in one_model(ys, description=long_text.strip()).to_yaml()
+
+
+# --- round trips on generated documents ------------------------------------------------------------
+
+TYPES = ["string", "int64", "bool", "date", "double", "uint8", "large_utf8"]
+WORDS = ["a", "b c", "", "1", "true", "~", "x: y", "ü", "- z", "line\nbreak", "0x10", "null", "#", "'"]
+
+
+def random_document(rng, ys):
+    models = []
+    for m in range(rng.randint(0, 6)):
+        attributes = {}
+        for _ in range(rng.randint(0, 8)):
+            constraints = None
+            if rng.random() < 0.5:
+                constraints = ys.FieldConstraints(rng.choice([None] + WORDS), rng.choice([None] + WORDS),
+                                                  rng.choice([True, False]))
+            metadata = None
+            if rng.random() < 0.4:
+                metadata = ys.FieldMetaData({rng.choice(WORDS) + str(i): rng.choice(WORDS) for i in range(rng.randint(0, 3))})
+            tags = None
+            if rng.random() < 0.3:
+                tags = [ys.SemanticTag(ys.SemanticTagKey(rng.choice(WORDS) or "k"), rng.choice(WORDS))
+                        for _ in range(rng.randint(0, 2))]
+            attributes[rng.choice(WORDS) + str(len(attributes))] = ys.Attribute(
+                ys.DataType.from_str(rng.choice(TYPES)), rng.choice([None] + WORDS), metadata, constraints, None, tags)
+        sampling = None
+        if rng.random() < 0.5:
+            method = rng.choice([ys.SamplingMethod.Disabled, ys.SamplingMethod.Head, ys.SamplingMethod.Random])
+            sampling = ys.Sampling(rng.choice([None, 1, 5000, 2**64 - 1]), method)
+        metadata = None
+        if rng.random() < 0.5:
+            metadata = ys.ModelMetadata(rng.choice([None, True, False]), rng.choice([None, True, False]))
+        models.append(ys.Model(attributes, ys.DataModelReference(f"model-{m}"), rng.choice([None] + WORDS), sampling,
+                               metadata, None))
+    return ys.Models(rng.choice(WORDS), models)
+
+
+@pytest.mark.yaml_text
+@pytest.mark.parametrize("seed", range(40))
+def test_round_trip(ys, seed):
+    doc = random_document(random.Random(seed), ys)
+    text = doc.to_yaml()
+    again = ys._read_models_yaml(text)
+    assert again.to_dict() == doc.to_dict()
+    assert again.to_yaml() == text
+    assert ruamel_load(text) == doc.to_dict()
