@@ -103,7 +103,7 @@ def test_plain_texts_and_layout(ys, attr):
 
 # --- round trips on generated documents ------------------------------------------------------------
 
-TYPES = ["string", "int64", "bool", "date", "double", "uint8", "large_utf8"]
+TYPES = ["String", "Int64", "Bool", "Date", "Double", "Uint8", "LargeUtf8"]
 WORDS = ["a", "b c", "", "1", "true", "~", "x: y", "ü", "- z", "line\nbreak", "0x10", "null", "#", "'"]
 
 
@@ -124,7 +124,7 @@ def random_document(rng, ys):
                 tags = [ys.SemanticTag(ys.SemanticTagKey(rng.choice(WORDS) or "k"), rng.choice(WORDS))
                         for _ in range(rng.randint(0, 2))]
             attributes[rng.choice(WORDS) + str(len(attributes))] = ys.Attribute(
-                ys.DataType.from_str(rng.choice(TYPES)), rng.choice([None] + WORDS), metadata, constraints, None, tags)
+                ys.DataType.PrimitiveType(getattr(ys.PrimitiveType, rng.choice(TYPES))), rng.choice([None] + WORDS), metadata, constraints, None, tags)
         sampling = None
         if rng.random() < 0.5:
             method = rng.choice([ys.SamplingMethod.Disabled, ys.SamplingMethod.Head, ys.SamplingMethod.Random])

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "decode_errors/messages.hpp"
+#include "records/py_read.hpp"
 #include "yaml_schemas/py_value_rules.hpp"
+#include "yaml_schemas/relationships_yaml.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -39,14 +41,119 @@ PyReadResult<SemanticTag> semantic_tag_from_py(PyObject* obj) {
 
 namespace kvt::yaml_schemas {
 
-// Relationship entries are read through the buffered reading of the relationship records, which
-// these readers do not have yet; until then a non-empty list is refused rather than dropped.
-PyReadResult<AttributeRelationshipType> attribute_relationship_from_py(PyObject*) {
-  return std::unexpected(read_message("relationship entries cannot be read from Python values yet"));
+namespace {
+
+using yaml::Content;
+
+PyReadError from_records(records::PyReadError e) { return std::move(e).into_python(); }
+
+// A tag value from Python: a str naming the variant.
+PyReadResult<std::string> tag_from_py(PyObject* obj) {
+  if (!PyUnicode_Check(obj)) return std::unexpected(non_text_key());
+  auto t = pyvalue::text(obj);
+  if (!t) return std::unexpected(std::move(t.error()));
+  return std::string(*t);
 }
 
-PyReadResult<ModelRelationshipType> model_relationship_from_py(PyObject*) {
-  return std::unexpected(read_message("relationship entries cannot be read from Python values yet"));
+struct PySplit {
+  std::string tag;
+  Content rest;
+};
+
+// Classifies an entry (None, bool, int, list/tuple, dict, str, bytes, float, set, Sequence,
+// Mapping, in this order), takes out its `relationship-type` tag and buffers the rest.
+PyReadResult<PySplit> split_from_py(PyObject* obj, std::string_view expecting) {
+  auto scalar_refusal = [&](decode::Found found) {
+    return std::unexpected(read_message(decode::invalid_type(found, expecting)));
+  };
+  if (obj == Py_None) return scalar_refusal(decode::Found::of(decode::Found::Kind::Unit));
+  if (PyUnicode_Check(obj) || PyBytes_Check(obj) || PyByteArray_Check(obj) || PyBool_Check(obj) ||
+      PyLong_Check(obj) || PyFloat_Check(obj)) {
+    auto c = records::content_from_py(obj);
+    if (!c) return std::unexpected(from_records(std::move(c.error())));
+    return scalar_refusal(yaml::found_of(*c));
+  }
+  bool is_map = PyDict_Check(obj);
+  bool is_seq = !is_map && (PyList_Check(obj) || PyTuple_Check(obj) || PyAnySet_Check(obj) || pyvalue::is_sequence(obj));
+  if (!is_map && !is_seq) is_map = pyvalue::is_mapping(obj);
+  if (!is_map && !is_seq) return std::unexpected(unsupported_type(obj));
+  std::optional<std::string> tag;
+  if (is_map) {
+    auto view = pyvalue::MappingView::open(obj);
+    if (!view) return std::unexpected(std::move(view.error()));
+    Content rest = Content::map();
+    PyObject *key, *value;
+    while (view->next(key, value)) {
+      if (PyUnicode_Check(key)) {
+        auto k = pyvalue::text(key);
+        if (!k) return std::unexpected(std::move(k.error()));
+        if (*k == "relationship-type") {
+          if (tag) return std::unexpected(read_message(decode::duplicate_field("relationship-type")));
+          auto t = tag_from_py(value);
+          if (!t) return std::unexpected(std::move(t.error()));
+          tag = std::move(*t);
+          continue;
+        }
+      }
+      auto k = records::content_from_py(key);
+      if (!k) return std::unexpected(from_records(std::move(k.error())));
+      auto v = records::content_from_py(value);
+      if (!v) return std::unexpected(from_records(std::move(v.error())));
+      rest.push_entry(std::move(*k), std::move(*v));
+    }
+    if (!tag) return std::unexpected(read_message(decode::missing_field("relationship-type")));
+    return PySplit{std::move(*tag), std::move(rest)};
+  }
+  Content rest = Content::seq();
+  auto s = pyvalue::for_each_item(obj, [&](PyObject* item) -> PyReadResult<void> {
+    if (!tag) {
+      auto t = tag_from_py(item);
+      if (!t) return std::unexpected(std::move(t.error()));
+      tag = std::move(*t);
+      return {};
+    }
+    auto c = records::content_from_py(item);
+    if (!c) return std::unexpected(from_records(std::move(c.error())));
+    rest.push(std::move(*c));
+    return {};
+  });
+  if (!s) return std::unexpected(std::move(s.error()));
+  if (!tag) return std::unexpected(read_message(decode::missing_field("relationship-type")));
+  return PySplit{std::move(*tag), std::move(rest)};
+}
+
+template <class Union, class Selector, class ReadSelector>
+PyReadResult<Union> relationship_from_py(PyObject* obj, std::string_view expecting, ReadSelector&& read_selector) {
+  static constexpr std::array<std::string_view, 3> kVariants = {"Reference", "Derived", "GlossaryTerm"};
+  auto split = split_from_py(obj, expecting);
+  if (!split) return std::unexpected(std::move(split.error()));
+  Union out;
+  if (split->tag == "Reference" || split->tag == "Derived") {
+    out.kind = split->tag == "Reference" ? RelationshipKind::Reference : RelationshipKind::Derived;
+    auto sel = read_selector(split->rest);
+    if (!sel) return std::unexpected(read_message(std::move(sel.error())));
+    out.target = std::move(*sel);
+  } else if (split->tag == "GlossaryTerm") {
+    out.kind = RelationshipKind::GlossaryTerm;
+    auto g = read_glossary_term_reference(split->rest);
+    if (!g) return std::unexpected(read_message(std::move(g.error())));
+    out.target = std::move(*g);
+  } else {
+    return std::unexpected(read_message(decode::unknown_variant(split->tag, kVariants)));
+  }
+  return out;
+}
+
+}  // namespace
+
+PyReadResult<AttributeRelationshipType> attribute_relationship_from_py(PyObject* obj) {
+  return relationship_from_py<AttributeRelationshipType, ReferenceAttributeRelationship>(
+      obj, "internally tagged enum AttributeRelationshipType", read_reference_attribute_relationship);
+}
+
+PyReadResult<ModelRelationshipType> model_relationship_from_py(PyObject* obj) {
+  return relationship_from_py<ModelRelationshipType, ReferenceModelRelationship>(
+      obj, "internally tagged enum ModelRelationshipType", read_reference_model_relationship);
 }
 
 }  // namespace kvt::yaml_schemas
