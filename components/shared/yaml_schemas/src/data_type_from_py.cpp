@@ -68,7 +68,7 @@ PyRead<std::string> describe_integer(PyObject* value) {
     if (!low) return read_fail(fetched());
     fits = PyLong_AsLongLong(low.get()) == 1;  // exactly 2**127
   }
-  if (!fits) return read_fail((py::overflow_error("int too big to convert")));
+  if (!fits) return read_fail(py::overflow_error("int too big to convert"));
   py::Ref text = py::Ref::steal(PyObject_Str(value));
   if (!text) return read_fail(fetched());
   auto t = pyvalue::text(text.get());
@@ -83,14 +83,14 @@ PyRead<std::string> describe_integer(PyObject* value) {
 
 PyRead<std::uint64_t> u64_from_py(PyObject* value) {
   auto v = py::extract_u64(value);
-  if (!v) return read_fail((std::move(v.error())));
+  if (!v) return read_fail(std::move(v.error()));
   return *v;
 }
 
 PyRead<std::uint8_t> u8_from_py(PyObject* value) {
   long long v = PyLong_AsLongLong(value);
   if (v == -1 && PyErr_Occurred()) return read_fail(fetched());
-  if (v < 0 || v > 255) return read_fail((py::integer_out_of_range()));
+  if (v < 0 || v > 255) return read_fail(py::integer_out_of_range());
   return static_cast<std::uint8_t>(v);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// A writing sink (see model_writing.hpp) over the YAML emitter.
+// The writing sink of model_writing.hpp over the YAML emitter: records and data types written
+// through it become one YAML document (block style; texts quoted where they would read back as
+// something else, multi-line texts as literal blocks).
 #include <cstdint>
 #include <string_view>
 
@@ -10,12 +12,13 @@ namespace kvt::yaml_schemas {
 
 class YamlSink {
  public:
-  explicit YamlSink(yaml::Emitter& e) : e_(e) {}
-  bool begin_map(size_t entries) { return e_.begin_map(entries); }
-  bool end_map() { return e_.end_map(); }
-  bool begin_seq(size_t items) { return e_.begin_seq(items); }
-  bool end_seq() { return e_.end_seq(); }
+  explicit YamlSink(yaml::Emitter& emitter) : e_(emitter) {}
+
+  bool begin_map(std::size_t entries) { return e_.begin_map(entries); }
   bool key(std::string_view k) { return e_.key(k); }
+  bool end_map() { return e_.end_map(); }
+  bool begin_seq(std::size_t items) { return e_.begin_seq(items); }
+  bool end_seq() { return e_.end_seq(); }
   bool text(std::string_view v) { return e_.str(v); }
   bool boolean(bool v) { return e_.boolean(v); }
   bool unsigned_integer(std::uint64_t v) { return e_.u64(v); }

@@ -1,0 +1,19 @@
+#include "yaml_schemas/data_type_writing.hpp"
+#include "yaml_schemas/data_type_yaml.hpp"
+#include "yaml_schemas/yaml_sink.hpp"
+
+namespace kvt::yaml_schemas {
+
+yaml::Status data_type_to_yaml(const DataType& type, yaml::Emitter& emitter) {
+  YamlSink sink(emitter);
+  if (!writing::write_data_type(sink, type)) return yaml::fail(emitter.error());
+  return {};
+}
+
+yaml::Result<std::string> data_type_to_yaml_text(const DataType& type) {
+  yaml::Emitter emitter;
+  if (auto s = data_type_to_yaml(type, emitter); !s) return yaml::fail(std::move(s.error()));
+  return emitter.finish();
+}
+
+}  // namespace kvt::yaml_schemas
