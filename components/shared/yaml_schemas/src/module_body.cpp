@@ -1,5 +1,7 @@
 #include "yaml_schemas/module_body.hpp"
 
+#include "yaml_schemas/common/opaque_config.hpp"
+#include "yaml_schemas/common/service_reference.hpp"
 #include "yaml_schemas/py_manifest_version.hpp"
 
 namespace kvt::yaml_schemas {
@@ -20,7 +22,13 @@ py::Status register_yaml_schemas(PyObject* module) {
     return s;
   // ... Attribute ... Manifest, ManifestInputs, ManifestOutput
   if (auto s = py::register_class<ManifestVersion>(module); !s) return s;
-  // MetadataLink ... UserFunctionCompute
+  // MetadataLink, Model, ModelMetadata, ModelAttributeReference, ModelModelReference,
+  // ModelRelationshipType, DataProductRelationshipType, Models, FailureMode, NamedExecutor
+  if (auto s = py::register_class<OpaqueConfig>(module); !s) return s;
+  // OrchestrationConfig ... SensorConfiguration
+  if (auto s = py::register_class<ServiceReference>(module); !s) return s;
+  // SimpleSensorConfiguration, SimpleSensorConfigurationWhen, SourceAlignedInput, SourceExpectations,
+  // SourceModelVerification, UniqueTrigger, UserFunction, UserFunctionCompute
   return {};
 }
 
