@@ -27,7 +27,7 @@ KVT_MODULE_DEF(g_yaml_schemas, "yaml_schemas", "", &yaml_schemas::register_yaml_
 py::Status add_submodule(PyObject* module, py::ModuleDefinition& definition, const char* key) {
   if (auto s = py::register_submodule(module, definition); !s) return s;
   auto built = py::build_module(definition);
-  if (!built) return py::fail(py::panic("failed to wrap pymodule: " + built.error().text()));
+  if (!built) return py::fail(py::panic("failed to wrap pymodule: " + std::move(built.error()).debug()));
   return py::store_in_sys_modules(key, built->get());
 }
 

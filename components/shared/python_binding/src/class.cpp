@@ -71,6 +71,8 @@ Result<PyTypeObject*> create(ClassDef& def) {
     auto b = type_object(*def.base);
     if (!b) return fail(std::move(b.error()));
     base = reinterpret_cast<PyObject*>(*b);
+    // Making a union's base class makes its variant classes, this one among them.
+    if (def.type != nullptr) return def.type;
   }
 
   std::vector<PyType_Slot> slots = def.slots;

@@ -76,7 +76,10 @@ Result<bool> Convert<bool>::extract(PyObject* obj) {
 }
 
 Result<long long> extract_i64(PyObject* obj) {
-  long long v = PyLong_AsLongLong(obj);
+  // PyLong_AsLong gives the interpreter's usual messages ("Python int too large to convert to C
+  // long"); long is 64 bits on every platform this builds for.
+  static_assert(sizeof(long) == 8);
+  long v = PyLong_AsLong(obj);
   if (v == -1 && PyErr_Occurred()) return fail_fetched();
   return v;
 }

@@ -79,6 +79,32 @@ std::string PythonError::text() const {
   return std::string(p, static_cast<size_t>(n));
 }
 
+namespace {
+
+std::string repr_of(PyObject* obj) {
+  if (obj == nullptr) return "None";
+  Ref r = Ref::steal(PyObject_Repr(obj));
+  Py_ssize_t n = 0;
+  const char* p = r ? PyUnicode_AsUTF8AndSize(r.get(), &n) : nullptr;
+  if (p == nullptr) {
+    PyErr_Clear();
+    return "<unprintable>";
+  }
+  return std::string(p, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+std::string PythonError::debug() && {
+  Ref traceback = traceback_;
+  Ref value = std::move(*this).into_value();
+  PyObject* type = value ? reinterpret_cast<PyObject*>(Py_TYPE(value.get())) : type_.get();
+  std::string out = "PyErr { type: " + repr_of(type) + ", value: " + repr_of(value.get()) + ", traceback: ";
+  out += traceback ? "Some(" + repr_of(traceback.get()) + ")" : std::string("None");
+  out += " }";
+  return out;
+}
+
 PythonError PythonError::with_cause(PythonError cause) && {
   cause_ = std::make_unique<PythonError>(std::move(cause));
   return std::move(*this);

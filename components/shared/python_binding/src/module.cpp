@@ -37,7 +37,7 @@ Status add_name(PyObject* module, PyObject* name, PyObject* value) {
   }
   if (!PyList_Check(all.get())) return fail(cannot_convert(all.get(), "PyList"));
   if (PyList_Append(all.get(), name) < 0)
-    return fail(panic("could not append __name__ to __all__: " + PythonError::fetch().text()));
+    return fail(panic("could not append __name__ to __all__: " + PythonError::fetch().debug()));
   if (PyObject_SetAttr(module, name, value) < 0) return fail_fetched();
   return {};
 }
@@ -88,7 +88,7 @@ Status register_constant(PyObject* module, const char* name, Result<Ref> value) 
 
 Status register_submodule(PyObject* parent, ModuleDefinition& definition) {
   auto module = build_module(definition);
-  if (!module) return fail(panic("failed to wrap pymodule: " + module.error().text()));
+  if (!module) return fail(panic("failed to wrap pymodule: " + std::move(module.error()).debug()));
   Ref name = Ref::steal(PyModule_GetNameObject(module->get()));
   if (!name) return fail_fetched();
   return add_name(parent, name.get(), module->get());

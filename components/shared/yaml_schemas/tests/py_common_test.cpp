@@ -5,8 +5,7 @@
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
 
-// The maps that Python values become, seen through their YAML form, in an embedded interpreter
-// (never finalised, so this executable runs without leak detection).
+// The maps that Python values become, seen through their YAML form, in the embedded interpreter.
 namespace {
 
 using namespace kvt;
@@ -14,9 +13,6 @@ using namespace kvt::yaml_schemas;
 
 class Python : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!Py_IsInitialized()) Py_Initialize();
-  }
   static py::Ref eval(const char* code) {
     py::Ref globals = py::Ref::steal(PyDict_New());
     PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());

@@ -204,11 +204,12 @@ ClassDef class_def(std::string name) {
   return def;
 }
 
-// Constructor: `Make(const Args&) -> Result<T>`, bound against the class's text signature.
-template <BoundClass T, auto Make>
+// Constructor: `Make(const Args&) -> Result<T>`, bound against the class's text signature. A
+// variant class of a union names its own definition as `Def`.
+template <BoundClass T, auto Make, ClassDef& (*Def)() = &Binding<T>::def>
 PyObject* constructor(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   return guard([&]() -> PyObject* {
-    ClassDef& def = Binding<T>::def();
+    ClassDef& def = Def();
     static const Signature signature(def.name, "__new__", def.text_signature);
     BoundArgs bound;
     if (auto s = signature.bind_tuple(args, kwargs, bound.data()); !s) return raise(std::move(s.error()));

@@ -36,6 +36,9 @@ class PythonError {
   // The error as a normalised exception instance (made now if it was lazy).
   [[nodiscard]] Ref into_value() &&;
 
+  // The debug form: "PyErr { type: <class 'X'>, value: X('msg'), traceback: None }".
+  [[nodiscard]] std::string debug() &&;
+
   // Sets `cause` as __cause__ of this error when it is raised.
   [[nodiscard]] PythonError with_cause(PythonError cause) &&;
 

@@ -1,0 +1,63 @@
+"""Import time and the cost of the binding layer's basic operations, against pure Python.
+
+Run: python3 -m pytest benchmarks/bench_foundation.py --benchmark-only
+"""
+import subprocess
+import sys
+
+import pytest
+
+
+class PurePythonSecret:
+    __slots__ = ("_value",)
+
+    def __init__(self, value):
+        if not isinstance(value, str):
+            raise TypeError("value must be a str")
+        self._value = value
+
+    @property
+    def value(self):
+        return self._value
+
+    def __repr__(self):
+        return "********"
+
+
+def _import_seconds(module, runs=15):
+    code = (
+        "import time; t = time.perf_counter(); import {m}; "
+        "import sys; sys.stderr.write(repr(time.perf_counter() - t))"
+    ).format(m=module)
+    samples = []
+    for _ in range(runs):
+        out = subprocess.run([sys.executable, "-c", code], capture_output=True, check=True)
+        samples.append(float(out.stderr))
+    return min(samples)
+
+
+@pytest.mark.parametrize("module", ["kvt.core._bindings", "pydantic_core"])
+def test_import_time(benchmark, module):
+    pytest.importorskip(module.split(".")[0])
+    seconds = benchmark.pedantic(_import_seconds, args=(module,), rounds=1, iterations=1)
+    benchmark.extra_info["best_import_ms"] = round(seconds * 1000, 3)
+    print(f"\nimport {module}: {seconds * 1000:.3f} ms (best of 15 fresh interpreters)")
+
+
+def test_property_read_native(benchmark, bindings):
+    secret = bindings.SecretString("abc")
+    benchmark(lambda: secret.value)
+
+
+def test_property_read_pure_python(benchmark):
+    secret = PurePythonSecret("abc")
+    benchmark(lambda: secret.value)
+
+
+def test_constructor_native(benchmark, bindings):
+    cls = bindings.SecretString
+    benchmark(lambda: cls("abc"))
+
+
+def test_constructor_pure_python(benchmark):
+    benchmark(lambda: PurePythonSecret("abc"))

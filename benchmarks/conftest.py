@@ -1,0 +1,8 @@
+import pytest
+
+
+@pytest.fixture(scope="session")
+def bindings():
+    import kvt.core._bindings as module
+
+    return module

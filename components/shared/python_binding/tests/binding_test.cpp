@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "python_binding/module.hpp"
+#include "python_binding/os_error.hpp"
+#include "python_binding/union.hpp"
+
+using namespace kvt::py;
+
+namespace {
+
+// The text of the pending exception as "Type: message", clearing it.
+std::string take_error() {
+  PythonError e = PythonError::fetch();
+  Ref name = Ref::steal(PyType_GetName(reinterpret_cast<PyTypeObject*>(e.type())));
+  return std::string(PyUnicode_AsUTF8AndSize(name.get(), nullptr)) + ": " + e.text();
+}
+
+std::string error_of(PythonError e) {
+  std::move(e).restore();
+  return take_error();
+}
+
+std::string bind_error(Status s) { return s ? "bound" : error_of(std::move(s.error())); }
+
+// Runs source text in `globals` (the limited API has no PyRun_String).
+Ref run(const char* source, int mode, PyObject* globals) {
+  Ref code = Ref::steal(Py_CompileString(source, "<test>", mode));
+  if (!code) return code;
+  return Ref::steal(PyEval_EvalCode(code.get(), globals, globals));
+}
+
+Ref eval(const char* expr) {
+  Ref globals = Ref::steal(PyDict_New());
+  PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
+  return run(expr, Py_eval_input, globals.get());
+}
+
+TEST(Signature, MessagesNameTheCallable) {
+  Signature sig("Thing", "__new__", "(a, b, c=None, *, d)");
+  BoundArgs out;
+  Ref args = eval("(1, 2, 3, 4)");
+  EXPECT_EQ(bind_error(sig.bind_tuple(args.get(), nullptr, out.data())), "TypeError: Thing.__new__() takes from 2 to 3 positional arguments but 4 were given");
+
+  Ref one = eval("(1,)");
+  EXPECT_EQ(bind_error(sig.bind_tuple(one.get(), nullptr, out.data())), "TypeError: Thing.__new__() missing 1 required positional argument: 'b'");
+
+  Ref none = eval("()");
+  EXPECT_EQ(bind_error(sig.bind_tuple(none.get(), nullptr, out.data())), "TypeError: Thing.__new__() missing 2 required positional arguments: 'a' and 'b'");
+
+  Ref two = eval("(1, 2)");
+  EXPECT_EQ(bind_error(sig.bind_tuple(two.get(), nullptr, out.data())), "TypeError: Thing.__new__() missing 1 required keyword argument: 'd'");
+
+  Ref kwargs = eval("{'d': 4, 'c': 3}");
+  ASSERT_TRUE(sig.bind_tuple(two.get(), kwargs.get(), out.data()));
+  EXPECT_EQ(PyLong_AsLong(out[2]), 3);
+  EXPECT_EQ(PyLong_AsLong(out[3]), 4);
+}
+
+TEST(Signature, ThreeNamesUseOxfordComma) {
+  EXPECT_EQ(join_quoted_names({"a", "b", "c"}), "'a', 'b', and 'c'");
+  Signature sig("", "f", "(a, b, c)");
+  BoundArgs out;
+  Ref none = eval("()");
+  EXPECT_EQ(bind_error(sig.bind_tuple(none.get(), nullptr, out.data())), "TypeError: f() missing 3 required positional arguments: 'a', 'b', and 'c'");
+}
+
+TEST(Convert, TableOfRefusals) {
+  struct Case {
+    const char* expr;
+    std::function<Status(PyObject*)> extract;
+    const char* error;
+  };
+  auto as = [](auto tag) {
+    return [](PyObject* o) -> Status {
+      auto v = Convert<decltype(tag)>::extract(o);
+      if (!v) return fail(std::move(v.error()));
+      return {};
+    };
+  };
+  std::vector<Case> cases = {
+      {"'x'", as(std::vector<std::string>{}), "TypeError: Can't extract `str` to `Vec`"},
+      {"5", as(std::vector<std::string>{}), "TypeError: 'int' object cannot be converted to 'Sequence'"},
+      {"[1]", as(std::vector<std::string>{}), "TypeError: 'int' object cannot be converted to 'PyString'"},
+      {"1", as(bool{}), "TypeError: 'int' object cannot be converted to 'PyBool'"},
+      {"2**64", as(std::int64_t{}), "OverflowError: Python int too large to convert to C long"},
+      {"-1", as(std::uint64_t{}), "OverflowError: can't convert negative int to unsigned"},
+      {"300", as(std::uint8_t{}), "OverflowError: out of range integral type conversion attempted"},
+      {"'1'", as(std::int32_t{}), "TypeError: 'str' object cannot be interpreted as an integer"},
+      {"'1.5'", as(double{}), "TypeError: must be real number, not str"},
+  };
+  for (const Case& c : cases) {
+    Ref obj = eval(c.expr);
+    ASSERT_TRUE(obj) << c.expr;
+    Status s = c.extract(obj.get());
+    ASSERT_FALSE(s) << c.expr;
+    EXPECT_EQ(error_of(std::move(s.error())), c.error) << c.expr;
+  }
+}
+
+TEST(Convert, AcceptsIndexProtocolAndSequences) {
+  Ref obj = eval("(True, 7, [1, 2], ('a', 'b'))");
+  EXPECT_EQ(*Convert<bool>::extract(PyTuple_GetItem(obj.get(), 0)), true);
+  EXPECT_EQ(*Convert<std::int64_t>::extract(PyTuple_GetItem(obj.get(), 1)), 7);
+  EXPECT_EQ(Convert<std::vector<int>>::extract(PyTuple_GetItem(obj.get(), 2))->size(), 2u);
+  EXPECT_EQ(Convert<std::vector<std::string>>::extract(PyTuple_GetItem(obj.get(), 3))->at(1), "b");
+}
+
+TEST(Errors, ArgumentPrefixOnlyForTypeErrors) {
+  EXPECT_EQ(error_of(argument_error("x", type_error("bad"))), "TypeError: argument 'x': bad");
+  EXPECT_EQ(error_of(argument_error("x", value_error("bad"))), "ValueError: bad");
+  EXPECT_EQ(error_of(exception_from_message("")), "Exception: ");
+  PythonError caused = runtime_error("outer").with_cause(value_error("inner"));
+  std::move(caused).restore();
+  PythonError fetched = PythonError::fetch();
+  Ref value = std::move(fetched).into_value();
+  Ref cause = Ref::steal(PyException_GetCause(value.get()));
+  ASSERT_TRUE(cause);
+  EXPECT_TRUE(PyObject_IsInstance(cause.get(), PyExc_ValueError));
+}
+
+TEST(Errors, DebugFormAndOsErrors) {
+  EXPECT_EQ(import_error("no").debug(), "PyErr { type: <class 'ImportError'>, value: ImportError('no'), traceback: None }");
+  EXPECT_EQ(error_of(os_error(EPIPE)), "BrokenPipeError: Broken pipe (os error 32)");
+  EXPECT_EQ(error_of(os_error(EACCES)), "PermissionError: Permission denied (os error 13)");
+  EXPECT_EQ(error_of(os_error(EIO)), "OSError: Input/output error (os error 5)");
+}
+
+TEST(Errors, PanicIsNotAnException) {
+  EXPECT_EQ(PyObject_IsSubclass(panic_exception_type(), PyExc_BaseException), 1);
+  EXPECT_EQ(PyObject_IsSubclass(panic_exception_type(), PyExc_Exception), 0);
+  int result = guard([]() -> int { throw std::runtime_error("boom"); });
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(take_error(), "PanicException: boom");
+}
+
+// A small tagged union to exercise the variant classes.
+struct Shape {
+  std::variant<std::int64_t, std::string> value;
+};
+
+}  // namespace
+
+template <>
+struct kvt::py::Binding<Shape> {
+  static ClassDef& def();
+  static ClassDef& variant_def(const Shape& s);
+};
+
+namespace {
+
+Result<Ref> get_size(const Shape& s) { return Convert<std::int64_t>::to_python(std::get<0>(s.value)); }
+Result<Ref> get_name(const Shape& s) { return make_str(std::get<1>(s.value)); }
+Result<Shape> make_size(const Args& a) {
+  auto v = a.get<std::int64_t>(0);
+  if (!v) return fail(std::move(v.error()));
+  return Shape{*v};
+}
+
+ClassDef& size_def();
+ClassDef& size_def() {
+  static ClassDef& d = *new ClassDef([] {
+    ClassDef d = variant_def<Shape>("Shape_Size", {"_0"});
+    d.text_signature = "(_0)";
+    d.constructor = &constructor<Shape, &make_size, &size_def>;
+    add_tuple_variant_members<Shape, &get_size>(d);
+    return d;
+  }());
+  return d;
+}
+
+ClassDef& name_def() {
+  static ClassDef& d = *new ClassDef([] {
+    ClassDef d = variant_def<Shape>("Shape_Name", {"_0"});
+    add_tuple_variant_members<Shape, &get_name>(d);
+    return d;
+  }());
+  return d;
+}
+
+}  // namespace
+
+ClassDef& kvt::py::Binding<Shape>::def() {
+  static ClassDef& d = *new ClassDef(union_base_def<Shape>("Shape", {{"Size", &size_def}, {"Name", &name_def}}));
+  return d;
+}
+ClassDef& kvt::py::Binding<Shape>::variant_def(const Shape& s) {
+  return s.value.index() == 0 ? size_def() : name_def();
+}
+
+namespace {
+
+TEST(Union, VariantClassesBehaveLikeTuples) {
+  auto wrapped = wrap(Shape{std::string("circle")});
+  ASSERT_TRUE(wrapped);
+  Ref globals = Ref::steal(PyDict_New());
+  PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
+  PyDict_SetItemString(globals.get(), "obj", wrapped->get());
+  PyDict_SetItemString(globals.get(), "Shape", reinterpret_cast<PyObject*>(*type_of<Shape>()));
+  const char* script =
+      "assert type(obj).__name__ == 'Shape_Name', type(obj).__name__\n"
+      "assert isinstance(obj, Shape), 'isinstance'\n"
+      "assert Shape.Name is type(obj), (Shape.Name, type(obj), Shape.__dict__.keys())\n"
+      "assert obj._0 == 'circle' and obj[0] == 'circle' and len(obj) == 1, 'item'\n"
+      "assert type(obj).__match_args__ == ('_0',), 'match args'\n"
+      "match Shape.Size(4):\n"
+      "    case Shape.Size(n):\n"
+      "        assert n == 4\n"
+      "errors = []\n"
+      "for idx in (1, -1, 'a'):\n"
+      "    try:\n"
+      "        obj[idx]\n"
+      "    except Exception as e:\n"
+      "        errors.append(f'{type(e).__name__}: {e}')\n"
+      "assert errors == ['IndexError: tuple index out of range',\n"
+      "                  \"OverflowError: can't convert negative int to unsigned\",\n"
+      "                  \"TypeError: argument 'idx': 'str' object cannot be interpreted as an integer\"], errors\n"
+      "try:\n"
+      "    Shape()\n"
+      "except TypeError as e:\n"
+      "    assert str(e) == 'No constructor defined for Shape'\n"
+      "class Sub(Shape):\n"
+      "    pass\n";
+  Ref result = run(script, Py_file_input, globals.get());
+  if (!result) FAIL() << take_error();
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+"""Import-time behaviour of kvt.core._bindings, each case in a fresh interpreter."""
+import sys
+
+import pytest
+
+from conftest import run_python
+
+LOAD_LINE = b"Loading kvt.core v0.41.147\n"
+
+
+def test_import_writes_one_load_line_on_fd1():
+    result = run_python("import kvt.core._bindings")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == LOAD_LINE
+
+
+def test_load_line_bypasses_sys_stdout():
+    code = (
+        "import io, sys\n"
+        "sys.stdout = io.StringIO()\n"
+        "import kvt.core._bindings\n"
+        "captured = sys.stdout.getvalue()\n"
+        "sys.stdout = sys.__stdout__\n"
+        "print(repr(captured))\n"
+    )
+    result = run_python(code)
+    assert result.stdout == LOAD_LINE + b"''\n"
+
+
+def test_reimport_after_removal_returns_same_module_without_second_line():
+    code = (
+        "import sys\n"
+        "import kvt.core._bindings as a\n"
+        "del sys.modules['kvt.core._bindings']\n"
+        "import kvt.core._bindings as b\n"
+        "import kvt.core.yaml_schemas as y\n"
+        "print(a is b, y is a.yaml_schemas, sys.modules['kvt.core.semantics'] is a.semantics)\n"
+    )
+    result = run_python(code)
+    assert result.stdout == LOAD_LINE + b"True True True\n"
+
+
+def test_closed_stdout_still_imports():
+    code = "import os; os.close(1)\nimport kvt.core._bindings\nimport sys; sys.stderr.write('ok')"
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr
+    assert result.stderr.endswith(b"ok")
+
+
+def test_broken_pipe_on_load_line_fails_import():
+    code = (
+        "import os\n"
+        "r, w = os.pipe()\n"
+        "os.close(r)\n"
+        "os.dup2(w, 1)\n"
+        "try:\n"
+        "    import kvt.core._bindings\n"
+        "except BrokenPipeError as e:\n"
+        "    os.write(2, repr(e.args).encode())\n"
+    )
+    result = run_python(code)
+    assert result.stderr == b"('Broken pipe (os error 32)',)"
+
+
+def test_sub_interpreter_is_refused():
+    code = (
+        "import kvt.core._bindings\n"
+        "import _xxsubinterpreters as interpreters\n"
+        "interp = interpreters.create()\n"
+        "try:\n"
+        "    interpreters.run_string(interp, 'import kvt.core._bindings')\n"
+        "except Exception as e:\n"
+        "    print(type(e).__name__, 'ImportError' in str(e), 'sub-interpreters' in str(e))\n"
+    )
+    result = run_python(code)
+    assert result.stdout == LOAD_LINE + b"RunFailedError True True\n", result.stderr
+
+
+def test_module_doc_and_names(bindings, yaml_schemas):
+    assert bindings.__doc__ == "The natively implemented core of the kvt Python SDK."
+    assert yaml_schemas.__name__ == "yaml_schemas"
+    assert bindings.semantics.__name__ == "semantics"
+    assert bindings.__all__[-2:] == ["yaml_schemas", "semantics"]
+    assert not hasattr(bindings, "modeling")
+    assert not hasattr(bindings, "bindings")
+    assert yaml_schemas.APPROVAL_OPT_OUT_SERVICE_CODE == "##null##"
+
+
+def test_all_lists_registered_names_in_order(bindings, yaml_schemas):
+    for module in (bindings, yaml_schemas, bindings.semantics):
+        names = getattr(module, "__all__", [])
+        assert len(names) == len(set(names))
+        for name in names:
+            assert hasattr(module, name), name
+    assert bindings.__all__.index("SecretString") < bindings.__all__.index("SupportedFormat")
+    all_ys = yaml_schemas.__all__
+    if "ApprovalConfig" in all_ys:
+        assert all_ys[all_ys.index("ApprovalConfig") + 1] == "APPROVAL_OPT_OUT_SERVICE_CODE"
+
+
+@pytest.mark.parametrize(
+    "entry, expected",
+    [
+        ("bindings", "bindings-names"),
+        ("modeling", "modeling-names"),
+        ("yaml_schemas", "yaml-names"),
+        ("semantics", "semantics-names"),
+    ],
+)
+def test_standalone_entry_points(entry, expected, tmp_path):
+    # Loads the same file under another module name, which runs that name's entry point.
+    code = (
+        "import importlib.util, sys\n"
+        "import kvt.core._bindings as full\n"
+        f"spec = importlib.util.spec_from_file_location({entry!r}, full.__file__)\n"
+        "module = importlib.util.module_from_spec(spec)\n"
+        "spec.loader.exec_module(module)\n"
+        "names = list(module.__all__) if hasattr(module, '__all__') else []\n"
+        "shared = all(getattr(module, n) is getattr(full, n, getattr(full.yaml_schemas, n, getattr(full.semantics, n, None))) for n in names)\n"
+        "print(repr(module.__doc__), names, shared)\n"
+    )
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr
+    out = result.stdout.decode()
+    assert out.startswith(LOAD_LINE.decode())
+    doc, rest = out[len(LOAD_LINE) :].split(" ", 1)
+    assert doc == "''"
+    assert rest.rstrip().endswith("True")
+    if entry == "bindings":
+        assert "render_dsl" not in rest and "SupportedFormat" not in rest
+    if entry == "modeling":
+        assert "SecretString" not in rest
