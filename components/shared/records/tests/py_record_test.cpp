@@ -2,8 +2,7 @@
 
 #include "test_records.hpp"
 
-// Reading records from Python values and writing them as Python values, in an embedded
-// interpreter (which is never finalised, so this executable runs without leak detection).
+// Reading records from Python values and writing them as Python values, in the embedded interpreter.
 namespace {
 
 using namespace kvt;
@@ -11,9 +10,6 @@ using namespace test_records;
 
 class PythonTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!Py_IsInitialized()) Py_Initialize();
-  }
   static py::Ref eval(const char* code) {
     py::Ref globals = py::Ref::steal(PyDict_New());
     PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());

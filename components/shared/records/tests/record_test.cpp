@@ -162,4 +162,78 @@ TEST(BufferedReading, MapsSequencesAndTypedScalars) {
   EXPECT_EQ(attr.error().text(), "invalid type: integer `7`, expected a string");
 }
 
+TEST(Unions, ExternallyTagged) {
+  auto unit = records::read_yaml<Shape>("None");
+  ASSERT_TRUE(unit);
+  EXPECT_EQ(unit->index(), 0u);
+  auto named = records::read_yaml<Shape>("!Named abc");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(std::get<1>(*named), "abc");
+  auto sampled = records::read_yaml<Shape>("!Sampled {method: head}");
+  ASSERT_TRUE(sampled);
+  EXPECT_EQ(std::get<2>(*sampled), (Sampling{std::nullopt, Method::Head}));
+  EXPECT_EQ(read_error<Shape>("Named"), "invalid type: unit variant, expected newtype variant");
+  EXPECT_EQ(read_error<Shape>("Other"), "unknown variant `Other`, expected one of `None`, `Named`, `Sampled`");
+  EXPECT_EQ(read_error<Shape>("{Named: x}"), "invalid type: map, expected a YAML tag starting with '!'");
+  for (const Shape& v : {Shape(std::monostate{}), Shape(std::string("x y")), Shape(Sampling{3, Method::Random})}) {
+    auto text = records::to_yaml(v);
+    ASSERT_TRUE(text);
+    auto back = records::read_yaml<Shape>(*text);
+    ASSERT_TRUE(back) << *text << back.error().text();
+    EXPECT_EQ(static_cast<const Shape::variant&>(*back), static_cast<const Shape::variant&>(v)) << *text;
+  }
+  EXPECT_EQ(*records::to_yaml(Shape(Sampling{3, Method::Random})), "!Sampled\nlimit: 3\nmethod: random\n");
+}
+
+TEST(Unions, InternallyTagged) {
+  auto r = records::read_yaml<std::vector<Relation>>(
+      "- {kind: Attribute, data-type: x}\n- {deprecated: true, kind: Flags}\n- kind: Nothing\n- [Flags, true, ~]\n");
+  ASSERT_TRUE(r) << r.error().text();
+  ASSERT_EQ(r->size(), 4u);
+  EXPECT_EQ(std::get<1>((*r)[0]).data_type, "x");
+  EXPECT_EQ(std::get<0>((*r)[1]).deprecated, true);
+  EXPECT_EQ((*r)[2].index(), 2u);
+  EXPECT_EQ(std::get<0>((*r)[3]).document_collection, true);
+  struct Case {
+    std::string_view text;
+    std::string_view plain;
+    std::string_view tracked;
+  };
+  const Case cases[] = {
+      {"- {data-type: x}\n", ".[0]: missing field `kind` at line 1 column 3", "[0]: .[0]: missing field `kind` at line 1 column 3"},
+      {"- {kind: Other}\n", ".[0].kind: unknown variant `Other`, expected one of `Flags`, `Attribute`, `Nothing` at line 1 column 10",
+       "[0].kind: .[0].kind: unknown variant `Other`, expected one of `Flags`, `Attribute`, `Nothing` at line 1 column 10"},
+      // The variant reads buffered content after the node: the enclosing node places the failure.
+      {"- {kind: Attribute}\n", "missing field `data-type`", "[0]: missing field `data-type`"},
+      {"- {kind: Flags, deprecated: 1}\n", "invalid type: integer `1`, expected a boolean",
+       "[0]: invalid type: integer `1`, expected a boolean"},
+      {"- x\n", ".[0]: invalid type: string \"x\", expected internally tagged enum Relation at line 1 column 3",
+       "[0]: .[0]: invalid type: string \"x\", expected internally tagged enum Relation at line 1 column 3"},
+      {"- {kind: Flags, kind: Flags}\n", ".[0]: duplicate field `kind` at line 1 column 3",
+       "[0]: .[0]: duplicate field `kind` at line 1 column 3"},
+  };
+  for (const Case& c : cases) {
+    auto plain = records::read_yaml<std::vector<Relation>>(c.text);
+    ASSERT_FALSE(plain) << c.text;
+    EXPECT_EQ(plain.error().text(), c.plain) << c.text;
+    auto tracked = records::read_yaml<std::vector<Relation>>(c.text, yaml::ReadOptions{true});
+    EXPECT_EQ(tracked.error().tracked_text(), c.tracked) << c.text;
+  }
+  auto text = records::to_yaml(Relation(Attribute{"int64", "d", {}}));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "kind: Attribute\ndata-type: int64\ndescription: d\n");
+}
+
+TEST(Unions, UntaggedTriesVariantsInOrder) {
+  auto text = records::read_yaml<Compute>("svc");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(std::get<0>(*text), "svc");
+  auto rec = records::read_yaml<Compute>("{method: head}");
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(std::get<1>(*rec).method, Method::Head);
+  // A plain number is buffered as a number: no variant takes it.
+  EXPECT_EQ(read_error<Compute>("12"), "data did not match any variant of untagged enum Compute");
+  EXPECT_EQ(read_error<std::vector<Compute>>("- 12\n"), "data did not match any variant of untagged enum Compute");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "records/enums.hpp"
 #include "records/io.hpp"
 #include "records/record.hpp"
+#include "records/unions.hpp"
 
 namespace test_records {
 
@@ -40,6 +41,21 @@ struct Models {
   std::string api_version;
   std::vector<Model> models;
   friend bool operator==(const Models&, const Models&) = default;
+};
+
+// An externally tagged union: a unit variant, one holding text, one holding a record.
+struct Shape : std::variant<std::monostate, std::string, Sampling> {
+  using variant::variant;
+};
+
+// Internally tagged on `kind`.
+struct Relation : std::variant<Flags, Attribute, std::monostate> {
+  using variant::variant;
+};
+
+// Untagged: a text, else a record.
+struct Compute : std::variant<std::string, Sampling> {
+  using variant::variant;
 };
 
 }  // namespace test_records
@@ -86,6 +102,27 @@ struct RecordOf<Model> {
       field<&Model::name>("name"),             field<&Model::sampling>("sampling"),
       field<&Model::metadata>("metadata"),
   };
+};
+
+template <>
+struct UnionOf<Shape> {
+  static constexpr std::string_view name = "Shape";
+  static constexpr auto variants = std::tuple{variant<0>("None"), variant<1>("Named"), struct_variant<2>("Sampled")};
+};
+
+template <>
+struct UnionOf<Relation> {
+  static constexpr std::string_view name = "Relation";
+  static constexpr Tagging tagging = Tagging::internal;
+  static constexpr std::string_view tag = "kind";
+  static constexpr auto variants = std::tuple{variant<0>("Flags"), variant<1>("Attribute"), variant<2>("Nothing")};
+};
+
+template <>
+struct UnionOf<Compute> {
+  static constexpr std::string_view name = "Compute";
+  static constexpr Tagging tagging = Tagging::untagged;
+  static constexpr auto variants = std::tuple{variant<0>("Service"), variant<1>("Sampled")};
 };
 
 template <>

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "yaml/scalar.hpp"
 
@@ -59,10 +60,25 @@ bool Emitter::emit(void* event) {
   return true;
 }
 
+namespace {
+
+yaml_char_t* tag_or_null(std::string& tag) {
+  return tag.empty() ? nullptr : reinterpret_cast<yaml_char_t*>(tag.data());
+}
+
+}  // namespace
+
+bool Emitter::tag_next(std::string_view name) {
+  pending_tag_ = "!";
+  pending_tag_.append(name);
+  return ok();
+}
+
 bool Emitter::begin_map(std::size_t entries) {
   if (!ok()) return false;
   yaml_event_t event;
-  yaml_mapping_start_event_initialize(&event, nullptr, nullptr, 1,
+  std::string tag = std::exchange(pending_tag_, {});
+  yaml_mapping_start_event_initialize(&event, nullptr, tag_or_null(tag), tag.empty() ? 1 : 0,
                                       entries == 0 ? YAML_FLOW_MAPPING_STYLE : YAML_BLOCK_MAPPING_STYLE);
   return emit(&event);
 }
@@ -77,7 +93,8 @@ bool Emitter::end_map() {
 bool Emitter::begin_seq(std::size_t items) {
   if (!ok()) return false;
   yaml_event_t event;
-  yaml_sequence_start_event_initialize(&event, nullptr, nullptr, 1,
+  std::string tag = std::exchange(pending_tag_, {});
+  yaml_sequence_start_event_initialize(&event, nullptr, tag_or_null(tag), tag.empty() ? 1 : 0,
                                        items == 0 ? YAML_FLOW_SEQUENCE_STYLE : YAML_BLOCK_SEQUENCE_STYLE);
   return emit(&event);
 }
@@ -92,9 +109,12 @@ bool Emitter::end_seq() {
 bool Emitter::scalar(std::string_view text, int style) {
   if (!ok()) return false;
   yaml_event_t event;
-  if (yaml_scalar_event_initialize(&event, nullptr, nullptr,
+  std::string tag = std::exchange(pending_tag_, {});
+  int implicit = tag.empty() ? 1 : 0;
+  if (yaml_scalar_event_initialize(&event, nullptr, tag_or_null(tag),
                                    reinterpret_cast<yaml_char_t*>(const_cast<char*>(text.data())),
-                                   static_cast<int>(text.size()), 1, 1, static_cast<yaml_scalar_style_t>(style)) == 0) {
+                                   static_cast<int>(text.size()), implicit, implicit,
+                                   static_cast<yaml_scalar_style_t>(style)) == 0) {
     failed_ = "out of memory";
     return false;
   }

@@ -1,5 +1,7 @@
 #include "yaml_schemas/module_body.hpp"
 
+#include "yaml_schemas/common/opaque_config.hpp"
+#include "yaml_schemas/common/service_reference.hpp"
 #include "yaml_schemas/py_data_model.hpp"
 #include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_field.hpp"
@@ -51,8 +53,9 @@ py::Status register_yaml_schemas(PyObject* module) {
   // ModelAttributeReference, ModelModelReference, ModelRelationshipType,
   // DataProductRelationshipType
   if (auto s = py::register_class<Models>(module); !s) return s;
-  // FailureMode, NamedExecutor, OpaqueConfig, OrchestrationConfig, Output, Policy,
-  // PolicyPrincipal, PolicyResource, PolicyResourceTypes
+  // FailureMode, NamedExecutor
+  if (auto s = py::register_class<OpaqueConfig>(module); !s) return s;
+  // OrchestrationConfig, Output, Policy, PolicyPrincipal, PolicyResource, PolicyResourceTypes
   if (auto s = py::register_class<PrimitiveType>(module); !s) return s;
   // Promises, ReferenceAttributeRelationship, ReferenceModelRelationship, Relationship, Predicate,
   // RpcFunction, RpcFunctionPromises, RpcOutput, RpcOutputPort
@@ -61,7 +64,10 @@ py::Status register_yaml_schemas(PyObject* module) {
   // ScheduledTrigger
   if (auto s = py::register_class<SemanticTag>(module); !s) return s;
   if (auto s = py::register_class<SemanticTagKey>(module); !s) return s;
-  // ScheduledTriggerMetadata ... UserFunctionCompute
+  // ScheduledTriggerMetadata, SensorConfiguration
+  if (auto s = py::register_class<ServiceReference>(module); !s) return s;
+  // SimpleSensorConfiguration, SimpleSensorConfigurationWhen, SourceAlignedInput, SourceExpectations,
+  // SourceModelVerification, UniqueTrigger, UserFunction, UserFunctionCompute
 
   // Private helpers, not listed in __all__.
   if (auto s = py::add_private_function(module, read_models_yaml_def()); !s) return s;

@@ -30,11 +30,6 @@ Result<Sampling> make_sampling(const Args& args) {
 
 }  // namespace
 
-ClassDef& Binding<Limit>::def() {
-  static ClassDef& def = *new ClassDef(class_def<Limit>("Limit"));
-  return def;
-}
-
 ClassDef& Binding<SamplingMethod>::def() {
   static ClassDef& def = *new ClassDef(enum_class_def<SamplingMethod>("SamplingMethod", {.identity = true}));
   return def;

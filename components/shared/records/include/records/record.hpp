@@ -365,27 +365,33 @@ struct RecordCodec {
 
   // Writing ------------------------------------------------------------------------------------
 
-  template <class Sink>
-  static bool write(Sink& s, const T& v) {
+  // The number of entries written for `v`.
+  static std::size_t count_entries(const T& v) {
     std::size_t count = 0;
     std::apply([&](const auto&... f) { ((count += f.written(v.*(std::remove_cvref_t<decltype(f)>::member)) ? 1 : 0), ...); },
                R::fields);
-    if (!s.begin_map(count)) return false;
-    bool ok = std::apply(
+    return count;
+  }
+
+  // The entries of `v` into a mapping the caller has opened (internally tagged variants add theirs
+  // after the tag).
+  template <class Sink>
+  static bool write_entries(Sink& s, const T& v) {
+    return std::apply(
         [&](const auto&... f) {
           return ([&] {
             using F = std::remove_cvref_t<decltype(f)>;
             const auto& member = v.*(F::member);
             if (!f.written(member)) return true;
-            if (!s.key(f.key)) return false;
-            if constexpr (is_optional_v<typename F::Type>) {
-              if (member.has_value()) return F::codec::write(s, member);
-            }
-            return F::codec::write(s, member);
+            return s.key(f.key) && F::codec::write(s, member);
           }() && ...);
         },
         R::fields);
-    return ok && s.end_map();
+  }
+
+  template <class Sink>
+  static bool write(Sink& s, const T& v) {
+    return s.begin_map(count_entries(v)) && write_entries(s, v) && s.end_map();
   }
 };
 

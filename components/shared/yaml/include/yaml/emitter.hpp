@@ -33,6 +33,8 @@ class Emitter {
   bool i64(std::int64_t value);
   bool f64(double value);
   bool null();
+  // Writes the next node with the local tag "!name" (the YAML form of a tagged enumeration value).
+  bool tag_next(std::string_view name);
 
   // Ends the document and returns the text.
   Result<std::string> finish();
@@ -46,6 +48,7 @@ class Emitter {
   Impl* impl_;
   std::string out_;
   std::string failed_;
+  std::string pending_tag_;
   bool started_ = false;
 };
 

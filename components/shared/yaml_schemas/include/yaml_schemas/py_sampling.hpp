@@ -1,15 +1,10 @@
 #pragma once
-// Python classes Sampling, SamplingMethod and Limit of kvt.core.yaml_schemas.
+// Python classes Sampling and SamplingMethod of kvt.core.yaml_schemas.
 #include <array>
 #include <string_view>
 
 #include "python_binding/enum.hpp"
 #include "yaml_schemas/sampling.hpp"
-
-template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Limit> {
-  static ClassDef& def();
-};
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::SamplingMethod> {

@@ -4,23 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "yaml_schemas/common/limit.hpp"
+
 namespace kvt::yaml_schemas {
-
-// A row count that is never 0; having no limit is the absence of a Limit.
-class Limit {
- public:
-  // Empty for 0.
-  static std::optional<Limit> of(std::uint64_t count) {
-    if (count == 0) return std::nullopt;
-    return Limit(count);
-  }
-  [[nodiscard]] std::uint64_t count() const { return count_; }
-  friend bool operator==(const Limit&, const Limit&) = default;
-
- private:
-  explicit Limit(std::uint64_t count) : count_(count) {}
-  std::uint64_t count_;
-};
 
 enum class SamplingMethod : std::uint8_t { Disabled, Head, Random };
 

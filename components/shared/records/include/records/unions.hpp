@@ -1,0 +1,415 @@
+#pragma once
+// Tagged unions declared once. The union type derives from std::variant; each alternative is a
+// variant: std::monostate for a unit variant, any other type for a variant holding that value (a
+// record for a struct variant).
+//
+//   struct Compute : std::variant<std::string, Cluster> { using variant::variant; };
+//   template <> struct kvt::records::UnionOf<Compute> {
+//     static constexpr std::string_view name = "Compute";
+//     static constexpr Tagging tagging = Tagging::untagged;       // external (default), internal, untagged
+//     static constexpr std::string_view tag = "type";              // the key of an internal tag
+//     static constexpr auto variants = std::tuple{variant<0>("Service"), struct_variant<1>("Cluster")};
+//   };
+//
+// External tagging, direct YAML: a scalar names a unit variant, a node tagged "!Name" holds the
+// variant's content (Cursor::enumeration); buffered content: a string, or a map of one entry from
+// the name to the content; Python: a str, or a mapping of one entry. Written as the name (unit),
+// as "!Name content" in YAML, and as {Name: content} elsewhere.
+// Internal tagging: a mapping whose tag key names the variant, the other entries being the
+// variant's content (also a sequence whose first item is the name); "missing field `tag`" when the
+// key is absent; the node is buffered first, so the content's failures are placed by the enclosing
+// node. Written as a mapping that begins with the tag.
+// Untagged: the node is buffered and each variant tried in order on the buffered content; when none
+// fits, "data did not match any variant of untagged enum X" (placed by the enclosing node).
+#include <string>
+#include <variant>
+
+#include "records/record.hpp"
+
+namespace kvt::records {
+
+enum class Tagging : std::uint8_t { external, internal, untagged };
+enum class VariantKind : std::uint8_t { unit, newtype, structure };
+
+template <std::size_t I>
+struct VariantDecl {
+  static constexpr std::size_t index = I;
+  std::string_view name;
+  VariantKind kind = VariantKind::newtype;
+};
+
+template <std::size_t I>
+constexpr VariantDecl<I> variant(std::string_view name) {
+  return VariantDecl<I>{name, VariantKind::newtype};
+}
+template <std::size_t I>
+constexpr VariantDecl<I> struct_variant(std::string_view name) {
+  return VariantDecl<I>{name, VariantKind::structure};
+}
+
+template <class T>
+struct UnionOf;
+
+template <class... A>
+std::variant<A...> variant_base(const std::variant<A...>&);
+
+template <class T>
+concept TaggedUnion = requires {
+  UnionOf<T>::name;
+  UnionOf<T>::variants;
+};
+
+template <class T>
+struct UnionCodec {
+  using U = UnionOf<T>;
+  using Base = decltype(variant_base(std::declval<const T&>()));
+  static constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(U::variants)>>;
+  template <std::size_t I>
+  using Alt = std::variant_alternative_t<std::get<I>(U::variants).index, Base>;
+
+  static constexpr Tagging tagging() {
+    if constexpr (requires { U::tagging; }) {
+      return U::tagging;
+    } else {
+      return Tagging::external;
+    }
+  }
+
+  static constexpr std::array<std::string_view, N> names = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<std::string_view, N>{std::get<I>(U::variants).name...};
+  }(std::make_index_sequence<N>{});
+
+  static int find(std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (names[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  template <std::size_t I>
+  static constexpr bool is_unit = std::is_same_v<Alt<I>, std::monostate>;
+
+  static const std::string& expecting() {
+    static const std::string text = [] {
+      if constexpr (requires { U::expecting; }) {
+        return std::string(U::expecting);
+      } else if constexpr (tagging() == Tagging::internal) {
+        return "internally tagged enum " + std::string(U::name);
+      } else {
+        return "enum " + std::string(U::name);
+      }
+    }();
+    return text;
+  }
+
+  // Runs f.template operator()<I>() for the declared variant at position `i`.
+  template <class F>
+  static auto dispatch(std::size_t i, F&& f) {
+    using R = decltype(f.template operator()<0>());
+    R result{};
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((I == i ? (result = f.template operator()<I>(), true) : false) || ...);
+    }(std::make_index_sequence<N>{});
+    return result;
+  }
+
+  template <std::size_t I, class V>
+  static T make(V&& value) {
+    return T(std::in_place_index<std::get<I>(U::variants).index>, std::forward<V>(value));
+  }
+
+  static std::string_view expected_content(VariantKind kind) {
+    return kind == VariantKind::structure ? "struct variant" : "newtype variant";
+  }
+
+  // Direct YAML ----------------------------------------------------------------------------------
+
+  static yaml::Result<T> read(yaml::Cursor& c) {
+    if constexpr (tagging() == Tagging::external) {
+      return c.enumeration(U::name, [](yaml::VariantAccess& v) -> yaml::Result<T> {
+        int i = find(v.name());
+        if (i < 0) return yaml::fail(v.unknown(names));
+        return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> yaml::Result<T> {
+          if constexpr (is_unit<I>) {
+            if (auto s = v.unit(); !s) return yaml::fail(std::move(s.error()));
+            return make<I>(std::monostate{});
+          } else {
+            auto value = v.newtype([](yaml::Cursor& inner) { return Schema<Alt<I>>::read(inner); },
+                                   expected_content(std::get<I>(U::variants).kind));
+            if (!value) return yaml::fail(std::move(value.error()));
+            return make<I>(std::move(*value));
+          }
+        });
+      });
+    } else if constexpr (tagging() == Tagging::internal) {
+      // The node is read whole first; the chosen variant reads the rest after the node.
+      auto tagged = c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<std::pair<std::size_t, yaml::Content>> {
+        return read_tagged_node(e, nc);
+      });
+      if (!tagged) return yaml::fail(std::move(tagged.error()));
+      return read_variant_content(tagged->first, tagged->second);
+    } else {
+      auto content = c.read_content();
+      if (!content) return yaml::fail(std::move(content.error()));
+      return read_untagged(*content);
+    }
+  }
+
+  // A variant's name given as any scalar's text; an unknown name fails at that scalar.
+  static yaml::Result<std::size_t> read_variant_name(yaml::Cursor& c) {
+    return c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<std::size_t> {
+      if (e.kind != yaml::EventKind::Scalar) return yaml::fail(yaml::invalid_type_of(nc.document(), e, "variant identifier"));
+      int i = find(nc.text(e));
+      if (i < 0) return yaml::fail_message(decode::unknown_variant(nc.text(e), names));
+      return static_cast<std::size_t>(i);
+    });
+  }
+
+  // An internally tagged node: the tag's value names the variant (read as any scalar's text), the
+  // other entries are buffered.
+  static yaml::Result<std::pair<std::size_t, yaml::Content>> read_tagged_node(const yaml::Event& e, yaml::Cursor& c) {
+    using Out = yaml::Result<std::pair<std::size_t, yaml::Content>>;
+    if (e.kind == yaml::EventKind::MappingStart) {
+      return c.visit_mapping(e, [](yaml::MapAccess& m) -> Out {
+        std::optional<std::size_t> variant;
+        yaml::Content rest = yaml::Content::map();
+        while (true) {
+          auto more = m.next();
+          if (!more) return yaml::fail(std::move(more.error()));
+          if (!*more) break;
+          auto key = m.key_content();
+          if (!key) return yaml::fail(std::move(key.error()));
+          if (key->kind() == yaml::Content::Kind::String && key->text() == U::tag) {
+            if (variant) return yaml::fail_message(decode::duplicate_field(U::tag));
+            auto name = m.value(&read_variant_name);
+            if (!name) return yaml::fail(std::move(name.error()));
+            variant = *name;
+            continue;
+          }
+          auto value = m.value([](yaml::Cursor& vc) { return vc.read_content(); });
+          if (!value) return yaml::fail(std::move(value.error()));
+          rest.push_entry(std::move(*key), std::move(*value));
+        }
+        if (!variant) return yaml::fail_message(decode::missing_field(U::tag));
+        return std::pair{*variant, std::move(rest)};
+      });
+    }
+    if (e.kind == yaml::EventKind::SequenceStart) {
+      return c.visit_sequence(e, [](yaml::SeqAccess& s) -> Out {
+        auto more = s.next();
+        if (!more) return yaml::fail(std::move(more.error()));
+        if (!*more) return yaml::fail_message(decode::invalid_length(0, expecting()));
+        auto name = s.element(&read_variant_name);
+        if (!name) return yaml::fail(std::move(name.error()));
+        yaml::Content rest = yaml::Content::seq();
+        while (true) {
+          auto again = s.next();
+          if (!again) return yaml::fail(std::move(again.error()));
+          if (!*again) break;
+          auto item = s.element([](yaml::Cursor& vc) { return vc.read_content(); });
+          if (!item) return yaml::fail(std::move(item.error()));
+          rest.push(std::move(*item));
+        }
+        return std::pair{*name, std::move(rest)};
+      });
+    }
+    return yaml::fail(yaml::invalid_type_of(c.document(), e, expecting(), c.tagged_already()));
+  }
+
+  // The content of an internally tagged variant, from the entries that are not the tag.
+  static yaml::Result<T> read_variant_content(std::size_t i, const yaml::Content& rest) {
+    return dispatch(i, [&]<std::size_t I>() -> yaml::Result<T> {
+      if constexpr (is_unit<I>) {
+        // A unit variant takes a mapping without further entries (or an empty sequence).
+        if ((rest.kind() == yaml::Content::Kind::Map && rest.map_size() != 0) ||
+            (rest.kind() == yaml::Content::Kind::Seq && !rest.items().empty())) {
+          return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::Map),
+                                                         "unit variant " + std::string(U::name) + "::" +
+                                                             std::string(names[I])));
+        }
+        return make<I>(std::monostate{});
+      } else {
+        auto value = Schema<Alt<I>>::read_buffered(rest);
+        if (!value) return yaml::fail(std::move(value.error()));
+        return make<I>(std::move(*value));
+      }
+    });
+  }
+
+  static yaml::Result<T> read_untagged(const yaml::Content& content) {
+    std::optional<T> found;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (([&] {
+         if (found) return true;
+         if constexpr (is_unit<I>) {
+           if (content.kind() == yaml::Content::Kind::Unit) found = make<I>(std::monostate{});
+         } else {
+           auto value = Schema<Alt<I>>::read_buffered(content);
+           if (value) found = make<I>(std::move(*value));
+         }
+         return found.has_value();
+       }() || ...));
+    }(std::make_index_sequence<N>{});
+    if (!found) return yaml::fail_message(decode::no_untagged_variant(U::name));
+    return std::move(*found);
+  }
+
+  // Buffered content -----------------------------------------------------------------------------
+
+  static yaml::Result<T> read_buffered(const yaml::Content& c) {
+    using K = yaml::Content::Kind;
+    if constexpr (tagging() == Tagging::untagged) {
+      return read_untagged(c);
+    } else if constexpr (tagging() == Tagging::internal) {
+      std::optional<std::size_t> variant;
+      auto name_of = [](const yaml::Content& n) -> yaml::Result<std::size_t> {
+        if (n.kind() != K::String) return content_invalid_type(n, "variant identifier");
+        int i = find(n.text());
+        if (i < 0) return yaml::fail_message(decode::unknown_variant(n.text(), names));
+        return static_cast<std::size_t>(i);
+      };
+      if (c.kind() == K::Map) {
+        yaml::Content rest = yaml::Content::map();
+        for (std::size_t e = 0; e < c.map_size(); ++e) {
+          if (c.key(e).kind() == K::String && c.key(e).text() == U::tag) {
+            if (variant) return yaml::fail_message(decode::duplicate_field(U::tag));
+            auto i = name_of(c.value(e));
+            if (!i) return yaml::fail(std::move(i.error()));
+            variant = *i;
+          } else {
+            rest.push_entry(c.key(e), c.value(e));
+          }
+        }
+        if (!variant) return yaml::fail_message(decode::missing_field(U::tag));
+        return read_variant_content(*variant, rest);
+      }
+      if (c.kind() == K::Seq) {
+        if (c.items().empty()) return yaml::fail_message(decode::invalid_length(0, expecting()));
+        auto i = name_of(c.items().front());
+        if (!i) return yaml::fail(std::move(i.error()));
+        return read_variant_content(*i, yaml::Content::seq(std::vector<yaml::Content>(c.items().begin() + 1, c.items().end())));
+      }
+      return content_invalid_type(c, expecting());
+    } else {
+      const yaml::Content* name = nullptr;
+      const yaml::Content* value = nullptr;
+      if (c.kind() == K::String) {
+        name = &c;
+      } else if (c.kind() == K::Map) {
+        if (c.map_size() != 1)
+          return yaml::fail_message(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
+        name = &c.key(0);
+        value = &c.value(0);
+      } else {
+        return content_invalid_type(c, "string or map");
+      }
+      if (name->kind() != K::String) return content_invalid_type(*name, "variant identifier");
+      int i = find(name->text());
+      if (i < 0) return yaml::fail_message(decode::unknown_variant(name->text(), names));
+      return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> yaml::Result<T> {
+        if constexpr (is_unit<I>) {
+          if (value != nullptr && value->kind() != K::Unit) return content_invalid_type(*value, "unit");
+          return make<I>(std::monostate{});
+        } else {
+          if (value == nullptr) {
+            return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::UnitVariant),
+                                                           expected_content(std::get<I>(U::variants).kind)));
+          }
+          auto v = Schema<Alt<I>>::read_buffered(*value);
+          if (!v) return yaml::fail(std::move(v.error()));
+          return make<I>(std::move(*v));
+        }
+      });
+    }
+  }
+
+  // Python values --------------------------------------------------------------------------------
+
+  static PyRead<T> from_py(PyObject* obj) {
+    if constexpr (tagging() == Tagging::external) {
+      PyObject* key = obj;
+      py::Ref value;
+      if (!PyUnicode_Check(obj)) {
+        if (!is_mapping(obj)) return fail(PyReadError::not_str_or_mapping());
+        auto view = MappingView::open(obj);
+        if (!view) return fail(std::move(view.error()));
+        if (view->size() != 1) return fail(PyReadError::enum_mapping_size());
+        key = view->key(0);
+        if (!PyUnicode_Check(key)) return fail(PyReadError::non_text_key());
+        value = py::Ref::steal(PyObject_GetItem(obj, key));
+        if (!value) return fail(PyReadError::fetched());
+      }
+      auto text = py_text(key);
+      if (!text) return fail(std::move(text.error()));
+      int i = find(*text);
+      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(*text, names)));
+      return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> PyRead<T> {
+        if constexpr (is_unit<I>) {
+          return make<I>(std::monostate{});
+        } else {
+          if (!value) {
+            return fail(PyReadError::message(decode::invalid_type(
+                decode::Found::of(decode::Found::Kind::UnitVariant), expected_content(std::get<I>(U::variants).kind))));
+          }
+          auto v = Schema<Alt<I>>::from_py(value.get());
+          if (!v) return fail(std::move(v.error()));
+          return make<I>(std::move(*v));
+        }
+      });
+    } else {
+      auto content = content_from_py(obj);
+      if (!content) return fail(std::move(content.error()));
+      auto v = read_buffered(*content);
+      if (!v) return fail(PyReadError::from_yaml(v.error()));
+      return std::move(*v);
+    }
+  }
+
+  // Writing --------------------------------------------------------------------------------------
+
+  template <class Sink>
+  static bool write(Sink& s, const T& v) {
+    const Base& base = v;
+    std::size_t alt = base.index();
+    bool ok = false;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((std::get<I>(U::variants).index == alt ? (ok = write_variant<I>(s, std::get<std::get<I>(U::variants).index>(base)), true)
+                                              : false) ||
+       ...);
+    }(std::make_index_sequence<N>{});
+    return ok;
+  }
+
+  template <std::size_t I, class Sink>
+  static bool write_variant(Sink& s, const Alt<I>& value) {
+    constexpr std::string_view name = std::get<I>(U::variants).name;
+    if constexpr (tagging() == Tagging::untagged) {
+      if constexpr (is_unit<I>) {
+        return s.null();
+      } else {
+        return Schema<Alt<I>>::write(s, value);
+      }
+    } else if constexpr (tagging() == Tagging::internal) {
+      if constexpr (is_unit<I>) {
+        return s.begin_map(1) && s.key(U::tag) && s.str(name) && s.end_map();
+      } else {
+        static_assert(Record<Alt<I>>, "an internally tagged variant holds a record");
+        return s.begin_map(1 + RecordCodec<Alt<I>>::count_entries(value)) && s.key(U::tag) && s.str(name) &&
+               RecordCodec<Alt<I>>::write_entries(s, value) && s.end_map();
+      }
+    } else {
+      if constexpr (is_unit<I>) {
+        return s.str(name);
+      } else if constexpr (requires { s.tag_next(name); }) {
+        return s.tag_next(name) && Schema<Alt<I>>::write(s, value);
+      } else {
+        return s.begin_map(1) && s.key(name) && Schema<Alt<I>>::write(s, value) && s.end_map();
+      }
+    }
+  }
+};
+
+template <TaggedUnion T>
+struct Schema<T> : UnionCodec<T> {};
+
+}  // namespace kvt::records

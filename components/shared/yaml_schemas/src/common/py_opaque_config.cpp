@@ -1,0 +1,159 @@
+#include "python_binding/args.hpp"
+#include "yaml_schemas/common/opaque_config.hpp"
+
+namespace kvt::yaml_schemas {
+
+namespace {
+
+// Deep enough for any configuration, shallow enough for any stack; matches the YAML reader's budget
+// so that what is built can be read back.
+constexpr int kMaxConfigDepth = 128;
+
+// "Unsupported type {__name__} for OpaqueConfig"; a failure to read the name is raised instead.
+py::PythonError unsupported(PyObject* obj) {
+  py::Ref name = py::Ref::steal(PyType_GetName(Py_TYPE(obj)));
+  if (!name) return py::PythonError::fetch();
+  Py_ssize_t n = 0;
+  const char* text = PyUnicode_AsUTF8AndSize(name.get(), &n);
+  if (text == nullptr) return py::PythonError::fetch();
+  return py::exception_from_message("Unsupported type " + std::string(text, static_cast<size_t>(n)) +
+                                    " for OpaqueConfig");
+}
+
+py::Result<ConfigValue> convert(PyObject* obj, int depth);
+
+py::Result<ConfigValue> convert_sequence(PyObject* obj, int depth) {
+  // All items first: the reported length only sizes the first allocation.
+  std::vector<py::Ref> items;
+  Py_ssize_t hint = PySequence_Size(obj);
+  if (hint < 0) {
+    PyErr_Clear();
+    hint = 0;
+  }
+  items.reserve(static_cast<size_t>(hint));
+  py::Ref it = py::Ref::steal(PyObject_GetIter(obj));
+  if (!it) {
+    PyErr_Clear();
+    return py::fail(unsupported(obj));
+  }
+  while (py::Ref item = py::Ref::steal(PyIter_Next(it.get()))) items.push_back(std::move(item));
+  if (PyErr_Occurred()) {
+    PyErr_Clear();
+    return py::fail(unsupported(obj));
+  }
+  ConfigList out;
+  out.reserve(items.size());
+  for (const py::Ref& item : items) {
+    auto v = convert(item.get(), depth + 1);
+    if (!v) return py::fail(std::move(v.error()));
+    out.push_back(std::move(*v));
+  }
+  return ConfigValue{std::move(out)};
+}
+
+py::Result<ConfigValue> convert_dict(PyObject* obj, int depth) {
+  // Every key is checked before any value is converted.
+  std::vector<std::pair<std::string, py::Ref>> entries;
+  Py_ssize_t pos = 0;
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  while (PyDict_Next(obj, &pos, &key, &value)) {
+    if (!PyUnicode_Check(key)) return py::fail(unsupported(obj));
+    Py_ssize_t n = 0;
+    const char* text = PyUnicode_AsUTF8AndSize(key, &n);
+    if (text == nullptr) {
+      PyErr_Clear();
+      return py::fail(unsupported(obj));
+    }
+    entries.emplace_back(std::string(text, static_cast<size_t>(n)), py::Ref::borrow(value));
+  }
+  ConfigMap out;
+  out.reserve(entries.size());
+  for (auto& [k, v] : entries) {
+    auto converted = convert(v.get(), depth + 1);
+    if (!converted) return py::fail(std::move(converted.error()));
+    out.insert_or_assign(std::move(k), std::move(*converted));
+  }
+  return ConfigValue{std::move(out)};
+}
+
+py::Result<ConfigValue> convert(PyObject* obj, int depth) {
+  if (depth > kMaxConfigDepth)
+    return py::fail(py::PythonError(PyExc_RecursionError, "maximum recursion depth exceeded while converting OpaqueConfig"));
+  if (obj == Py_None) return ConfigValue{};
+  if (PyUnicode_Check(obj)) {
+    Py_ssize_t n = 0;
+    const char* text = PyUnicode_AsUTF8AndSize(obj, &n);
+    if (text != nullptr) return ConfigValue{std::string(text, static_cast<size_t>(n))};
+    PyErr_Clear();
+  }
+  if (auto b = py::Convert<bool>::extract(obj)) return ConfigValue{*b};
+  long v = PyLong_AsLong(obj);
+  if (!(v == -1 && PyErr_Occurred())) {
+    if (v >= 0) return ConfigValue{static_cast<std::uint64_t>(v)};
+    return ConfigValue{static_cast<std::int64_t>(v)};
+  }
+  PyErr_Clear();
+  if (!PyUnicode_Check(obj) && PySequence_Check(obj)) return convert_sequence(obj, depth);
+  if (PyDict_Check(obj)) return convert_dict(obj, depth);
+  return py::fail(unsupported(obj));
+}
+
+// The constructor's `pairs`: a sequence (not a str) of (str, value) tuples, all extracted before
+// anything is converted; a later pair with a key already given replaces its value in place.
+py::Result<OpaqueConfig> make(const py::Args& args) {
+  PyObject* pairs = args[0];
+  auto prefixed = [&](py::PythonError e) { return py::fail(py::argument_error(args.name(0), std::move(e))); };
+  if (auto s = py::check_sequence(pairs); !s) return prefixed(std::move(s.error()));
+  std::vector<std::pair<std::string, py::Ref>> extracted;
+  extracted.reserve(static_cast<size_t>(py::length_hint(pairs)));
+  auto s = py::for_each_item(pairs, [&](PyObject* item) -> py::Status {
+    if (!PyTuple_Check(item)) return py::fail(py::cannot_convert(item, "PyTuple"));
+    Py_ssize_t n = PyTuple_Size(item);
+    if (n != 2)
+      return py::fail(py::value_error("expected tuple of length 2, but got tuple of length " + std::to_string(n)));
+    auto key = py::Convert<std::string>::extract(PyTuple_GetItem(item, 0));
+    if (!key) return py::fail(std::move(key.error()));
+    extracted.emplace_back(std::move(*key), py::Ref::borrow(PyTuple_GetItem(item, 1)));
+    return {};
+  });
+  if (!s) return prefixed(std::move(s.error()));
+  ConfigMap map;
+  map.reserve(extracted.size());
+  for (auto& [key, value] : extracted) {
+    auto converted = convert(value.get(), 1);
+    if (!converted) return py::fail(std::move(converted.error()));
+    map.insert_or_assign(std::move(key), std::move(*converted));
+  }
+  return OpaqueConfig{std::move(map)};
+}
+
+}  // namespace
+
+py::Result<ConfigValue> opaque_config_value_from_py(PyObject* obj) { return convert(obj, 1); }
+
+py::Result<py::Ref> wrap_opaque_config(ConfigMap map) { return py::wrap(OpaqueConfig{std::move(map)}); }
+
+py::Result<ConfigMap> extract_opaque_config(PyObject* obj) {
+  auto v = py::Convert<OpaqueConfig>::extract(obj);
+  if (!v) return py::fail(std::move(v.error()));
+  return std::move(v->map);
+}
+
+}  // namespace kvt::yaml_schemas
+
+namespace kvt::py {
+
+using yaml_schemas::OpaqueConfig;
+
+ClassDef& Binding<OpaqueConfig>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<OpaqueConfig>("OpaqueConfig");
+    d.text_signature = "(pairs)";
+    d.constructor = &constructor<OpaqueConfig, &yaml_schemas::make>;
+    return d;
+  }());
+  return def;
+}
+
+}  // namespace kvt::py

@@ -1,0 +1,42 @@
+#include "python_binding/args.hpp"
+#include "yaml_schemas/common/service_reference.hpp"
+
+namespace kvt::yaml_schemas {
+
+py::Result<py::Ref> wrap_service_reference(std::string name) { return py::wrap(ServiceReference{std::move(name)}); }
+
+py::Result<std::string> extract_service_reference(PyObject* obj) {
+  auto v = py::Convert<ServiceReference>::extract(obj);
+  if (!v) return py::fail(std::move(v.error()));
+  return std::move(v->name);
+}
+
+namespace {
+
+py::Result<ServiceReference> make(const py::Args& args) {
+  auto value = args.get<std::string>(0);
+  if (!value) return py::fail(std::move(value.error()));
+  return ServiceReference{std::move(*value)};
+}
+
+}  // namespace
+
+}  // namespace kvt::yaml_schemas
+
+namespace kvt::py {
+
+using yaml_schemas::ServiceReference;
+
+ClassDef& Binding<ServiceReference>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<ServiceReference>("ServiceReference");
+    d.text_signature = "(value)";
+    d.doc = "A reference to an infra profile service";
+    d.constructor = &constructor<ServiceReference, &yaml_schemas::make>;
+    d.properties = {member_property<&ServiceReference::name>("name")};
+    return d;
+  }());
+  return def;
+}
+
+}  // namespace kvt::py

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "records/io.hpp"
+#include "yaml_schemas/common/limit.hpp"
+#include "yaml_schemas/common/opaque_config.hpp"
+#include "yaml_schemas/common/schema_error.hpp"
+#include "yaml_schemas/common/service_reference.hpp"
+
+namespace {
+
+using namespace kvt;
+using namespace kvt::yaml_schemas;
+
+TEST(SchemaErrors, DisplayTexts) {
+  using F = FieldValidationError;
+  struct Case {
+    FieldValidationError error;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {{F::InvalidValue{"orchestration.max-parallelism", ""}},
+       "Required field orchestration.max-parallelism has an invalid value, found: ``"},
+      {{F::InvalidValue{"a", "`0"}}, "Required field a has an invalid value, found: ``0`"},
+      {{F::ShouldNotBePresent{"executor", "both given"}}, "Field executor shouldn't be present: both given"},
+      {{F::Missing{"executors[].name"}}, "Required field executors[].name is missing"},
+      {{F::Duplicated{"name", "x"}}, "Field name is duplicated with value: x"},
+      {{F::BadValue{"rpc-output.functions.{key}.request-model", "m", "no such model"}},
+       "Field rpc-output.functions.{key}.request-model has an bad value `m: `no such model`"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.error.text(), c.text);
+    EXPECT_EQ((YamlSchemaError{YamlSchemaError::Field{c.error}}).text(), c.text);
+  }
+  EXPECT_EQ((YamlSchemaError{YamlSchemaError::OpenFile{"/p/manifest.yaml"}}).text(), "Error opening file: /p/manifest.yaml");
+  EXPECT_EQ((YamlSchemaError{YamlSchemaError::OpenFile{"/p/\xff\xfe/m\xc3"}}).text(),
+            "Error opening file: /p/\xEF\xBF\xBD\xEF\xBF\xBD/m\xEF\xBF\xBD");
+  auto parse = records::read_yaml<ConfigMap>("a: [1\n");
+  ASSERT_FALSE(parse);
+  EXPECT_EQ((YamlSchemaError{YamlSchemaError::ParseYaml{"/p/models.yaml", parse.error()}}).text(),
+            "Unable to parse yaml in file: /p/models.yaml " + parse.error().text());
+}
+
+TEST(SchemaErrors, LossyUtf8) {
+  EXPECT_EQ(utf8_lossy("plain é ✓ 😀"), "plain é ✓ 😀");
+  EXPECT_EQ(utf8_lossy("\xe2\x9c"), "\xEF\xBF\xBD");          // incomplete sequence: one replacement
+  EXPECT_EQ(utf8_lossy("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
+  EXPECT_EQ(utf8_lossy("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong
+}
+
+TEST(Limit, YamlReading) {
+  struct Case {
+    std::string_view text;
+    std::string_view result;
+  };
+  const Case cases[] = {
+      {"1", "1"},
+      {"0x10", "16"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"0", "invalid value: integer `0`, expected a nonzero u64"},
+      {"-1", "invalid type: integer `-1`, expected a nonzero u64"},
+      {"'5'", "invalid type: string \"5\", expected a nonzero u64"},
+      {"1.5", "invalid type: floating point `1.5`, expected a nonzero u64"},
+      {"18446744073709551616", "invalid type: integer `18446744073709551616` as u128, expected a nonzero u64"},
+      {"[1]", "invalid type: sequence, expected a nonzero u64"},
+      {"010", "invalid type: string \"010\", expected a nonzero u64"},
+  };
+  for (const Case& c : cases) {
+    auto r = records::read_yaml<Limit>(c.text);
+    EXPECT_EQ(r ? std::to_string(r->count()) : r.error().text(), c.result) << c.text;
+  }
+  auto written = records::to_yaml(*Limit::of(18446744073709551615ull));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(*written, "18446744073709551615\n");
+}
+
+TEST(OpaqueConfig, YamlReadingAndWriting) {
+  auto config = records::read_yaml<OpaqueConfig>(
+      "b: 0.25\na: [1, -2, '3', ~, .inf, true]\nnested: {x: {y: 18446744073709551615}}\nb: later\n");
+  ASSERT_TRUE(config) << config.error().text();
+  ASSERT_EQ(config->map.size(), 3u);
+  EXPECT_EQ(config->map.entries()[0].first, "b");
+  EXPECT_EQ(config->map.entries()[0].second, ConfigValue{std::string("later")});
+  const auto& list = std::get<ConfigList>(config->map.entries()[1].second.value);
+  EXPECT_EQ(list[0], ConfigValue{std::uint64_t{1}});
+  EXPECT_EQ(list[1], ConfigValue{std::int64_t{-2}});
+  EXPECT_EQ(list[2], ConfigValue{std::string("3")});
+  EXPECT_EQ(list[3], ConfigValue{});
+  EXPECT_EQ(list[4], ConfigValue{});  // no JSON number holds infinity
+  auto text = records::to_yaml(*config);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "b: later\n"
+            "a:\n- 1\n- -2\n- '3'\n- null\n- null\n- true\n"
+            "nested:\n  x:\n    y: 18446744073709551615\n");
+  auto back = records::read_yaml<OpaqueConfig>(*text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, *config);
+  auto quarter = records::to_yaml(OpaqueConfig{ConfigMap{{"f", ConfigValue{0.25}}}});
+  EXPECT_EQ(*quarter, "f: 0.25\n");
+  auto empty = records::to_yaml(OpaqueConfig{});
+  EXPECT_EQ(*empty, "{}\n");
+  auto tagged = records::read_yaml<OpaqueConfig>("a: !t 1\n");
+  ASSERT_FALSE(tagged);
+  EXPECT_EQ(tagged.error().text(), "a: invalid type: enum, expected any valid JSON value at line 1 column 4");
+}
+
+TEST(ServiceReference, WrittenAsItsName) {
+  auto refs = records::read_yaml<std::vector<ServiceReference>>("- a\n- ''\n- 7\n");
+  ASSERT_TRUE(refs);
+  EXPECT_EQ((*refs)[1].name, "");
+  EXPECT_EQ((*refs)[2].name, "7");
+  EXPECT_EQ(*records::to_yaml(*refs), "- a\n- ''\n- '7'\n");
+}
+
+}  // namespace
