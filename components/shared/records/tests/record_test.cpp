@@ -236,4 +236,18 @@ TEST(Unions, UntaggedTriesVariantsInOrder) {
   EXPECT_EQ(read_error<std::vector<Compute>>("- 12\n"), "data did not match any variant of untagged enum Compute");
 }
 
+TEST(Collect, UnknownEntriesFillTheFlattenedMember) {
+  auto r = records::read_yaml<Instructions>("b: one\ndefault: d\na: two\nb: three\n");
+  ASSERT_TRUE(r) << r.error().text();
+  EXPECT_EQ(r->default_text, "d");
+  ASSERT_EQ(r->pairs.size(), 2u);
+  EXPECT_EQ(r->pairs.entries()[0], (std::pair<std::string, std::string>{"b", "three"}));
+  auto text = records::to_yaml(*r);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "default: d\nb: three\na: two\n");
+  // Collected values are buffered: a plain number is no text; the record's node places the failure.
+  EXPECT_EQ(read_error<std::vector<Instructions>>("- x: 7\n"), ".[0]: invalid type: integer `7`, expected a string at line 1 column 3");
+  EXPECT_EQ(read_error<Instructions>("default: [x]\n"), "default: invalid type: sequence, expected a string at line 1 column 10");
+}
+
 }  // namespace

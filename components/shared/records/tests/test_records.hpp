@@ -58,9 +58,25 @@ struct Compute : std::variant<std::string, Sampling> {
   using variant::variant;
 };
 
+// A record that keeps the entries it does not know.
+struct Instructions {
+  std::optional<std::string> default_text;
+  kvt::records::OrderedMap<std::string> pairs;
+  friend bool operator==(const Instructions&, const Instructions&) = default;
+};
+
 }  // namespace test_records
 
 namespace kvt::records {
+
+using test_records::Instructions;
+
+template <>
+struct RecordOf<Instructions> {
+  static constexpr std::string_view name = "Instructions";
+  static constexpr UnknownKeys unknown = UnknownKeys::collect;
+  static constexpr auto fields = std::tuple{field<&Instructions::default_text>("default"), flatten<&Instructions::pairs>()};
+};
 
 using namespace test_records;
 

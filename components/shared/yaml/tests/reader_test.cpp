@@ -86,6 +86,13 @@ TEST(Errors, TextsPathsAndPlaces) {
       {"\xff\n", false, "invalid leading UTF-8 octet"},
       {"a: \xff\n", false, "invalid leading UTF-8 octet at position 3"},
       {"a: \"\\xff\"\n", false, "<ok>"},
+      // Binary garbage and broken text: libyaml's refusal, never a crash.
+      {std::string_view("a\0b", 3), false, "control characters are not allowed at position 1"},
+      {"[\xc3\x28]", false, "invalid trailing UTF-8 octet at position 2"},
+      {"a: 'x\n", false, "found unexpected end of stream at line 2 column 1, while scanning a quoted scalar at line 1 column 4"},
+      {"{a: 1", false, "did not find expected ',' or '}' at line 2 column 1, while parsing a flow mapping"},
+      // An alias inside the node it names: followed until the nesting budget is spent.
+      {"a: &a [*a]\n", false, "recursion limit exceeded at line 1 column 4"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_text(c.text, ReadOptions{c.tracked}), c.expected) << c.text;

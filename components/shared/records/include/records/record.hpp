@@ -48,7 +48,9 @@ concept Record = requires {
   RecordOf<T>::fields;
 };
 
-enum class UnknownKeys : std::uint8_t { refuse, skip };
+// What a record does with a key it does not know: refuse it ("unknown field"), skip its value, or
+// collect the entry (key and buffered value) for its flattened field.
+enum class UnknownKeys : std::uint8_t { refuse, skip, collect };
 enum class Presence : std::uint8_t { required, optional, defaulted };
 enum class WriteWhen : std::uint8_t { always, present, not_empty, never };
 
@@ -68,6 +70,7 @@ struct FieldDecl {
   static constexpr auto member = Member;
 
   std::string_view key;
+  bool flattened = false;  // takes the collected entries instead of a key of its own
   Presence presence = is_optional_v<Type> ? Presence::optional : Presence::required;
   WriteWhen when = is_optional_v<Type> ? WriteWhen::present : WriteWhen::always;
   Type (*make_default)() = nullptr;
@@ -134,6 +137,21 @@ constexpr auto field_via(std::string_view key) {
   return f;
 }
 
+// A member that takes every entry whose key the record does not know (with UnknownKeys::collect),
+// read from the buffered entries once the mapping has ended and written inline in its place. Its
+// codec gives `read_flattened(const std::vector<std::pair<yaml::Content, yaml::Content>>&)`,
+// `count_flattened(v)` and `write_flattened(sink, v)`; OrderedMap<V> does.
+template <auto Member>
+constexpr auto flatten() {
+  FieldDecl<Member> f;
+  f.flattened = true;
+  f.presence = Presence::defaulted;
+  f.when = WriteWhen::always;
+  return f;
+}
+
+using CollectedEntries = std::vector<std::pair<yaml::Content, yaml::Content>>;
+
 // The generic machinery over one record's declaration.
 template <class T>
 struct RecordCodec {
@@ -164,11 +182,52 @@ struct RecordCodec {
     return text;
   }
 
+  static constexpr std::array<bool, N> flattened = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<bool, N>{std::get<I>(R::fields).flattened...};
+  }(std::make_index_sequence<N>{});
+
+  // The keys a message lists as expected.
+  static constexpr std::size_t key_count = [] {
+    std::size_t n = 0;
+    for (bool f : flattened) n += f ? 0 : 1;
+    return n;
+  }();
+  static constexpr std::array<std::string_view, key_count> expected_keys = [] {
+    std::array<std::string_view, key_count> out{};
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (!flattened[i]) out[j++] = keys[i];
+    }
+    return out;
+  }();
+
   static int find(std::string_view key) {
     for (std::size_t i = 0; i < N; ++i) {
-      if (keys[i].size() == key.size() && keys[i] == key) return static_cast<int>(i);
+      if (!flattened[i] && keys[i].size() == key.size() && keys[i] == key) return static_cast<int>(i);
     }
     return -1;
+  }
+
+  template <std::size_t I>
+  static yaml::Status read_flattened_field(const CollectedEntries& entries, T& out) {
+    constexpr auto& f = std::get<I>(R::fields);
+    using F = std::remove_cvref_t<decltype(f)>;
+    if constexpr (requires { F::codec::read_flattened(entries); }) {
+      if (!f.flattened) return {};
+      auto v = F::codec::read_flattened(entries);
+      if (!v) return yaml::fail(std::move(v.error()));
+      out.*(F::member) = std::move(*v);
+    }
+    return {};
+  }
+
+  // The flattened fields read from the collected entries, in declaration order.
+  static yaml::Status read_collected(const CollectedEntries& entries, T& out) {
+    yaml::Status s;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((s = read_flattened_field<I>(entries, out), s.has_value()) && ...);
+    }(std::make_index_sequence<N>{});
+    return s;
   }
 
   // Direct YAML ------------------------------------------------------------------------------
@@ -232,6 +291,7 @@ struct RecordCodec {
     return c.map(expecting(), [](yaml::MapAccess& m) -> yaml::Result<T> {
       T out{};
       std::bitset<N> seen;
+      CollectedEntries collected;
       while (true) {
         auto more = m.next();
         if (!more) return yaml::fail(std::move(more.error()));
@@ -241,7 +301,13 @@ struct RecordCodec {
         int i = find(*key);
         if (i < 0) {
           if constexpr (unknown() == UnknownKeys::refuse) {
-            return yaml::fail(m.key_error(decode::unknown_field(*key, keys)));
+            return yaml::fail(m.key_error(decode::unknown_field(*key, expected_keys)));
+          } else if constexpr (unknown() == UnknownKeys::collect) {
+            yaml::Content k = yaml::Content::string(std::string(*key));
+            auto value = m.value([](yaml::Cursor& v) { return v.read_content(); });
+            if (!value) return yaml::fail(std::move(value.error()));
+            collected.emplace_back(std::move(k), std::move(*value));
+            continue;
           } else {
             if (auto s = m.skip_value(); !s) return yaml::fail(std::move(s.error()));
             continue;
@@ -256,6 +322,9 @@ struct RecordCodec {
         return yaml::fail_message(decode::missing_field(key));
       });
       if (!missing) return yaml::fail(std::move(missing.error()));
+      if constexpr (unknown() == UnknownKeys::collect) {
+        if (auto s = read_collected(collected, out); !s) return yaml::fail(std::move(s.error()));
+      }
       return out;
     });
   }
@@ -269,6 +338,7 @@ struct RecordCodec {
     T out{};
     std::bitset<N> seen;
     if (c.kind() == yaml::Content::Kind::Map) {
+      CollectedEntries collected;
       for (std::size_t e = 0; e < c.map_size(); ++e) {
         const yaml::Content& k = c.key(e);
         int i = -1;
@@ -276,7 +346,7 @@ struct RecordCodec {
           case yaml::Content::Kind::String:
           case yaml::Content::Kind::Bytes:
             i = find(k.text());
-            if (i < 0 && unknown() == UnknownKeys::refuse) return yaml::fail_message(decode::unknown_field(k.text(), keys));
+            if (i < 0 && unknown() == UnknownKeys::refuse) return yaml::fail_message(decode::unknown_field(k.text(), expected_keys));
             break;
           case yaml::Content::Kind::U64:
             // A numeric key names a field by its position.
@@ -290,7 +360,10 @@ struct RecordCodec {
           default:
             return content_invalid_type(k, "field identifier");
         }
-        if (i < 0) continue;
+        if (i < 0) {
+          if constexpr (unknown() == UnknownKeys::collect) collected.emplace_back(k, c.value(e));
+          continue;
+        }
         if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(keys[static_cast<std::size_t>(i)]));
         seen[static_cast<std::size_t>(i)] = true;
         if (auto s = readers[static_cast<std::size_t>(i)](c.value(e), out); !s) return yaml::fail(std::move(s.error()));
@@ -299,6 +372,9 @@ struct RecordCodec {
         return yaml::fail_message(decode::missing_field(key));
       });
       if (!missing) return yaml::fail(std::move(missing.error()));
+      if constexpr (unknown() == UnknownKeys::collect) {
+        if (auto s = read_collected(collected, out); !s) return yaml::fail(std::move(s.error()));
+      }
       return out;
     }
     if (c.kind() == yaml::Content::Kind::Seq) {
@@ -339,6 +415,7 @@ struct RecordCodec {
     if (!view) return fail(std::move(view.error()));
     T out{};
     std::bitset<N> seen;
+    CollectedEntries collected;
     for (Py_ssize_t e = 0; e < view->size(); ++e) {
       PyObject* k = view->key(e);
       if (!PyUnicode_Check(k)) return fail(PyReadError::non_text_key());
@@ -347,7 +424,12 @@ struct RecordCodec {
       int i = find(*key);
       if (i < 0) {
         if constexpr (unknown() == UnknownKeys::refuse) {
-          return fail(PyReadError::message(decode::unknown_field(*key, keys)));
+          return fail(PyReadError::message(decode::unknown_field(*key, expected_keys)));
+        } else if constexpr (unknown() == UnknownKeys::collect) {
+          auto value = content_from_py(view->value(e));
+          if (!value) return fail(std::move(value.error()));
+          collected.emplace_back(yaml::Content::string(std::string(*key)), std::move(*value));
+          continue;
         } else {
           continue;
         }
@@ -360,6 +442,9 @@ struct RecordCodec {
       return fail(PyReadError::message(decode::missing_field(key)));
     });
     if (!missing) return fail(std::move(missing.error()));
+    if constexpr (unknown() == UnknownKeys::collect) {
+      if (auto s = read_collected(collected, out); !s) return fail(PyReadError::from_yaml(s.error()));
+    }
     return out;
   }
 
@@ -368,8 +453,19 @@ struct RecordCodec {
   // The number of entries written for `v`.
   static std::size_t count_entries(const T& v) {
     std::size_t count = 0;
-    std::apply([&](const auto&... f) { ((count += f.written(v.*(std::remove_cvref_t<decltype(f)>::member)) ? 1 : 0), ...); },
-               R::fields);
+    std::apply(
+        [&](const auto&... f) {
+          ((count += [&] {
+             using F = std::remove_cvref_t<decltype(f)>;
+             const auto& member = v.*(F::member);
+             if constexpr (requires { F::codec::count_flattened(member); }) {
+               if (f.flattened) return F::codec::count_flattened(member);
+             }
+             return f.written(member) ? std::size_t{1} : std::size_t{0};
+           }()),
+           ...);
+        },
+        R::fields);
     return count;
   }
 
@@ -382,6 +478,9 @@ struct RecordCodec {
           return ([&] {
             using F = std::remove_cvref_t<decltype(f)>;
             const auto& member = v.*(F::member);
+            if constexpr (requires { F::codec::write_flattened(s, member); }) {
+              if (f.flattened) return F::codec::write_flattened(s, member);
+            }
             if (!f.written(member)) return true;
             return s.key(f.key) && F::codec::write(s, member);
           }() && ...);

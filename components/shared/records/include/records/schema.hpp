@@ -323,11 +323,28 @@ struct Schema<OrderedMap<V>> {
   }
   template <class Sink>
   static bool write(Sink& s, const OrderedMap<V>& m) {
-    if (!s.begin_map(m.size())) return false;
+    return s.begin_map(m.size()) && write_flattened(s, m) && s.end_map();
+  }
+
+  // As the flattened member of a record: the entries the record did not know, buffered.
+  static yaml::Result<OrderedMap<V>> read_flattened(const std::vector<std::pair<yaml::Content, yaml::Content>>& entries) {
+    OrderedMap<V> out;
+    for (const auto& [key, value] : entries) {
+      auto k = Schema<std::string>::read_buffered(key);
+      if (!k) return yaml::fail(std::move(k.error()));
+      auto v = Schema<V>::read_buffered(value);
+      if (!v) return yaml::fail(std::move(v.error()));
+      out.insert_or_assign(std::move(*k), std::move(*v));
+    }
+    return out;
+  }
+  static std::size_t count_flattened(const OrderedMap<V>& m) { return m.size(); }
+  template <class Sink>
+  static bool write_flattened(Sink& s, const OrderedMap<V>& m) {
     for (const auto& [k, v] : m) {
       if (!s.key(k) || !Schema<V>::write(s, v)) return false;
     }
-    return s.end_map();
+    return true;
   }
 };
 

@@ -14,6 +14,12 @@ struct ReadOptions {
   // A text without any document fails with "EOF while parsing a value"; otherwise it is read as
   // one empty node (which a record reads as a mapping without entries).
   bool no_document_is_eof = false;
+
+  // The reading settings of the schema's documents.
+  static constexpr ReadOptions manifest() { return {false, false}; }
+  static constexpr ReadOptions key_path() { return {true, false}; }
+  static constexpr ReadOptions models_file() { return {false, true}; }
+  static constexpr ReadOptions models_file_key_path() { return {true, true}; }
 };
 
 template <class F>
