@@ -2,6 +2,10 @@
 
 #include "data_product/context/secret_string.hpp"
 #include "data_product/context/supported_format.hpp"
+#include "kvt_driver_wire_types/py_model.hpp"
+#include "semantic_modeling/data_type.hpp"
+#include "semantic_modeling/data_type_name.hpp"
+#include "semantic_modeling/field.hpp"
 
 namespace kvt::core {
 
@@ -43,9 +47,13 @@ py::Status bindings_body(PyObject* module) {
 
 py::Status modeling_body(PyObject* module) {
   py::FirstError first;
-  // DataTypeName, Field, DataType, Sampling, SamplingMethod
+  first(py::register_class<semantic_modeling::DataTypeName>(module));
+  first(py::register_class<semantic_modeling::Field>(module));
+  first(py::register_class<semantic_modeling::DataType>(module));
+  first(py::register_class<wire::SamplingEntry>(module));
+  first(py::register_class<wire::SamplingMethod>(module));
   first(py::register_class<SupportedFormat>(module));
-  // CoreModel
+  first(py::register_class<wire::Model>(module));
   return std::move(first).result();
 }
 

@@ -1,0 +1,144 @@
+#include "semantic_modeling/field.hpp"
+
+#include "kvt_driver_wire_types/py_forms.hpp"
+#include "stable_hash/siphash.hpp"
+
+namespace kvt::semantic_modeling {
+
+namespace py = kvt::py;
+using py::fail;
+using py::Ref;
+using py::Result;
+
+wire::Field to_wire_field(Field field) {
+  return wire::Field{
+      .name = field.name ? std::move(*field.name) : std::string(),
+      .data_type = std::move(field.data_type.wire),
+      .description = std::move(field.description),
+      .metadata = std::move(field.metadata),
+      .constraints = std::nullopt,
+  };
+}
+
+namespace {
+
+// Field(data_type, name=None)
+Result<Field> make_field(const py::Args& args) {
+  auto data_type = args.get<DataType>(0);
+  if (!data_type) return fail(std::move(data_type.error()));
+  auto name = args.optional<std::string>(1);
+  if (!name) return fail(std::move(name.error()));
+  return Field{std::move(*data_type), std::move(*name), std::nullopt, std::nullopt};
+}
+
+py::Status set_item(PyObject* dict, const char* key, Result<Ref> value) {
+  if (!value) return fail(std::move(value.error()));
+  if (PyDict_SetItemString(dict, key, value->get()) < 0) return py::fail_fetched();
+  return {};
+}
+
+// The schema-shaped dict: "data-type", then "description" and "metadata" only when set.
+Result<Ref> to_dict(const Field& field) {
+  Ref d = Ref::steal(PyDict_New());
+  if (!d) return py::fail_fetched();
+  py::Status s = set_item(d.get(), "data-type", wire::wire_data_type_into_py(field.data_type.wire));
+  if (s && field.description) s = set_item(d.get(), "description", py::make_str(*field.description));
+  if (s && field.metadata) s = set_item(d.get(), "metadata", wire::metadata_into_py(*field.metadata));
+  if (!s) return fail(std::move(s.error()));
+  return d;
+}
+
+// Copies are always of Field itself, also from a subclass instance.
+Result<Ref> copy(const Field& field) { return py::wrap<Field>(Field(field)); }
+
+Result<Ref> deep_copy(const Field& field, const py::Args& args) {
+  if (!PyDict_Check(args[0])) return fail(py::argument_error(args.name(0), py::cannot_convert(args[0], "PyDict")));
+  return copy(field);
+}
+
+// Metadata takes no part in equality (nor in the hash).
+bool equal(const Field& a, const Field& b) {
+  return a.name == b.name && a.data_type.name == b.data_type.name && a.data_type.wire == b.data_type.wire &&
+         a.description == b.description;
+}
+
+PyObject* richcompare(PyObject* self, PyObject* other, int op) {
+  return py::guard([&]() -> PyObject* {
+    auto type = py::type_of<Field>();
+    if (!type) return py::raise(std::move(type.error()));
+    if (op == Py_NE) {
+      // The negation of Python's own ==, so that a subclass's __eq__ is honoured.
+      Ref eq = Ref::steal(PyObject_RichCompare(self, other, Py_EQ));
+      if (!eq) return nullptr;
+      int truth = PyObject_IsTrue(eq.get());
+      if (truth < 0) return nullptr;
+      return Py_NewRef(truth ? Py_False : Py_True);
+    }
+    if (op != Py_EQ || !PyObject_TypeCheck(self, *type) || !PyObject_TypeCheck(other, *type))
+      return Py_NewRef(Py_NotImplemented);
+    auto a = py::SharedBorrow::take(self);
+    if (!a) return py::raise(std::move(a.error()));
+    auto b = py::SharedBorrow::take(other);
+    if (!b) return py::raise(std::move(b.error()));
+    return Py_NewRef(equal(py::payload<Field>(self), py::payload<Field>(other)) ? Py_True : Py_False);
+  });
+}
+
+void write_optional_text(hash::SipHasher& h, const std::optional<std::string>& text) {
+  auto write_u64 = [&](std::uint64_t v) {
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+    h.write(bytes, sizeof bytes);
+  };
+  write_u64(text ? 1 : 0);
+  if (text) h.write_str(*text);
+}
+
+Py_hash_t hash(const Field& field) {
+  hash::SipHasher h = hash::stable_hasher();
+  write_optional_text(h, field.name);
+  auto code = static_cast<std::uint64_t>(field.data_type.name);
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(code >> (8 * i));
+  h.write(bytes, sizeof bytes);
+  write_optional_text(h, field.description);
+  return static_cast<Py_hash_t>(h.finish());
+}
+
+}  // namespace
+
+}  // namespace kvt::semantic_modeling
+
+namespace kvt::py {
+
+using semantic_modeling::Field;
+
+ClassDef& Binding<Field>::def() {
+  namespace m = semantic_modeling;
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<Field>("Field");
+    d.module = "kvt.core._bindings";
+    d.text_signature = "(data_type, name=None)";
+    d.subclassable = true;
+    d.constructor = &constructor<Field, &m::make_field>;
+    d.properties = {
+        member_property<&Field::name>("_name"),
+        member_property<&Field::data_type>("data_type"),
+        member_property<&Field::description>("_description"),
+        member_property<&Field::metadata>("_metadata"),
+    };
+    d.methods = {
+        noargs_method<Field, "__copy__", &m::copy>(d),
+        method<Field, "__deepcopy__", "(_memo)", &m::deep_copy>(d),
+        noargs_method<Field, "to_dict", &m::to_dict>(d),
+    };
+    d.slots = {
+        {Py_tp_richcompare, reinterpret_cast<void*>(&m::richcompare)},
+        {Py_tp_hash, reinterpret_cast<void*>(&hash_slot<Field, &m::hash>)},
+    };
+    return d;
+  }());
+  return def;
+}
+
+}  // namespace kvt::py

@@ -1,0 +1,65 @@
+#pragma once
+// The Python classes over the wire records: CoreModel (a Model), Sampling (a SamplingEntry),
+// SamplingMethod and Constraints, and the conversions the execution contexts use.
+#include <array>
+#include <string_view>
+
+#include "kvt_driver_wire_types/model.hpp"
+#include "python_binding/enum.hpp"
+
+template <>
+struct kvt::py::Binding<kvt::wire::Model> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::wire::SamplingEntry> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::wire::SamplingMethod> {
+  static constexpr std::array<std::string_view, 3> members = {"DISABLED", "RANDOM", "HEAD"};
+  static ClassDef& def();
+  // Every read gives a new member object; the class attributes stay the canonical ones.
+  static Result<Ref> to_python(kvt::wire::SamplingMethod value);
+};
+
+template <>
+struct kvt::py::Binding<kvt::wire::Constraints> {
+  static ClassDef& def();
+};
+
+namespace kvt::wire {
+
+namespace py = kvt::py;
+
+// A new CoreModel holding `model`.
+py::Result<py::Ref> core_model_into_py(Model model);
+// A CoreModel gives a copy of its model; any other object is read by its attributes `name`,
+// `description`, `fields` and `sampling`.
+py::Result<Model> core_model_from_py(PyObject* obj);
+// A Sampling gives a copy of its entry; any other object is read by `method.to_string()` and
+// `limit`.
+py::Result<SamplingEntry> sampling_py_conversion(PyObject* obj);
+py::Result<SamplingEntry> extract_sampling(PyObject* obj);
+
+// The model held by a CoreModel argument, borrowed for as long as this object lives.
+class BorrowedModel {
+ public:
+  [[nodiscard]] const Model& get() const { return *model_; }
+  const Model* operator->() const { return model_; }
+
+ private:
+  friend py::Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view argument);
+  BorrowedModel(py::SharedBorrow borrow, const Model* model) : borrow_(std::move(borrow)), model_(model) {}
+  py::SharedBorrow borrow_;
+  const Model* model_;
+};
+// Fails with "argument 'x': 'T' object cannot be converted to 'CoreModel'" for another object.
+py::Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view argument);
+
+py::Result<py::Ref> constraints_into_py(Constraints constraints);
+py::Result<Constraints> extract_constraints(PyObject* obj);
+
+}  // namespace kvt::wire

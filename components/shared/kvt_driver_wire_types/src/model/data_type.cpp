@@ -1,0 +1,114 @@
+#include <algorithm>
+
+#include "kvt_driver_wire_types/model.hpp"
+
+namespace kvt::wire {
+
+namespace {
+
+constexpr std::array<std::string_view, kTypeKindCount> kKindNames = {
+    "bool",       "date",        "date32",     "date64",     "double",     "float",       "float16",
+    "float32",    "float64",     "int",        "int8",       "int16",      "int32",       "int64",
+    "number",     "string",      "utf8",       "binary",     "binary",     "large_binary", "large_utf8",
+    "binary_view", "string_view", "timestamp", "decimal128", "list",       "large_list",  "fixed_list",
+    "list_view",  "large_list_view", "time32", "time64",     "dictionary", "map",         "uint",
+    "uint8",      "uint16",      "uint32",     "uint64",     "vector",     "struct",      "duration",
+    "vector_embeddings",
+};
+
+}  // namespace
+
+std::optional<DurationUnit> duration_unit_from_text(std::string_view text) {
+  for (size_t i = 0; i < kDurationUnitTexts.size(); ++i)
+    if (kDurationUnitTexts[i] == text) return static_cast<DurationUnit>(i);
+  return std::nullopt;
+}
+
+bool is_plain(TypeKind kind) {
+  switch (kind) {
+    case TypeKind::FixedBinary:
+    case TypeKind::Timestamp:
+    case TypeKind::Decimal128:
+    case TypeKind::List:
+    case TypeKind::LargeList:
+    case TypeKind::FixedList:
+    case TypeKind::ListView:
+    case TypeKind::LargeListView:
+    case TypeKind::Time32:
+    case TypeKind::Time64:
+    case TypeKind::Dictionary:
+    case TypeKind::Map:
+    case TypeKind::Struct:
+    case TypeKind::Duration:
+    case TypeKind::VectorEmbeddings:
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::string_view kind_name(TypeKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
+
+std::optional<TypeKind> plain_kind(std::string_view name) {
+  // Short names, few of them: a linear scan beats hashing here.
+  for (size_t i = 0; i < kTypeKindCount; ++i) {
+    auto kind = static_cast<TypeKind>(i);
+    if (kKindNames[i] == name && is_plain(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
+DataType::DataType(TypeKind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
+DataType::DataType(const DataType&) = default;
+DataType::DataType(DataType&&) noexcept = default;
+DataType& DataType::operator=(const DataType&) = default;
+DataType& DataType::operator=(DataType&&) noexcept = default;
+DataType::~DataType() = default;
+
+DataType DataType::plain(TypeKind kind) { return DataType(kind, std::monostate{}); }
+DataType DataType::fixed_binary(std::int32_t length) { return DataType(TypeKind::FixedBinary, FixedBinary{length}); }
+DataType DataType::timestamp(DurationUnit unit, std::optional<std::string> timezone) {
+  return DataType(TypeKind::Timestamp, Timestamp{unit, std::move(timezone)});
+}
+DataType DataType::decimal128(std::uint8_t precision, std::uint8_t scale) {
+  return DataType(TypeKind::Decimal128, Decimal128{precision, scale});
+}
+DataType DataType::list_of(TypeKind kind, Field value) { return DataType(kind, ListOf{std::move(value), 0}); }
+DataType DataType::fixed_list(Field value, std::int32_t length) {
+  return DataType(TypeKind::FixedList, ListOf{std::move(value), length});
+}
+DataType DataType::with_unit(TypeKind kind, DurationUnit unit) { return DataType(kind, Unit{unit}); }
+DataType DataType::dictionary(DataType key, DataType value) {
+  return DataType(TypeKind::Dictionary, Dictionary{std::move(key), std::move(value)});
+}
+DataType DataType::map(Field key, Field value) { return DataType(TypeKind::Map, Map{std::move(key), std::move(value)}); }
+DataType DataType::struct_of(std::vector<Field> fields) { return DataType(TypeKind::Struct, Struct{std::move(fields)}); }
+DataType DataType::vector_embeddings(std::uint64_t dimensions) {
+  return DataType(TypeKind::VectorEmbeddings, VectorEmbeddings{dimensions});
+}
+
+bool operator==(const DataType::Struct& a, const DataType::Struct& b) { return a.fields == b.fields; }
+
+bool operator==(const DataType& a, const DataType& b) { return a.kind_ == b.kind_ && a.payload_ == b.payload_; }
+
+size_t DataType::depth() const {
+  size_t inner = 0;
+  if (const auto* list = std::get_if<ListOf>(&payload_)) {
+    inner = list->value->data_type.depth();
+  } else if (const auto* dict = std::get_if<Dictionary>(&payload_)) {
+    inner = std::max(dict->key->depth(), dict->value->depth());
+  } else if (const auto* map = std::get_if<Map>(&payload_)) {
+    inner = std::max(map->key->data_type.depth(), map->value->data_type.depth());
+  } else if (const auto* st = std::get_if<Struct>(&payload_)) {
+    for (const Field& f : st->fields) inner = std::max(inner, f.data_type.depth());
+  }
+  return inner + 1;
+}
+
+std::optional<SamplingMethod> sampling_method_from_text(std::string_view text) {
+  for (size_t i = 0; i < kSamplingMethodTexts.size(); ++i)
+    if (kSamplingMethodTexts[i] == text) return static_cast<SamplingMethod>(i);
+  return std::nullopt;
+}
+
+}  // namespace kvt::wire

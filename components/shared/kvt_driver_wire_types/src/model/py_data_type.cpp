@@ -1,0 +1,581 @@
+// Wire data types and fields to and from their Python form.
+#include <algorithm>
+
+#include "kvt_driver_wire_types/py_forms.hpp"
+#include "kvt_driver_wire_types/py_model.hpp"
+#include "py_keys.hpp"
+#include "python_binding/diagnostic.hpp"
+
+namespace kvt::wire {
+
+using py::fail;
+using py::Ref;
+using py::Result;
+using py::Status;
+
+namespace {
+
+// Python form to wire --------------------------------------------------------------------------
+
+py::PythonError invalid_data_type(std::string_view detail) {
+  return py::value_error("Invalid DataType: " + std::string(detail));
+}
+
+py::PythonError too_deep() {
+  return py::PythonError(PyExc_RecursionError, "maximum nesting depth of data types exceeded");
+}
+
+// A property of a data type's property dict, by the dict's own item lookup; empty when the lookup
+// fails for any reason (the caller reports it as missing).
+Ref property(PyObject* props, py::Interned& key) {
+  auto k = key.get();
+  if (!k) return {};
+  Ref value = Ref::steal(PyObject_GetItem(props, *k));
+  if (!value) PyErr_Clear();
+  return value;
+}
+
+// Integers through the index protocol (True is 1; floats and strs are not integers); empty when
+// the value is no integer or out of range.
+std::optional<long long> index_in(PyObject* obj, long long lo, long long hi) {
+  if (obj == nullptr) return std::nullopt;
+  Ref index = Ref::steal(PyNumber_Index(obj));
+  if (!index) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  int overflow = 0;
+  long long v = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
+  if (v == -1 && PyErr_Occurred()) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  if (overflow != 0 || v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
+std::optional<std::uint64_t> index_u64(PyObject* obj) {
+  if (obj == nullptr) return std::nullopt;
+  Ref index = Ref::steal(PyNumber_Index(obj));
+  if (!index) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  unsigned long long v = PyLong_AsUnsignedLongLong(index.get());
+  if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  return v;
+}
+
+Result<DataType> data_type_from_py(PyObject* obj, size_t depth);
+Result<Field> field_from_py(PyObject* obj, size_t depth);
+
+Result<std::vector<Field>> fields_from_py(PyObject* obj, size_t depth) {
+  if (auto s = py::check_sequence(obj); !s) return fail(std::move(s.error()));
+  std::vector<Field> out;
+  out.reserve(static_cast<size_t>(py::length_hint(obj)));
+  auto s = py::for_each_item(obj, [&](PyObject* item) -> Status {
+    auto f = field_from_py(item, depth);
+    if (!f) return fail(std::move(f.error()));
+    out.push_back(std::move(*f));
+    return {};
+  });
+  if (!s) return fail(std::move(s.error()));
+  return out;
+}
+
+Result<DataType> list_from_py(PyObject* props, TypeKind kind, std::string_view name, size_t depth) {
+  Ref value = property(props, keys::value_type);
+  if (!value) return fail(invalid_data_type("missing value-type for " + std::string(name)));
+  auto field = field_from_py(value.get(), depth + 1);
+  if (!field) return fail(std::move(field.error()));
+  if (kind == TypeKind::List) {
+    // A length that is no 32-bit integer leaves a variable-size list.
+    Ref length = property(props, keys::length);
+    if (auto n = index_in(length.get(), INT32_MIN, INT32_MAX))
+      return DataType::fixed_list(std::move(*field), static_cast<std::int32_t>(*n));
+  }
+  return DataType::list_of(kind, std::move(*field));
+}
+
+Result<DataType> unit_from_py(PyObject* props, TypeKind kind, std::string_view message) {
+  Ref unit = property(props, keys::unit);
+  if (!unit) return fail(invalid_data_type(message));
+  auto u = duration_unit_from_py(unit.get());
+  if (!u) return fail(invalid_data_type(message));
+  if (kind == TypeKind::Timestamp) {
+    Ref zone = property(props, keys::timezone);
+    std::optional<std::string> timezone;
+    if (zone && PyUnicode_Check(zone.get())) {
+      auto text = py::extract_str_view(zone.get());
+      if (text) {
+        timezone = std::string(*text);
+      } else {
+        PyErr_Clear();
+      }
+    }
+    return DataType::timestamp(*u, std::move(timezone));
+  }
+  return DataType::with_unit(kind, *u);
+}
+
+Result<DataType> complex_from_py(PyObject* key, PyObject* props, size_t depth) {
+  auto is = [&](py::Interned& k) { return k.get().value_or(nullptr) == key; };
+  if (is(keys::timestamp)) {
+    // The time zone is looked at first and dropped silently when it is no str.
+    return unit_from_py(props, TypeKind::Timestamp, "Invalid unit");
+  }
+  if (is(keys::list)) return list_from_py(props, TypeKind::List, "list", depth);
+  if (is(keys::large_list)) return list_from_py(props, TypeKind::LargeList, "large_list", depth);
+  if (is(keys::list_view)) return list_from_py(props, TypeKind::ListView, "list_view", depth);
+  if (is(keys::large_list_view)) return list_from_py(props, TypeKind::LargeListView, "large_list_view", depth);
+  if (is(keys::time32)) return unit_from_py(props, TypeKind::Time32, "Invalid unit for time32");
+  if (is(keys::time64)) return unit_from_py(props, TypeKind::Time64, "Invalid unit for time64");
+  if (is(keys::duration)) return unit_from_py(props, TypeKind::Duration, "Invalid unit for duration");
+  if (is(keys::decimal128)) {
+    Ref precision = property(props, keys::precision);
+    auto p = index_in(precision.get(), 0, 255);
+    if (!p) return fail(invalid_data_type("missing precision for decimal128"));
+    Ref scale = property(props, keys::scale);
+    auto s = index_in(scale.get(), 0, 255);
+    return DataType::decimal128(static_cast<std::uint8_t>(*p), static_cast<std::uint8_t>(s.value_or(0)));
+  }
+  if (is(keys::vector_embeddings)) {
+    Ref dimensions = property(props, keys::dimensions);
+    auto d = index_u64(dimensions.get());
+    if (!d) return fail(invalid_data_type("missing dimensions for vector_embeddings"));
+    return DataType::vector_embeddings(*d);
+  }
+  if (is(keys::binary)) {
+    Ref length = property(props, keys::length);
+    auto n = index_in(length.get(), INT32_MIN, INT32_MAX);
+    if (!n) return fail(invalid_data_type("missing length for binary"));
+    return DataType::fixed_binary(static_cast<std::int32_t>(*n));
+  }
+  if (is(keys::struct_)) {
+    // Every failure inside the member list becomes the one message; the element's own error is
+    // not kept.
+    Ref fields = property(props, keys::fields);
+    if (!fields) return fail(invalid_data_type("missing fields for struct"));
+    auto list = fields_from_py(fields.get(), depth + 1);
+    if (!list) return fail(invalid_data_type("missing fields for struct"));
+    return DataType::struct_of(std::move(*list));
+  }
+  if (is(keys::map)) {
+    Ref k = property(props, keys::key_type);
+    if (!k) return fail(invalid_data_type("missing key-type for map"));
+    Ref v = property(props, keys::value_type);
+    if (!v) return fail(invalid_data_type("missing value-type for map"));
+    auto kf = field_from_py(k.get(), depth + 1);
+    if (!kf) return fail(std::move(kf.error()));
+    auto vf = field_from_py(v.get(), depth + 1);
+    if (!vf) return fail(std::move(vf.error()));
+    return DataType::map(std::move(*kf), std::move(*vf));
+  }
+  // dictionary
+  Ref k = property(props, keys::key_type);
+  if (!k) return fail(invalid_data_type("missing key-type for dictionary"));
+  Ref v = property(props, keys::value_type);
+  if (!v) return fail(invalid_data_type("missing value-type for dictionary"));
+  auto kt = data_type_from_py(k.get(), depth + 1);
+  if (!kt) return fail(std::move(kt.error()));
+  auto vt = data_type_from_py(v.get(), depth + 1);
+  if (!vt) return fail(std::move(vt.error()));
+  return DataType::dictionary(std::move(*kt), std::move(*vt));
+}
+
+std::string display(PyObject* obj) {
+  Ref text = Ref::steal(PyObject_Str(obj));
+  if (text) {
+    auto view = py::extract_str_view(text.get());
+    if (view) return std::string(*view);
+  }
+  PyErr_Clear();
+  return "<unprintable dict>";
+}
+
+Result<DataType> data_type_from_py(PyObject* obj, size_t depth) {
+  if (depth > kMaxDataTypeDepth) return fail(too_deep());
+  if (PyUnicode_Check(obj)) {
+    auto text = py::extract_str_view(obj);
+    if (!text) PyErr_Clear();
+    std::optional<TypeKind> kind = text ? plain_kind(*text) : std::nullopt;
+    if (!kind) return fail(py::value_error("Invalid DataType"));
+    return DataType::plain(*kind);
+  }
+  if (!PyDict_CheckExact(obj)) return fail(py::cannot_convert(obj, "PyDict"));
+  // The first of these keys whose value is a dict decides the kind; the others are ignored.
+  static py::Interned* const kProbeOrder[] = {
+      &keys::timestamp, &keys::list,       &keys::large_list, &keys::list_view,         &keys::large_list_view,
+      &keys::time32,    &keys::time64,     &keys::duration,   &keys::decimal128,        &keys::vector_embeddings,
+      &keys::binary,    &keys::struct_,    &keys::map,        &keys::dictionary,
+  };
+  for (py::Interned* key : kProbeOrder) {
+    auto k = key->get();
+    if (!k) return fail(std::move(k.error()));
+    PyObject* props = PyDict_GetItemWithError(obj, *k);  // borrowed
+    if (props == nullptr) {
+      if (PyErr_Occurred()) return py::fail_fetched();
+      continue;
+    }
+    if (!PyDict_Check(props)) continue;
+    Ref hold = Ref::borrow(props);  // the lookups below may run Python code that changes `obj`
+    return complex_from_py(*k, hold.get(), depth);
+  }
+  return fail(invalid_data_type(display(obj)));
+}
+
+// Field dicts and Field-shaped objects ---------------------------------------------------------
+
+Result<std::string> text_member(PyObject* value) {
+  if (value == nullptr) return py::fail_fetched();
+  return py::extract<std::string>(value);
+}
+
+// None gives absent, a str the text; anything else is an error the caller words.
+std::optional<std::optional<std::string>> optional_text(PyObject* value) {
+  if (value == nullptr) return std::nullopt;
+  if (value == Py_None) return std::optional<std::string>{};
+  auto text = py::extract<std::string>(value);
+  if (!text) return std::nullopt;
+  return std::optional<std::string>(std::move(*text));
+}
+
+std::optional<std::optional<Metadata>> optional_metadata(PyObject* value) {
+  if (value == nullptr) return std::nullopt;
+  if (value == Py_None) return std::optional<Metadata>{};
+  auto m = metadata_from_py(value);
+  if (!m) return std::nullopt;
+  return std::optional<Metadata>(std::move(*m));
+}
+
+Result<Field> field_from_dict(PyObject* dict, size_t depth) {
+  // Each key must be present; a missing key fails like a wrong value.
+  auto item = [&](py::Interned& key) -> Ref {
+    auto k = key.get();
+    if (!k) return {};
+    PyObject* v = PyDict_GetItemWithError(dict, *k);
+    if (v == nullptr && !PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, *k);
+    return Ref::borrow(v);
+  };
+  Field field{.name = {}, .data_type = DataType::plain(TypeKind::Bool)};
+
+  Ref name = item(keys::name);
+  auto text = text_member(name.get());
+  if (!text) return fail(py::value_error("Invalid `name` field in Field: " + py::diagnostic(std::move(text.error()))));
+  field.name = std::move(*text);
+
+  Ref type = item(keys::data_type);
+  auto data_type = type ? data_type_from_py(type.get(), depth) : Result<DataType>(py::fail_fetched());
+  if (!data_type) return fail(py::value_error("Invalid `data_type` field in Field"));
+  field.data_type = std::move(*data_type);
+
+  Ref description = item(keys::description);
+  auto d = optional_text(description.get());
+  if (!d) {
+    PyErr_Clear();
+    return fail(py::value_error("Invalid `description` field in Field"));
+  }
+  field.description = std::move(*d);
+
+  Ref metadata = item(keys::metadata);
+  auto m = optional_metadata(metadata.get());
+  if (!m) {
+    PyErr_Clear();
+    return fail(py::value_error("Invalid `metadata` field in Field"));
+  }
+  field.metadata = std::move(*m);
+
+  Ref constraints = item(keys::constraints);
+  if (!constraints) {
+    PyErr_Clear();
+    return fail(py::value_error("Invalid `constraints` field in Field"));
+  }
+  if (constraints.get() != Py_None) {
+    auto c = extract_constraints(constraints.get());
+    if (!c) return fail(py::value_error("Invalid `constraints` field in Field"));
+    field.constraints = std::move(*c);
+  }
+  return field;
+}
+
+Result<Field> field_from_object(PyObject* obj, size_t depth) {
+  auto attr = [&](py::Interned& key) -> Ref {
+    auto k = key.get();
+    if (!k) return {};
+    return Ref::steal(PyObject_GetAttr(obj, *k));
+  };
+  Field field{.name = {}, .data_type = DataType::plain(TypeKind::Bool)};
+
+  Ref name = attr(keys::_name);
+  auto text = text_member(name.get());
+  if (!text) return fail(py::value_error("Invalid `name` field in Field2: " + py::diagnostic(std::move(text.error()))));
+  field.name = std::move(*text);
+
+  // The data type goes through its Python form; every failure here passes on unchanged.
+  Ref type = attr(keys::data_type);
+  if (!type) return py::fail_fetched();
+  auto to_dict = keys::to_dict.get();
+  if (!to_dict) return fail(std::move(to_dict.error()));
+  Ref form = Ref::steal(PyObject_CallMethodObjArgs(type.get(), *to_dict, nullptr));
+  if (!form) return py::fail_fetched();
+  auto data_type = data_type_from_py(form.get(), depth);
+  if (!data_type) return fail(std::move(data_type.error()));
+  field.data_type = std::move(*data_type);
+
+  Ref description = attr(keys::_description);
+  auto d = optional_text(description.get());
+  if (!d) {
+    PyErr_Clear();
+    return fail(py::value_error("Invalid `description` field for Field"));
+  }
+  field.description = std::move(*d);
+
+  Ref metadata = attr(keys::_metadata);
+  auto m = optional_metadata(metadata.get());
+  if (!m) {
+    PyErr_Clear();
+    return fail(py::value_error("Invalid `metadata` field in Field"));
+  }
+  field.metadata = std::move(*m);
+
+  // No `constraints` attribute means no constraints; one that is there must be a Constraints.
+  Ref constraints = attr(keys::constraints);
+  if (!constraints) {
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return py::fail_fetched();
+    PyErr_Clear();
+    return field;
+  }
+  auto c = extract_constraints(constraints.get());
+  if (!c) return fail(py::value_error("Invalid `constraints` field for Field"));
+  field.constraints = std::move(*c);
+  return field;
+}
+
+Result<Field> field_from_py(PyObject* obj, size_t depth) {
+  if (PyDict_CheckExact(obj)) return field_from_dict(obj, depth);
+  return field_from_object(obj, depth);
+}
+
+// Wire to Python form --------------------------------------------------------------------------
+
+Status set(PyObject* dict, py::Interned& key, Result<Ref> value) {
+  if (!value) return fail(std::move(value.error()));
+  auto k = key.get();
+  if (!k) return fail(std::move(k.error()));
+  if (PyDict_SetItem(dict, *k, value->get()) < 0) return py::fail_fetched();
+  return {};
+}
+
+Result<Ref> new_dict() {
+  Ref d = Ref::steal(PyDict_New());
+  if (!d) return py::fail_fetched();
+  return d;
+}
+
+Result<Ref> one_key(py::Interned& key, Result<Ref> props) {
+  if (!props) return props;
+  auto d = new_dict();
+  if (!d) return d;
+  if (auto s = set(d->get(), key, std::move(props)); !s) return fail(std::move(s.error()));
+  return d;
+}
+
+template <class T>
+Result<Ref> int_of(T value) {
+  return py::to_python(value);
+}
+
+py::Interned& list_key(TypeKind kind) {
+  switch (kind) {
+    case TypeKind::LargeList: return keys::large_list;
+    case TypeKind::ListView: return keys::list_view;
+    case TypeKind::LargeListView: return keys::large_list_view;
+    default: return keys::list;  // List and FixedList
+  }
+}
+
+py::Interned& unit_key(TypeKind kind) {
+  switch (kind) {
+    case TypeKind::Time32: return keys::time32;
+    case TypeKind::Time64: return keys::time64;
+    default: return keys::duration;
+  }
+}
+
+// The plain names are few and read often: interned once, shared by every result.
+Result<Ref> plain_name(TypeKind kind) {
+  static PyObject* names[kTypeKindCount] = {};
+  PyObject*& name = names[static_cast<size_t>(kind)];
+  if (name == nullptr) {
+    std::string_view text = kind_name(kind);
+    name = PyUnicode_InternFromString(std::string(text).c_str());
+    if (name == nullptr) return py::fail_fetched();
+  }
+  return Ref::borrow(name);
+}
+
+}  // namespace
+
+Result<Ref> wire_data_type_into_py(const DataType& type) {
+  using T = DataType;
+  TypeKind kind = type.kind();
+  if (is_plain(kind)) return plain_name(kind);
+  auto props = new_dict();
+  if (!props) return props;
+  PyObject* p = props->get();
+  Status s;
+  py::Interned* outer = nullptr;
+  switch (kind) {
+    case TypeKind::FixedBinary:
+      outer = &keys::binary;
+      s = set(p, keys::length, int_of(type.as<T::FixedBinary>().length));
+      break;
+    case TypeKind::Timestamp: {
+      outer = &keys::timestamp;
+      const auto& ts = type.as<T::Timestamp>();
+      if (ts.timezone) s = set(p, keys::timezone, py::make_str(*ts.timezone));
+      if (s) s = set(p, keys::unit, duration_unit_into_py(ts.unit));
+      break;
+    }
+    case TypeKind::Decimal128: {
+      outer = &keys::decimal128;
+      const auto& d = type.as<T::Decimal128>();
+      s = set(p, keys::scale, int_of(d.scale));
+      if (s) s = set(p, keys::precision, int_of(d.precision));
+      break;
+    }
+    case TypeKind::FixedList:
+    case TypeKind::List:
+    case TypeKind::LargeList:
+    case TypeKind::ListView:
+    case TypeKind::LargeListView: {
+      outer = &list_key(kind);
+      const auto& list = type.as<T::ListOf>();
+      if (kind == TypeKind::FixedList) s = set(p, keys::length, int_of(list.length));
+      if (s) s = set(p, keys::value_type, wire_field_into_py_dict(*list.value));
+      break;
+    }
+    case TypeKind::Time32:
+    case TypeKind::Time64:
+    case TypeKind::Duration:
+      outer = &unit_key(kind);
+      s = set(p, keys::unit, duration_unit_into_py(type.as<T::Unit>().unit));
+      break;
+    case TypeKind::Dictionary: {
+      outer = &keys::dictionary;
+      const auto& d = type.as<T::Dictionary>();
+      s = set(p, keys::key_type, wire_data_type_into_py(*d.key));
+      if (s) s = set(p, keys::value_type, wire_data_type_into_py(*d.value));
+      break;
+    }
+    case TypeKind::Map: {
+      outer = &keys::map;
+      const auto& m = type.as<T::Map>();
+      s = set(p, keys::key_type, wire_field_into_py_dict(*m.key));
+      if (s) s = set(p, keys::value_type, wire_field_into_py_dict(*m.value));
+      break;
+    }
+    case TypeKind::Struct: {
+      outer = &keys::struct_;
+      const auto& fields = type.as<T::Struct>().fields;
+      Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(fields.size())));
+      if (!list) return py::fail_fetched();
+      for (size_t i = 0; i < fields.size(); ++i) {
+        auto item = wire_field_into_py_dict(fields[i]);
+        if (!item) return item;
+        PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item->release());
+      }
+      s = set(p, keys::fields, std::move(list));
+      break;
+    }
+    default:  // VectorEmbeddings
+      outer = &keys::vector_embeddings;
+      s = set(p, keys::dimensions, int_of(type.as<T::VectorEmbeddings>().dimensions));
+      break;
+  }
+  if (!s) return fail(std::move(s.error()));
+  return one_key(*outer, std::move(props));
+}
+
+Result<Ref> wire_field_into_py_dict(const Field& field) {
+  auto d = new_dict();
+  if (!d) return d;
+  PyObject* p = d->get();
+  Status s = set(p, keys::name, py::make_str(field.name));
+  if (s) s = set(p, keys::data_type, wire_data_type_into_py(field.data_type));
+  if (s) s = set(p, keys::description, py::to_python(field.description));
+  if (s) s = set(p, keys::metadata, field.metadata ? metadata_into_py(*field.metadata) : Ref::borrow(Py_None));
+  if (s) s = set(p, keys::constraints, field.constraints ? constraints_into_py(*field.constraints) : Ref::borrow(Py_None));
+  if (!s) return fail(std::move(s.error()));
+  return d;
+}
+
+Result<DataType> wire_data_type_from_py(PyObject* obj) { return data_type_from_py(obj, 1); }
+Result<Field> wire_field_from_py(PyObject* obj) { return field_from_py(obj, 1); }
+Result<std::vector<Field>> extract_wire_fields(PyObject* obj) { return fields_from_py(obj, 1); }
+
+Result<DurationUnit> duration_unit_from_py(PyObject* obj) {
+  Ref text_obj;
+  if (PyUnicode_Check(obj)) {
+    text_obj = Ref::borrow(obj);
+  } else {
+    auto value = keys::value.get();
+    if (!value) return fail(std::move(value.error()));
+    text_obj = Ref::steal(PyObject_GetAttr(obj, *value));
+    if (!text_obj) return py::fail_fetched();
+  }
+  auto text = py::extract_str_view(text_obj.get());
+  if (!text) return fail(std::move(text.error()));
+  auto unit = duration_unit_from_text(*text);
+  if (!unit) return fail(py::value_error("Invalid DurationUnit"));
+  return *unit;
+}
+
+Result<Ref> duration_unit_into_py(DurationUnit unit) {
+  // The kit's own class, looked up on every call: the import is served from sys.modules after the
+  // first time.
+  Ref module = Ref::steal(PyImport_ImportModule("kvt.core.modeling"));
+  if (!module) return py::fail_fetched();
+  auto name = keys::DurationUnit.get();
+  if (!name) return fail(std::move(name.error()));
+  Ref cls = Ref::steal(PyObject_GetAttr(module.get(), *name));
+  if (!cls) return py::fail_fetched();
+  auto text = py::make_str(to_text(unit));
+  if (!text) return text;
+  Ref out = Ref::steal(PyObject_CallFunctionObjArgs(cls.get(), text->get(), nullptr));
+  if (!out) return py::fail_fetched();
+  return out;
+}
+
+Result<Metadata> metadata_from_py(PyObject* obj) {
+  if (!PyDict_Check(obj)) return fail(py::cannot_convert(obj, "PyDict"));
+  Metadata out;
+  Py_ssize_t pos = 0;
+  PyObject *key = nullptr, *value = nullptr;
+  while (PyDict_Next(obj, &pos, &key, &value)) {
+    auto k = py::extract<std::string>(key);
+    if (!k) return fail(std::move(k.error()));
+    auto v = py::extract<std::string>(value);
+    if (!v) return fail(std::move(v.error()));
+    out.insert_or_assign(std::move(*k), std::move(*v));
+  }
+  return out;
+}
+
+Result<Ref> metadata_into_py(const Metadata& metadata) {
+  auto d = new_dict();
+  if (!d) return d;
+  for (const auto& [k, v] : metadata) {
+    auto key = py::make_str(k);
+    if (!key) return key;
+    auto value = py::make_str(v);
+    if (!value) return value;
+    if (PyDict_SetItem(d->get(), key->get(), value->get()) < 0) return py::fail_fetched();
+  }
+  return d;
+}
+
+}  // namespace kvt::wire

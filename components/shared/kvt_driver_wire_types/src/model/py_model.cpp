@@ -1,0 +1,294 @@
+// CoreModel, Sampling and SamplingMethod: the Python classes over the wire model records.
+#include "kvt_driver_wire_types/py_model.hpp"
+
+#include "kvt_driver_wire_types/py_forms.hpp"
+#include "py_keys.hpp"
+
+namespace kvt::wire {
+
+using py::fail;
+using py::Ref;
+using py::Result;
+
+namespace {
+
+constexpr const char* kCoreModelDoc =
+    "Represents a data product model.\n"
+    "\n"
+    "The model record is read permissively: keys that a wire model's top level does not define are\n"
+    "ignored rather than refused, because refusing them would break every older consumer as soon as\n"
+    "a newer producer adds a field. Strictness belongs to the wire data type instead, whose reader\n"
+    "accepts only the type names it knows.";
+
+// CoreModel(name, fields=None, description=None, sampling=None)
+Result<Model> make_core_model(const py::Args& args) {
+  Model model;
+  auto name = args.get<std::string>(0);
+  if (!name) return fail(std::move(name.error()));
+  model.name = std::move(*name);
+  if (args.given(1) && args[1] != Py_None) {
+    auto fields = extract_wire_fields(args[1]);
+    if (!fields) return fail(py::argument_error(args.name(1), std::move(fields.error())));
+    model.fields = std::move(*fields);
+  }
+  auto description = args.optional<std::string>(2);
+  if (!description) return fail(std::move(description.error()));
+  model.description = std::move(*description);
+  if (args.given(3) && args[3] != Py_None) {
+    auto sampling = extract_sampling(args[3]);
+    if (!sampling) return fail(py::argument_error(args.name(3), std::move(sampling.error())));
+    model.sampling = *sampling;
+  }
+  return model;
+}
+
+Result<Ref> model_fields(const Model& model) {
+  Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(model.fields.size())));
+  if (!list) return py::fail_fetched();
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    auto item = wire_field_into_py_dict(model.fields[i]);
+    if (!item) return item;
+    PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item->release());
+  }
+  return list;
+}
+
+// The value under `key` of a config dict, by the dict's own lookup; empty when missing.
+Ref config_item(PyObject* dict, py::Interned& key) {
+  auto k = key.get();
+  if (!k) return {};
+  Ref v = Ref::steal(PyObject_GetItem(dict, *k));
+  if (!v) PyErr_Clear();
+  return v;
+}
+
+// CoreModel.from_config(dict): all four keys must be there; each failure gets its own message and
+// the underlying error is dropped.
+Result<Ref> core_model_from_config(const py::Args& args) {
+  PyObject* dict = args[0];
+  if (!PyDict_Check(dict)) return fail(py::argument_error(args.name(0), py::cannot_convert(dict, "PyDict")));
+  auto invalid = [](const char* key) {
+    return fail(py::value_error(std::string("Invalid field `") + key + "` for Model"));
+  };
+  Model model;
+  Ref name = config_item(dict, keys::name);
+  if (!name || !PyUnicode_Check(name.get())) return invalid("name");
+  auto text = py::extract<std::string>(name.get());
+  if (!text) return invalid("name");
+  model.name = std::move(*text);
+
+  Ref description = config_item(dict, keys::description);
+  if (!description) return invalid("description");
+  if (description.get() != Py_None) {
+    auto d = py::extract<std::string>(description.get());
+    if (!d) return invalid("description");
+    model.description = std::move(*d);
+  }
+
+  Ref fields = config_item(dict, keys::fields);
+  if (!fields) return invalid("fields");
+  auto list = extract_wire_fields(fields.get());
+  if (!list) return invalid("fields");
+  model.fields = std::move(*list);
+
+  Ref sampling = config_item(dict, keys::sampling);
+  if (!sampling) return invalid("sampling");
+  if (sampling.get() != Py_None) {
+    auto s = extract_sampling(sampling.get());
+    if (!s) return invalid("sampling");
+    model.sampling = *s;
+  }
+  return core_model_into_py(std::move(model));
+}
+
+std::optional<bool> models_compare(const Model& a, const Model& b, int op) {
+  if (op == Py_EQ) return a == b;
+  if (op == Py_NE) return !(a == b);
+  return std::nullopt;
+}
+
+// Sampling(method, limit)
+Result<SamplingEntry> make_sampling(const py::Args& args) {
+  auto method = args.get<SamplingMethod>(0);
+  if (!method) return fail(std::move(method.error()));
+  auto limit = args.optional<std::uint32_t>(1);
+  if (!limit) return fail(std::move(limit.error()));
+  return SamplingEntry{*method, *limit};
+}
+
+Result<Ref> sampling_to_dict(const SamplingEntry& entry) {
+  Ref d = Ref::steal(PyDict_New());
+  if (!d) return py::fail_fetched();
+  auto method = py::make_str(to_text(entry.method));
+  if (!method) return method;
+  if (PyDict_SetItemString(d.get(), "method", method->get()) < 0) return py::fail_fetched();
+  if (entry.limit) {
+    auto limit = py::to_python(*entry.limit);
+    if (!limit) return limit;
+    if (PyDict_SetItemString(d.get(), "limit", limit->get()) < 0) return py::fail_fetched();
+  }
+  return d;
+}
+
+Result<Ref> method_to_string(const SamplingMethod& method) { return py::make_str(to_text(method)); }
+
+Result<Ref> constraints_not_null(const py::Args&) { return constraints_into_py(Constraints{{}, {}, false}); }
+Result<Ref> constraints_nullable(const py::Args&) { return constraints_into_py(Constraints{{}, {}, true}); }
+
+}  // namespace
+
+Result<Ref> core_model_into_py(Model model) { return py::wrap<Model>(std::move(model)); }
+
+Result<Model> core_model_from_py(PyObject* obj) {
+  auto type = py::type_of<Model>();
+  if (!type) return fail(std::move(type.error()));
+  if (PyObject_TypeCheck(obj, *type)) return py::extract<Model>(obj);
+  auto attr = [&](py::Interned& key) -> Result<Ref> {
+    auto k = key.get();
+    if (!k) return fail(std::move(k.error()));
+    Ref v = Ref::steal(PyObject_GetAttr(obj, *k));
+    if (!v) return py::fail_fetched();
+    return v;
+  };
+  Model model;
+  auto name = attr(keys::name);
+  if (!name) return fail(std::move(name.error()));
+  auto text = py::extract<std::string>(name->get());
+  if (!text) return fail(std::move(text.error()));
+  model.name = std::move(*text);
+
+  auto description = attr(keys::description);
+  if (!description) return fail(std::move(description.error()));
+  auto d = py::extract<std::optional<std::string>>(description->get());
+  if (!d) return fail(std::move(d.error()));
+  model.description = std::move(*d);
+
+  auto fields = attr(keys::fields);
+  if (!fields) return fail(std::move(fields.error()));
+  auto list = extract_wire_fields(fields->get());
+  if (!list) return fail(std::move(list.error()));
+  model.fields = std::move(*list);
+
+  auto sampling = attr(keys::sampling);
+  if (!sampling) return fail(std::move(sampling.error()));
+  if (sampling->get() != Py_None) {
+    auto s = sampling_py_conversion(sampling->get());
+    if (!s) return fail(std::move(s.error()));
+    model.sampling = *s;
+  }
+  return model;
+}
+
+Result<SamplingEntry> sampling_py_conversion(PyObject* obj) {
+  auto type = py::type_of<SamplingEntry>();
+  if (!type) return fail(std::move(type.error()));
+  if (PyObject_TypeCheck(obj, *type)) return py::extract<SamplingEntry>(obj);
+
+  auto method_key = keys::method.get();
+  if (!method_key) return fail(std::move(method_key.error()));
+  Ref method = Ref::steal(PyObject_GetAttr(obj, *method_key));
+  if (!method) return py::fail_fetched();
+  auto to_string = keys::to_string.get();
+  if (!to_string) return fail(std::move(to_string.error()));
+  Ref text_obj = Ref::steal(PyObject_CallMethodObjArgs(method.get(), *to_string, nullptr));
+  if (!text_obj) return py::fail_fetched();
+  auto text = py::extract<std::string>(text_obj.get());
+  if (!text) return fail(std::move(text.error()));
+  auto m = sampling_method_from_text(*text);
+  if (!m) return fail(py::value_error("Unknown SamplingMethod: " + *text));
+
+  auto limit_key = keys::limit.get();
+  if (!limit_key) return fail(std::move(limit_key.error()));
+  Ref limit = Ref::steal(PyObject_GetAttr(obj, *limit_key));
+  if (!limit) return py::fail_fetched();
+  auto l = py::extract<std::optional<std::uint32_t>>(limit.get());
+  if (!l) return fail(std::move(l.error()));
+  return SamplingEntry{*m, *l};
+}
+
+Result<SamplingEntry> extract_sampling(PyObject* obj) { return py::extract<SamplingEntry>(obj); }
+
+Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view argument) {
+  if (auto s = py::check_instance<Model>(obj); !s) return fail(py::argument_error(argument, std::move(s.error())));
+  auto borrow = py::SharedBorrow::take(obj);
+  if (!borrow) return fail(std::move(borrow.error()));
+  return BorrowedModel(std::move(*borrow), &py::payload<Model>(obj));
+}
+
+Result<Ref> constraints_into_py(Constraints constraints) { return py::wrap<Constraints>(std::move(constraints)); }
+
+Result<Constraints> extract_constraints(PyObject* obj) { return py::extract<Constraints>(obj); }
+
+}  // namespace kvt::wire
+
+namespace kvt::py {
+
+using wire::Constraints;
+using wire::Model;
+using wire::SamplingEntry;
+using wire::SamplingMethod;
+
+ClassDef& Binding<Model>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<Model>("CoreModel");
+    d.module = "kvt.core._bindings";
+    d.text_signature = "(name, fields=None, description=None, sampling=None)";
+    d.doc = wire::kCoreModelDoc;
+    d.constructor = &constructor<Model, &wire::make_core_model>;
+    d.properties = {
+        readonly_member_property<&Model::name>("name"),
+        readonly_member_property<&Model::description>("description"),
+        PyGetSetDef{"fields", &getter<Model, &wire::model_fields>, nullptr, nullptr, nullptr},
+        readonly_member_property<&Model::sampling>("sampling"),
+    };
+    d.methods = {static_method<Model, "from_config", "(dict)", &wire::core_model_from_config>(d)};
+    d.slots = {
+        {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<Model, &wire::models_compare>)},
+        {Py_tp_hash, reinterpret_cast<void*>(&PyObject_HashNotImplemented)},
+    };
+    return d;
+  }());
+  return def;
+}
+
+ClassDef& Binding<SamplingEntry>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<SamplingEntry>("Sampling");
+    d.module = "kvt.core._bindings";
+    d.text_signature = "(method, limit)";
+    d.constructor = &constructor<SamplingEntry, &wire::make_sampling>;
+    d.properties = {
+        readonly_member_property<&SamplingEntry::method>("method"),
+        readonly_member_property<&SamplingEntry::limit>("limit"),
+    };
+    d.methods = {noargs_method<SamplingEntry, "to_dict", &wire::sampling_to_dict>(d)};
+    return d;
+  }());
+  return def;
+}
+
+ClassDef& Binding<SamplingMethod>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = enum_class_def<SamplingMethod>("SamplingMethod");
+    d.module = "kvt.core._bindings";
+    d.methods = {noargs_method<SamplingMethod, "to_string", &wire::method_to_string>(d)};
+    return d;
+  }());
+  return def;
+}
+
+Result<Ref> Binding<SamplingMethod>::to_python(SamplingMethod value) { return wrap<SamplingMethod>(value); }
+
+ClassDef& Binding<Constraints>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<Constraints>("Constraints");
+    d.methods = {
+        static_method<Constraints, "not_null", "()", &wire::constraints_not_null>(d),
+        static_method<Constraints, "nullable", "()", &wire::constraints_nullable>(d),
+    };
+    return d;
+  }());
+  return def;
+}
+
+}  // namespace kvt::py
