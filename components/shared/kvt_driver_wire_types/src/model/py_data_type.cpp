@@ -4,7 +4,6 @@
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "py_keys.hpp"
-#include "python_binding/diagnostic.hpp"
 
 namespace kvt::wire {
 
@@ -264,7 +263,7 @@ Result<Field> field_from_dict(PyObject* dict, size_t depth) {
 
   Ref name = item(keys::name);
   auto text = text_member(name.get());
-  if (!text) return fail(py::value_error("Invalid `name` field in Field: " + py::diagnostic(std::move(text.error()))));
+  if (!text) return fail(py::value_error("Invalid `name` field in Field: " + std::move(text.error()).debug()));
   field.name = std::move(*text);
 
   Ref type = item(keys::data_type);
@@ -311,7 +310,7 @@ Result<Field> field_from_object(PyObject* obj, size_t depth) {
 
   Ref name = attr(keys::_name);
   auto text = text_member(name.get());
-  if (!text) return fail(py::value_error("Invalid `name` field in Field2: " + py::diagnostic(std::move(text.error()))));
+  if (!text) return fail(py::value_error("Invalid `name` field in Field2: " + std::move(text.error()).debug()));
   field.name = std::move(*text);
 
   // The data type goes through its Python form; every failure here passes on unchanged.
