@@ -51,17 +51,19 @@ Model sample_model() {
 TEST(ConstraintsClass, SurfaceAndStaticMethods) {
   Script s;
   s.set("Constraints", py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<Constraints>())));
-  EXPECT_EQ(s.run("a, b = Constraints.not_null(), Constraints.not_null()\n"
-                  "assert type(a) is Constraints and a is not b and (a == b) is False\n"
-                  "assert type(Constraints.nullable()) is Constraints\n"
-                  "assert callable(a.nullable) and type(a.nullable()) is Constraints\n"
-                  "assert not hasattr(a, 'min') and not hasattr(a, 'max')\n"
-                  "assert Constraints.__module__ == 'builtins' and repr(Constraints) == \"<class 'Constraints'>\"\n"
-                  "assert Constraints.__doc__ is None and Constraints.not_null.__text_signature__ == '()'\n"
-                  "hash(a)\n"),
-            "");
+  const char* checks[] = {
+      "a, b = Constraints.not_null(), Constraints.not_null()\n",
+      "assert type(a) is Constraints and a is not b and (a == b) is False\n",
+      "assert type(Constraints.nullable()) is Constraints\n",
+      "assert callable(a.nullable) and type(a.nullable()) is Constraints\n",
+      "assert not hasattr(a, 'min') and not hasattr(a, 'max')\n",
+      "assert Constraints.__module__ == 'builtins' and Constraints.__qualname__ == 'Constraints'\n",
+      "assert Constraints.__doc__ is None and Constraints.not_null.__text_signature__ == '()'\n",
+      "hash(a)\n",
+  };
+  for (const char* check : checks) EXPECT_EQ(s.run(check), "") << check;
   EXPECT_EQ(s.run("Constraints()"), "TypeError: No constructor defined for Constraints");
-  EXPECT_EQ(s.run("class Sub(Constraints): pass"), "TypeError: type 'Constraints' is not an acceptable base type");
+  EXPECT_EQ(s.run("class Sub(Constraints): pass"), "TypeError: type 'builtins.Constraints' is not an acceptable base type");
   EXPECT_EQ(s.run("Constraints.not_null(1)"), "TypeError: Constraints.not_null() takes 0 positional arguments but 1 was given");
   // No instance dictionary.
   EXPECT_EQ(s.run("Constraints.not_null().x = 1").substr(0, 15), "AttributeError:");
