@@ -103,6 +103,8 @@ class DataType {
   static DataType struct_of(std::vector<Field> fields);
   static DataType vector_embeddings(std::uint64_t dimensions);
 
+  // A placeholder (bool) for a record that a reader is still filling in.
+  DataType();
   DataType(const DataType&);
   DataType(DataType&&) noexcept;
   DataType& operator=(const DataType&);

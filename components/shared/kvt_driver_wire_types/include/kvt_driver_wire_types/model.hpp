@@ -14,7 +14,7 @@
 namespace kvt::wire {
 
 // Keys are unique and ordered by their UTF-8 bytes (std::string compares bytes as unsigned).
-using Metadata = std::map<std::string, std::string, std::less<>>;
+using Metadata = std::map<std::string, std::string>;
 
 struct Constraints {
   std::optional<std::string> min;

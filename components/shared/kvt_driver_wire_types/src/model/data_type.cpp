@@ -59,6 +59,7 @@ std::optional<TypeKind> plain_kind(std::string_view name) {
 }
 
 DataType::DataType(TypeKind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
+DataType::DataType() : kind_(TypeKind::Bool) {}
 DataType::DataType(const DataType&) = default;
 DataType::DataType(DataType&&) noexcept = default;
 DataType& DataType::operator=(const DataType&) = default;

@@ -1,0 +1,195 @@
+#pragma once
+// Wire models in JSON. Every record reads the same grammar from four inputs: an in-memory JSON
+// value, a borrowed value inside an enclosing data type, buffered content that an enclosing reader
+// kept, and JSON text at the reader's position. The flavours differ only in the wording of a few
+// errors and in the position that errors read from text carry.
+//
+// The records are lenient (unknown keys are skipped, so that a newer producer's additions do not
+// break a reader); the data type is strict about the names it accepts.
+#include <vector>
+
+#include "json/json.hpp"
+#include "kvt_driver_wire_types/model.hpp"
+
+namespace kvt::wire {
+
+// Readers --------------------------------------------------------------------------------------
+
+json::Result<Model> read_wire_model_json_value(const json::Value& value);
+json::Result<Model> read_wire_model_buffered(const json::Value& content);
+json::Result<Model> read_wire_model_json_text(json::TextReader& reader);
+
+// The `fields` array of a model.
+json::Result<std::vector<Field>> read_wire_field_json_value(const json::Value& value);
+json::Result<std::vector<Field>> read_wire_field_buffered(const json::Value& content);
+json::Result<std::vector<Field>> read_wire_field_json_text(json::TextReader& reader);
+// One field nested in a data type.
+json::Result<Field> read_wire_field_from_value(const json::Value& value);
+
+json::Result<Constraints> read_wire_constraints_json_value(const json::Value& value);
+json::Result<Constraints> read_wire_constraints_buffered(const json::Value& content);
+json::Result<Constraints> read_wire_constraints_json_text(json::TextReader& reader);
+json::Result<Constraints> read_wire_constraints_nested(const json::Value& value);
+
+json::Result<SamplingEntry> read_wire_sampling_entry_json_value(const json::Value& value);
+json::Result<SamplingEntry> read_wire_sampling_entry_buffered(const json::Value& content);
+json::Result<SamplingEntry> read_wire_sampling_entry_json_text(json::TextReader& reader);
+
+// Writers: objects keep their keys in the order written; absent values are written as null.
+json::Value write_wire_model(const Model& model);
+json::Value write_wire_field(const Field& field);
+// Adds "constraints" (an object, or null) to a field object being built.
+void write_wire_constraints(json::Object& field, const std::optional<Constraints>& constraints);
+
+}  // namespace kvt::wire
+
+namespace kvt::json {
+
+template <>
+struct EnumOf<wire::SamplingMethod> {
+  static constexpr const auto& names = wire::kSamplingMethodTexts;
+};
+
+template <>
+struct Codec<wire::DurationUnit> {
+  static Result<wire::DurationUnit> read(const Value& v, Tree mode);
+  template <class Sink>
+  static void write(Sink& s, wire::DurationUnit unit) {
+    s.string(wire::to_text(unit));
+  }
+};
+
+template <>
+struct Codec<wire::DataType> {
+  static Result<wire::DataType> read(TextReader& r);
+  static Result<wire::DataType> read(const Value& v, Tree mode);
+  template <class Sink>
+  static void write(Sink& s, const wire::DataType& type);
+};
+
+template <>
+struct RecordOf<wire::Constraints> {
+  static constexpr std::string_view expecting = "struct Constraints";
+  static constexpr auto fields = std::tuple{
+      field<&wire::Constraints::min>("min", optional),
+      field<&wire::Constraints::max>("max", optional),
+      field<&wire::Constraints::nullable>("nullable"),
+  };
+};
+
+template <>
+struct RecordOf<wire::Field> {
+  static constexpr std::string_view expecting = "struct Field";
+  static constexpr auto fields = std::tuple{
+      field<&wire::Field::name>("name"),
+      field<&wire::Field::data_type>("data_type"),
+      field<&wire::Field::description>("description", optional),
+      field<&wire::Field::metadata>("metadata", optional),
+      field<&wire::Field::constraints>("constraints", optional),
+  };
+};
+
+template <>
+struct RecordOf<wire::SamplingEntry> {
+  static constexpr std::string_view expecting = "struct SamplingEntry";
+  static constexpr auto fields = std::tuple{
+      field<&wire::SamplingEntry::method>("method"),
+      field<&wire::SamplingEntry::limit>("limit", optional),
+  };
+};
+
+template <>
+struct RecordOf<wire::Model> {
+  static constexpr std::string_view expecting = "struct Model";
+  static constexpr auto fields = std::tuple{
+      field<&wire::Model::name>("name"),
+      field<&wire::Model::description>("description", optional),
+      field<&wire::Model::fields>("fields").alias("attributes"),
+      field<&wire::Model::sampling>("sampling", optional),
+  };
+};
+
+template <class Sink>
+void Codec<wire::DataType>::write(Sink& s, const wire::DataType& type) {
+  using wire::TypeKind;
+  using T = wire::DataType;
+  TypeKind kind = type.kind();
+  if (wire::is_plain(kind)) {
+    s.string(wire::kind_name(kind));
+    return;
+  }
+  auto field = [&s](std::string_view key, const wire::Field& f) {
+    s.key(key);
+    Codec<wire::Field>::write(s, f);
+  };
+  s.begin_object();
+  s.key(wire::kind_name(kind));
+  s.begin_object();
+  switch (kind) {
+    case TypeKind::FixedBinary:
+      s.key("length");
+      s.i64(type.as<T::FixedBinary>().length);
+      break;
+    case TypeKind::Timestamp: {
+      const auto& ts = type.as<T::Timestamp>();
+      s.key("unit");
+      s.string(wire::to_text(ts.unit));
+      if (ts.timezone) {
+        s.key("timezone");
+        s.string(*ts.timezone);
+      }
+      break;
+    }
+    case TypeKind::Decimal128: {
+      const auto& d = type.as<T::Decimal128>();
+      s.key("precision");
+      s.u64(d.precision);
+      s.key("scale");
+      s.u64(d.scale);
+      break;
+    }
+    case TypeKind::List:
+    case TypeKind::LargeList:
+    case TypeKind::ListView:
+    case TypeKind::LargeListView:
+      field("value-type", *type.as<T::ListOf>().value);
+      break;
+    case TypeKind::FixedList:
+      field("value-type", *type.as<T::ListOf>().value);
+      s.key("length");
+      s.i64(type.as<T::ListOf>().length);
+      break;
+    case TypeKind::Time32:
+    case TypeKind::Time64:
+    case TypeKind::Duration:
+      s.key("unit");
+      s.string(wire::to_text(type.as<T::Unit>().unit));
+      break;
+    case TypeKind::Dictionary: {
+      const auto& d = type.as<T::Dictionary>();
+      s.key("key-type");
+      write(s, *d.key);
+      s.key("value-type");
+      write(s, *d.value);
+      break;
+    }
+    case TypeKind::Map: {
+      const auto& m = type.as<T::Map>();
+      field("key-type", *m.key);
+      field("value-type", *m.value);
+      break;
+    }
+    case TypeKind::Struct:
+      s.key("fields");
+      Codec<std::vector<wire::Field>>::write(s, type.as<T::Struct>().fields);
+      break;
+    default:  // VectorEmbeddings
+      s.key("dimensions");
+      s.u64(type.as<T::VectorEmbeddings>().dimensions);
+      break;
+  }
+  s.end_object();
+  s.end_object();
+}
+
+}  // namespace kvt::json

@@ -1,0 +1,252 @@
+// The wire data type in JSON: a plain name (any letter case), or an object with one key naming a
+// parameterised kind and an object of its properties.
+#include <array>
+
+#include "kvt_driver_wire_types/json.hpp"
+#include "unicode_case/lowercase.hpp"
+
+namespace kvt::json {
+
+using decode::Found;
+using wire::DataType;
+using wire::TypeKind;
+
+namespace {
+
+// The accepted object keys, in the order the unknown-key message lists them.
+constexpr std::array<std::string_view, 15> kObjectKeys = {
+    "decimal128", "binary",   "list",     "fixed_list", "large_list", "list_view", "large_list_view", "timestamp",
+    "time32",     "time64",   "duration", "map",        "dictionary", "struct",    "vector_embeddings",
+};
+constexpr std::array<TypeKind, 15> kObjectKinds = {
+    TypeKind::Decimal128, TypeKind::FixedBinary, TypeKind::List,     TypeKind::FixedList,  TypeKind::LargeList,
+    TypeKind::ListView,   TypeKind::LargeListView, TypeKind::Timestamp, TypeKind::Time32,  TypeKind::Time64,
+    TypeKind::Duration,   TypeKind::Map,         TypeKind::Dictionary, TypeKind::Struct,   TypeKind::VectorEmbeddings,
+};
+
+constexpr std::string_view kExpecting = "expecting a valid data type";
+
+// Nested data types are read recursively from trees; text is bounded by the reader's own limit,
+// but a tree handed in by native code is not, so the depth is counted here too.
+thread_local std::size_t tree_depth = 0;
+
+struct DepthGuard {
+  DepthGuard() { ++tree_depth; }
+  ~DepthGuard() { --tree_depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+Result<DataType> from_name(std::string_view text) {
+  std::string lower = unicode::to_lowercase(text);
+  if (auto kind = wire::plain_kind(lower)) return DataType::plain(*kind);
+  return fail(Error::data("invalid conversion type: " + lower + " not supported"));
+}
+
+// A property that is required and has a dashed and an underscore spelling; the dashed one wins
+// when both are there, even when it is the bad one.
+Result<const Value*> twin(const Object& props, std::string_view dashed, std::string_view underscored) {
+  if (const Value* v = props.find(dashed)) return v;
+  if (const Value* v = props.find(underscored)) return v;
+  return fail(Error::data("missing field `" + std::string(dashed) + "` (or `" + std::string(underscored) + "`)"));
+}
+
+Result<const Value*> required(const Object& props, std::string_view key) {
+  if (const Value* v = props.find(key)) return v;
+  return fail(missing_field_error(key));
+}
+
+template <class T>
+Result<T> property(const Object& props, std::string_view key) {
+  auto v = required(props, key);
+  if (!v) return fail(std::move(v.error()));
+  return Codec<T>::read(**v, Tree::value);
+}
+
+Result<wire::Field> field_property(const Object& props, std::string_view dashed, std::string_view underscored) {
+  auto v = twin(props, dashed, underscored);
+  if (!v) return fail(std::move(v.error()));
+  return wire::read_wire_field_from_value(**v);
+}
+
+Result<DataType> type_property(const Object& props, std::string_view dashed, std::string_view underscored) {
+  auto v = twin(props, dashed, underscored);
+  if (!v) return fail(std::move(v.error()));
+  return Codec<DataType>::read(**v, Tree::value);
+}
+
+Result<wire::DurationUnit> unit_property(const Object& props) {
+  auto v = required(props, "unit");
+  if (!v) return fail(std::move(v.error()));
+  return Codec<wire::DurationUnit>::read(**v, Tree::value);
+}
+
+std::string_view not_an_object_message(TypeKind kind) {
+  switch (kind) {
+    case TypeKind::FixedBinary: return "missing fixed_binary properties";
+    case TypeKind::Decimal128: return "missing decimal128";
+    case TypeKind::Timestamp: return "missing timestamp properties";
+    case TypeKind::Struct: return "missing struct properties";
+    case TypeKind::VectorEmbeddings: return "missing vector_embeddings properties";
+    default: return "expected object property";
+  }
+}
+
+// The kind named by the object's key and its properties, read in the order of the wire grammar.
+Result<DataType> from_entry(std::string_view key, const Value& value) {
+  std::size_t i = 0;
+  while (i < kObjectKeys.size() && kObjectKeys[i] != key) ++i;
+  if (i == kObjectKeys.size()) return fail(unknown_variant_error(key, kObjectKeys));
+  TypeKind kind = kObjectKinds[i];
+  const Object* props = value.as_object();
+  if (props == nullptr) return fail(Error::data(std::string(not_an_object_message(kind))));
+
+  switch (kind) {
+    case TypeKind::FixedBinary: {
+      auto length = property<std::int32_t>(*props, "length");
+      if (!length) return fail(std::move(length.error()));
+      return DataType::fixed_binary(*length);
+    }
+    case TypeKind::Decimal128: {
+      auto precision = property<std::uint8_t>(*props, "precision");
+      if (!precision) return fail(std::move(precision.error()));
+      std::optional<std::uint8_t> scale;
+      if (const Value* v = props->find("scale")) {
+        auto s = Codec<std::optional<std::uint8_t>>::read(*v, Tree::value);
+        if (!s) return fail(std::move(s.error()));
+        scale = *s;
+      }
+      return DataType::decimal128(*precision, scale.value_or(0));
+    }
+    case TypeKind::List:
+    case TypeKind::LargeList:
+    case TypeKind::ListView:
+    case TypeKind::LargeListView: {
+      auto field = field_property(*props, "value-type", "value_type");
+      if (!field) return fail(std::move(field.error()));
+      return DataType::list_of(kind, std::move(*field));
+    }
+    case TypeKind::FixedList: {
+      auto field = field_property(*props, "value-type", "value_type");
+      if (!field) return fail(std::move(field.error()));
+      auto length = property<std::int32_t>(*props, "length");
+      if (!length) return fail(std::move(length.error()));
+      return DataType::fixed_list(std::move(*field), *length);
+    }
+    case TypeKind::Timestamp: {
+      auto unit = unit_property(*props);
+      if (!unit) return fail(std::move(unit.error()));
+      std::optional<std::string> timezone;
+      if (const Value* v = props->find("timezone")) {
+        auto tz = Codec<std::optional<std::string>>::read(*v, Tree::value);
+        if (!tz) return fail(std::move(tz.error()));
+        timezone = std::move(*tz);
+      }
+      return DataType::timestamp(*unit, std::move(timezone));
+    }
+    case TypeKind::Time32:
+    case TypeKind::Time64:
+    case TypeKind::Duration: {
+      auto unit = unit_property(*props);
+      if (!unit) return fail(std::move(unit.error()));
+      return DataType::with_unit(kind, *unit);
+    }
+    case TypeKind::Map: {
+      auto key_field = field_property(*props, "key-type", "key_type");
+      if (!key_field) return fail(std::move(key_field.error()));
+      auto value_field = field_property(*props, "value-type", "value_type");
+      if (!value_field) return fail(std::move(value_field.error()));
+      return DataType::map(std::move(*key_field), std::move(*value_field));
+    }
+    case TypeKind::Dictionary: {
+      auto key_type = type_property(*props, "key-type", "key_type");
+      if (!key_type) return fail(std::move(key_type.error()));
+      auto value_type = type_property(*props, "value-type", "value_type");
+      if (!value_type) return fail(std::move(value_type.error()));
+      return DataType::dictionary(std::move(*key_type), std::move(*value_type));
+    }
+    case TypeKind::Struct: {
+      auto fields = required(*props, "fields");
+      if (!fields) return fail(std::move(fields.error()));
+      auto list = wire::read_wire_field_json_value(**fields);
+      if (!list) return fail(std::move(list.error()));
+      return DataType::struct_of(std::move(*list));
+    }
+    default: {  // VectorEmbeddings
+      auto dimensions = property<std::uint64_t>(*props, "dimensions");
+      if (!dimensions) return fail(std::move(dimensions.error()));
+      return DataType::vector_embeddings(*dimensions);
+    }
+  }
+}
+
+}  // namespace
+
+Result<wire::DurationUnit> Codec<wire::DurationUnit>::read(const Value& v, Tree mode) {
+  auto by_name = [](std::string_view name) -> Result<wire::DurationUnit> {
+    if (auto unit = wire::duration_unit_from_text(name)) return *unit;
+    return fail(unknown_variant_error(name, wire::kDurationUnitTexts));
+  };
+  if (const std::string* s = v.as_string()) return by_name(*s);
+  if (const Object* o = v.as_object()) {
+    if (o->size() != 1) return fail(invalid_value_error(Found::of(Found::Kind::Map), "map with a single key"));
+    auto unit = by_name((*o)[0].key);
+    if (!unit) return unit;
+    const Value& under = (*o)[0].value;
+    if (!under.is_null()) return fail(invalid_type_error(found(under, mode), "unit variant"));
+    return unit;
+  }
+  return fail(invalid_type_error(found(v, mode), "string or map"));
+}
+
+Result<DataType> Codec<DataType>::read(const Value& v, Tree mode) {
+  DepthGuard guard;
+  if (tree_depth > wire::kMaxDataTypeDepth) return fail(Error::data("recursion limit exceeded"));
+  if (const std::string* s = v.as_string()) return from_name(*s);
+  const Object* object = v.as_object();
+  if (object == nullptr) return fail(invalid_type_error(found(v, mode), kExpecting));
+  if (object->empty()) return fail(Error::data("no map values found"));
+  const Member& first = (*object)[0];
+  // The entry's value as a JSON value: buffered content keeps repeated keys, a JSON value keeps the
+  // last of them.
+  Result<DataType> out = [&] {
+    if (mode == Tree::buffered) return from_entry(first.key, deduplicated(first.value));
+    return from_entry(first.key, first.value);
+  }();
+  if (!out) return out;
+  if (object->size() > 1) {
+    return fail(invalid_length_error(object->size(), mode == Tree::value ? "fewer elements in map" : "1 element in map"));
+  }
+  return out;
+}
+
+Result<DataType> Codec<DataType>::read(TextReader& r) {
+  auto c = detail::start_of_value(r);
+  if (!c) return fail(std::move(c.error()));
+  if (*c == '"') {
+    r.eat();
+    auto text = r.parse_string();
+    if (!text) return fail(std::move(text.error()));
+    auto out = from_name(*text);
+    if (!out) return fail(r.fix(std::move(out.error())));
+    return out;
+  }
+  if (*c != '{') return fail(r.invalid_type(kExpecting));
+  // The first entry's value is read whole before its key is looked at; a second entry is the
+  // reader's "trailing comma" where the object should have closed.
+  auto out = r.in_object<DataType>([](TextReader::Map& map) -> Result<DataType> {
+    auto key = map.next_key();
+    if (!key) return fail(std::move(key.error()));
+    if (!*key) return fail(Error::data("no map values found"));
+    std::string name(**key);
+    if (auto s = map.colon(); !s) return fail(std::move(s.error()));
+    auto value = map.reader().parse_value(Duplicates::last_wins);
+    if (!value) return fail(std::move(value.error()));
+    DepthGuard guard;
+    return from_entry(name, *value);
+  });
+  if (!out) return fail(r.fix(std::move(out.error())));
+  return out;
+}
+
+}  // namespace kvt::json
