@@ -48,7 +48,7 @@ class DataType {
   };
   struct Timestamp {
     DurationUnit unit;
-    std::optional<std::string> timezone;
+    OptionalBox<std::string> timezone;
     friend bool operator==(const Timestamp&, const Timestamp&) = default;
   };
   struct Decimal128 {

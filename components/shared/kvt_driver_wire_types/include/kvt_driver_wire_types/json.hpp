@@ -39,11 +39,34 @@ json::Result<SamplingEntry> read_wire_sampling_entry_json_text(json::TextReader&
 json::Value write_wire_model(const Model& model);
 json::Value write_wire_field(const Field& field);
 // Adds "constraints" (an object, or null) to a field object being built.
-void write_wire_constraints(json::Object& field, const std::optional<Constraints>& constraints);
+void write_wire_constraints(json::Object& field, const OptionalBox<Constraints>& constraints);
 
 }  // namespace kvt::wire
 
 namespace kvt::json {
+
+// Like std::optional: null is the empty value.
+template <class T>
+struct Codec<wire::OptionalBox<T>> {
+  static Result<wire::OptionalBox<T>> read(TextReader& r) {
+    auto v = Codec<std::optional<T>>::read(r);
+    if (!v) return fail(std::move(v.error()));
+    return wire::OptionalBox<T>(std::move(*v));
+  }
+  static Result<wire::OptionalBox<T>> read(const Value& v, Tree mode) {
+    auto out = Codec<std::optional<T>>::read(v, mode);
+    if (!out) return fail(std::move(out.error()));
+    return wire::OptionalBox<T>(std::move(*out));
+  }
+  template <class Sink>
+  static void write(Sink& s, const wire::OptionalBox<T>& v) {
+    if (v) {
+      Codec<T>::write(s, *v);
+    } else {
+      s.null();
+    }
+  }
+};
 
 template <>
 struct EnumOf<wire::SamplingMethod> {

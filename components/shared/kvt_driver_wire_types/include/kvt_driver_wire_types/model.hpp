@@ -27,8 +27,8 @@ struct Field {
   std::string name;
   DataType data_type;
   std::optional<std::string> description;
-  std::optional<Metadata> metadata;
-  std::optional<Constraints> constraints;
+  OptionalBox<Metadata> metadata;
+  OptionalBox<Constraints> constraints;
   friend bool operator==(const Field&, const Field&) = default;
 };
 

@@ -49,7 +49,7 @@ json::Result<SamplingEntry> read_wire_sampling_entry_json_text(json::TextReader&
 json::Value write_wire_model(const Model& model) { return json::to_value(model); }
 json::Value write_wire_field(const Field& field) { return json::to_value(field); }
 
-void write_wire_constraints(json::Object& field, const std::optional<Constraints>& constraints) {
+void write_wire_constraints(json::Object& field, const OptionalBox<Constraints>& constraints) {
   field.insert_or_assign("constraints", json::to_value(constraints));
 }
 
