@@ -116,7 +116,10 @@ def test_standalone_entry_points(entry, expected, tmp_path):
         "module = importlib.util.module_from_spec(spec)\n"
         "spec.loader.exec_module(module)\n"
         "names = list(module.__all__) if hasattr(module, '__all__') else []\n"
-        "shared = all(getattr(module, n) is getattr(full, n, getattr(full.yaml_schemas, n, getattr(full.semantics, n, None))) for n in names)\n"
+        # The schema module has classes named like top-level ones (Sampling): compare each stand-alone
+        # module with its own counterpart.
+        f"reference = {{'yaml_schemas': full.yaml_schemas, 'semantics': full.semantics}}.get({entry!r}, full)\n"
+        "shared = all(getattr(module, n) is getattr(reference, n, None) for n in names)\n"
         "print(repr(module.__doc__), names, shared)\n"
     )
     result = run_python(code)
