@@ -129,8 +129,9 @@ class DataType {
   Payload payload_;
 };
 
-// The deepest data-type nesting that Python-facing constructors and readers build, so that the
-// recursive copies, comparisons and conversions of a type always fit on the stack.
-inline constexpr size_t kMaxDataTypeDepth = 256;
+// The deepest data-type nesting that constructors and readers build, so that the recursive copies,
+// comparisons and conversions of a type fit on the stack of any thread. As deep as JSON text may
+// nest at all, and far beyond any real schema.
+inline constexpr size_t kMaxDataTypeDepth = 128;
 
 }  // namespace kvt::wire
