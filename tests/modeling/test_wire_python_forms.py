@@ -390,3 +390,26 @@ class TestDurationUnits:
 
         for unit in ("us", Text("us"), Unit(), DurationUnit.MICROSECONDS):
             assert bindings.DataType.time64(unit) == bindings.DataType.time64("us")
+
+
+@pytest.mark.parametrize(
+    "key, props, order",
+    [
+        ("timestamp", {"unit": "ms", "timezone": "UTC"}, ["timezone", "unit"]),
+        ("decimal128", {"precision": 3, "scale": 1}, ["precision", "scale"]),
+        ("list", {"value-type": F, "length": 2}, ["value-type", "length"]),
+        ("map", {"key-type": F, "value-type": G}, ["key-type", "value-type"]),
+        ("dictionary", {"key-type": "int8", "value-type": "utf8"}, ["key-type", "value-type"]),
+    ],
+)
+def test_properties_are_looked_up_in_order(bindings, key, props, order):
+    class Recording(dict):
+        seen = []
+
+        def __getitem__(self, name):
+            Recording.seen.append(name)
+            return dict.__getitem__(self, name)
+
+    Recording.seen = []
+    read_type(bindings, {key: Recording(props)})
+    assert Recording.seen == order

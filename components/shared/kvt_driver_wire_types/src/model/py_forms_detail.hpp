@@ -1,0 +1,21 @@
+#pragma once
+// What the Python-form readers and writers of data types and fields share: a data type reads
+// fields and a field reads its data type, with the nesting depth carried along.
+#include <vector>
+
+#include "kvt_driver_wire_types/model.hpp"
+#include "python_binding/interned.hpp"
+
+namespace kvt::wire::detail {
+
+namespace py = kvt::py;
+
+py::Result<DataType> data_type_from_py(PyObject* obj, size_t depth);
+py::Result<Field> field_from_py(PyObject* obj, size_t depth);
+py::Result<std::vector<Field>> fields_from_py(PyObject* obj, size_t depth);
+
+py::Result<py::Ref> new_dict();
+// dict[key] = value, or the failure to make the value or to store it.
+py::Status set_item(PyObject* dict, py::Interned& key, py::Result<py::Ref> value);
+
+}  // namespace kvt::wire::detail
