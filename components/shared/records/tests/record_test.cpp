@@ -250,4 +250,19 @@ TEST(Collect, UnknownEntriesFillTheFlattenedMember) {
   EXPECT_EQ(read_error<Instructions>("default: [x]\n"), "default: invalid type: sequence, expected a string at line 1 column 10");
 }
 
+TEST(DirectReading, ChecksAfterTheReadBelongToTheEnclosingNode) {
+  using test_records::Document;
+  EXPECT_EQ(read_error<Document>("name: x\nversion: 1\n"), "version must contain a dot");
+  EXPECT_EQ(read_error<Document>("name: x\nversion: 1\n", true), "version: version must contain a dot");
+  EXPECT_EQ(read_error<Document>("other:\n  name: x\n  version: 1\nname: y\nversion: '2.0'\n"), "<ok>");
+  EXPECT_EQ(read_error<std::vector<Document>>("- name: x\n  version: 1\n"), ".[0]: version must contain a dot at line 1 column 3");
+  EXPECT_EQ(read_error<std::vector<Document>>("- name: x\n  version: 1\n", true),
+            "[0].version: .[0]: version must contain a dot at line 1 column 3");
+  // Keys: scalars of any style and an alias of one; a collection key is refused at its place.
+  EXPECT_EQ(read_error<Document>("'name': x\n\"version\": '1.0'\n"), "<ok>");
+  EXPECT_EQ(read_error<Document>("k: &k name\n*k : x\nversion: 1.0\n"), "<ok>");
+  EXPECT_EQ(read_error<Document>("name: x\n? {a: 1}\n: 2\n"), "invalid type: map, expected field identifier at line 2 column 3");
+  EXPECT_EQ(read_error<Document>("name: x\n? {a: 1}\n: 2\n", true), "invalid type: map, expected field identifier at line 2 column 3");
+}
+
 }  // namespace

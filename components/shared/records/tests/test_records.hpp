@@ -58,6 +58,19 @@ struct Compute : std::variant<std::string, Sampling> {
   using variant::variant;
 };
 
+// A text checked after it has been read: the check's failure belongs to the enclosing node in
+// plain messages, and to the value in tracked paths.
+struct Version {
+  std::string text;
+  friend bool operator==(const Version&, const Version&) = default;
+};
+
+struct Document {
+  std::string name;
+  Version version;
+  friend bool operator==(const Document&, const Document&) = default;
+};
+
 // A record that keeps the entries it does not know.
 struct Instructions {
   std::optional<std::string> default_text;
@@ -70,6 +83,24 @@ struct Instructions {
 namespace kvt::records {
 
 using test_records::Instructions;
+
+template <>
+struct Schema<test_records::Version> {
+  static yaml::Result<test_records::Version> read(yaml::Cursor& c) {
+    auto text = Schema<std::string>::read(c);
+    if (!text) return yaml::fail(std::move(text.error()));
+    if (text->find('.') == std::string::npos) return yaml::fail_message("version must contain a dot");
+    return test_records::Version{std::move(*text)};
+  }
+};
+
+template <>
+struct RecordOf<test_records::Document> {
+  static constexpr std::string_view name = "Document";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields =
+      std::tuple{field<&test_records::Document::name>("name"), field<&test_records::Document::version>("version")};
+};
 
 template <>
 struct RecordOf<Instructions> {
