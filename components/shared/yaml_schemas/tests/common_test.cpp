@@ -95,6 +95,9 @@ TEST(OpaqueConfig, YamlReadingAndWriting) {
   auto back = records::read_yaml<OpaqueConfig>(*text);
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, *config);
+  auto zero = records::read_yaml<OpaqueConfig>("z: -0\n");
+  ASSERT_TRUE(zero);
+  EXPECT_EQ(zero->map.entries()[0].second, ConfigValue{std::uint64_t{0}});
   auto quarter = records::to_yaml(OpaqueConfig{ConfigMap{{"f", ConfigValue{0.25}}}});
   EXPECT_EQ(*quarter, "f: 0.25\n");
   auto empty = records::to_yaml(OpaqueConfig{});

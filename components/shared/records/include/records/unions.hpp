@@ -108,7 +108,7 @@ struct UnionCodec {
     using R = decltype(f.template operator()<0>());
     R result{};
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((I == i ? (result = f.template operator()<I>(), true) : false) || ...);
+      (void)((I == i ? (result = f.template operator()<I>(), true) : false) || ...);
     }(std::make_index_sequence<N>{});
     return result;
   }
@@ -373,9 +373,10 @@ struct UnionCodec {
     std::size_t alt = base.index();
     bool ok = false;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((std::get<I>(U::variants).index == alt ? (ok = write_variant<I>(s, std::get<std::get<I>(U::variants).index>(base)), true)
-                                              : false) ||
-       ...);
+      (void)((std::get<I>(U::variants).index == alt
+                  ? (ok = write_variant<I>(s, std::get<std::get<I>(U::variants).index>(base)), true)
+                  : false) ||
+             ...);
     }(std::make_index_sequence<N>{});
     return ok;
   }

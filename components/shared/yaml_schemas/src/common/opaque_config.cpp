@@ -31,7 +31,9 @@ yaml::Result<ConfigValue> Schema<ConfigValue>::read(yaml::Cursor& c) {
           case yaml::Resolved::Kind::Null: return ConfigValue{};
           case yaml::Resolved::Kind::Bool: return ConfigValue{r->b};
           case yaml::Resolved::Kind::U64: return ConfigValue{r->u};
-          case yaml::Resolved::Kind::I64: return ConfigValue{r->i};
+          // "-0" is zero, and every integer of 0 or more is kept unsigned.
+          case yaml::Resolved::Kind::I64:
+            return r->i >= 0 ? ConfigValue{static_cast<std::uint64_t>(r->i)} : ConfigValue{r->i};
           case yaml::Resolved::Kind::F64: return float_value(r->f);
           case yaml::Resolved::Kind::Str: return ConfigValue{std::string(r->text)};
           default: return yaml::fail(yaml::Cursor::invalid_type(*r, kAnyValue));
