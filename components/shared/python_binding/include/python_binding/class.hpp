@@ -264,20 +264,29 @@ Result<Ref> get_member(const typename MemberTraits<decltype(Member)>::Class& sel
   return Convert<typename MemberTraits<decltype(Member)>::Field>::to_python(self.*Member);
 }
 
+// Converts the new value first and only then takes the exclusive borrow to store it, so that
+// a conversion which runs Python code never meets the object half-borrowed.
 template <auto Member>
-Status set_member(typename MemberTraits<decltype(Member)>::Class& self, PyObject* value) {
-  auto v = Convert<typename MemberTraits<decltype(Member)>::Field>::extract(value);
-  if (!v) return fail(std::move(v.error()));
-  self.*Member = std::move(*v);
-  return {};
+int member_setter(PyObject* self, PyObject* value, void* closure) {
+  using C = typename MemberTraits<decltype(Member)>::Class;
+  using F = typename MemberTraits<decltype(Member)>::Field;
+  return guard([&]() -> int {
+    if (value == nullptr) return (raise(cannot_delete_attribute()), -1);
+    if (auto s = check_instance<C>(self); !s) return (raise(std::move(s.error())), -1);
+    auto v = Convert<F>::extract(value);
+    if (!v) return (raise(argument_error(static_cast<const char*>(closure), std::move(v.error()))), -1);
+    auto borrow = ExclusiveBorrow::take(self);
+    if (!borrow) return (raise(std::move(borrow.error())), -1);
+    payload<C>(self).*Member = std::move(*v);
+    return 0;
+  });
 }
 
 // A read/write property over a data member, converted with Convert<Field>.
 template <auto Member>
 PyGetSetDef member_property(const char* name, const char* doc = nullptr) {
   using C = typename MemberTraits<decltype(Member)>::Class;
-  return PyGetSetDef{name, &getter<C, &get_member<Member>>, &setter<C, &set_member<Member>>, doc,
-                     const_cast<char*>(name)};
+  return PyGetSetDef{name, &getter<C, &get_member<Member>>, &member_setter<Member>, doc, const_cast<char*>(name)};
 }
 
 // A read-only property over a data member.
