@@ -141,6 +141,30 @@ PyRead<std::string_view> py_text(PyObject* obj) {
   return std::string_view(p, static_cast<std::size_t>(n));
 }
 
+PyRead<std::string_view> py_key(PyObject* obj) {
+  if (!PyUnicode_Check(obj)) return fail(PyReadError::non_text_key());
+  return py_text(obj);
+}
+
+PyRead<PyVariantName> py_variant_name(PyObject* obj) {
+  PyVariantName out;
+  out.key = py::Ref::borrow(obj);
+  if (!PyUnicode_Check(obj)) {
+    if (!is_mapping(obj)) return fail(PyReadError::not_str_or_mapping());
+    auto view = MappingView::open(obj);
+    if (!view) return fail(std::move(view.error()));
+    if (view->size() != 1) return fail(PyReadError::enum_mapping_size());
+    out.key = py::Ref::borrow(view->key(0));
+    if (!PyUnicode_Check(out.key.get())) return fail(PyReadError::non_text_key());
+    out.value = py::Ref::steal(PyObject_GetItem(obj, out.key.get()));
+    if (!out.value) return fail(PyReadError::fetched());
+  }
+  auto text = py_text(out.key.get());
+  if (!text) return fail(std::move(text.error()));
+  out.name = *text;
+  return out;
+}
+
 // Content from Python ---------------------------------------------------------------------------
 
 namespace {

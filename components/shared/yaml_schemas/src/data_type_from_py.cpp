@@ -7,7 +7,6 @@
 #include "python_binding/convert.hpp"
 #include "yaml_schemas/data_type_bridge.hpp"
 #include "yaml_schemas/py_model_reader.hpp"
-#include "yaml_schemas/py_value_rules.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -15,18 +14,17 @@ namespace {
 
 using decode::Found;
 using Kind = ComplexKind;
-using pyvalue::MappingView;
-
-template <class T>
-using PyRead = PyReadResult<T>;
+using records::MappingView;
+using records::PyRead;
+using records::PyReadError;
 
 std::unexpected<PyReadError> read_fail(PyReadError error) { return std::unexpected(std::move(error)); }
-PyReadError fetched() { return py::PythonError::fetch(); }
+PyReadError fetched() { return PyReadError::fetched(); }
 
 constexpr std::string_view kExpectedDataType = "a primitive type or complex type";
 
 PyReadError wrong_type_message(const Found& found, std::string_view expected = kExpectedDataType) {
-  return read_message(decode::invalid_type(found, expected));
+  return PyReadError::message(decode::invalid_type(found, expected));
 }
 
 // Nesting of data types on this thread; reading stops past kMaxDataTypeDepth, so that a mapping
@@ -68,10 +66,10 @@ PyRead<std::string> describe_integer(PyObject* value) {
     if (!low) return read_fail(fetched());
     fits = PyLong_AsLongLong(low.get()) == 1;  // exactly 2**127
   }
-  if (!fits) return read_fail(py::overflow_error("int too big to convert"));
+  if (!fits) return read_fail(PyReadError::python(py::overflow_error("int too big to convert")));
   py::Ref text = py::Ref::steal(PyObject_Str(value));
   if (!text) return read_fail(fetched());
-  auto t = pyvalue::text(text.get());
+  auto t = records::py_text(text.get());
   if (!t) return read_fail(std::move(t.error()));
   std::string out = "integer `";
   out.append(*t);
@@ -83,51 +81,35 @@ PyRead<std::string> describe_integer(PyObject* value) {
 
 PyRead<std::uint64_t> u64_from_py(PyObject* value) {
   auto v = py::extract_u64(value);
-  if (!v) return read_fail(std::move(v.error()));
+  if (!v) return read_fail(PyReadError::python(std::move(v.error())));
   return *v;
 }
 
 PyRead<std::uint8_t> u8_from_py(PyObject* value) {
   long long v = PyLong_AsLongLong(value);
   if (v == -1 && PyErr_Occurred()) return read_fail(fetched());
-  if (v < 0 || v > 255) return read_fail(py::integer_out_of_range());
+  if (v < 0 || v > 255) return read_fail(PyReadError::python(py::integer_out_of_range()));
   return static_cast<std::uint8_t>(v);
 }
 
 PyRead<std::optional<std::string>> timezone_from_py(PyObject* value) {
   if (value == Py_None) return std::optional<std::string>{};
-  if (!PyUnicode_Check(value)) return read_fail(wrong_type(value, "PyString"));
-  auto text = pyvalue::text(value);
+  auto text = records::py_text(value);
   if (!text) return read_fail(std::move(text.error()));
   return std::optional<std::string>(std::string(*text));
 }
 
-// A unit is its name, or a one-key mapping whose key is the name (its value is ignored).
+// A unit is its name, or a one-key mapping whose key is the name (its value is not looked at).
 PyRead<DurationUnit> unit_from_py(PyObject* value) {
-  std::optional<MappingView> view;  // keeps the key's text alive
-  std::string_view text;
-  if (PyUnicode_Check(value)) {
-    auto t = pyvalue::text(value);
-    if (!t) return read_fail(std::move(t.error()));
-    text = *t;
-  } else {
-    if (!pyvalue::is_mapping(value)) return read_fail(not_str_or_mapping());
-    auto v = MappingView::open(value);
-    if (!v) return read_fail(std::move(v.error()));
-    view.emplace(std::move(*v));
-    PyObject *key = nullptr, *ignored = nullptr;
-    if (view->size() != 1 || !view->next(key, ignored)) return read_fail(enum_mapping_size());
-    auto t = pyvalue::record_key(key);
-    if (!t) return read_fail(std::move(t.error()));
-    text = *t;
-  }
-  if (auto unit = duration_unit_from_name(text)) return *unit;
-  return read_fail(read_message(decode::unknown_variant(text, kDurationUnitNames)));
+  auto variant = records::py_variant_name(value);
+  if (!variant) return read_fail(std::move(variant.error()));
+  if (auto unit = duration_unit_from_name(variant->name)) return *unit;
+  return read_fail(PyReadError::message(decode::unknown_variant(variant->name, kDurationUnitNames)));
 }
 
 PyRead<std::vector<Field>> fields_from_py(PyObject* value) {
   std::vector<Field> fields;
-  auto s = pyvalue::for_each_item(value, [&](PyObject* item) -> PyRead<void> {
+  auto s = records::for_each_py_item(value, [&](PyObject* item) -> PyRead<void> {
     auto field = field_value_from_py(item);
     if (!field) return read_fail(std::move(field.error()));
     fields.push_back(std::move(**field));
@@ -155,18 +137,18 @@ PyRead<void> read_body(MappingView& body, const std::array<std::string_view, N>&
   std::array<bool, N> seen{};
   PyObject *k = nullptr, *v = nullptr;
   while (body.next(k, v)) {
-    auto key = pyvalue::record_key(k);
+    auto key = records::py_key(k);
     if (!key) return read_fail(std::move(key.error()));
     for (std::size_t slot = 0; slot < N; ++slot) {
       if (*key != keys[slot]) continue;
-      if (seen[slot]) return read_fail(read_message(decode::duplicate_field(keys[slot])));
+      if (seen[slot]) return read_fail(PyReadError::message(decode::duplicate_field(keys[slot])));
       seen[slot] = true;
       if (auto r = read(slot, v); !r) return r;
       break;
     }
   }
   for (std::size_t slot = 0; slot < N; ++slot) {
-    if (required[slot] && !seen[slot]) return read_fail(read_message(decode::missing_field(keys[slot])));
+    if (required[slot] && !seen[slot]) return read_fail(PyReadError::message(decode::missing_field(keys[slot])));
   }
   return {};
 }
@@ -272,7 +254,7 @@ PyRead<ComplexType> body_from_py(Kind kind, MappingView& body) {
     case Kind::Dictionary: return dictionary_body(body);
     case Kind::VectorEmbeddings: return vector_embeddings_body(body);
   }
-  return read_fail(read_message("unreachable complex type"));
+  return read_fail(PyReadError::message("unreachable complex type"));
 }
 
 // A complex type: the first key names the variant and the first value is its body; further
@@ -282,10 +264,10 @@ PyRead<DataType> complex_from_py(PyObject* value) {
   if (!outer) return read_fail(std::move(outer.error()));
   PyObject *k = nullptr, *v = nullptr;
   if (!outer->next(k, v)) return read_fail(wrong_type_message(Found::of(Found::Kind::Map), "enum"));
-  auto key = pyvalue::record_key(k);
+  auto key = records::py_key(k);
   if (!key) return read_fail(std::move(key.error()));
   auto kind = complex_kind_from_key(*key);
-  if (!kind) return read_fail(read_message(decode::unknown_variant(*key, kComplexTypeKeys)));
+  if (!kind) return read_fail(PyReadError::message(decode::unknown_variant(*key, kComplexTypeKeys)));
   auto body = MappingView::open(v);
   if (!body) return read_fail(std::move(body.error()));
   auto complex = body_from_py(*kind, *body);
@@ -294,10 +276,10 @@ PyRead<DataType> complex_from_py(PyObject* value) {
 }
 
 PyRead<DataType> primitive_from_py(PyObject* value) {
-  auto text = pyvalue::text(value);
+  auto text = records::py_text(value);
   if (!text) return read_fail(std::move(text.error()));
   if (auto p = primitive_type_from_name(*text)) return DataType(*p);
-  return read_fail(read_message(decode::unknown_variant(*text, kPrimitiveTypeNames)));
+  return read_fail(PyReadError::message(decode::unknown_variant(*text, kPrimitiveTypeNames)));
 }
 
 }  // namespace
@@ -305,7 +287,7 @@ PyRead<DataType> primitive_from_py(PyObject* value) {
 PyRead<DataType> data_type_from_py(PyObject* value) {
   DepthGuard depth;
   if (depth.exceeded())
-    return read_fail(read_message("recursion limit exceeded"));
+    return read_fail(PyReadError::message("recursion limit exceeded"));
 
   // The kinds are tested in this order; the first that holds decides.
   if (value == Py_None) return read_fail(wrong_type_message(Found::of(Found::Kind::Unit)));
@@ -321,9 +303,9 @@ PyRead<DataType> data_type_from_py(PyObject* value) {
   if (PyBytes_Check(value) || PyByteArray_Check(value)) return read_fail(wrong_type_message(Found::of(Found::Kind::Bytes)));
   if (PyFloat_Check(value)) return read_fail(wrong_type_message(Found::floating(PyFloat_AsDouble(value))));
   if (PyAnySet_Check(value)) return read_fail(wrong_type_message(Found::of(Found::Kind::Seq)));
-  if (pyvalue::is_sequence(value)) return read_fail(wrong_type_message(Found::of(Found::Kind::Seq)));
-  if (pyvalue::is_mapping(value)) return complex_from_py(value);
-  return read_fail(unsupported_type(value));
+  if (records::is_sequence(value)) return read_fail(wrong_type_message(Found::of(Found::Kind::Seq)));
+  if (records::is_mapping(value)) return complex_from_py(value);
+  return read_fail(PyReadError::unsupported_type(value));
 }
 
 }  // namespace kvt::yaml_schemas

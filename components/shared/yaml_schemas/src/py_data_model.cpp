@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "yaml_schemas/py_model.hpp"
-#include "yaml_schemas/py_value_rules.hpp"
+#include "records/py_read.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -17,14 +17,14 @@ py::Result<json::Value> to_json_value(PyObject* obj, int depth);
 
 py::Result<json::Object> mapping_to_object(PyObject* obj, int depth) {
   if (depth > kMaxJsonDepth) return py::fail(py::exception_from_message("recursion limit exceeded"));
-  auto view = pyvalue::MappingView::open(obj);
-  if (!view) return py::fail(std::move(view.error()));
+  auto view = records::MappingView::open(obj);
+  if (!view) return py::fail(std::move(view.error()).into_python());
   json::Object out;
   out.reserve(static_cast<size_t>(view->size()));
   PyObject *key, *value;
   while (view->next(key, value)) {
-    auto k = pyvalue::text(key);
-    if (!k) return py::fail(std::move(k.error()));
+    auto k = records::py_text(key);
+    if (!k) return py::fail(std::move(k.error()).into_python());
     auto v = to_json_value(value, depth + 1);
     if (!v) return py::fail(std::move(v.error()));
     out.insert_or_assign(std::string(*k), std::move(*v));
@@ -70,25 +70,25 @@ py::Result<json::Value> to_json_value(PyObject* obj, int depth) {
     return json::Value(std::move(*o));
   }
   if (PyUnicode_Check(obj)) {
-    auto t = pyvalue::text(obj);
-    if (!t) return py::fail(std::move(t.error()));
+    auto t = records::py_text(obj);
+    if (!t) return py::fail(std::move(t.error()).into_python());
     return json::Value(*t);
   }
   if (PyBytes_Check(obj)) return py::fail(py::exception_from_message("invalid type: byte array, expected any valid JSON value"));
-  if (PyByteArray_Check(obj)) return py::fail(wrong_type(obj, "PyBytes"));
+  if (PyByteArray_Check(obj)) return py::fail(records::PyReadError::wrong_type(obj, "PyBytes").into_python());
   if (PyFloat_Check(obj)) {
     double d = PyFloat_AsDouble(obj);
     if (d == -1.0 && PyErr_Occurred()) return py::fail_fetched();
     if (!std::isfinite(d)) return json::Value();
     return json::Value(d);
   }
-  if (PyAnySet_Check(obj) || pyvalue::is_sequence(obj)) return items_to_array(obj, depth);
-  if (pyvalue::is_mapping(obj)) {
+  if (PyAnySet_Check(obj) || records::is_sequence(obj)) return items_to_array(obj, depth);
+  if (records::is_mapping(obj)) {
     auto o = mapping_to_object(obj, depth);
     if (!o) return py::fail(std::move(o.error()));
     return json::Value(std::move(*o));
   }
-  return py::fail(unsupported_type(obj));
+  return py::fail(records::PyReadError::unsupported_type(obj).into_python());
 }
 
 py::Result<DataModel> make_data_model(const py::Args& args) {

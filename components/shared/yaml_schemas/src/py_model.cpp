@@ -81,7 +81,7 @@ Result<Models> make_models(const Args& args) {
 
 Result<Ref> from_dict(const Args& args) {
   auto model = yaml_schemas::model_from_py_dict(args[0]);
-  if (!model) return fail(yaml_schemas::into_python_error(std::move(model.error())));
+  if (!model) return fail(std::move(model.error()).into_python());
   return wrap(std::move(*model));
 }
 

@@ -4,6 +4,7 @@
 #include <bitset>
 
 #include "decode_errors/messages.hpp"
+#include "yaml_schemas/common/limit.hpp"
 #include "yaml_schemas/data_type_bridge.hpp"
 #include "yaml_schemas/py_relationship_reader.hpp"
 
@@ -11,10 +12,11 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
-using pyvalue::MappingView;
+using records::MappingView;
+using records::PyReadError;
 
 template <class T>
-using R = PyReadResult<T>;
+using R = records::PyRead<T>;
 
 std::unexpected<PyReadError> failed(PyReadError e) { return std::unexpected(std::move(e)); }
 
@@ -31,18 +33,25 @@ struct KeyTable {
     return N;
   }
   R<void> mark(size_t i) {
-    if (seen[i]) return failed(read_message(decode::duplicate_field(keys[i])));
+    if (seen[i]) return failed(PyReadError::message(decode::duplicate_field(keys[i])));
     seen[i] = true;
     return {};
   }
   R<void> unknown(std::string_view key) const {
-    return failed(read_message(decode::unknown_field(key, std::span<const std::string_view>(keys))));
+    return failed(PyReadError::message(decode::unknown_field(key, std::span<const std::string_view>(keys))));
   }
 };
 
+// The truth value of any object.
+R<bool> truth(PyObject* obj) {
+  int t = PyObject_IsTrue(obj);
+  if (t < 0) return failed(PyReadError::fetched());
+  return t == 1;
+}
+
 R<std::optional<std::string>> optional_text(PyObject* v) {
   if (v == Py_None) return std::optional<std::string>{};
-  auto t = pyvalue::text(v);
+  auto t = records::py_text(v);
   if (!t) return failed(std::move(t.error()));
   return std::optional<std::string>(std::string(*t));
 }
@@ -54,9 +63,9 @@ R<FieldMetaData> field_metadata_from_py(PyObject* v) {
   m.entries.reserve(static_cast<size_t>(view->size()));
   PyObject *key, *value;
   while (view->next(key, value)) {
-    auto k = pyvalue::text(key);
+    auto k = records::py_text(key);
     if (!k) return failed(std::move(k.error()));
-    auto t = pyvalue::text(value);
+    auto t = records::py_text(value);
     if (!t) return failed(std::move(t.error()));
     m.entries.insert_or_assign(std::string(*k), std::string(*t));
   }
@@ -70,13 +79,13 @@ R<FieldConstraints> field_constraints_from_py(PyObject* v) {
   FieldConstraints c;
   PyObject *key, *value;
   while (view->next(key, value)) {
-    auto k = pyvalue::record_key(key);
+    auto k = records::py_key(key);
     if (!k) return failed(std::move(k.error()));
     size_t i = table.slot(*k);
     if (i == 3) continue;
     if (auto s = table.mark(i); !s) return failed(std::move(s.error()));
     if (i == 2) {
-      auto t = pyvalue::truth(value);
+      auto t = truth(value);
       if (!t) return failed(std::move(t.error()));
       c.nullable = *t;
     } else {
@@ -91,7 +100,7 @@ R<FieldConstraints> field_constraints_from_py(PyObject* v) {
 template <class T, class F>
 R<std::vector<T>> list_from_py(PyObject* v, F&& read_item) {
   std::vector<T> out;
-  auto s = pyvalue::for_each_item(v, [&](PyObject* item) -> R<void> {
+  auto s = records::for_each_py_item(v, [&](PyObject* item) -> R<void> {
     auto r = read_item(item);
     if (!r) return failed(std::move(r.error()));
     out.push_back(std::move(*r));
@@ -116,7 +125,7 @@ struct DepthGuard {
 template <class Rec>
 R<Rec> field_like_from_view(MappingView& view) {
   constexpr bool is_field = std::is_same_v<Rec, Field>;
-  if (field_depth >= kMaxPyFieldDepth) return failed(read_message("recursion limit exceeded"));
+  if (field_depth >= kMaxPyFieldDepth) return failed(PyReadError::message("recursion limit exceeded"));
   DepthGuard depth;
   // Slot order: the order of the keys in the refusal message.
   KeyTable<7> table{{"constraints", "data-type", "description", "metadata", "relates-to", "semantic-tags", "name"}};
@@ -124,7 +133,7 @@ R<Rec> field_like_from_view(MappingView& view) {
   Rec rec;
   PyObject *key, *value;
   while (view.next(key, value)) {
-    auto k = pyvalue::record_key(key);
+    auto k = records::py_key(key);
     if (!k) return failed(std::move(k.error()));
     size_t i = table.slot(*k);
     if (i == 7 || (!is_field && i == 6)) {
@@ -182,7 +191,7 @@ R<Rec> field_like_from_view(MappingView& view) {
       }
     }
   }
-  if (!table.seen[1]) return failed(read_message(decode::missing_field("data-type")));
+  if (!table.seen[1]) return failed(PyReadError::message(decode::missing_field("data-type")));
   return rec;
 }
 
@@ -193,50 +202,35 @@ R<Sampling> sampling_from_py(PyObject* v) {
   Sampling s;
   PyObject *key, *value;
   while (view->next(key, value)) {
-    auto k = pyvalue::record_key(key);
+    auto k = records::py_key(key);
     if (!k) return failed(std::move(k.error()));
     size_t i = table.slot(*k);
     if (i == 2) continue;
     if (auto m = table.mark(i); !m) return failed(std::move(m.error()));
     if (i == 0) {
       if (value == Py_None) continue;
-      auto n = pyvalue::nonzero_u64(value);
+      auto n = records::Schema<Limit>::from_py(value);
       if (!n) return failed(std::move(n.error()));
-      s.limit = Limit::of(*n);
+      s.limit = *n;
       continue;
     }
     // The method: a str, or a one-entry mapping whose key names it (its value is not looked at).
-    PyObject* name = value;
-    py::Ref held;
-    if (!PyUnicode_Check(value)) {
-      if (!pyvalue::is_mapping(value)) return failed(not_str_or_mapping());
-      auto inner = MappingView::open(value);
-      if (!inner) return failed(std::move(inner.error()));
-      if (inner->size() != 1) return failed(enum_mapping_size());
-      PyObject *ik = nullptr, *iv = nullptr;
-      if (!inner->next(ik, iv)) return failed(enum_mapping_size());
-      if (!PyUnicode_Check(ik)) return failed(non_text_key());
-      held = py::Ref::borrow(ik);
-      py::Ref fetched = py::Ref::steal(PyObject_GetItem(value, ik));
-      if (!fetched) return failed(py::PythonError::fetch());
-      name = held.get();
-    }
-    auto token = pyvalue::text(name);
-    if (!token) return failed(std::move(token.error()));
-    auto method = sampling_method_from_token(*token);
+    auto variant = records::py_variant_name(value);
+    if (!variant) return failed(std::move(variant.error()));
+    auto method = sampling_method_from_token(variant->name);
     if (!method) {
       static constexpr std::array<std::string_view, 3> names{"disabled", "head", "random"};
-      return failed(read_message(decode::unknown_variant(*token, names)));
+      return failed(PyReadError::message(decode::unknown_variant(variant->name, names)));
     }
     s.method = *method;
   }
-  if (!table.seen[1]) return failed(read_message(decode::missing_field("method")));
+  if (!table.seen[1]) return failed(PyReadError::message(decode::missing_field("method")));
   return s;
 }
 
 R<std::optional<bool>> optional_truth(PyObject* v) {
   if (v == Py_None) return std::optional<bool>{};
-  auto t = pyvalue::truth(v);
+  auto t = truth(v);
   if (!t) return failed(std::move(t.error()));
   return std::optional<bool>(*t);
 }
@@ -248,7 +242,7 @@ R<ModelMetadata> model_metadata_from_py(PyObject* v) {
   ModelMetadata m;
   PyObject *key, *value;
   while (view->next(key, value)) {
-    auto k = pyvalue::record_key(key);
+    auto k = records::py_key(key);
     if (!k) return failed(std::move(k.error()));
     size_t i = table.slot(*k);
     if (i == 2) return failed(std::move(table.unknown(*k).error()));
@@ -267,7 +261,7 @@ R<OrderedMap<Attribute>> attributes_from_py(PyObject* v) {
   out.reserve(static_cast<size_t>(view->size()));
   PyObject *key, *value;
   while (view->next(key, value)) {
-    auto name = pyvalue::text(key);
+    auto name = records::py_text(key);
     if (!name) return failed(std::move(name.error()));
     auto inner = MappingView::open(value);
     if (!inner) return failed(std::move(inner.error()));
@@ -280,9 +274,9 @@ R<OrderedMap<Attribute>> attributes_from_py(PyObject* v) {
 
 }  // namespace
 
-PyReadResult<Field> field_from_py_dict(MappingView& view) { return field_like_from_view<Field>(view); }
+records::PyRead<Field> field_from_py_dict(MappingView& view) { return field_like_from_view<Field>(view); }
 
-PyReadResult<std::unique_ptr<Field>> field_value_from_py(PyObject* obj) {
+records::PyRead<std::unique_ptr<Field>> field_value_from_py(PyObject* obj) {
   auto view = MappingView::open(obj);
   if (!view) return failed(std::move(view.error()));
   auto f = field_from_py_dict(*view);
@@ -290,14 +284,14 @@ PyReadResult<std::unique_ptr<Field>> field_value_from_py(PyObject* obj) {
   return std::make_unique<Field>(std::move(*f));
 }
 
-PyReadResult<Model> model_from_py_dict(PyObject* obj) {
+records::PyRead<Model> model_from_py_dict(PyObject* obj) {
   auto view = MappingView::open(obj);
   if (!view) return failed(std::move(view.error()));
   KeyTable<6> table{{"attributes", "description", "name", "sampling", "metadata", "relates-to"}};
   Model m;
   PyObject *key, *value;
   while (view->next(key, value)) {
-    auto k = pyvalue::record_key(key);
+    auto k = records::py_key(key);
     if (!k) return failed(std::move(k.error()));
     size_t i = table.slot(*k);
     if (i == 6) return failed(std::move(table.unknown(*k).error()));
@@ -316,10 +310,10 @@ PyReadResult<Model> model_from_py_dict(PyObject* obj) {
         break;
       }
       case 2: {
-        auto t = pyvalue::text(value);
+        auto t = records::py_text(value);
         if (!t) return failed(std::move(t.error()));
         auto name = check_model_name(std::string(*t));
-        if (!name) return failed(read_message(std::move(name.error())));
+        if (!name) return failed(PyReadError::message(std::move(name.error())));
         m.name = std::move(*name);
         break;
       }
@@ -345,8 +339,8 @@ PyReadResult<Model> model_from_py_dict(PyObject* obj) {
       }
     }
   }
-  if (!table.seen[0]) return failed(read_message(decode::missing_field("attributes")));
-  if (!table.seen[2]) return failed(read_message(decode::missing_field("name")));
+  if (!table.seen[0]) return failed(PyReadError::message(decode::missing_field("attributes")));
+  if (!table.seen[2]) return failed(PyReadError::message(decode::missing_field("name")));
   return m;
 }
 

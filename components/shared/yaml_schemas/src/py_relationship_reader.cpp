@@ -3,37 +3,38 @@
 #include <array>
 
 #include "decode_errors/messages.hpp"
-#include "records/py_read.hpp"
-#include "yaml_schemas/py_value_rules.hpp"
 #include "yaml_schemas/relationships_yaml.hpp"
 
 namespace kvt::yaml_schemas {
 
-PyReadResult<SemanticTag> semantic_tag_from_py(PyObject* obj) {
-  auto view = pyvalue::MappingView::open(obj);
+using records::PyRead;
+using records::PyReadError;
+
+PyRead<SemanticTag> semantic_tag_from_py(PyObject* obj) {
+  auto view = records::MappingView::open(obj);
   if (!view) return std::unexpected(std::move(view.error()));
   static constexpr std::array<std::string_view, 2> keys{"key", "value"};
   bool seen[2] = {false, false};
   SemanticTag tag;
   PyObject *key, *value;
   while (view->next(key, value)) {
-    auto k = pyvalue::record_key(key);
+    auto k = records::py_key(key);
     if (!k) return std::unexpected(std::move(k.error()));
     size_t i = *k == "key" ? 0 : *k == "value" ? 1 : 2;
-    if (i == 2) return std::unexpected(read_message(decode::unknown_field(*k, keys)));
-    if (seen[i]) return std::unexpected(read_message(decode::duplicate_field(keys[i])));
+    if (i == 2) return std::unexpected(PyReadError::message(decode::unknown_field(*k, keys)));
+    if (seen[i]) return std::unexpected(PyReadError::message(decode::duplicate_field(keys[i])));
     seen[i] = true;
-    auto t = pyvalue::text(value);
+    auto t = records::py_text(value);
     if (!t) return std::unexpected(std::move(t.error()));
     if (i == 0) {
-      if (t->empty()) return std::unexpected(read_message(kEmptySemanticTagKey));
+      if (t->empty()) return std::unexpected(PyReadError::message(kEmptySemanticTagKey));
       tag.key = std::string(*t);
     } else {
       tag.value = std::string(*t);
     }
   }
-  if (!seen[0]) return std::unexpected(read_message(decode::missing_field("key")));
-  if (!seen[1]) return std::unexpected(read_message(decode::missing_field("value")));
+  if (!seen[0]) return std::unexpected(PyReadError::message(decode::missing_field("key")));
+  if (!seen[1]) return std::unexpected(PyReadError::message(decode::missing_field("value")));
   return tag;
 }
 
@@ -45,12 +46,9 @@ namespace {
 
 using yaml::Content;
 
-PyReadError from_records(records::PyReadError e) { return std::move(e).into_python(); }
-
 // A tag value from Python: a str naming the variant.
-PyReadResult<std::string> tag_from_py(PyObject* obj) {
-  if (!PyUnicode_Check(obj)) return std::unexpected(non_text_key());
-  auto t = pyvalue::text(obj);
+PyRead<std::string> tag_from_py(PyObject* obj) {
+  auto t = records::py_key(obj);
   if (!t) return std::unexpected(std::move(t.error()));
   return std::string(*t);
 }
@@ -62,33 +60,33 @@ struct PySplit {
 
 // Classifies an entry (None, bool, int, list/tuple, dict, str, bytes, float, set, Sequence,
 // Mapping, in this order), takes out its `relationship-type` tag and buffers the rest.
-PyReadResult<PySplit> split_from_py(PyObject* obj, std::string_view expecting) {
+PyRead<PySplit> split_from_py(PyObject* obj, std::string_view expecting) {
   auto scalar_refusal = [&](decode::Found found) {
-    return std::unexpected(read_message(decode::invalid_type(found, expecting)));
+    return std::unexpected(PyReadError::message(decode::invalid_type(found, expecting)));
   };
   if (obj == Py_None) return scalar_refusal(decode::Found::of(decode::Found::Kind::Unit));
   if (PyUnicode_Check(obj) || PyBytes_Check(obj) || PyByteArray_Check(obj) || PyBool_Check(obj) ||
       PyLong_Check(obj) || PyFloat_Check(obj)) {
     auto c = records::content_from_py(obj);
-    if (!c) return std::unexpected(from_records(std::move(c.error())));
+    if (!c) return std::unexpected(std::move(c.error()));
     return scalar_refusal(yaml::found_of(*c));
   }
   bool is_map = PyDict_Check(obj);
-  bool is_seq = !is_map && (PyList_Check(obj) || PyTuple_Check(obj) || PyAnySet_Check(obj) || pyvalue::is_sequence(obj));
-  if (!is_map && !is_seq) is_map = pyvalue::is_mapping(obj);
-  if (!is_map && !is_seq) return std::unexpected(unsupported_type(obj));
+  bool is_seq = !is_map && (PyList_Check(obj) || PyTuple_Check(obj) || PyAnySet_Check(obj) || records::is_sequence(obj));
+  if (!is_map && !is_seq) is_map = records::is_mapping(obj);
+  if (!is_map && !is_seq) return std::unexpected(PyReadError::unsupported_type(obj));
   std::optional<std::string> tag;
   if (is_map) {
-    auto view = pyvalue::MappingView::open(obj);
+    auto view = records::MappingView::open(obj);
     if (!view) return std::unexpected(std::move(view.error()));
     Content rest = Content::map();
     PyObject *key, *value;
     while (view->next(key, value)) {
       if (PyUnicode_Check(key)) {
-        auto k = pyvalue::text(key);
+        auto k = records::py_text(key);
         if (!k) return std::unexpected(std::move(k.error()));
         if (*k == "relationship-type") {
-          if (tag) return std::unexpected(read_message(decode::duplicate_field("relationship-type")));
+          if (tag) return std::unexpected(PyReadError::message(decode::duplicate_field("relationship-type")));
           auto t = tag_from_py(value);
           if (!t) return std::unexpected(std::move(t.error()));
           tag = std::move(*t);
@@ -96,16 +94,16 @@ PyReadResult<PySplit> split_from_py(PyObject* obj, std::string_view expecting) {
         }
       }
       auto k = records::content_from_py(key);
-      if (!k) return std::unexpected(from_records(std::move(k.error())));
+      if (!k) return std::unexpected(std::move(k.error()));
       auto v = records::content_from_py(value);
-      if (!v) return std::unexpected(from_records(std::move(v.error())));
+      if (!v) return std::unexpected(std::move(v.error()));
       rest.push_entry(std::move(*k), std::move(*v));
     }
-    if (!tag) return std::unexpected(read_message(decode::missing_field("relationship-type")));
+    if (!tag) return std::unexpected(PyReadError::message(decode::missing_field("relationship-type")));
     return PySplit{std::move(*tag), std::move(rest)};
   }
   Content rest = Content::seq();
-  auto s = pyvalue::for_each_item(obj, [&](PyObject* item) -> PyReadResult<void> {
+  auto s = records::for_each_py_item(obj, [&](PyObject* item) -> PyRead<void> {
     if (!tag) {
       auto t = tag_from_py(item);
       if (!t) return std::unexpected(std::move(t.error()));
@@ -113,17 +111,17 @@ PyReadResult<PySplit> split_from_py(PyObject* obj, std::string_view expecting) {
       return {};
     }
     auto c = records::content_from_py(item);
-    if (!c) return std::unexpected(from_records(std::move(c.error())));
+    if (!c) return std::unexpected(std::move(c.error()));
     rest.push(std::move(*c));
     return {};
   });
   if (!s) return std::unexpected(std::move(s.error()));
-  if (!tag) return std::unexpected(read_message(decode::missing_field("relationship-type")));
+  if (!tag) return std::unexpected(PyReadError::message(decode::missing_field("relationship-type")));
   return PySplit{std::move(*tag), std::move(rest)};
 }
 
 template <class Union, class Selector, class ReadSelector>
-PyReadResult<Union> relationship_from_py(PyObject* obj, std::string_view expecting, ReadSelector&& read_selector) {
+PyRead<Union> relationship_from_py(PyObject* obj, std::string_view expecting, ReadSelector&& read_selector) {
   static constexpr std::array<std::string_view, 3> kVariants = {"Reference", "Derived", "GlossaryTerm"};
   auto split = split_from_py(obj, expecting);
   if (!split) return std::unexpected(std::move(split.error()));
@@ -131,27 +129,27 @@ PyReadResult<Union> relationship_from_py(PyObject* obj, std::string_view expecti
   if (split->tag == "Reference" || split->tag == "Derived") {
     out.kind = split->tag == "Reference" ? RelationshipKind::Reference : RelationshipKind::Derived;
     auto sel = read_selector(split->rest);
-    if (!sel) return std::unexpected(read_message(std::move(sel.error())));
+    if (!sel) return std::unexpected(PyReadError::message(std::move(sel.error())));
     out.target = std::move(*sel);
   } else if (split->tag == "GlossaryTerm") {
     out.kind = RelationshipKind::GlossaryTerm;
     auto g = read_glossary_term_reference(split->rest);
-    if (!g) return std::unexpected(read_message(std::move(g.error())));
+    if (!g) return std::unexpected(PyReadError::message(std::move(g.error())));
     out.target = std::move(*g);
   } else {
-    return std::unexpected(read_message(decode::unknown_variant(split->tag, kVariants)));
+    return std::unexpected(PyReadError::message(decode::unknown_variant(split->tag, kVariants)));
   }
   return out;
 }
 
 }  // namespace
 
-PyReadResult<AttributeRelationshipType> attribute_relationship_from_py(PyObject* obj) {
+PyRead<AttributeRelationshipType> attribute_relationship_from_py(PyObject* obj) {
   return relationship_from_py<AttributeRelationshipType, ReferenceAttributeRelationship>(
       obj, "internally tagged enum AttributeRelationshipType", read_reference_attribute_relationship);
 }
 
-PyReadResult<ModelRelationshipType> model_relationship_from_py(PyObject* obj) {
+PyRead<ModelRelationshipType> model_relationship_from_py(PyObject* obj) {
   return relationship_from_py<ModelRelationshipType, ReferenceModelRelationship>(
       obj, "internally tagged enum ModelRelationshipType", read_reference_model_relationship);
 }

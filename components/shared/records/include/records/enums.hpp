@@ -82,21 +82,10 @@ struct Schema<E> {
   }
 
   static PyRead<E> from_py(PyObject* obj) {
-    PyObject* key = obj;
-    if (!PyUnicode_Check(obj)) {
-      if (!is_mapping(obj)) return fail(PyReadError::not_str_or_mapping());
-      auto view = MappingView::open(obj);
-      if (!view) return fail(std::move(view.error()));
-      if (view->size() != 1) return fail(PyReadError::enum_mapping_size());
-      key = view->key(0);
-      if (!PyUnicode_Check(key)) return fail(PyReadError::non_text_key());
-      py::Ref value = py::Ref::steal(PyObject_GetItem(obj, key));
-      if (!value) return fail(PyReadError::fetched());
-    }
-    auto text = py_text(key);
-    if (!text) return fail(std::move(text.error()));
-    int i = find(*text);
-    if (i < 0) return fail(PyReadError::message(decode::unknown_variant(*text, tokens)));
+    auto variant = py_variant_name(obj);
+    if (!variant) return fail(std::move(variant.error()));
+    int i = find(variant->name);
+    if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant->name, tokens)));
     return static_cast<E>(i);
   }
 

@@ -97,10 +97,18 @@ class MappingView {
   [[nodiscard]] Py_ssize_t size() const { return size_; }
   [[nodiscard]] PyObject* key(Py_ssize_t i) const;    // borrowed
   [[nodiscard]] PyObject* value(Py_ssize_t i) const;  // borrowed
+  // The next key and its value (borrowed), walking the view once in order; false at the end.
+  bool next(PyObject*& key, PyObject*& value) {
+    if (pos_ >= size_) return false;
+    key = this->key(pos_);
+    value = this->value(pos_);
+    ++pos_;
+    return true;
+  }
 
  private:
   py::Ref keys_, values_;
-  Py_ssize_t size_ = 0;
+  Py_ssize_t size_ = 0, pos_ = 0;
 };
 
 // Calls `each(item)` for every item of a sequence (list, tuple, Sequence instance; a str gives its
@@ -110,6 +118,18 @@ PyStatus for_each_py_item(PyObject* obj, F&& each);
 
 // A str's UTF-8 text (a view valid while the object lives); not a str: WrongType "PyString".
 PyRead<std::string_view> py_text(PyObject* obj);
+// A record key's UTF-8 text; not a str: NonTextKey.
+PyRead<std::string_view> py_key(PyObject* obj);
+
+// A variant named by a str, or by a one-entry mapping whose key names it; the entry's value is
+// looked up through the mapping. Other values: NotStrOrMapping; a mapping of another size:
+// EnumMappingSize; a key that is not a str: NonTextKey.
+struct PyVariantName {
+  py::Ref key;    // keeps `name` alive
+  py::Ref value;  // null for a bare str
+  std::string_view name;
+};
+PyRead<PyVariantName> py_variant_name(PyObject* obj);
 
 // Buffered content from a Python value, by kind in this order: None, bool, int, list or tuple, dict,
 // str, bytes or bytearray, float, set or frozenset, other Sequence, other Mapping; anything else

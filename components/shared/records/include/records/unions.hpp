@@ -327,22 +327,11 @@ struct UnionCodec {
 
   static PyRead<T> from_py(PyObject* obj) {
     if constexpr (tagging() == Tagging::external) {
-      PyObject* key = obj;
-      py::Ref value;
-      if (!PyUnicode_Check(obj)) {
-        if (!is_mapping(obj)) return fail(PyReadError::not_str_or_mapping());
-        auto view = MappingView::open(obj);
-        if (!view) return fail(std::move(view.error()));
-        if (view->size() != 1) return fail(PyReadError::enum_mapping_size());
-        key = view->key(0);
-        if (!PyUnicode_Check(key)) return fail(PyReadError::non_text_key());
-        value = py::Ref::steal(PyObject_GetItem(obj, key));
-        if (!value) return fail(PyReadError::fetched());
-      }
-      auto text = py_text(key);
-      if (!text) return fail(std::move(text.error()));
-      int i = find(*text);
-      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(*text, names)));
+      auto variant = py_variant_name(obj);
+      if (!variant) return fail(std::move(variant.error()));
+      int i = find(variant->name);
+      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant->name, names)));
+      const py::Ref& value = variant->value;
       return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> PyRead<T> {
         if constexpr (is_unit<I>) {
           return make<I>(std::monostate{});
