@@ -15,8 +15,8 @@ using CT = ComplexType;
 namespace {
 
 // Values handed out by the properties, each a new object.
-Result<Ref> into_py(const yaml_schemas::Box<Field>& field) { return Convert<Field>::to_python(*field); }
-Result<Ref> into_py(const yaml_schemas::Box<DataType>& type) { return yaml_schemas::data_type_into_py(*type); }
+Result<Ref> into_py(const Box<Field>& field) { return Convert<Field>::to_python(*field); }
+Result<Ref> into_py(const Box<DataType>& type) { return yaml_schemas::data_type_into_py(*type); }
 template <class T>
 Result<Ref> into_py(const T& value) {
   return Convert<T>::to_python(value);

@@ -9,7 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "kvt_driver_wire_types/box.hpp"
+#include "box/box.hpp"
+#include "kvt_driver_wire_types/optional_box.hpp"
 
 namespace kvt::wire {
 

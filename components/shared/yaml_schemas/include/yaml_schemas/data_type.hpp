@@ -8,13 +8,14 @@
 // a member, the hash input and every list of names in messages follow them.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include "box/box.hpp"
 
 namespace kvt::hash {
 class SipHasher;
@@ -42,31 +43,6 @@ inline constexpr std::array<std::string_view, 28> kPrimitiveTypeNames = {
 enum class DurationUnit : std::uint8_t { Milliseconds, Microseconds, Nanoseconds, Seconds };
 
 inline constexpr std::array<std::string_view, 4> kDurationUnitNames = {"ms", "us", "ns", "s"};
-
-// An owning pointer to one value that copies deeply and is never null (except after a move, when
-// it may only be destroyed or assigned). It lets the variants hold values of types that are still
-// incomplete where the variant is declared.
-template <class T>
-class Box {
- public:
-  Box(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit like a value
-  Box(const Box& other) : p_(std::make_unique<T>(*other.p_)) {}
-  Box(Box&&) noexcept = default;
-  Box& operator=(const Box& other) {
-    if (this != &other) p_ = std::make_unique<T>(*other.p_);
-    return *this;
-  }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
-
-  T& operator*() { return *p_; }
-  const T& operator*() const { return *p_; }
-  T* operator->() { return p_.get(); }
-  const T* operator->() const { return p_.get(); }
-
- private:
-  std::unique_ptr<T> p_;
-};
 
 struct ComplexType {
   struct FixedBinary {

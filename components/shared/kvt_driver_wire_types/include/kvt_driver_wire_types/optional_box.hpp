@@ -5,36 +5,6 @@
 
 namespace kvt::wire {
 
-// A heap-held value with value semantics: copying copies the value, == compares it. Lets the
-// recursive wire types (a data type holding fields holding data types) own their children.
-template <class T>
-class Box {
- public:
-  Box(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit by design
-  Box(const Box& other) : p_(std::make_unique<T>(*other.p_)) {}
-  Box(Box&&) noexcept = default;
-  Box& operator=(const Box& other) {
-    if (this != &other) p_ = std::make_unique<T>(*other.p_);
-    return *this;
-  }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
-
-  T& operator*() { return *p_; }
-  const T& operator*() const { return *p_; }
-  T* operator->() { return p_.get(); }
-  const T* operator->() const { return p_.get(); }
-
-  friend bool operator==(const Box& a, const Box& b) { return *a.p_ == *b.p_; }
-
- private:
-  std::unique_ptr<T> p_;
-};
-
-}  // namespace kvt::wire
-
-namespace kvt::wire {
-
 // An optional value kept on the heap: one pointer wide, for members that are usually absent and
 // large when present (a field's constraints and metadata), so that the records that hold them stay
 // small and cheap to move in long lists. Reads like std::optional.
