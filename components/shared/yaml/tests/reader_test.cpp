@@ -99,6 +99,58 @@ TEST(Errors, TextsPathsAndPlaces) {
   }
 }
 
+// Reads {key: optional string} mappings nested under "outer".
+Result<std::optional<std::string>> optional_in_outer(std::string_view text, ReadOptions options) {
+  using Out = std::optional<std::string>;
+  auto entry = [](MapAccess& m, auto&& read) -> Result<Out> {
+    Out out;
+    while (true) {
+      auto more = m.next();
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) return out;
+      if (auto k = m.key(); !k) return fail(std::move(k.error()));
+      auto v = m.value(read);
+      if (!v) return fail(std::move(v.error()));
+      out = std::move(*v);
+    }
+  };
+  auto zone = [](Cursor& c) {
+    return c.optional([](Cursor& inner) -> Result<std::string> {
+      auto t = inner.read_str();
+      if (!t) return fail(std::move(t.error()));
+      return std::string(*t);
+    });
+  };
+  return read_document(text, options, [&](Cursor& c) {
+    return c.map("outer", [&](MapAccess& outer) {
+      return entry(outer, [&](Cursor& body) {
+        return body.map("body", [&](MapAccess& inner) { return entry(inner, zone); });
+      });
+    });
+  });
+}
+
+TEST(Optional, NullsAndRefusedNullTagsArePlacedAtTheValue) {
+  auto none = optional_in_outer("outer:\n  zone: ~\n", {});
+  ASSERT_TRUE(none) << none.error().text();
+  EXPECT_EQ(*none, std::nullopt);
+  auto some = optional_in_outer("outer:\n  zone: !!null null\n", {});
+  ASSERT_TRUE(some) << some.error().text();
+  EXPECT_EQ(*some, std::nullopt);
+  auto text = optional_in_outer("outer:\n  zone: 'x'\n", {});
+  ASSERT_TRUE(text) << text.error().text();
+  EXPECT_EQ(*text, "x");
+  // A non-null scalar tagged !!null: the error names the value's own place and path, not the
+  // enclosing mapping's.
+  auto refused = optional_in_outer("outer:\n  zone: !!null x\n", {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text(), "outer.zone: invalid value: string \"x\", expected null at line 2 column 9");
+  auto tracked = optional_in_outer("outer:\n  zone: !!null x\n", ReadOptions{true});
+  ASSERT_FALSE(tracked);
+  EXPECT_EQ(tracked.error().tracked_text(),
+            "outer.zone: outer.zone: invalid value: string \"x\", expected null at line 2 column 9");
+}
+
 TEST(Limits, NestingBeyond128Fails) {
   std::string deep(128, '[');
   deep += std::string(128, ']');

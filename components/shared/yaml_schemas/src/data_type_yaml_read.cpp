@@ -103,17 +103,11 @@ Result<DurationUnit> read_duration_unit_yaml(Cursor& cursor) {
 
 // A time zone: any scalar's text as written; a null gives none.
 Result<std::optional<std::string>> read_timezone(Cursor& cursor) {
-  auto start = cursor.peek();
-  if (!start) return yaml::fail(std::move(start.error()));
-  yaml::Mark mark = (*start)->mark;
-  auto zone = cursor.optional([](Cursor& c) -> Result<std::string> {
+  return cursor.optional([](Cursor& c) -> Result<std::string> {
     auto text = c.read_str("a string");
     if (!text) return yaml::fail(std::move(text.error()));
     return std::string(*text);
   });
-  // A null word that fails its !!null tag is refused before any node is read: place it here.
-  if (!zone) cursor.place(zone.error(), mark);
-  return zone;
 }
 
 std::string expected_body(ComplexKind kind) {

@@ -310,7 +310,8 @@ auto Cursor::optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cur
       some = true;
     } else if (document().has_tag(e)) {
       if (document().tag(e) == kTagNull) {
-        if (!is_null_word(v)) return fail_message(decode::invalid_value(decode::Found::str(v), "null"));
+        // Refused before any node read could place it: placed here, at the value.
+        if (!is_null_word(v)) return fail(placed(Error::message(decode::invalid_value(decode::Found::str(v), "null")), e.mark));
         some = false;
       }
     } else {
