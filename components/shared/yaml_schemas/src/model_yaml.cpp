@@ -4,6 +4,7 @@
 #include <bitset>
 
 #include "decode_errors/messages.hpp"
+#include "yaml_schemas/common/limit.hpp"
 #include "yaml_schemas/data_type_yaml.hpp"
 #include "yaml_schemas/relationships_yaml.hpp"
 
@@ -51,6 +52,59 @@ constexpr std::array<std::string_view, 6> kModelKeys = {"attributes", "descripti
                                                         "sampling",   "metadata",    "relates-to"};
 constexpr std::array<std::string_view, 2> kModelsKeys = {"api-version", "models"};
 
+// What a record does with a key outside its table.
+enum class Unknown : bool { Skip, Refuse };
+
+// Walks a record's entries: a key of the table has its value read by `read(slot, m)` (a key met
+// again fails before its value is read); other keys are skipped unread or refused.
+template <size_t N, class F>
+yaml::Status read_entries(MapAccess& m, Keys<N>& keys, Unknown unknown, F&& read) {
+  while (true) {
+    auto more = m.next();
+    if (!more) return yaml::fail(std::move(more.error()));
+    if (!*more) return {};
+    auto key = m.key("field identifier");
+    if (!key) return yaml::fail(std::move(key.error()));
+    size_t i = keys.slot(*key);
+    if (i == N) {
+      if (unknown == Unknown::Refuse) return yaml::fail(keys.unknown(m, *key));
+      if (auto s = m.skip_value(); !s) return s;
+      continue;
+    }
+    if (auto s = keys.mark(i); !s) return s;
+    if (auto s = read(i, m); !s) return s;
+  }
+}
+
+// Reads the entry's value with `read` into `out`.
+template <class T, class F>
+yaml::Status value_into(MapAccess& m, T& out, F&& read) {
+  auto v = m.value(std::forward<F>(read));
+  if (!v) return yaml::fail(std::move(v.error()));
+  out = std::move(*v);
+  return {};
+}
+
+// A mapping from string keys to values read by `read_value`, in document order (a key met again
+// keeps its first place and takes the later value).
+template <class Map, class F>
+Result<Map> read_string_map(Cursor& c, F&& read_value) {
+  return c.map("a map", [&](MapAccess& m) -> Result<Map> {
+    Map out;
+    while (true) {
+      auto more = m.next();
+      if (!more) return yaml::fail(std::move(more.error()));
+      if (!*more) return out;
+      auto key = m.key("a string");
+      if (!key) return yaml::fail(std::move(key.error()));
+      std::string k(*key);
+      auto value = m.value(read_value);
+      if (!value) return yaml::fail(std::move(value.error()));
+      out.insert_or_assign(std::move(k), std::move(*value));
+    }
+  });
+}
+
 Result<std::string> owned_str(Cursor& c) {
   auto s = c.read_str("a string");
   if (!s) return yaml::fail(std::move(s.error()));
@@ -59,22 +113,14 @@ Result<std::string> owned_str(Cursor& c) {
 
 Result<std::optional<std::string>> optional_text(Cursor& c) { return c.optional(owned_str); }
 
+Result<std::optional<bool>> optional_bool(Cursor& c) {
+  return c.optional([](Cursor& bc) { return bc.read_bool("a boolean"); });
+}
+
 Result<FieldMetaData> read_field_metadata(Cursor& c) {
-  return c.map("a map", [](MapAccess& m) -> Result<FieldMetaData> {
-    FieldMetaData md;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("a string");
-      if (!key) return yaml::fail(std::move(key.error()));
-      std::string k(*key);
-      auto value = m.value(owned_str);
-      if (!value) return yaml::fail(std::move(value.error()));
-      md.entries.insert_or_assign(std::move(k), std::move(*value));
-    }
-    return md;
-  });
+  auto entries = read_string_map<OrderedMap<std::string>>(c, owned_str);
+  if (!entries) return yaml::fail(std::move(entries.error()));
+  return FieldMetaData{std::move(*entries)};
 }
 
 template <class T, class F>
@@ -94,77 +140,36 @@ Result<std::vector<T>> read_list(Cursor& c, F&& read_item) {
 }
 
 // Field and Attribute share one grammar; Field adds `name` and skips keys it does not know, where
-// Attribute refuses them.
+// Attribute refuses them. The attribute keys are the field keys without the last.
 template <class Rec>
 Result<Rec> read_field_like(Cursor& c) {
   constexpr bool is_field = std::is_same_v<Rec, Field>;
   constexpr std::string_view expected = is_field ? "struct Field" : "struct Attribute";
   return c.map(expected, [](MapAccess& m) -> Result<Rec> {
-    Keys<7> keys{kFieldKeys};
-    Keys<6> attribute_keys{kAttributeKeys};
+    Keys<is_field ? 7 : 6> keys{[]() -> const auto& {
+      if constexpr (is_field) return kFieldKeys; else return kAttributeKeys;
+    }()};
     Rec rec;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("field identifier");
-      if (!key) return yaml::fail(std::move(key.error()));
-      size_t i = keys.slot(*key);
-      if (i == 7 || (!is_field && i == 6)) {
-        if constexpr (is_field) {
-          if (auto s = m.skip_value(); !s) return yaml::fail(std::move(s.error()));
-          continue;
-        } else {
-          return yaml::fail(attribute_keys.unknown(m, *key));
-        }
-      }
-      if (auto s = keys.mark(i); !s) return yaml::fail(std::move(s.error()));
-      yaml::Status s;
+    auto s = read_entries(m, keys, is_field ? Unknown::Skip : Unknown::Refuse, [&](size_t i, MapAccess& e) -> yaml::Status {
       switch (i) {
-        case 0: {
-          auto v = m.value([](Cursor& vc) { return vc.optional(read_field_constraints_yaml); });
-          if (v) rec.constraints = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 1: {
-          auto v = m.value(read_data_type_yaml);
-          if (v) rec.data_type = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 2: {
-          auto v = m.value(optional_text);
-          if (v) rec.description = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 3: {
-          auto v = m.value([](Cursor& vc) { return vc.optional(read_field_metadata); });
-          if (v) rec.metadata = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 4: {
-          auto v = m.value([](Cursor& vc) {
+        case 0: return value_into(e, rec.constraints, [](Cursor& vc) { return vc.optional(read_field_constraints_yaml); });
+        case 1: return value_into(e, rec.data_type, read_data_type_yaml);
+        case 2: return value_into(e, rec.description, optional_text);
+        case 3: return value_into(e, rec.metadata, [](Cursor& vc) { return vc.optional(read_field_metadata); });
+        case 4:
+          return value_into(e, rec.relates_to, [](Cursor& vc) {
             return read_list<AttributeRelationshipType>(vc, read_attribute_relationship_yaml);
           });
-          if (v) rec.relates_to = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 5: {
-          auto v = m.value([](Cursor& vc) {
+        case 5:
+          return value_into(e, rec.semantic_tags, [](Cursor& vc) {
             return vc.optional([](Cursor& lc) { return read_list<SemanticTag>(lc, read_semantic_tag_yaml); });
           });
-          if (v) rec.semantic_tags = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        default: {
-          if constexpr (is_field) {
-            auto v = m.value(optional_text);
-            if (v) rec.name = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          }
-          break;
-        }
+        default:
+          if constexpr (is_field) return value_into(e, rec.name, optional_text);
+          return {};
       }
-      if (!s) return yaml::fail(std::move(s.error()));
-    }
+    });
+    if (!s) return yaml::fail(std::move(s.error()));
     if (!keys.seen[1]) return yaml::fail_message(decode::missing_field("data-type"));
     return rec;
   });
@@ -181,28 +186,11 @@ Result<FieldConstraints> read_field_constraints_yaml(Cursor& c) {
   return c.map("struct FieldConstraints", [](MapAccess& m) -> Result<FieldConstraints> {
     Keys<3> keys{kConstraintKeys};
     FieldConstraints fc;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("field identifier");
-      if (!key) return yaml::fail(std::move(key.error()));
-      size_t i = keys.slot(*key);
-      if (i == 3) {
-        if (auto s = m.skip_value(); !s) return yaml::fail(std::move(s.error()));
-        continue;
-      }
-      if (auto s = keys.mark(i); !s) return yaml::fail(std::move(s.error()));
-      if (i == 2) {
-        auto v = m.value([](Cursor& vc) { return vc.read_bool("a boolean"); });
-        if (!v) return yaml::fail(std::move(v.error()));
-        fc.nullable = *v;
-      } else {
-        auto v = m.value(optional_text);
-        if (!v) return yaml::fail(std::move(v.error()));
-        (i == 0 ? fc.max : fc.min) = std::move(*v);
-      }
-    }
+    auto s = read_entries(m, keys, Unknown::Skip, [&](size_t i, MapAccess& e) -> yaml::Status {
+      if (i == 2) return value_into(e, fc.nullable, [](Cursor& vc) { return vc.read_bool("a boolean"); });
+      return value_into(e, i == 0 ? fc.max : fc.min, optional_text);
+    });
+    if (!s) return yaml::fail(std::move(s.error()));
     return fc;
   });
 }
@@ -210,48 +198,21 @@ Result<FieldConstraints> read_field_constraints_yaml(Cursor& c) {
 Result<Sampling> read_sampling_yaml(Cursor& c) {
   return c.map("struct Sampling", [](MapAccess& m) -> Result<Sampling> {
     Keys<2> keys{kSamplingKeys};
-    Sampling s;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("field identifier");
-      if (!key) return yaml::fail(std::move(key.error()));
-      size_t i = keys.slot(*key);
-      if (i == 2) {
-        if (auto sk = m.skip_value(); !sk) return yaml::fail(std::move(sk.error()));
-        continue;
-      }
-      if (auto mk = keys.mark(i); !mk) return yaml::fail(std::move(mk.error()));
-      if (i == 0) {
-        auto v = m.value([](Cursor& vc) {
-          return vc.optional([](Cursor& lc) -> Result<Limit> {
-            return lc.scalar("a nonzero u64", [](const yaml::Resolved& r, const yaml::Event&) -> Result<Limit> {
-              if (r.kind != yaml::Resolved::Kind::U64) return yaml::fail(Cursor::invalid_type(r, "a nonzero u64"));
-              auto limit = Limit::of(r.u);
-              if (!limit)
-                return yaml::fail_message(decode::invalid_value(decode::Found::unsigned_integer(0), "a nonzero u64"));
-              return *limit;
-            });
-          });
+    Sampling sampling;
+    auto s = read_entries(m, keys, Unknown::Skip, [&](size_t i, MapAccess& e) -> yaml::Status {
+      if (i == 0) return value_into(e, sampling.limit, [](Cursor& vc) { return vc.optional(records::Schema<Limit>::read); });
+      return value_into(e, sampling.method, [](Cursor& vc) {
+        return vc.enumeration("SamplingMethod", [](yaml::VariantAccess& va) -> Result<SamplingMethod> {
+          auto method = sampling_method_from_token(va.name());
+          if (!method) return yaml::fail(va.unknown(kSamplingMethods));
+          if (auto u = va.unit(); !u) return yaml::fail(std::move(u.error()));
+          return *method;
         });
-        if (!v) return yaml::fail(std::move(v.error()));
-        s.limit = *v;
-      } else {
-        auto v = m.value([](Cursor& vc) {
-          return vc.enumeration("SamplingMethod", [](yaml::VariantAccess& va) -> Result<SamplingMethod> {
-            auto method = sampling_method_from_token(va.name());
-            if (!method) return yaml::fail(va.unknown(kSamplingMethods));
-            if (auto u = va.unit(); !u) return yaml::fail(std::move(u.error()));
-            return *method;
-          });
-        });
-        if (!v) return yaml::fail(std::move(v.error()));
-        s.method = *v;
-      }
-    }
+      });
+    });
+    if (!s) return yaml::fail(std::move(s.error()));
     if (!keys.seen[1]) return yaml::fail_message(decode::missing_field("method"));
-    return s;
+    return sampling;
   });
 }
 
@@ -268,19 +229,10 @@ Result<ModelMetadata> read_model_metadata_yaml(Cursor& c) {
   return c.map("struct ModelMetadata", [](MapAccess& m) -> Result<ModelMetadata> {
     Keys<2> keys{kModelMetadataKeys};
     ModelMetadata md;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("field identifier");
-      if (!key) return yaml::fail(std::move(key.error()));
-      size_t i = keys.slot(*key);
-      if (i == 2) return yaml::fail(keys.unknown(m, *key));
-      if (auto s = keys.mark(i); !s) return yaml::fail(std::move(s.error()));
-      auto v = m.value([](Cursor& vc) { return vc.optional([](Cursor& bc) { return bc.read_bool("a boolean"); }); });
-      if (!v) return yaml::fail(std::move(v.error()));
-      (i == 0 ? md.document_collection : md.deprecated) = *v;
-    }
+    auto s = read_entries(m, keys, Unknown::Refuse, [&](size_t i, MapAccess& e) {
+      return value_into(e, i == 0 ? md.document_collection : md.deprecated, optional_bool);
+    });
+    if (!s) return yaml::fail(std::move(s.error()));
     return md;
   });
 }
@@ -298,66 +250,21 @@ Result<Model> read_model_yaml(Cursor& c) {
   return c.map("struct Model", [](MapAccess& m) -> Result<Model> {
     Keys<6> keys{kModelKeys};
     Model model;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("field identifier");
-      if (!key) return yaml::fail(std::move(key.error()));
-      size_t i = keys.slot(*key);
-      if (i == 6) return yaml::fail(keys.unknown(m, *key));
-      if (auto s = keys.mark(i); !s) return yaml::fail(std::move(s.error()));
-      yaml::Status s;
+    auto s = read_entries(m, keys, Unknown::Refuse, [&](size_t i, MapAccess& e) -> yaml::Status {
       switch (i) {
-        case 0: {
-          auto v = m.value([](Cursor& vc) {
-            return vc.map("a map", [](MapAccess& am) -> Result<OrderedMap<Attribute>> {
-              OrderedMap<Attribute> attributes;
-              while (true) {
-                auto next = am.next();
-                if (!next) return yaml::fail(std::move(next.error()));
-                if (!*next) break;
-                auto name = am.key("a string");
-                if (!name) return yaml::fail(std::move(name.error()));
-                std::string n(*name);
-                auto a = am.value(read_attribute_yaml);
-                if (!a) return yaml::fail(std::move(a.error()));
-                attributes.insert_or_assign(std::move(n), std::move(*a));
-              }
-              return attributes;
-            });
-          });
-          if (v) model.attributes = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 1: {
-          auto v = m.value(optional_text);
-          if (v) model.description = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 2: {
-          auto v = m.value(read_model_name_yaml);
-          if (v) model.name = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 3: {
-          auto v = m.value([](Cursor& vc) { return vc.optional(read_sampling_yaml); });
-          if (v) model.sampling = *v; else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        case 4: {
-          auto v = m.value([](Cursor& vc) { return vc.optional(read_model_metadata_yaml); });
-          if (v) model.metadata = *v; else s = yaml::fail(std::move(v.error()));
-          break;
-        }
-        default: {
-          auto v = m.value([](Cursor& vc) { return read_list<ModelRelationshipType>(vc, read_model_relationship_yaml); });
-          if (v) model.relates_to = std::move(*v); else s = yaml::fail(std::move(v.error()));
-          break;
-        }
+        case 0:
+          return value_into(e, model.attributes,
+                            [](Cursor& vc) { return read_string_map<OrderedMap<Attribute>>(vc, read_attribute_yaml); });
+        case 1: return value_into(e, model.description, optional_text);
+        case 2: return value_into(e, model.name, read_model_name_yaml);
+        case 3: return value_into(e, model.sampling, [](Cursor& vc) { return vc.optional(read_sampling_yaml); });
+        case 4: return value_into(e, model.metadata, [](Cursor& vc) { return vc.optional(read_model_metadata_yaml); });
+        default:
+          return value_into(e, model.relates_to,
+                            [](Cursor& vc) { return read_list<ModelRelationshipType>(vc, read_model_relationship_yaml); });
       }
-      if (!s) return yaml::fail(std::move(s.error()));
-    }
+    });
+    if (!s) return yaml::fail(std::move(s.error()));
     if (!keys.seen[0]) return yaml::fail_message(decode::missing_field("attributes"));
     if (!keys.seen[2]) return yaml::fail_message(decode::missing_field("name"));
     return model;
@@ -368,25 +275,11 @@ Result<Models> read_models_document(Cursor& c) {
   return c.map("struct Models", [](MapAccess& m) -> Result<Models> {
     Keys<2> keys{kModelsKeys};
     Models doc;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("field identifier");
-      if (!key) return yaml::fail(std::move(key.error()));
-      size_t i = keys.slot(*key);
-      if (i == 2) return yaml::fail(keys.unknown(m, *key));
-      if (auto s = keys.mark(i); !s) return yaml::fail(std::move(s.error()));
-      if (i == 0) {
-        auto v = m.value(owned_str);
-        if (!v) return yaml::fail(std::move(v.error()));
-        doc.api_version = std::move(*v);
-      } else {
-        auto v = m.value([](Cursor& vc) { return read_list<Model>(vc, read_model_yaml); });
-        if (!v) return yaml::fail(std::move(v.error()));
-        doc.models = std::move(*v);
-      }
-    }
+    auto s = read_entries(m, keys, Unknown::Refuse, [&](size_t i, MapAccess& e) -> yaml::Status {
+      if (i == 0) return value_into(e, doc.api_version, owned_str);
+      return value_into(e, doc.models, [](Cursor& vc) { return read_list<Model>(vc, read_model_yaml); });
+    });
+    if (!s) return yaml::fail(std::move(s.error()));
     if (!keys.seen[0]) return yaml::fail_message(decode::missing_field("api-version"));
     if (!keys.seen[1]) return yaml::fail_message(decode::missing_field("models"));
     return doc;
