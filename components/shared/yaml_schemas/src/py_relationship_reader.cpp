@@ -120,38 +120,25 @@ PyRead<PySplit> split_from_py(PyObject* obj, std::string_view expecting) {
   return PySplit{std::move(*tag), std::move(rest)};
 }
 
-template <class Union, class Selector, class ReadSelector>
-PyRead<Union> relationship_from_py(PyObject* obj, std::string_view expecting, ReadSelector&& read_selector) {
-  static constexpr std::array<std::string_view, 3> kVariants = {"Reference", "Derived", "GlossaryTerm"};
+template <class Union, class FromParts>
+PyRead<Union> relationship_from_py(PyObject* obj, std::string_view expecting, FromParts&& from_parts) {
   auto split = split_from_py(obj, expecting);
   if (!split) return std::unexpected(std::move(split.error()));
-  Union out;
-  if (split->tag == "Reference" || split->tag == "Derived") {
-    out.kind = split->tag == "Reference" ? RelationshipKind::Reference : RelationshipKind::Derived;
-    auto sel = read_selector(split->rest);
-    if (!sel) return std::unexpected(PyReadError::message(std::move(sel.error())));
-    out.target = std::move(*sel);
-  } else if (split->tag == "GlossaryTerm") {
-    out.kind = RelationshipKind::GlossaryTerm;
-    auto g = read_glossary_term_reference(split->rest);
-    if (!g) return std::unexpected(PyReadError::message(std::move(g.error())));
-    out.target = std::move(*g);
-  } else {
-    return std::unexpected(PyReadError::message(decode::unknown_variant(split->tag, kVariants)));
-  }
-  return out;
+  auto out = from_parts(split->tag, split->rest);
+  if (!out) return std::unexpected(PyReadError::message(std::move(out.error())));
+  return std::move(*out);
 }
 
 }  // namespace
 
 PyRead<AttributeRelationshipType> attribute_relationship_from_py(PyObject* obj) {
-  return relationship_from_py<AttributeRelationshipType, ReferenceAttributeRelationship>(
-      obj, "internally tagged enum AttributeRelationshipType", read_reference_attribute_relationship);
+  return relationship_from_py<AttributeRelationshipType>(obj, "internally tagged enum AttributeRelationshipType",
+                                                         attribute_relationship_from_parts);
 }
 
 PyRead<ModelRelationshipType> model_relationship_from_py(PyObject* obj) {
-  return relationship_from_py<ModelRelationshipType, ReferenceModelRelationship>(
-      obj, "internally tagged enum ModelRelationshipType", read_reference_model_relationship);
+  return relationship_from_py<ModelRelationshipType>(obj, "internally tagged enum ModelRelationshipType",
+                                                     model_relationship_from_parts);
 }
 
 }  // namespace kvt::yaml_schemas

@@ -42,6 +42,13 @@ Bare<std::string> read_text(const Content& node) {
   return bare(decode::invalid_type(yaml::found_of(node), "a string"));
 }
 
+Bare<void> text_into(std::string& out, const Content& node) {
+  auto t = read_text(node);
+  if (!t) return bare(std::move(t.error()));
+  out = std::move(*t);
+  return {};
+}
+
 Bare<AttributePath> read_path(const Content& node) {
   if (node.kind() != Kind::Seq) return bare(decode::invalid_type(yaml::found_of(node), "a sequence"));
   AttributePath path;
@@ -52,6 +59,13 @@ Bare<AttributePath> read_path(const Content& node) {
     path.values.push_back(std::move(*t));
   }
   return path;
+}
+
+Bare<void> path_into(AttributePath& out, const Content& node) {
+  auto p = read_path(node);
+  if (!p) return bare(std::move(p.error()));
+  out = std::move(*p);
+  return {};
 }
 
 // The fields of one reference record: keys, expectation text and a reader per field position.
@@ -149,29 +163,18 @@ auto read_selector(const Content& node, F&& read_payload) -> decltype(read_paylo
   return read_payload(variant, *payload);
 }
 
-}  // namespace
-
 Bare<ReferenceModelRelationship> read_reference_model_relationship(const Content& node) {
   return read_selector(node, [](size_t variant, const Content& payload) -> Bare<ReferenceModelRelationship> {
     if (variant == 0) {
       DataProductModelReference r;
       auto s = read_record(payload, {kProductRefKeys, "struct DataProductModelReference"}, 2,
-                           [&](size_t i, const Content& v) -> Bare<void> {
-                             auto t = read_text(v);
-                             if (!t) return bare(std::move(t.error()));
-                             (i == 0 ? r.name : r.output) = std::move(*t);
-                             return {};
-                           });
+                           [&](size_t i, const Content& v) { return text_into(i == 0 ? r.name : r.output, v); });
       if (!s) return bare(std::move(s.error()));
       return ReferenceModelRelationship{std::move(r)};
     }
     ModelModelReference r;
-    auto s = read_record(payload, {kModelRefKeys, "struct ModelModelReference"}, 1, [&](size_t, const Content& v) -> Bare<void> {
-      auto t = read_text(v);
-      if (!t) return bare(std::move(t.error()));
-      r.name = std::move(*t);
-      return {};
-    });
+    auto s = read_record(payload, {kModelRefKeys, "struct ModelModelReference"}, 1,
+                         [&](size_t, const Content& v) { return text_into(r.name, v); });
     if (!s) return bare(std::move(s.error()));
     return ReferenceModelRelationship{std::move(r)};
   });
@@ -182,35 +185,16 @@ Bare<ReferenceAttributeRelationship> read_reference_attribute_relationship(const
     if (variant == 0) {
       DataProductAttributeReference r;
       auto s = read_record(payload, {kProductAttrKeys, "struct DataProductAttributeReference"}, 3,
-                           [&](size_t i, const Content& v) -> Bare<void> {
-                             if (i == 0) {
-                               auto p = read_path(v);
-                               if (!p) return bare(std::move(p.error()));
-                               r.attribute = std::move(*p);
-                               return {};
-                             }
-                             auto t = read_text(v);
-                             if (!t) return bare(std::move(t.error()));
-                             (i == 1 ? r.name : r.output) = std::move(*t);
-                             return {};
+                           [&](size_t i, const Content& v) {
+                             return i == 0 ? path_into(r.attribute, v) : text_into(i == 1 ? r.name : r.output, v);
                            });
       if (!s) return bare(std::move(s.error()));
       return ReferenceAttributeRelationship{std::move(r)};
     }
     ModelAttributeReference r;
-    auto s = read_record(payload, {kModelAttrKeys, "struct ModelAttributeReference"}, 2,
-                         [&](size_t i, const Content& v) -> Bare<void> {
-                           if (i == 0) {
-                             auto p = read_path(v);
-                             if (!p) return bare(std::move(p.error()));
-                             r.attribute = std::move(*p);
-                             return {};
-                           }
-                           auto t = read_text(v);
-                           if (!t) return bare(std::move(t.error()));
-                           r.name = std::move(*t);
-                           return {};
-                         });
+    auto s = read_record(payload, {kModelAttrKeys, "struct ModelAttributeReference"}, 2, [&](size_t i, const Content& v) {
+      return i == 0 ? path_into(r.attribute, v) : text_into(r.name, v);
+    });
     if (!s) return bare(std::move(s.error()));
     return ReferenceAttributeRelationship{std::move(r)};
   });
@@ -220,14 +204,40 @@ Bare<GlossaryTermReference> read_glossary_term_reference(const Content& node) {
   GlossaryTermReference g;
   auto s = read_record(node, {kGlossaryKeys, "struct GlossaryTermReference"}, 2, [&](size_t i, const Content& v) -> Bare<void> {
     if (i == 2 && (v.kind() == Kind::Unit || v.kind() == Kind::None)) return {};
-    auto t = read_text(v);
-    if (!t) return bare(std::move(t.error()));
-    (i == 0 ? g.name : i == 1 ? g.term_id : g.term_value.emplace()) = std::move(*t);
-    return {};
+    return text_into(i == 0 ? g.name : i == 1 ? g.term_id : g.term_value.emplace(), v);
   });
   if (!s) return bare(std::move(s.error()));
   // The sequence form needs name and term-id; the map form reports the first one missing.
   return g;
+}
+
+template <class Union, class ReadSelector>
+Bare<Union> relationship_from_parts(std::string_view tag, const Content& rest, ReadSelector&& read_selector_of) {
+  Union out;
+  if (tag == "Reference" || tag == "Derived") {
+    out.kind = tag == "Reference" ? RelationshipKind::Reference : RelationshipKind::Derived;
+    auto sel = read_selector_of(rest);
+    if (!sel) return bare(std::move(sel.error()));
+    out.target = std::move(*sel);
+  } else if (tag == "GlossaryTerm") {
+    out.kind = RelationshipKind::GlossaryTerm;
+    auto g = read_glossary_term_reference(rest);
+    if (!g) return bare(std::move(g.error()));
+    out.target = std::move(*g);
+  } else {
+    return bare(decode::unknown_variant(tag, kRelationshipVariants));
+  }
+  return out;
+}
+
+}  // namespace
+
+Bare<AttributeRelationshipType> attribute_relationship_from_parts(std::string_view tag, const Content& rest) {
+  return relationship_from_parts<AttributeRelationshipType>(tag, rest, read_reference_attribute_relationship);
+}
+
+Bare<ModelRelationshipType> model_relationship_from_parts(std::string_view tag, const Content& rest) {
+  return relationship_from_parts<ModelRelationshipType>(tag, rest, read_reference_model_relationship);
 }
 
 namespace {
@@ -299,40 +309,29 @@ yaml::Result<Split> split_tagged(Cursor& c, std::string_view expecting) {
   });
 }
 
-template <class Union, class Selector, class ReadSelector>
-yaml::Result<Union> read_relationship(Cursor& c, std::string_view expecting, ReadSelector&& read_selector_of) {
+template <class Union, class FromParts>
+yaml::Result<Union> read_relationship(Cursor& c, std::string_view expecting, FromParts&& from_parts) {
   auto ev = c.peek();
   if (!ev) return yaml::fail(std::move(ev.error()));
   yaml::Mark mark = (*ev)->mark;
   auto split = split_tagged(c, expecting);
   if (!split) return yaml::fail(std::move(split.error()));
-  Union out;
-  if (split->tag == "Reference" || split->tag == "Derived") {
-    out.kind = split->tag == "Reference" ? RelationshipKind::Reference : RelationshipKind::Derived;
-    Bare<Selector> sel = read_selector_of(split->rest);
-    if (!sel) return yaml::fail(c.placed(yaml::Error::message(std::move(sel.error())), mark));
-    out.target = std::move(*sel);
-  } else if (split->tag == "GlossaryTerm") {
-    out.kind = RelationshipKind::GlossaryTerm;
-    auto g = read_glossary_term_reference(split->rest);
-    if (!g) return yaml::fail(c.placed(yaml::Error::message(std::move(g.error())), mark));
-    out.target = std::move(*g);
-  } else {
-    return yaml::fail(c.placed(yaml::Error::message(decode::unknown_variant(split->tag, kRelationshipVariants)), mark));
-  }
-  return out;
+  // The rest is read from buffered content, past any node read: placed here, at the element.
+  Bare<Union> out = from_parts(split->tag, split->rest);
+  if (!out) return yaml::fail(c.placed(yaml::Error::message(std::move(out.error())), mark));
+  return std::move(*out);
 }
 
 }  // namespace
 
 yaml::Result<AttributeRelationshipType> read_attribute_relationship_yaml(Cursor& c) {
-  return read_relationship<AttributeRelationshipType, ReferenceAttributeRelationship>(
-      c, "internally tagged enum AttributeRelationshipType", read_reference_attribute_relationship);
+  return read_relationship<AttributeRelationshipType>(c, "internally tagged enum AttributeRelationshipType",
+                                                      attribute_relationship_from_parts);
 }
 
 yaml::Result<ModelRelationshipType> read_model_relationship_yaml(Cursor& c) {
-  return read_relationship<ModelRelationshipType, ReferenceModelRelationship>(
-      c, "internally tagged enum ModelRelationshipType", read_reference_model_relationship);
+  return read_relationship<ModelRelationshipType>(c, "internally tagged enum ModelRelationshipType",
+                                                  model_relationship_from_parts);
 }
 
 yaml::Result<SemanticTag> read_semantic_tag_yaml(Cursor& c) {

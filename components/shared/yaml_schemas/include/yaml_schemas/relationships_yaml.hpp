@@ -12,9 +12,11 @@ yaml::Result<AttributeRelationshipType> read_attribute_relationship_yaml(yaml::C
 yaml::Result<ModelRelationshipType> read_model_relationship_yaml(yaml::Cursor& c);
 yaml::Result<SemanticTag> read_semantic_tag_yaml(yaml::Cursor& c);
 
-// The readers of the buffered payloads; failures are bare messages.
-std::expected<ReferenceModelRelationship, std::string> read_reference_model_relationship(const yaml::Content& node);
-std::expected<ReferenceAttributeRelationship, std::string> read_reference_attribute_relationship(const yaml::Content& node);
-std::expected<GlossaryTermReference, std::string> read_glossary_term_reference(const yaml::Content& node);
+// A relationship from its `relationship-type` tag and the buffered rest of the element (shared by
+// the YAML and the Python readers); failures are bare messages.
+std::expected<AttributeRelationshipType, std::string> attribute_relationship_from_parts(std::string_view tag,
+                                                                                        const yaml::Content& rest);
+std::expected<ModelRelationshipType, std::string> model_relationship_from_parts(std::string_view tag,
+                                                                                const yaml::Content& rest);
 
 }  // namespace kvt::yaml_schemas
