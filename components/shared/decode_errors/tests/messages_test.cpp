@@ -25,6 +25,10 @@ TEST(Messages, FloatsHaveNoExponent) {
   EXPECT_EQ(format_float(1e-7), "0.0000001");
   EXPECT_EQ(format_float(0.1), "0.1");
   EXPECT_EQ(format_float(-0.0), "-0.0");
+  EXPECT_EQ(format_float(0.0), "0.0");
+  EXPECT_EQ(format_float(123456789012345678901234567890.0), "123456789012345680000000000000.0");
+  EXPECT_EQ(format_float(-2.5e-5), "-0.000025");
+  EXPECT_EQ(format_float(1e300).size(), 303u);
   EXPECT_EQ(format_float(std::numeric_limits<double>::infinity()), "inf");
   EXPECT_EQ(format_float(-std::numeric_limits<double>::infinity()), "-inf");
   EXPECT_EQ(format_float(std::numeric_limits<double>::quiet_NaN()), "NaN");

@@ -76,6 +76,17 @@ Result<std::string> Codec<std::string>::read(TextReader& r) {
   return std::string(*s);
 }
 
+Status Codec<std::string>::read_into(TextReader& r, std::string& out) {
+  auto c = detail::start_of_value(r);
+  if (!c) return fail(std::move(c.error()));
+  if (*c != '"') return fail(r.invalid_type("a string"));
+  r.eat();
+  auto s = r.parse_string();
+  if (!s) return fail(std::move(s.error()));
+  out.assign(*s);
+  return {};
+}
+
 Result<std::string> Codec<std::string>::read(const Value& v, Tree mode) {
   if (const std::string* s = v.as_string()) return *s;
   return fail(invalid_type_error(found(v, mode), "a string"));

@@ -259,7 +259,7 @@ Status TextReader::parse_escape(std::string& out) {
   return {};
 }
 
-Result<std::string_view> TextReader::parse_string() {
+Result<std::string_view> TextReader::parse_string_slow() {
   const char* start = pos_;
   bool copied = false;
   for (;;) {
@@ -470,9 +470,17 @@ struct NumberSkipper {
   }
 };
 
+// Drops what a container left on a build stack, also when reading it failed.
+template <class T>
+struct StackMark {
+  std::vector<T>& stack;
+  std::size_t base;
+  ~StackMark() { stack.resize(base); }
+};
+
 }  // namespace
 
-Status TextReader::skip_value() {
+Status TextReader::skip_value(bool within_depth) {
   // An explicit stack of the open brackets, so that depth costs no machine stack.
   std::string stack;
   char enclosing = 0;
@@ -501,6 +509,9 @@ Status TextReader::skip_value() {
       case '{':
         if (enclosing != 0) stack.push_back(enclosing);
         enclosing = 0;
+        if (within_depth && static_cast<int>(stack.size()) + 1 >= depth_) {
+          return fail(peek_error(ErrorCode::RecursionLimitExceeded));
+        }
         eat();
         frame = static_cast<char>(c);
         break;
@@ -584,34 +595,39 @@ Result<Value> TextReader::parse_value(Duplicates duplicates) {
     }
     case '[':
       return in_list<Value>([&](Seq& seq) -> Result<Value> {
-        Array array;
+        const std::size_t base = value_stack_.size();
+        StackMark<Value> mark{value_stack_, base};
         for (;;) {
           auto more = seq.next();
           if (!more) return fail(std::move(more.error()));
           if (!*more) break;
           auto v = parse_value(duplicates);
           if (!v) return fail(std::move(v.error()));
-          array.push_back(std::move(*v));
+          value_stack_.push_back(std::move(*v));
         }
+        Array array(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
+                    std::make_move_iterator(value_stack_.end()));
         return Value(std::move(array));
       });
     case '{':
       return in_object<Value>([&](Map& map) -> Result<Value> {
-        Object object;
+        const std::size_t base = member_stack_.size();
+        StackMark<Member> mark{member_stack_, base};
         for (;;) {
-          auto key = map.next_key();
-          if (!key) return fail(std::move(key.error()));
-          if (!*key) break;
-          std::string name(**key);
+          std::string_view key;
+          auto more = map.next_key(key);
+          if (!more) return fail(std::move(more.error()));
+          if (!*more) break;
+          std::string name(key);
           if (auto s = map.colon(); !s) return fail(std::move(s.error()));
           auto v = parse_value(duplicates);
           if (!v) return fail(std::move(v.error()));
-          if (duplicates == Duplicates::keep) {
-            object.push_back(std::move(name), std::move(*v));
-          } else {
-            object.insert_or_assign(std::move(name), std::move(*v));
-          }
+          member_stack_.emplace_back(std::move(name), std::move(*v));
         }
+        std::vector<Member> members(std::make_move_iterator(member_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
+                                    std::make_move_iterator(member_stack_.end()));
+        Object object(std::move(members));
+        if (duplicates == Duplicates::last_wins) object.deduplicate();
         return Value(std::move(object));
       });
     default:
@@ -633,36 +649,23 @@ Object& TextReader::lend_object() {
 
 // Structure --------------------------------------------------------------------------------------
 
-Status TextReader::parse_colon() {
-  int c = peek_ws();
-  if (c == ':') {
-    eat();
-    return {};
-  }
-  return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::ExpectedColon));
+Error TextReader::colon_error() const {
+  return peek_error(peek() < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::ExpectedColon);
 }
 
-Status TextReader::end_seq() {
+Error TextReader::end_seq_error() {
   int c = peek_ws();
-  if (c == ']') {
-    eat();
-    return {};
-  }
   if (c == ',') {
     eat();
-    return fail(peek_error(peek_ws() == ']' ? ErrorCode::TrailingComma : ErrorCode::TrailingCharacters));
+    return peek_error(peek_ws() == ']' ? ErrorCode::TrailingComma : ErrorCode::TrailingCharacters);
   }
-  return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingList : ErrorCode::TrailingCharacters));
+  return peek_error(c < 0 ? ErrorCode::EofWhileParsingList : ErrorCode::TrailingCharacters);
 }
 
-Status TextReader::end_map() {
-  int c = peek_ws();
-  if (c == '}') {
-    eat();
-    return {};
-  }
-  if (c == ',') return fail(peek_error(ErrorCode::TrailingComma));
-  return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::TrailingCharacters));
+Error TextReader::end_map_error() const {
+  int c = peek();
+  if (c == ',') return peek_error(ErrorCode::TrailingComma);
+  return peek_error(c < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::TrailingCharacters);
 }
 
 Status TextReader::end() {
@@ -670,14 +673,8 @@ Status TextReader::end() {
   return {};
 }
 
-Result<bool> TextReader::Seq::next() {
-  int c = r_.peek_ws();
+Result<bool> TextReader::Seq::after_first(int c) {
   if (c < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingList));
-  if (c == ']') return false;
-  if (first_) {
-    first_ = false;
-    return true;
-  }
   if (c != ',') return fail(r_.peek_error(ErrorCode::ExpectedListCommaOrEnd));
   r_.eat();
   c = r_.peek_ws();
@@ -686,25 +683,17 @@ Result<bool> TextReader::Seq::next() {
   return true;
 }
 
-Result<std::optional<std::string_view>> TextReader::Map::next_key() {
-  int c = r_.peek_ws();
-  if (c < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingObject));
-  if (c == '}') return std::optional<std::string_view>();
-  if (first_) {
-    first_ = false;
-    if (c != '"') return fail(r_.peek_error(ErrorCode::KeyMustBeAString));
-  } else {
-    if (c != ',') return fail(r_.peek_error(ErrorCode::ExpectedObjectCommaOrEnd));
-    r_.eat();
-    c = r_.peek_ws();
-    if (c == '}') return fail(r_.peek_error(ErrorCode::TrailingComma));
-    if (c < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingValue));
-    if (c != '"') return fail(r_.peek_error(ErrorCode::KeyMustBeAString));
+// Called with the byte where a key (or the comma before one) should stand, or, after a comma
+// was taken, with that comma.
+Result<bool> TextReader::Map::unusual_key(int c) {
+  if (c == ',' && !first_) {
+    int next = r_.peek_ws();
+    if (next == '}') return fail(r_.peek_error(ErrorCode::TrailingComma));
+    if (next < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingValue));
+    return fail(r_.peek_error(ErrorCode::KeyMustBeAString));
   }
-  r_.eat();
-  auto key = r_.parse_string();
-  if (!key) return fail(std::move(key.error()));
-  return std::optional<std::string_view>(*key);
+  if (c < 0) return fail(r_.peek_error(ErrorCode::EofWhileParsingObject));
+  return fail(r_.peek_error(first_ ? ErrorCode::KeyMustBeAString : ErrorCode::ExpectedObjectCommaOrEnd));
 }
 
 }  // namespace kvt::json

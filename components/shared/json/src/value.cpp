@@ -31,6 +31,10 @@ Object& Object::operator=(const Object& other) {
 }
 
 Object::Object() noexcept = default;
+
+Object::Object(std::vector<Member> members) : members_(std::move(members)) {
+  if (members_.size() >= kIndexThreshold) rebuild_index();
+}
 Object::Object(Object&& other) noexcept = default;
 Object& Object::operator=(Object&& other) noexcept = default;
 Object::~Object() = default;
@@ -88,7 +92,7 @@ void Object::index_member(std::size_t i) {
 }
 
 void Object::push_back(std::string key, Value value) {
-  members_.push_back(Member{std::move(key), std::move(value)});
+  members_.emplace_back(std::move(key), std::move(value));
   if (index_) {
     if (members_.size() * 2 > index_->slots.size()) {
       rebuild_index();
@@ -121,6 +125,31 @@ std::optional<Value> Object::remove(std::string_view key) {
 }
 
 void Object::reserve(std::size_t n) { members_.reserve(n); }
+
+void Object::deduplicate() {
+  if (members_.size() < 2) return;
+  if (members_.size() < kIndexThreshold) {
+    // Small objects: compare pairwise, without allocating.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+      std::size_t j = 0;
+      while (j < kept && members_[j].key != members_[i].key) ++j;
+      if (j < kept) {
+        members_[j].value = std::move(members_[i].value);
+      } else if (kept != i) {
+        members_[kept++] = std::move(members_[i]);
+      } else {
+        ++kept;
+      }
+    }
+    members_.resize(kept);
+    return;
+  }
+  Object out;
+  out.reserve(members_.size());
+  for (Member& m : members_) out.insert_or_assign(std::move(m.key), std::move(m.value));
+  *this = std::move(out);
+}
 
 void Object::clear() {
   members_.clear();

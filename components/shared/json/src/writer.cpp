@@ -1,8 +1,11 @@
 #include "json/writer.hpp"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace kvt::json {
@@ -25,12 +28,39 @@ constexpr auto kEscapes = [] {
 
 }  // namespace
 
-void append_escaped(std::string& out, std::string_view text) {
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+
+// The length of the leading run that needs no escaping (all of it, usually).
+std::size_t plain_prefix(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
+                           ((w - kOnes * 0x20) & ~w & kHighs);
+      if (stop != 0) return i + static_cast<std::size_t>(std::countr_zero(stop) / 8);
+    }
+  }
+  for (; i < n; ++i) {
+    if (kEscapes[static_cast<unsigned char>(p[i])] != 0) return i;
+  }
+  return n;
+}
+
+void append_with_escapes(std::string& out, std::string_view text, std::size_t plain) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   const char* run = text.data();
   const char* end = text.data() + text.size();
-  for (const char* p = run; p < end; ++p) {
+  for (const char* p = run + plain; p < end; ++p) {
     char e = kEscapes[static_cast<unsigned char>(*p)];
     if (e == 0) continue;
     out.append(run, p);
@@ -46,6 +76,110 @@ void append_escaped(std::string& out, std::string_view text) {
   }
   out.append(run, end);
   out += '"';
+}
+
+}  // namespace
+
+void append_escaped(std::string& out, std::string_view text) {
+  append_with_escapes(out, text, plain_prefix(text));
+}
+
+void TextWriter::grow(std::size_t n) {
+  // Within the string's capacity first (a caller may have reserved it), then doubling.
+  std::size_t size = std::max({out_.size() * 2, length_ + n, std::size_t{256}});
+  if (length_ + n <= out_.capacity()) size = out_.capacity();
+  // The new bytes are written before they are read: no need to fill them.
+  out_.resize_and_overwrite(size, [](char*, std::size_t k) { return k; });
+}
+
+void TextWriter::literal(std::string_view text) {
+  char* d = room(text.size() + 1);
+  if (need_comma_) *d++ = ',';
+  std::memcpy(d, text.data(), text.size());
+  commit(d + text.size());
+  need_comma_ = true;
+}
+
+void TextWriter::plain_key(std::string_view name) {
+  char* d = room(name.size() + 4);
+  if (need_comma_) *d++ = ',';
+  *d++ = '"';
+  for (char c : name) *d++ = c;  // keys are short: no call to memcpy
+  *d++ = '"';
+  *d++ = ':';
+  commit(d);
+  need_comma_ = false;
+}
+
+void TextWriter::key(std::string_view name) {
+  if (plain_prefix(name) == name.size()) {
+    plain_key(name);
+    return;
+  }
+  string(name);
+  char* d = room(1);
+  *d++ = ':';
+  commit(d);
+  need_comma_ = false;
+}
+
+// Copies while checking, eight bytes at a time; the rare text that needs escapes continues in
+// `escaped_tail` from its first such byte.
+void TextWriter::string(std::string_view s) {
+  const std::size_t n = s.size();
+  char* d = room(n + 3);
+  if (need_comma_) *d++ = ',';
+  *d++ = '"';
+  const char* p = s.data();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
+                           ((w - kOnes * 0x20) & ~w & kHighs);
+      if (stop != 0) break;
+      std::memcpy(d + i, &w, 8);
+    }
+  }
+  for (; i < n; ++i) {
+    char c = p[i];
+    if (kEscapes[static_cast<unsigned char>(c)] != 0) break;
+    d[i] = c;
+  }
+  need_comma_ = true;
+  if (i == n) {
+    d[n] = '"';
+    commit(d + n + 1);
+    return;
+  }
+  commit(d + i);
+  escaped_tail(s.substr(i));
+}
+
+void TextWriter::escaped_tail(std::string_view rest) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  // At most six bytes per input byte, and the closing quote.
+  char* d = room(rest.size() * 6 + 1);
+  for (char c : rest) {
+    char e = kEscapes[static_cast<unsigned char>(c)];
+    if (e == 0) {
+      *d++ = c;
+    } else if (e == 'u') {
+      unsigned char u = static_cast<unsigned char>(c);
+      *d++ = '\\';
+      *d++ = 'u';
+      *d++ = '0';
+      *d++ = '0';
+      *d++ = kHex[u >> 4];
+      *d++ = kHex[u & 0xF];
+    } else {
+      *d++ = '\\';
+      *d++ = e;
+    }
+  }
+  *d++ = '"';
+  commit(d);
 }
 
 void append_f64(std::string& out, double value) {
@@ -97,21 +231,23 @@ void append_f64(std::string& out, double value) {
 }
 
 void TextWriter::u64(std::uint64_t v) {
-  separate();
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;
-  out_.append(buf, end);
+  char* d = room(24);
+  if (need_comma_) *d++ = ',';
+  commit(std::to_chars(d, d + 21, v).ptr);
   need_comma_ = true;
 }
 
 void TextWriter::i64(std::int64_t v) {
-  separate();
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;
-  out_.append(buf, end);
+  char* d = room(24);
+  if (need_comma_) *d++ = ',';
+  commit(std::to_chars(d, d + 21, v).ptr);
   need_comma_ = true;
+}
+
+void TextWriter::f64(double v) {
+  std::string text;
+  append_f64(text, v);
+  literal(text);
 }
 
 void TextWriter::value(const Value& v) {

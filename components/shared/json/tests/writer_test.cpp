@@ -105,6 +105,7 @@ TEST(Writer, ValueBuilderMatchesTextWriter) {
   std::string text;
   TextWriter tw(text);
   emit(tw);
+  tw.flush();
   ValueBuilder vb;
   emit(vb);
   Value built = std::move(vb).take();

@@ -60,6 +60,21 @@ concept Readable = requires(TextReader& r, const Value& v) {
   { Codec<T>::read(v, Tree::value) } -> std::same_as<Result<T>>;
 };
 
+// Reads from text into an existing object (a record's member, a list's new element). Codecs that
+// can fill in place offer `read_into`, which saves building a value and moving it; on failure the
+// object is left in a valid but unspecified state.
+template <class T>
+Status read_into(TextReader& r, T& out) {
+  if constexpr (requires { Codec<T>::read_into(r, out); }) {
+    return Codec<T>::read_into(r, out);
+  } else {
+    auto v = Codec<T>::read(r);
+    if (!v) return fail(std::move(v.error()));
+    out = std::move(*v);
+    return {};
+  }
+}
+
 namespace detail {
 
 // The byte at which a value must start; EOF is an error.
@@ -117,6 +132,7 @@ inline double to_double(const Number& n) {
 template <>
 struct Codec<std::string> {
   static Result<std::string> read(TextReader& r);
+  static Status read_into(TextReader& r, std::string& out);
   static Result<std::string> read(const Value& v, Tree mode);
   template <class Sink>
   static void write(Sink& s, const std::string& v) {
@@ -214,6 +230,14 @@ struct Codec<std::optional<T>> {
     if (!v) return fail(std::move(v.error()));
     return std::optional<T>(std::move(*v));
   }
+  static Status read_into(TextReader& r, std::optional<T>& out) {
+    if (r.peek_ws() == 'n') {
+      r.eat();
+      out.reset();
+      return r.parse_ident("ull");
+    }
+    return json::read_into(r, out.emplace());
+  }
   static Result<std::optional<T>> read(const Value& v, Tree mode) {
     if (v.is_null()) return std::optional<T>();
     auto out = Codec<T>::read(v, mode);
@@ -233,22 +257,26 @@ struct Codec<std::optional<T>> {
 template <class T>
 struct Codec<std::vector<T>> {
   static Result<std::vector<T>> read(TextReader& r) {
+    Result<std::vector<T>> out(std::in_place);
+    if (auto s = read_into(r, *out); !s) return fail(std::move(s.error()));
+    return out;
+  }
+  // Elements are read in place at the end of the list.
+  static Status read_into(TextReader& r, std::vector<T>& items) {
     auto c = detail::start_of_value(r);
     if (!c) return fail(std::move(c.error()));
     if (*c != '[') return fail(r.invalid_type("a sequence"));
-    auto out = r.in_list<std::vector<T>>([](TextReader::Seq& seq) -> Result<std::vector<T>> {
-      std::vector<T> items;
+    items.clear();
+    Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
       for (;;) {
         auto more = seq.next();
         if (!more) return fail(std::move(more.error()));
-        if (!*more) return items;
-        auto item = Codec<T>::read(seq.reader());
-        if (!item) return fail(std::move(item.error()));
-        items.push_back(std::move(*item));
+        if (!*more) return {};
+        if (auto s = json::read_into(seq.reader(), items.emplace_back()); !s) return s;
       }
     });
     if (!out) return fail(r.fix(std::move(out.error())));
-    return out;
+    return {};
   }
   static Result<std::vector<T>> read(const Value& v, Tree mode) {
     const Array* array = v.as_array();
@@ -328,10 +356,11 @@ struct Codec<std::map<std::string, T>> {
     auto out = r.in_object<Map>([](TextReader::Map& members) -> Result<Map> {
       Map map;
       for (;;) {
-        auto key = members.next_key();
-        if (!key) return fail(std::move(key.error()));
-        if (!*key) return map;
-        std::string name(**key);
+        std::string_view key;
+        auto more = members.next_key(key);
+        if (!more) return fail(std::move(more.error()));
+        if (!*more) return map;
+        std::string name(key);
         if (auto s = members.colon(); !s) return fail(std::move(s.error()));
         auto v = Codec<T>::read(members.reader());
         if (!v) return fail(std::move(v.error()));

@@ -58,15 +58,24 @@ template <auto M>
 using member_type_t = typename MemberTraits<decltype(M)>::Type;
 
 // Other names under which a field or variant is accepted when read (never when written).
+// Equality of short texts without a call to memcmp: keys and names are a few bytes long.
+constexpr bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 struct Names {
   std::string_view name;
   std::array<std::string_view, kMaxAliases> aliases{};
   std::size_t alias_count = 0;
 
   [[nodiscard]] constexpr bool matches(std::string_view text) const {
-    if (text == name) return true;
+    if (same_text(text, name)) return true;
     for (std::size_t i = 0; i < alias_count; ++i) {
-      if (text == aliases[i]) return true;
+      if (same_text(text, aliases[i])) return true;
     }
     return false;
   }
@@ -138,6 +147,9 @@ struct RecordCodec {
   static constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(Table::fields)>>;
   static_assert(N <= 64, "a record has at most 64 fields");
 
+  static constexpr bool keys_need_no_escape =
+      std::apply([](const auto&... f) { return (needs_no_escape(f.key()) && ...); }, Table::fields);
+
   static constexpr UnknownKeys unknown_keys() {
     if constexpr (requires { Table::unknown; }) {
       return Table::unknown;
@@ -149,28 +161,48 @@ struct RecordCodec {
   // Text ----------------------------------------------------------------------------------------
 
   static Result<T> read(TextReader& r) {
-    auto c = detail::start_of_value(r);
-    if (!c) return fail(std::move(c.error()));
-    Result<T> out = [&]() -> Result<T> {
-      if (*c == '{') return r.in_object<T>([](TextReader::Map& map) { return from_map(map); });
-      if (*c == '[') return r.in_list<T>([](TextReader::Seq& seq) { return from_seq(seq); });
-      return fail(r.invalid_type(Table::expecting));
-    }();
-    if (!out) return fail(r.fix(std::move(out.error())));
+    Result<T> out(std::in_place);
+    if (auto s = read_into(r, *out); !s) return fail(std::move(s.error()));
     return out;
   }
 
-  static Result<T> from_map(TextReader::Map& map) {
+  // Fills a default-constructed record.
+  static Status read_into(TextReader& r, T& value) {
+    auto c = detail::start_of_value(r);
+    if (!c) return fail(std::move(c.error()));
+    Status out = [&]() -> Status {
+      if (*c == '{') return r.in_object<void>([&](TextReader::Map& map) { return fill_from_map(map, value); });
+      if (*c == '[') return r.in_list<void>([&](TextReader::Seq& seq) { return fill_from_seq(seq, value); });
+      return fail(r.invalid_type(Table::expecting));
+    }();
+    if (!out) return fail(r.fix(std::move(out.error())));
+    return {};
+  }
+
+  // The members of an object whose '{' was taken. `foreign_key`, when given, is a key that must not
+  // occur (a union's tag that was read already); `within_depth` limits skipped values as kept
+  // values are limited. Both serve readers that try a fast reading before an exact one.
+  static Result<T> from_map(TextReader::Map& map, std::optional<std::string_view> foreign_key = {},
+                            bool within_depth = false) {
+    Result<T> out(std::in_place);
+    if (auto s = fill_from_map(map, *out, foreign_key, within_depth); !s) return fail(std::move(s.error()));
+    return out;
+  }
+
+  // The same into a default-constructed record, saving a move of the whole record.
+  static Status fill_from_map(TextReader::Map& map, T& value, std::optional<std::string_view> foreign_key = {},
+                              bool within_depth = false) {
     TextReader& r = map.reader();
-    T value{};
     std::uint64_t seen = 0;
     for (;;) {
-      auto key = map.next_key();
-      if (!key) return fail(std::move(key.error()));
-      if (!*key) break;
-      int i = index_of(**key);
+      std::string_view key;
+      auto more = map.next_key(key);
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) break;
+      if (foreign_key && same_text(key, *foreign_key)) return fail(duplicate_field_error(*foreign_key));
+      int i = index_of(key);
       if (i < 0) {
-        if (auto s = unknown_from_text(map, **key, value); !s) return fail(std::move(s.error()));
+        if (auto s = unknown_from_text(map, key, value, within_depth); !s) return fail(std::move(s.error()));
         continue;
       }
       std::uint64_t bit = std::uint64_t{1} << i;
@@ -180,12 +212,16 @@ struct RecordCodec {
       Status s = at(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_text(r, f, value); });
       if (!s) return fail(std::move(s.error()));
     }
-    if (auto s = check_missing(seen); !s) return fail(std::move(s.error()));
-    return value;
+    return check_missing(seen);
   }
 
   static Result<T> from_seq(TextReader::Seq& seq) {
-    T value{};
+    Result<T> out(std::in_place);
+    if (auto s = fill_from_seq(seq, *out); !s) return fail(std::move(s.error()));
+    return out;
+  }
+
+  static Status fill_from_seq(TextReader::Seq& seq, T& value) {
     std::size_t given = 0;
     bool ended = false;
     Status status;
@@ -209,8 +245,7 @@ struct RecordCodec {
       }
       return true;
     });
-    if (!status) return fail(std::move(status.error()));
-    return value;
+    return status;
   }
 
   // Trees ---------------------------------------------------------------------------------------
@@ -226,7 +261,7 @@ struct RecordCodec {
     T value{};
     std::uint64_t seen = 0;
     for (const Member& m : object) {
-      if (skip_key && m.key == *skip_key) continue;
+      if (skip_key && same_text(m.key, *skip_key)) continue;
       int i = index_of(m.key);
       if (i < 0) {
         if constexpr (unknown_keys() == UnknownKeys::refuse) {
@@ -293,7 +328,11 @@ struct RecordCodec {
       if constexpr (requires { m.has_value(); }) {
         if (f.emit == Emit::unless_none && !m.has_value()) return;
       }
-      s.key(f.key());
+      if constexpr (keys_need_no_escape) {
+        s.plain_key(f.key());
+      } else {
+        s.key(f.key());
+      }
       F::FieldCodec::write(s, m);
     });
     if constexpr (unknown_keys() == UnknownKeys::collect) {
@@ -359,10 +398,14 @@ struct RecordCodec {
  private:
   template <class F>
   static Status member_from_text(TextReader& r, const F&, T& value) {
-    auto v = F::FieldCodec::read(r);
-    if (!v) return fail(std::move(v.error()));
-    value.*F::member = std::move(*v);
-    return {};
+    if constexpr (requires { F::FieldCodec::read_into(r, value.*F::member); }) {
+      return F::FieldCodec::read_into(r, value.*F::member);
+    } else {
+      auto v = F::FieldCodec::read(r);
+      if (!v) return fail(std::move(v.error()));
+      value.*F::member = std::move(*v);
+      return {};
+    }
   }
 
   template <class F>
@@ -373,12 +416,14 @@ struct RecordCodec {
     return {};
   }
 
-  static Status unknown_from_text(TextReader::Map& map, std::string_view key, T& value) {
+  static Status unknown_from_text(TextReader::Map& map, std::string_view key, T& value, bool within_depth) {
     if constexpr (unknown_keys() == UnknownKeys::refuse) {
       (void)map;
       (void)value;
+      (void)within_depth;
       return fail(unknown_field_error(key, all_names()));
     } else if constexpr (unknown_keys() == UnknownKeys::collect) {
+      (void)within_depth;
       std::string name(key);
       if (auto s = map.colon(); !s) return s;
       auto v = map.reader().parse_value(Duplicates::keep);
@@ -389,7 +434,7 @@ struct RecordCodec {
       (void)key;
       (void)value;
       if (auto s = map.colon(); !s) return s;
-      return map.reader().skip_value();
+      return map.reader().skip_value(within_depth);
     }
   }
 

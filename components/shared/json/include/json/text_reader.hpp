@@ -59,6 +59,9 @@ class TextReader {
 
   // Position ------------------------------------------------------------------------------------
   [[nodiscard]] std::size_t index() const { return static_cast<std::size_t>(pos_ - begin_); }
+  // Goes back to an earlier index, for a reader that tried a fast reading and must read again.
+  // Only valid between complete values (the nesting depth must be what it was there).
+  void rewind(std::size_t index) { pos_ = begin_ + index; }
   [[nodiscard]] std::string_view text() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
   struct Position {
     std::size_t line;
@@ -108,20 +111,53 @@ class TextReader {
   Status parse_ident(std::string_view rest);
   // A string whose opening quote was taken. The view points into the text, or into a scratch
   // buffer when the string holds escapes; it stays valid until the next string is read.
-  Result<std::string_view> parse_string();
+  Result<std::string_view> parse_string() {
+    // Most strings are short and plain (keys, names): look for the closing quote directly.
+    const char* start = pos_;
+    const char* limit = end_ - pos_ > 24 ? pos_ + 24 : end_;
+    for (const char* p = start; p < limit; ++p) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      if (c == '"') {
+        pos_ = p + 1;
+        return std::string_view(start, static_cast<std::size_t>(p - start));
+      }
+      if (c == '\\' || c < 0x20 || (c >= 0x80 && validate_utf8_)) break;
+    }
+    return parse_string_slow();
+  }
   // Skips a string whose opening quote was taken.
   Status skip_string();
   // A number at '-' or a digit.
   Result<Number> parse_number();
-  // Skips one complete value of any depth, checking that it is well-formed.
-  Status skip_value();
+  // Skips one complete value, checking that it is well-formed. Unlimited by default, as skipping
+  // needs no stack; `within_depth` fails (with "recursion limit exceeded") where keeping the value
+  // would, for readers that must refuse exactly what a kept value refuses.
+  Status skip_value(bool within_depth = false);
   // Reads one complete value into a tree.
   Result<Value> parse_value(Duplicates duplicates = Duplicates::last_wins);
   // The ':' between a key and its value.
-  Status parse_colon();
+  Status parse_colon() {
+    if (peek_ws() == ':') {
+      eat();
+      return {};
+    }
+    return fail(colon_error());
+  }
   // The ']' or '}' that must close a list or object whose reader took all it wanted.
-  Status end_seq();
-  Status end_map();
+  Status end_seq() {
+    if (peek_ws() == ']') {
+      eat();
+      return {};
+    }
+    return fail(end_seq_error());
+  }
+  Status end_map() {
+    if (peek_ws() == '}') {
+      eat();
+      return {};
+    }
+    return fail(end_map_error());
+  }
   // Only whitespace may follow the document: otherwise "trailing characters".
   Status end();
 
@@ -137,10 +173,19 @@ class TextReader {
    public:
     explicit Seq(TextReader& reader) : r_(reader) {}
     // True when another element follows (the reader then stands at it).
-    Result<bool> next();
+    Result<bool> next() {
+      int c = r_.peek_ws();
+      if (c == ']') return false;
+      if (first_ && c >= 0) {
+        first_ = false;
+        return true;
+      }
+      return after_first(c);
+    }
     [[nodiscard]] TextReader& reader() const { return r_; }
 
    private:
+    Result<bool> after_first(int c);
     TextReader& r_;
     bool first_ = true;
   };
@@ -148,12 +193,31 @@ class TextReader {
   class Map {
    public:
     explicit Map(TextReader& reader) : r_(reader) {}
-    // The next key, or empty at the closing brace. Take the ':' with `colon` before the value.
-    Result<std::optional<std::string_view>> next_key();
+    // True and the next key in `key`, or false at the closing brace. Take the ':' with `colon`
+    // before the value. The key is valid until the next string is read.
+    Result<bool> next_key(std::string_view& key) {
+      int c = r_.peek_ws();
+      if (c == '}') return false;
+      if (c == (first_ ? '"' : ',')) {
+        if (!first_) {
+          r_.eat();
+          if (r_.peek_ws() != '"') return unusual_key(c);
+        }
+        first_ = false;
+        r_.eat();
+        auto text = r_.parse_string();
+        if (!text) return fail(std::move(text.error()));
+        key = *text;
+        return true;
+      }
+      return unusual_key(c);
+    }
     Status colon() { return r_.parse_colon(); }
     [[nodiscard]] TextReader& reader() const { return r_; }
 
    private:
+    // The errors where the next key should stand.
+    Result<bool> unusual_key(int c);
     TextReader& r_;
     bool first_ = true;
   };
@@ -169,7 +233,7 @@ class TextReader {
     Result<R> out = visit(seq);
     leave();
     Status end = end_seq();
-    if (out && !end) return fail(std::move(end.error()));
+    if (out && !end) out = fail(std::move(end.error()));
     return out;
   }
   // Reads an object at '{' the same way: `visit(Map&) -> Result<R>`.
@@ -181,17 +245,21 @@ class TextReader {
     Result<R> out = visit(map);
     leave();
     Status end = end_map();
-    if (out && !end) return fail(std::move(end.error()));
+    if (out && !end) out = fail(std::move(end.error()));
     return out;
   }
 
  private:
+  Result<std::string_view> parse_string_slow();
   Result<Number> parse_integer(bool positive);
   Result<double> parse_float(const char* start, bool positive);
   Status parse_escape(std::string& out);
   Status parse_unicode_escape(std::string& out);
   Result<std::uint16_t> decode_hex_escape();
   Status skip_escape();
+  [[nodiscard]] Error colon_error() const;
+  [[nodiscard]] Error end_seq_error();
+  [[nodiscard]] Error end_map_error() const;
   // Moves to the next byte that ends a run of plain string content.
   void scan_string();
   Status check_utf8_sequence();
@@ -204,6 +272,10 @@ class TextReader {
   std::string scratch_;
   std::vector<std::unique_ptr<Object>> lent_;
   std::size_t lent_count_ = 0;
+  // Containers being built by parse_value, innermost last: each is allocated once, at its size,
+  // when it closes.
+  std::vector<Member> member_stack_;
+  std::vector<Value> value_stack_;
 };
 
 }  // namespace kvt::json

@@ -50,13 +50,14 @@ concept UntaggedUnion = requires { UntaggedOf<V>::name; };
 
 namespace detail {
 
-template <class V, class F>
-Result<V> with_alternative(std::size_t i, F&& f) {
-  Result<V> out = fail(Error::data("no such variant"));
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((i == I ? (out = f(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
-  }(std::make_index_sequence<std::variant_size_v<V>>{});
-  return out;
+// Calls `f(std::integral_constant<I>)` for the alternative i < N: one indirect call.
+template <class R, std::size_t N, class F>
+Result<R> with_alternative(std::size_t i, F&& f) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    using Call = Result<R> (*)(F&);
+    static constexpr Call table[] = {[](F& g) -> Result<R> { return g(std::integral_constant<std::size_t, I>{}); }...};
+    return table[i](f);
+  }(std::make_index_sequence<N>{});
 }
 
 // Lends a buffer object of the reader for the duration of one union read.
@@ -99,23 +100,38 @@ struct TaggedCodec {
   // Text ----------------------------------------------------------------------------------------
 
   static Result<V> read(TextReader& r) {
+    Result<V> out(std::in_place);
+    if (auto s = read_into(r, *out); !s) return fail(std::move(s.error()));
+    return out;
+  }
+
+  static Status read_into(TextReader& r, V& out) {
     auto c = detail::start_of_value(r);
     if (!c) return fail(std::move(c.error()));
     if (*c == '{') {
+      // Usually the tag comes first: the variant is known at once and its members can be read
+      // straight from the text. Whatever that fast reading refuses is read again the exact way,
+      // which gives the buffered wording and positions; what it accepts, the exact way accepts
+      // alike, with the same result.
+      const std::size_t start = r.index();
+      if (tag_first_from_text(r, out)) return {};
+      r.rewind(start);
       detail::LentObject content(r);
       auto tag = r.in_object<std::size_t>([&](TextReader::Map& map) { return members_from_text(map, content.get()); });
       if (!tag) return fail(r.fix(std::move(tag.error())));
-      auto out = from_members(*tag, content.get(), Tree::buffered, {});
-      if (!out) return fail(r.fix(std::move(out.error())));
-      return out;
+      auto v = from_members(*tag, content.get(), Tree::buffered, {});
+      if (!v) return fail(r.fix(std::move(v.error())));
+      out = std::move(*v);
+      return {};
     }
     if (*c == '[') {
       Array rest;
       auto tag = r.in_list<std::size_t>([&](TextReader::Seq& seq) { return elements_from_text(seq, rest); });
       if (!tag) return fail(r.fix(std::move(tag.error())));
-      auto out = from_elements(*tag, rest);
-      if (!out) return fail(r.fix(std::move(out.error())));
-      return out;
+      auto v = from_elements(*tag, rest);
+      if (!v) return fail(r.fix(std::move(v.error())));
+      out = std::move(*v);
+      return {};
     }
     return fail(r.invalid_type(Table::expecting));
   }
@@ -148,7 +164,11 @@ struct TaggedCodec {
   template <class Sink>
   static void write(Sink& s, const V& v) {
     s.begin_object();
-    s.key(Table::tag);
+    if constexpr (needs_no_escape(Table::tag)) {
+      s.plain_key(Table::tag);
+    } else {
+      s.key(Table::tag);
+    }
     s.string(Table::variants[v.index()].name);
     std::visit(
         [&](const auto& alternative) {
@@ -169,14 +189,47 @@ struct TaggedCodec {
     return fail(invalid_type_error(found(v, mode), "variant identifier"));
   }
 
+  // Fills `out` from an object whose tag comes first; fails wherever the exact reading must decide.
+  static bool tag_first_from_text(TextReader& r, V& out) {
+    Status s = r.in_object<void>([&](TextReader::Map& map) -> Status {
+      std::string_view key;
+      auto more = map.next_key(key);
+      if (!more) return fail(std::move(more.error()));
+      if (!*more || !same_text(key, Table::tag)) return fail(missing_field_error(Table::tag));
+      if (auto s = map.colon(); !s) return s;
+      auto tag = read_tag(r);
+      if (!tag) return fail(std::move(tag.error()));
+      return detail::with_alternative<void, N>(*tag, [&](auto i) -> Status {
+        using A = std::variant_alternative_t<decltype(i)::value, V>;
+        A& alternative = out.template emplace<decltype(i)::value>();
+        if constexpr (Record<A>) {
+          return RecordCodec<A>::fill_from_map(map, alternative, Table::tag, true);
+        } else {
+          // A unit variant ignores the other members, but the tag must not come again.
+          for (;;) {
+            std::string_view other;
+            auto again = map.next_key(other);
+            if (!again) return fail(std::move(again.error()));
+            if (!*again) return {};
+            if (same_text(other, Table::tag)) return fail(duplicate_field_error(Table::tag));
+            if (auto s = map.colon(); !s) return s;
+            if (auto s = r.skip_value(true); !s) return s;
+          }
+        }
+      });
+    });
+    return s.has_value();
+  }
+
   static Result<std::size_t> members_from_text(TextReader::Map& map, Object& content) {
     TextReader& r = map.reader();
     std::optional<std::size_t> tag;
     for (;;) {
-      auto key = map.next_key();
-      if (!key) return fail(std::move(key.error()));
-      if (!*key) break;
-      if (**key == Table::tag) {
+      std::string_view key;
+      auto more = map.next_key(key);
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) break;
+      if (same_text(key, Table::tag)) {
         if (tag) return fail(duplicate_field_error(Table::tag));
         if (auto s = map.colon(); !s) return fail(std::move(s.error()));
         auto i = read_tag(r);
@@ -184,7 +237,7 @@ struct TaggedCodec {
         tag = *i;
         continue;
       }
-      std::string name(**key);
+      std::string name(key);
       if (auto s = map.colon(); !s) return fail(std::move(s.error()));
       auto v = r.parse_value(Duplicates::keep);
       if (!v) return fail(std::move(v.error()));
@@ -212,7 +265,7 @@ struct TaggedCodec {
 
   static Result<V> from_members(std::size_t index, const Object& members, Tree mode,
                                 std::optional<std::string_view> skip_key) {
-    return detail::with_alternative<V>(index, [&](auto i) -> Result<V> {
+    return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
       using A = std::variant_alternative_t<decltype(i)::value, V>;
       if constexpr (Record<A>) {
         auto a = RecordCodec<A>::from_members(members, mode, skip_key);
@@ -226,7 +279,7 @@ struct TaggedCodec {
   }
 
   static Result<V> from_elements(std::size_t index, std::span<const Value> rest) {
-    return detail::with_alternative<V>(index, [&](auto i) -> Result<V> {
+    return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
       using A = std::variant_alternative_t<decltype(i)::value, V>;
       if constexpr (Record<A>) {
         auto a = RecordCodec<A>::from_elements(rest, Tree::buffered);

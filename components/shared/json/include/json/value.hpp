@@ -28,14 +28,16 @@ using Array = std::vector<Value>;
 class Object {
  public:
   Object() noexcept;
+  // Takes members as they stand, keeping repeated keys (as buffered content does).
+  explicit Object(std::vector<Member> members);
   Object(const Object& other);
   Object(Object&& other) noexcept;
   Object& operator=(const Object& other);
   Object& operator=(Object&& other) noexcept;
   ~Object();
 
-  [[nodiscard]] std::size_t size() const { return members_.size(); }
-  [[nodiscard]] bool empty() const { return members_.empty(); }
+  [[nodiscard]] std::size_t size() const;
+  [[nodiscard]] bool empty() const;
   [[nodiscard]] const Member& operator[](std::size_t i) const;
   [[nodiscard]] const Member* begin() const;
   [[nodiscard]] const Member* end() const;
@@ -56,6 +58,9 @@ class Object {
   std::optional<Value> remove(std::string_view key);
   void reserve(std::size_t n);
   void clear();
+
+  // Keeps, for every repeated key, the first place and the last value.
+  void deduplicate();
 
   // Moves the members out, in order.
   [[nodiscard]] std::vector<Member> release() &&;
@@ -135,6 +140,9 @@ struct Member {
   std::string key;
   Value value;
 };
+
+inline std::size_t Object::size() const { return members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
 
 // A copy of `value` in which every object holds each key once (first place, last value).
 Value deduplicated(const Value& value);

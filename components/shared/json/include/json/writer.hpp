@@ -16,69 +16,77 @@
 
 namespace kvt::json {
 
+// True when `text` can be written between quotes as it is.
+constexpr bool needs_no_escape(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
 // Appends `text` as a JSON string literal: `"` and `\` escaped, \b \t \n \f \r for those control
 // characters, \u00xx (lower-case hex) for the other characters below U+0020, all else unchanged.
 void append_escaped(std::string& out, std::string_view text);
+
 
 // Appends a finite double in the shortest form that reads back to the same value, laid out as
 // serde_json does: "1.0", "0.001", "1e16", "1.5e-7"; non-finite values are written as null.
 void append_f64(std::string& out, double value);
 
+// Appends compact JSON to a string. It writes through a cursor into spare capacity, so the string
+// holds exactly the text only after `flush()` or the writer's destruction; don't read or change it
+// in between.
 class TextWriter {
  public:
-  explicit TextWriter(std::string& out) : out_(out) {}
+  explicit TextWriter(std::string& out) : out_(out), length_(out.size()) {}
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  ~TextWriter() { flush(); }
 
-  void begin_object() {
-    separate();
-    out_ += '{';
-    need_comma_ = false;
-  }
-  void end_object() {
-    out_ += '}';
-    need_comma_ = true;
-  }
-  void begin_array() {
-    separate();
-    out_ += '[';
-    need_comma_ = false;
-  }
-  void end_array() {
-    out_ += ']';
-    need_comma_ = true;
-  }
-  void key(std::string_view name) {
-    separate();
-    append_escaped(out_, name);
-    out_ += ':';
-    need_comma_ = false;
-  }
-  void null() { scalar("null"); }
-  void boolean(bool b) { scalar(b ? "true" : "false"); }
+  // Trims the string to the text written so far.
+  void flush() { out_.resize(length_); }
+
+  void begin_object() { punctuation('{'); }
+  void end_object() { closing('}'); }
+  void begin_array() { punctuation('['); }
+  void end_array() { closing(']'); }
+  void key(std::string_view name);
+  // A key known to need no escaping (a record's declared key).
+  void plain_key(std::string_view name);
+  void null() { literal("null"); }
+  void boolean(bool b) { literal(b ? std::string_view("true") : std::string_view("false")); }
   void u64(std::uint64_t v);
   void i64(std::int64_t v);
-  void f64(double v) {
-    separate();
-    append_f64(out_, v);
-    need_comma_ = true;
-  }
-  void string(std::string_view s) {
-    separate();
-    append_escaped(out_, s);
-    need_comma_ = true;
-  }
+  void f64(double v);
+  void string(std::string_view s);
   void value(const Value& v);
 
  private:
-  void separate() {
-    if (need_comma_) out_ += ',';
+  // At least n writable bytes at the cursor.
+  char* room(std::size_t n) {
+    if (out_.size() - length_ < n) grow(n);
+    return out_.data() + length_;
   }
-  void scalar(std::string_view text) {
-    separate();
-    out_ += text;
+  void grow(std::size_t n);
+  void commit(const char* end) { length_ = static_cast<std::size_t>(end - out_.data()); }
+  void punctuation(char c) {
+    char* d = room(2);
+    if (need_comma_) *d++ = ',';
+    *d++ = c;
+    commit(d);
+    need_comma_ = false;
+  }
+  void closing(char c) {
+    char* d = room(1);
+    *d++ = c;
+    commit(d);
     need_comma_ = true;
   }
+  void literal(std::string_view text);
+  void escaped_tail(std::string_view rest);
 
   std::string& out_;
+  std::size_t length_;  // of the text; the string may be longer while writing
   bool need_comma_ = false;
 };
 
@@ -90,6 +98,7 @@ class ValueBuilder {
   void begin_array() { open(Value(Array())); }
   void end_array() { open_.pop_back(); }
   void key(std::string_view name) { key_.assign(name); }
+  void plain_key(std::string_view name) { key_.assign(name); }
   void null() { add(Value()); }
   void boolean(bool b) { add(Value(b)); }
   void u64(std::uint64_t v) { add(Value(v)); }
