@@ -193,6 +193,14 @@ class TextReader {
   class Map {
    public:
     explicit Map(TextReader& reader) : r_(reader) {}
+    // The next key, or empty at the closing brace (the same as the form below).
+    Result<std::optional<std::string_view>> next_key() {
+      std::string_view key;
+      auto more = next_key(key);
+      if (!more) return fail(std::move(more.error()));
+      if (!*more) return std::optional<std::string_view>();
+      return std::optional<std::string_view>(key);
+    }
     // True and the next key in `key`, or false at the closing brace. Take the ':' with `colon`
     // before the value. The key is valid until the next string is read.
     Result<bool> next_key(std::string_view& key) {
