@@ -1,5 +1,7 @@
 #include "json/codec.hpp"
 
+#include <cstring>
+
 namespace kvt::json {
 
 using decode::Found;
@@ -83,7 +85,16 @@ Status Codec<std::string>::read_into(TextReader& r, std::string& out) {
   r.eat();
   auto s = r.parse_string();
   if (!s) return fail(std::move(s.error()));
-  out.assign(*s);
+  // Short texts are copied inline: assign() would call memcpy for a handful of bytes.
+  std::string_view text = *s;
+  out.resize_and_overwrite(text.size(), [text](char* p, std::size_t n) {
+    if (n <= 16) {
+      for (std::size_t i = 0; i < n; ++i) p[i] = text[i];
+    } else {
+      std::memcpy(p, text.data(), n);
+    }
+    return n;
+  });
   return {};
 }
 

@@ -9,7 +9,9 @@
 //   - a data error (wrong type, missing field, ...) is made without a position and is placed at the
 //     reader's index when it leaves the list, object or scalar being read (`fix`);
 //   - lines count from 1, columns count the bytes read so far on the line.
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -112,16 +114,26 @@ class TextReader {
   // A string whose opening quote was taken. The view points into the text, or into a scratch
   // buffer when the string holds escapes; it stays valid until the next string is read.
   Result<std::string_view> parse_string() {
-    // Most strings are short and plain (keys, names): look for the closing quote directly.
-    const char* start = pos_;
-    const char* limit = end_ - pos_ > 24 ? pos_ + 24 : end_;
-    for (const char* p = start; p < limit; ++p) {
-      unsigned char c = static_cast<unsigned char>(*p);
-      if (c == '"') {
-        pos_ = p + 1;
-        return std::string_view(start, static_cast<std::size_t>(p - start));
+    // Most strings are short and plain (keys, names): look for the closing quote eight bytes at a
+    // time, and leave everything else (escapes, long or non-ASCII text, the end) to the full scan.
+    if constexpr (std::endian::native == std::endian::little) {
+      if (end_ - pos_ >= 16) {
+        for (int half = 0; half < 2; ++half) {
+          std::uint64_t w;
+          std::memcpy(&w, pos_ + 8 * half, 8);
+          constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+          auto zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+          std::uint64_t stop = zero(w ^ (ones * '"')) | zero(w ^ (ones * '\\')) | ((w - ones * 0x20) & ~w & highs) |
+                               (validate_utf8_ ? (w & highs) : 0);
+          if (stop != 0) {
+            const char* at = pos_ + 8 * half + std::countr_zero(stop) / 8;
+            if (*at != '"') break;
+            std::string_view out(pos_, static_cast<std::size_t>(at - pos_));
+            pos_ = at + 1;
+            return out;
+          }
+        }
       }
-      if (c == '\\' || c < 0x20 || (c >= 0x80 && validate_utf8_)) break;
     }
     return parse_string_slow();
   }
