@@ -14,6 +14,13 @@ def test_import_writes_one_load_line_on_fd1():
     assert result.stdout == LOAD_LINE
 
 
+@pytest.mark.parametrize("module", ["kvt.core.yaml_schemas", "kvt.core.semantics", "kvt.core"])
+def test_submodules_import_directly(module):
+    result = run_python(f"import {module} as m; print(m.__name__)")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.startswith(LOAD_LINE) and result.stdout.count(b"Loading") == 1
+
+
 def test_load_line_bypasses_sys_stdout():
     code = (
         "import io, sys\n"

@@ -124,3 +124,13 @@ def test_supported_format_refusals(bindings):
         [1, 2][fmt.PARQUET]
     with pytest.raises(TypeError):
         fmt.CSV.to_string(1)
+
+
+def test_booleans_accept_numpy_bool_only(yaml_schemas):
+    np = pytest.importorskip("numpy")
+    metadata = yaml_schemas.ModelMetadata(document_collection=None, deprecated=np.bool_(True))
+    assert metadata.deprecated is True
+    for value, type_name in [(1, "int"), (np.int64(1), "int64"), ("true", "str")]:
+        with pytest.raises(TypeError) as info:
+            yaml_schemas.ModelMetadata(None, value)
+        assert str(info.value) == f"argument 'deprecated': '{type_name}' object cannot be converted to 'PyBool'"
