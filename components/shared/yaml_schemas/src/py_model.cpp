@@ -3,7 +3,7 @@
 #include "yaml_schemas/model_writers.hpp"
 #include "yaml_schemas/py_field.hpp"
 #include "yaml_schemas/py_model_reader.hpp"
-#include "yaml_schemas/py_ordered_map.hpp"
+#include "records/python_class.hpp"
 #include "yaml_schemas/py_relationships.hpp"
 #include "yaml_schemas/py_sampling.hpp"
 

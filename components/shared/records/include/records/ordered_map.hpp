@@ -2,6 +2,7 @@
 // A map from text keys to values that keeps the order in which keys were first inserted; inserting
 // a key that is present replaces its value and keeps its place. Lookups are hashed once the map
 // grows past a few entries, so building a map of n entries costs O(n).
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,7 +42,7 @@ class OrderedMap {
   }
   [[nodiscard]] const V* find(std::string_view key) const {
     if (!index_.empty()) {
-      auto it = index_.find(std::string(key));
+      auto it = index_.find(key);
       return it == index_.end() ? nullptr : &entries_[it->second].second;
     }
     for (const auto& e : entries_) {
@@ -68,7 +69,12 @@ class OrderedMap {
     for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
   }
   std::vector<value_type> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  // Looked up by string_view without making a string.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
+  };
+  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 }  // namespace kvt::records
