@@ -19,25 +19,10 @@ using yaml::Result;
 
 constexpr std::array<std::string_view, 4> kDataModelKeys = {"url", "visibility", "metadata", "when"};
 
-std::string scalar_key_text(const Content& key) {
-  switch (key.kind()) {
-    case Content::Kind::Unit:
-    case Content::Kind::None: return "null";
-    case Content::Kind::Bool: return key.boolean() ? "true" : "false";
-    case Content::Kind::U64: return std::to_string(key.u64());
-    case Content::Kind::I64: return std::to_string(key.i64());
-    case Content::Kind::F64: return decode::format_float(key.f64());
-    default: return key.text();
-  }
-}
-
-// A buffered node as a JSON value: the infinities and not-a-number, which no JSON number holds,
-// become null; mapping keys become their text; a repeated key keeps its first place and takes
-// its last value.
-std::expected<json::Value, std::string> to_json(const Content& node) {
+// A scalar of the metadata as a JSON value: the infinities and not-a-number, which no JSON number
+// holds, become null.
+json::Value scalar_to_json(const Content& node) {
   switch (node.kind()) {
-    case Content::Kind::Unit:
-    case Content::Kind::None: return json::Value();
     case Content::Kind::Bool: return json::Value(node.boolean());
     case Content::Kind::U64: return json::Value(node.u64());
     case Content::Kind::I64: return json::Value(node.i64());
@@ -46,59 +31,65 @@ std::expected<json::Value, std::string> to_json(const Content& node) {
       return json::Value(node.f64());
     case Content::Kind::String:
     case Content::Kind::Bytes: return json::Value(node.text());
-    case Content::Kind::Seq: {
-      json::Array a;
-      a.reserve(node.items().size());
-      for (const Content& item : node.items()) {
-        auto v = to_json(item);
-        if (!v) return v;
-        a.push_back(std::move(*v));
-      }
-      return json::Value(std::move(a));
-    }
-    case Content::Kind::Map: {
-      json::Object o;
-      o.reserve(node.map_size());
-      for (size_t i = 0; i < node.map_size(); ++i) {
-        const Content& key = node.key(i);
-        if (key.kind() == Content::Kind::Seq || key.kind() == Content::Kind::Map)
-          return std::unexpected(decode::invalid_type(yaml::found_of(key), "a string"));
-        auto v = to_json(node.value(i));
-        if (!v) return v;
-        o.insert_or_assign(scalar_key_text(key), std::move(*v));
-      }
-      return json::Value(std::move(o));
-    }
+    default: return json::Value();
   }
-  return json::Value();
 }
 
-Result<json::Object> read_metadata_object(Cursor& c) {
-  return c.map("a map", [](MapAccess& m) -> Result<json::Object> {
-    json::Object o;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("a string");
-      if (!key) return yaml::fail(std::move(key.error()));
-      std::string k(*key);
-      auto value = m.value([](Cursor& vc) -> Result<json::Value> {
-        auto ev = vc.peek();
-        if (!ev) return yaml::fail(std::move(ev.error()));
-        yaml::Mark mark = (*ev)->mark;
-        auto content = vc.read_content();
-        if (!content) return yaml::fail(std::move(content.error()));
-        auto v = to_json(*content);
-        if (!v) return yaml::fail(vc.placed(yaml::Error::message(std::move(v.error())), mark));
-        return std::move(*v);
-      });
-      if (!value) return yaml::fail(std::move(value.error()));
-      o.insert_or_assign(std::move(k), std::move(*value));
-    }
-    return o;
-  });
+Result<json::Value> read_json_value(Cursor& c);
+
+// The entries of a metadata mapping, at any depth: each key is taken as written (the key 0x10
+// stays the text 0x10, ~ the text ~), which buffered content, typed by the core schema, would lose.
+Result<json::Object> read_json_object(MapAccess& m) {
+  json::Object o;
+  while (true) {
+    auto more = m.next();
+    if (!more) return yaml::fail(std::move(more.error()));
+    if (!*more) break;
+    auto key = m.key("a string");
+    if (!key) return yaml::fail(std::move(key.error()));
+    std::string k(*key);
+    auto value = m.value(read_json_value);
+    if (!value) return yaml::fail(std::move(value.error()));
+    o.insert_or_assign(std::move(k), std::move(*value));
+  }
+  return o;
 }
+
+// One node of the free-form metadata as a JSON value: mappings and sequences are walked here,
+// scalars are typed by the core schema.
+Result<json::Value> read_json_value(Cursor& c) {
+  auto ev = c.peek();
+  if (!ev) return yaml::fail(std::move(ev.error()));
+  const yaml::Event& e = **ev;
+  if (e.kind == yaml::EventKind::Alias) {
+    if (auto taken = c.next(); !taken) return yaml::fail(std::move(taken.error()));
+    return c.through_alias(e, read_json_value);
+  }
+  if (e.kind == yaml::EventKind::MappingStart) {
+    auto o = c.map("a map", read_json_object);
+    if (!o) return yaml::fail(std::move(o.error()));
+    return json::Value(std::move(*o));
+  }
+  if (e.kind == yaml::EventKind::SequenceStart) {
+    return c.seq("a sequence", [](yaml::SeqAccess& s) -> Result<json::Value> {
+      json::Array a;
+      while (true) {
+        auto more = s.next();
+        if (!more) return yaml::fail(std::move(more.error()));
+        if (!*more) break;
+        auto item = s.element(read_json_value);
+        if (!item) return yaml::fail(std::move(item.error()));
+        a.push_back(std::move(*item));
+      }
+      return json::Value(std::move(a));
+    });
+  }
+  auto content = c.read_content();
+  if (!content) return yaml::fail(std::move(content.error()));
+  return scalar_to_json(*content);
+}
+
+Result<json::Object> read_metadata_object(Cursor& c) { return c.map("a map", read_json_object); }
 
 }  // namespace
 

@@ -37,6 +37,11 @@ TEST(DataModel, ReadsAndWrites) {
   auto bare = read("{url: a, visibility: ~, metadata: , when: }");
   ASSERT_TRUE(bare) << bare.error();
   EXPECT_EQ(written({*bare}), R"({"models":[{"url":"a"}]})");
+  // Keys at every depth keep their written text; an alias is read as the node it names.
+  auto keys = read("url: a\nmetadata:\n  0x10: &n {~: 1, 1.50: [{True: 0o7}], 0x10: b}\n  again: *n\n");
+  ASSERT_TRUE(keys) << keys.error();
+  EXPECT_EQ(written({*keys}),
+            R"j({"models":[{"url":"a","metadata":{"0x10":{"~":1,"1.50":[{"True":7}],"0x10":"b"},"again":{"~":1,"1.50":[{"True":7}],"0x10":"b"}}}]})j");
   auto empty_meta = read("{url: a, metadata: {}, when: 5}");
   ASSERT_TRUE(empty_meta);
   EXPECT_EQ(written({*empty_meta}), R"({"models":[{"url":"a","metadata":{},"when":"5"}]})");
@@ -57,6 +62,7 @@ TEST(DataModel, Refusals) {
       {"url: a\nvisibility: [public]", "visibility: invalid type: sequence, expected a YAML tag starting with '!' at line 2 column 13"},
       {"url: a\nmetadata: [1]", "metadata: invalid type: sequence, expected a map at line 2 column 11"},
       {"url: a\nwhen: [1]", "when: invalid type: sequence, expected a string at line 2 column 7"},
+      {"url: a\nmetadata: {b: {[k]: 1}}", "metadata.b: invalid type: sequence, expected a string at line 2 column 16"},
   };
   for (const auto& [text, message] : cases) {
     auto dm = read(text);
