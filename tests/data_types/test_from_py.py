@@ -56,6 +56,18 @@ class Items(collections.abc.Sequence):
         return len(self._items)
 
 
+class LoudInt(int):
+    """An int whose own text and bit length say nothing about its value."""
+
+    def __str__(self):
+        return "loud"
+
+    __repr__ = __str__
+
+    def bit_length(self):
+        return 1
+
+
 # (input, its written dict form)
 ACCEPTED = [
     ("int", "int"),
@@ -109,6 +121,9 @@ REFUSED = [
     (2**64 - 1, Exception, f"invalid type: integer `18446744073709551615`, {EXPECTED}"),
     (2**64, Exception, f"invalid type: integer `18446744073709551616` as u128, {EXPECTED}"),
     (-(2**127), Exception, f"invalid type: integer `-170141183460469231731687303715884105728` as i128, {EXPECTED}"),
+    (LoudInt(2**64), Exception, f"invalid type: integer `18446744073709551616` as u128, {EXPECTED}"),
+    (LoudInt(-(2**64)), Exception, f"invalid type: integer `-18446744073709551616` as i128, {EXPECTED}"),
+    (LoudInt(2**200), OverflowError, "int too big to convert"),
     (1.5, Exception, f"invalid type: floating point `1.5`, {EXPECTED}"),
     (2.0, Exception, f"invalid type: floating point `2.0`, {EXPECTED}"),
     ([1], Exception, f"invalid type: sequence, {EXPECTED}"),

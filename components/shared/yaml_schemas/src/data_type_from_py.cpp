@@ -52,7 +52,11 @@ PyRead<std::string> describe_integer(PyObject* value) {
       return decode::describe(Found::unsigned_integer(u));
     PyErr_Clear();
   }
-  // Beyond 64 bits: 128-bit values are still described; larger ones cannot be.
+  // Beyond 64 bits: 128-bit values are still described; larger ones cannot be. An int subclass may
+  // override __str__ or bit_length, so the number itself is read from its exact int value.
+  py::Ref exact = py::Ref::steal(PyNumber_Index(value));
+  if (!exact) return read_fail(fetched());
+  value = exact.get();
   py::Ref bits = py::Ref::steal(PyObject_CallMethod(value, "bit_length", nullptr));
   if (!bits) return read_fail(fetched());
   long long nbits = PyLong_AsLongLong(bits.get());
