@@ -72,6 +72,18 @@ def test_string_escapes(flat_json):
     assert json.loads(out)["models"][0]["description"] == doc["models"][0]["description"]
 
 
+@pytest.mark.parametrize("text", ["x" * n + tail for n in (14, 15, 16, 31) for tail in ("\n", "\u00e9", "\x01")]
+                         + ['a\nb\tc"d\\e\x01f\x1f\x7f/Größe/€\b\f\r'])
+def test_escaped_texts_keep_their_length(semantics, flat_json, text):
+    # Escapes are resolved into a buffer that grows past 15 bytes: each text keeps exactly its own
+    # bytes, both read straight from the text (the model) and typed from a kept role member.
+    doc = one_model(description=text, fields=[{"column": "c", "roles": [{"kind": "dimension", "description": text}]}])
+    payload = json.loads(flat_json(doc))
+    assert payload["models"][0]["description"] == payload["dimensions"][0]["description"] == text
+    model = semantics.SemanticRegistry.from_json(json.dumps(doc)).models[0]
+    assert model.description == model.fields[0].roles[0].description == text
+
+
 def test_enumeration_wire_texts(semantics, flat_json):
     aggs = ["count", "count_distinct", "sum", "avg", "min", "max", "expression"]
     cards = ["one_to_one", "one_to_many", "many_to_one", "many_to_many"]

@@ -85,9 +85,12 @@ Status Codec<std::string>::read_into(TextReader& r, std::string& out) {
   r.eat();
   auto s = r.parse_string();
   if (!s) return fail(std::move(s.error()));
-  // Short texts are copied inline: assign() would call memcpy for a handful of bytes.
+  // Short texts are copied inline: assign() would call memcpy for a handful of bytes. The length
+  // comes from the text, not from the callback's argument: libstdc++ 12 passes the grown capacity
+  // there when the string reallocates, which would copy (and keep) bytes past the text.
   std::string_view text = *s;
-  out.resize_and_overwrite(text.size(), [text](char* p, std::size_t n) {
+  out.resize_and_overwrite(text.size(), [text](char* p, std::size_t) {
+    const std::size_t n = text.size();
     if (n <= 16) {
       for (std::size_t i = 0; i < n; ++i) p[i] = text[i];
     } else {

@@ -153,6 +153,10 @@ TEST(Records, ReadAndWrittenBack) {
        R"(ok {"name":"m","description":null,"fields":[],"sampling":{"method":"head","limit":7}})"},
       {Mode::buffered, R"({"name": "m", "fields": [], "sampling": {"method": {"head": {}}, "limit": null}})",
        R"(ok {"name":"m","description":null,"fields":[],"sampling":{"method":"head","limit":null}})"},
+      // Escaped texts of 16 bytes and more are decoded into a grown buffer: the copy keeps their
+      // own length, nothing of the buffer behind them.
+      {Mode::text, R"({"name": "xxxxxxxxxxxxxxx\n", "fields": ["xxxxxxxxxxxxxx\u00e9", "\u0001xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"]})",
+       R"(ok {"name":"xxxxxxxxxxxxxxx\n","description":null,"fields":["xxxxxxxxxxxxxxé","\u0001xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"],"sampling":null})"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome<Model>(c.mode, c.text), c.expect) << c.text;
 }
