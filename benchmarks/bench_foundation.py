@@ -44,20 +44,26 @@ def test_import_time(benchmark, module):
     print(f"\nimport {module}: {seconds * 1000:.3f} ms (best of 15 fresh interpreters)")
 
 
+def _many(benchmark, fn):
+    # Nanosecond-scale calls: fixed, large iteration counts keep the timer's own cost out of the
+    # figure (automatic calibration sometimes settles on one call per round).
+    benchmark.pedantic(fn, iterations=20000, rounds=50, warmup_rounds=2)
+
+
 def test_property_read_native(benchmark, bindings):
     secret = bindings.SecretString("abc")
-    benchmark(lambda: secret.value)
+    _many(benchmark, lambda: secret.value)
 
 
 def test_property_read_pure_python(benchmark):
     secret = PurePythonSecret("abc")
-    benchmark(lambda: secret.value)
+    _many(benchmark, lambda: secret.value)
 
 
 def test_constructor_native(benchmark, bindings):
     cls = bindings.SecretString
-    benchmark(lambda: cls("abc"))
+    _many(benchmark, lambda: cls("abc"))
 
 
 def test_constructor_pure_python(benchmark):
-    benchmark(lambda: PurePythonSecret("abc"))
+    _many(benchmark, lambda: PurePythonSecret("abc"))

@@ -84,16 +84,17 @@ class SharedBorrow {
  public:
   static Result<SharedBorrow> take(PyObject* self) {
     auto* h = reinterpret_cast<ObjectHeader*>(self);
-    Py_ssize_t v = h->borrow.load();
-    do {
-      if (v < 0) return fail(already_mutably_borrowed());
-    } while (!h->borrow.compare_exchange_weak(v, v + 1));
+    // Every change happens under the interpreter lock, so plain atomic loads and stores suffice;
+    // no read-modify-write instruction is needed on this hot path.
+    Py_ssize_t v = h->borrow.load(std::memory_order_relaxed);
+    if (v < 0) return fail(already_mutably_borrowed());
+    h->borrow.store(v + 1, std::memory_order_relaxed);
     return SharedBorrow(h);
   }
   SharedBorrow(SharedBorrow&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
   SharedBorrow(const SharedBorrow&) = delete;
   ~SharedBorrow() {
-    if (h_) h_->borrow.fetch_sub(1);
+    if (h_) h_->borrow.store(h_->borrow.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
   }
 
  private:
@@ -105,14 +106,14 @@ class ExclusiveBorrow {
  public:
   static Result<ExclusiveBorrow> take(PyObject* self) {
     auto* h = reinterpret_cast<ObjectHeader*>(self);
-    Py_ssize_t expected = 0;
-    if (!h->borrow.compare_exchange_strong(expected, -1)) return fail(already_borrowed());
+    if (h->borrow.load(std::memory_order_relaxed) != 0) return fail(already_borrowed());
+    h->borrow.store(-1, std::memory_order_relaxed);
     return ExclusiveBorrow(h);
   }
   ExclusiveBorrow(ExclusiveBorrow&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
   ExclusiveBorrow(const ExclusiveBorrow&) = delete;
   ~ExclusiveBorrow() {
-    if (h_) h_->borrow.store(0);
+    if (h_) h_->borrow.store(0, std::memory_order_relaxed);
   }
 
  private:
