@@ -77,6 +77,7 @@ TEST(WireDataType, ReadsInEveryFlavour) {
       {R"("binary")", DataType::plain(TypeKind::Binary)},
       {R"({"binary":{"length":16}})", DataType::fixed_binary(16)},
       {R"({"binary":{"length":-1}})", DataType::fixed_binary(-1)},
+      {R"({"bin\u0061ry":{"l\u0065ngth":2}})", DataType::fixed_binary(2)},  // keys compared once unescaped
       {R"({"decimal128":{"precision":38}})", DataType::decimal128(38, 0)},
       {R"({"decimal128":{"precision":38,"scale":null}})", DataType::decimal128(38, 0)},
       {R"({"decimal128":{"scale":40,"precision":3}})", DataType::decimal128(3, 40)},
@@ -259,6 +260,7 @@ TEST(WireModel, ReadsAndWritesBack) {
     EXPECT_EQ(*m, (Model{"m", std::nullopt, {}, std::nullopt}));
     EXPECT_EQ(json::to_string(write_wire_model(*m)), R"({"name":"m","description":null,"fields":[],"sampling":null})");
 
+    EXPECT_EQ(read<Model>(f, R"({"n\u0061me":"m","attr\u0069butes":[]})"), *m) << name_of(f);
     auto extra = read<Model>(f, R"({"name":"m","fields":[],"extra":{"any":[1,2]},"sampling":null})");
     EXPECT_TRUE(extra) << name_of(f);
     auto positional = read<Model>(f, R"(["m",null,[],null])");
@@ -332,6 +334,9 @@ TEST(WireModel, Messages) {
       {R"({"method":"head","limit":-1})", "invalid value: integer `-1`, expected u32"},
       {R"({"method":"head","limit":1.5})", "invalid type: floating point `1.5`, expected u32"},
       {R"({"method":"head","limit":1e3})", "invalid type: floating point `1000.0`, expected u32"},
+      // Beyond 64 bits an integer is read as floating point too.
+      {R"({"method":"head","limit":18446744073709551616})",
+       "invalid type: floating point `18446744073709552000.0`, expected u32"},
       {R"({"method":"head","limit":"10"})", "invalid type: string \"10\", expected u32"},
       {R"({"method":"HEAD"})", "unknown variant `HEAD`, expected one of `disabled`, `random`, `head`"},
       {R"({"method":{"Head":null}})", "unknown variant `Head`, expected one of `disabled`, `random`, `head`"},
