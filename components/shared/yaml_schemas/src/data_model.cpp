@@ -1,11 +1,10 @@
 #include "yaml_schemas/data_model.hpp"
 
-#include <array>
 #include <cmath>
 
-#include "decode_errors/messages.hpp"
 #include "yaml_schemas/json_sink.hpp"
 #include "yaml_schemas/model_writing.hpp"
+#include "yaml_schemas/model_schemas.hpp"
 #include "yaml_schemas/model_yaml.hpp"
 
 namespace kvt::yaml_schemas {
@@ -16,8 +15,6 @@ using yaml::Content;
 using yaml::Cursor;
 using yaml::MapAccess;
 using yaml::Result;
-
-constexpr std::array<std::string_view, 4> kDataModelKeys = {"url", "visibility", "metadata", "when"};
 
 // A scalar of the metadata as a JSON value: the infinities and not-a-number, which no JSON number
 // holds, become null.
@@ -93,47 +90,11 @@ Result<json::Object> read_metadata_object(Cursor& c) { return c.map("a map", rea
 
 }  // namespace
 
-Result<DataModel> read_data_model_yaml(Cursor& c) {
-  return c.map("struct DataModel", [](MapAccess& m) -> Result<DataModel> {
-    std::array<bool, 4> seen{};
-    DataModel dm;
-    while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = m.key("field identifier");
-      if (!key) return yaml::fail(std::move(key.error()));
-      size_t i = 0;
-      while (i < kDataModelKeys.size() && kDataModelKeys[i] != *key) ++i;
-      if (i == kDataModelKeys.size()) return yaml::fail(m.key_error(decode::unknown_field(*key, kDataModelKeys)));
-      if (seen[i]) return yaml::fail_message(decode::duplicate_field(kDataModelKeys[i]));
-      seen[i] = true;
-      yaml::Status s;
-      if (i == 0) {
-        auto v = m.value(read_model_name_yaml);
-        if (v) dm.url = std::move(*v); else s = yaml::fail(std::move(v.error()));
-      } else if (i == 1) {
-        auto v = m.value([](Cursor& vc) { return vc.optional(read_visibility_yaml); });
-        if (v) dm.visibility = *v; else s = yaml::fail(std::move(v.error()));
-      } else if (i == 2) {
-        auto v = m.value([](Cursor& vc) { return vc.optional(read_metadata_object); });
-        if (v) dm.metadata = std::move(*v); else s = yaml::fail(std::move(v.error()));
-      } else {
-        auto v = m.value([](Cursor& vc) {
-          return vc.optional([](Cursor& tc) -> Result<std::string> {
-            auto t = tc.read_str("a string");
-            if (!t) return yaml::fail(std::move(t.error()));
-            return std::string(*t);
-          });
-        });
-        if (v) dm.when = std::move(*v); else s = yaml::fail(std::move(v.error()));
-      }
-      if (!s) return yaml::fail(std::move(s.error()));
-    }
-    if (!seen[0]) return yaml::fail_message(decode::missing_field("url"));
-    return dm;
-  });
+Result<std::optional<json::Object>> read_output_model_metadata(Cursor& c) {
+  return c.optional(read_metadata_object);
 }
+
+Result<DataModel> read_data_model_yaml(Cursor& c) { return records::Schema<DataModel>::read(c); }
 
 void data_model_to_json(json::Object& into, const std::vector<DataModel>& models) {
   json::Array list;

@@ -21,6 +21,10 @@ struct DataModel {
 // One data-model node (manifest settings).
 yaml::Result<DataModel> read_data_model_yaml(yaml::Cursor& c);
 
+// The free-form `metadata` of an output model: null, or a mapping whose keys are kept as written
+// at every depth and whose scalars are typed by the core schema.
+yaml::Result<std::optional<json::Object>> read_output_model_metadata(yaml::Cursor& c);
+
 // Adds the member `models` (an array of data-model objects, in list order) to `into`.
 void data_model_to_json(json::Object& into, const std::vector<DataModel>& models);
 // Adds the member `models` holding the document's object to `into`.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/record.hpp"
 #include "records/schema.hpp"
 #include "yaml_schemas/data_model.hpp"
 #include "yaml_schemas/data_type_writing.hpp"
@@ -179,19 +180,28 @@ struct Schema<yaml_schemas::SamplingMethod> {
   }
 };
 
+// An output model's free-form metadata, read by its own rules and written as JSON-like values.
+struct OutputModelMetadataCodec {
+  static yaml::Result<std::optional<json::Object>> read(yaml::Cursor& c) {
+    return yaml_schemas::read_output_model_metadata(c);
+  }
+  template <class Sink>
+  static bool write(Sink& s, const std::optional<json::Object>& v) {
+    return v ? yaml_schemas::writing::write_json(s, json::Value(*v)) : s.null();
+  }
+};
+
 // An output model: url, then visibility, metadata and when where present.
 template <>
-struct Schema<yaml_schemas::DataModel> {
-  static yaml::Result<yaml_schemas::DataModel> read(yaml::Cursor& c) { return yaml_schemas::read_data_model_yaml(c); }
-  template <class Sink>
-  static bool write(Sink& s, const yaml_schemas::DataModel& v) {
-    size_t n = 1 + v.visibility.has_value() + v.metadata.has_value() + v.when.has_value();
-    if (!s.begin_map(n) || !s.key("url") || !s.str(v.url.name)) return false;
-    if (v.visibility && (!s.key("visibility") || !s.str(yaml_schemas::visibility_token(*v.visibility)))) return false;
-    if (v.metadata && (!s.key("metadata") || !yaml_schemas::writing::write_json(s, json::Value(*v.metadata)))) return false;
-    if (v.when && (!s.key("when") || !s.str(*v.when))) return false;
-    return s.end_map();
-  }
+struct RecordOf<yaml_schemas::DataModel> {
+  static constexpr std::string_view name = "DataModel";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field<&yaml_schemas::DataModel::url>("url"),
+      field<&yaml_schemas::DataModel::visibility>("visibility"),
+      field_via<&yaml_schemas::DataModel::metadata, OutputModelMetadataCodec>("metadata"),
+      field<&yaml_schemas::DataModel::when>("when"),
+  };
 };
 
 }  // namespace kvt::records
