@@ -5,26 +5,15 @@ The reader is reached through a private extension built beside the package (benc
 build it with ./scripts/build and run:
     python3 -m pytest benchmarks/bench_json_reader.py --benchmark-only
 """
-import glob
-import importlib.util
 import json
-import os
 
 import pytest
+from conftest import load_hook
 from registry_generator import nested_registry_text
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
 
 @pytest.fixture(scope="module")
 def hooks():
-    candidates = sorted(glob.glob(os.path.join(ROOT, "build", "*", "benchmarks", "hooks", "_json_bench*.so")))
-    if not candidates:
-        pytest.skip("the benchmark hooks are not built (run ./scripts/build)")
-    spec = importlib.util.spec_from_file_location("_json_bench", candidates[-1])
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return load_hook("_json_bench")
 
 
 @pytest.fixture(scope="module")

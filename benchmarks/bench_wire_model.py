@@ -6,25 +6,15 @@ reached through a private extension built beside the package (benchmarks/hooks);
 ./scripts/build and run:
     python3 -m pytest benchmarks/bench_wire_model.py --benchmark-only
 """
-import glob
-import importlib.util
 import json
-import os
 
 import pytest
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from conftest import load_hook
 
 
 @pytest.fixture(scope="module")
 def hooks():
-    candidates = sorted(glob.glob(os.path.join(ROOT, "build", "*", "benchmarks", "hooks", "_wire_bench*.so")))
-    if not candidates:
-        pytest.skip("the benchmark hooks are not built (run ./scripts/build)")
-    spec = importlib.util.spec_from_file_location("_wire_bench", candidates[-1])
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return load_hook("_wire_bench")
 
 
 def _field(i):
