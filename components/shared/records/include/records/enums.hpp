@@ -53,18 +53,9 @@ struct Schema<E> {
 
   static yaml::Result<E> read_buffered(const yaml::Content& c) {
     using K = yaml::Content::Kind;
-    const yaml::Content* name = nullptr;
-    const yaml::Content* value = nullptr;
-    if (c.kind() == K::String) {
-      name = &c;
-    } else if (c.kind() == K::Map) {
-      if (c.map_size() != 1)
-        return yaml::fail_message(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
-      name = &c.key(0);
-      value = &c.value(0);
-    } else {
-      return content_invalid_type(c, "string or map");
-    }
+    auto split = split_variant_content(c);
+    if (!split) return yaml::fail(std::move(split.error()));
+    const auto [name, value] = *split;
     int i = -1;
     if (name->kind() == K::String) {
       i = find(name->text());

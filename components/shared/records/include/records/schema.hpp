@@ -38,6 +38,21 @@ inline std::unexpected<yaml::Error> content_invalid_type(const yaml::Content& c,
   return yaml::fail_message(decode::invalid_type(yaml::found_of(c), expected));
 }
 
+// An enumeration or union in buffered content: a bare name, or a map with one entry (name and
+// value). `value` is null for a bare name.
+struct VariantContent {
+  const yaml::Content* name;
+  const yaml::Content* value;
+};
+inline yaml::Result<VariantContent> split_variant_content(const yaml::Content& c) {
+  using K = yaml::Content::Kind;
+  if (c.kind() == K::String) return VariantContent{&c, nullptr};
+  if (c.kind() != K::Map) return content_invalid_type(c, "string or map");
+  if (c.map_size() != 1)
+    return yaml::fail_message(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
+  return VariantContent{&c.key(0), &c.value(0)};
+}
+
 // Text -------------------------------------------------------------------------------------------
 
 template <>

@@ -291,18 +291,9 @@ struct UnionCodec {
       }
       return content_invalid_type(c, expecting());
     } else {
-      const yaml::Content* name = nullptr;
-      const yaml::Content* value = nullptr;
-      if (c.kind() == K::String) {
-        name = &c;
-      } else if (c.kind() == K::Map) {
-        if (c.map_size() != 1)
-          return yaml::fail_message(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
-        name = &c.key(0);
-        value = &c.value(0);
-      } else {
-        return content_invalid_type(c, "string or map");
-      }
+      auto split = split_variant_content(c);
+      if (!split) return yaml::fail(std::move(split.error()));
+      const auto [name, value] = *split;
       if (name->kind() != K::String) return content_invalid_type(*name, "variant identifier");
       int i = find(name->text());
       if (i < 0) return yaml::fail_message(decode::unknown_variant(name->text(), names));
