@@ -92,15 +92,16 @@ void TextWriter::grow(std::size_t n) {
   out_.resize_and_overwrite(size, [](char*, std::size_t k) { return k; });
 }
 
-void TextWriter::literal(std::string_view text) {
+bool TextWriter::literal(std::string_view text) {
   char* d = room(text.size() + 1);
   if (need_comma_) *d++ = ',';
   std::memcpy(d, text.data(), text.size());
   commit(d + text.size());
   need_comma_ = true;
+  return true;
 }
 
-void TextWriter::plain_key(std::string_view name) {
+bool TextWriter::plain_key(std::string_view name) {
   char* d = room(name.size() + 4);
   if (need_comma_) *d++ = ',';
   *d++ = '"';
@@ -109,23 +110,25 @@ void TextWriter::plain_key(std::string_view name) {
   *d++ = ':';
   commit(d);
   need_comma_ = false;
+  return true;
 }
 
-void TextWriter::key(std::string_view name) {
+bool TextWriter::key(std::string_view name) {
   if (plain_prefix(name) == name.size()) {
     plain_key(name);
-    return;
+    return true;
   }
-  string(name);
+  str(name);
   char* d = room(1);
   *d++ = ':';
   commit(d);
   need_comma_ = false;
+  return true;
 }
 
 // Copies while checking, eight bytes at a time; the rare text that needs escapes continues in
 // `escaped_tail` from its first such byte.
-void TextWriter::string(std::string_view s) {
+bool TextWriter::str(std::string_view s) {
   const std::size_t n = s.size();
   char* d = room(n + 3);
   if (need_comma_) *d++ = ',';
@@ -151,10 +154,11 @@ void TextWriter::string(std::string_view s) {
   if (i == n) {
     d[n] = '"';
     commit(d + n + 1);
-    return;
+    return true;
   }
   commit(d + i);
   escaped_tail(s.substr(i));
+  return true;
 }
 
 void TextWriter::escaped_tail(std::string_view rest) {
@@ -230,51 +234,55 @@ void append_f64(std::string& out, double value) {
   }
 }
 
-void TextWriter::u64(std::uint64_t v) {
+bool TextWriter::u64(std::uint64_t v) {
   char* d = room(24);
   if (need_comma_) *d++ = ',';
   commit(std::to_chars(d, d + 21, v).ptr);
   need_comma_ = true;
+  return true;
 }
 
-void TextWriter::i64(std::int64_t v) {
+bool TextWriter::i64(std::int64_t v) {
   char* d = room(24);
   if (need_comma_) *d++ = ',';
   commit(std::to_chars(d, d + 21, v).ptr);
   need_comma_ = true;
+  return true;
 }
 
-void TextWriter::f64(double v) {
+bool TextWriter::f64(double v) {
   std::string text;
   append_f64(text, v);
   literal(text);
+  return true;
 }
 
-void TextWriter::value(const Value& v) {
+bool TextWriter::value(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::Null: null(); break;
     case Value::Kind::Bool: boolean(*v.as_bool()); break;
     case Value::Kind::U64: u64(*v.as_u64()); break;
     case Value::Kind::I64: i64(*v.as_i64()); break;
     case Value::Kind::F64: f64(*v.as_f64()); break;
-    case Value::Kind::String: string(*v.as_string()); break;
+    case Value::Kind::String: str(*v.as_string()); break;
     case Value::Kind::Array:
-      begin_array();
+      begin_seq();
       for (const Value& e : *v.as_array()) value(e);
-      end_array();
+      end_seq();
       break;
     case Value::Kind::Object:
-      begin_object();
+      begin_map();
       for (const Member& m : *v.as_object()) {
         key(m.key);
         value(m.value);
       }
-      end_object();
+      end_map();
       break;
   }
+  return true;
 }
 
-Value* ValueBuilder::add(Value v) {
+Value* ValueBuilder::place(Value v) {
   if (open_.empty()) {
     root_ = std::move(v);
     return &root_;

@@ -52,71 +52,82 @@ using Role = std::variant<Dim, Pk>;
 
 }  // namespace
 
+namespace kvt::records {
+
 template <>
-struct kvt::json::EnumOf<Method> {
-  static constexpr std::array<std::string_view, 3> names{"disabled", "random", "head"};
+struct EnumOf<Method> {
+  static constexpr std::string_view name = "Method";
+  static constexpr std::array<std::string_view, 3> tokens{"disabled", "random", "head"};
 };
 template <>
-struct kvt::json::RecordOf<Sampling> {
-  static constexpr std::string_view expecting = "struct SamplingEntry";
+struct RecordOf<Sampling> {
+  static constexpr std::string_view name = "SamplingEntry";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
       field<&Sampling::method>("method"),
-      field<&Sampling::limit>("limit", optional),
+      field<&Sampling::limit>("limit").optional().always_written(),
   };
 };
 template <>
-struct kvt::json::RecordOf<Model> {
-  static constexpr std::string_view expecting = "struct Model";
+struct RecordOf<Model> {
+  static constexpr std::string_view name = "Model";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
       field<&Model::name>("name"),
-      field<&Model::description>("description", optional),
+      field<&Model::description>("description").optional().always_written(),
       field<&Model::fields>("fields").alias("attributes"),
-      field<&Model::sampling>("sampling", optional),
+      field<&Model::sampling>("sampling").optional().always_written(),
   };
 };
 template <>
-struct kvt::json::RecordOf<Strict> {
-  static constexpr std::string_view expecting = "struct Strict";
+struct RecordOf<Strict> {
+  static constexpr std::string_view name = "Strict";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
       field<&Strict::a>("a").alias("alpha"),
-      field<&Strict::b>("b", defaulted),
+      field<&Strict::b>("b").defaulted(),
   };
 };
 template <>
-struct kvt::json::RecordOf<Open> {
-  static constexpr std::string_view expecting = "struct Open";
+struct RecordOf<Open> {
+  static constexpr std::string_view name = "Open";
   static constexpr UnknownKeys unknown = UnknownKeys::collect;
-  static constexpr auto extra = &Open::extra;
-  static constexpr auto fields = std::tuple{field<&Open::a>("a")};
+  static constexpr auto fields = std::tuple{field<&Open::a>("a"), flatten<&Open::extra>()};
 };
 template <>
-struct kvt::json::UntaggedOf<Limit> {
+struct UnionOf<Limit> {
   static constexpr std::string_view name = "Limit";
+  static constexpr Tagging tagging = Tagging::untagged;
+  static constexpr auto variants = std::tuple{variant<0>("Count"), variant<1>("Text")};
 };
 template <>
-struct kvt::json::RecordOf<Holder> {
-  static constexpr std::string_view expecting = "struct Holder";
+struct RecordOf<Holder> {
+  static constexpr std::string_view name = "Holder";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
       field<&Holder::limit>("limit"),
-      field<&Holder::on>("on", defaulted),
+      field<&Holder::on>("on").defaulted(),
   };
 };
 template <>
-struct kvt::json::RecordOf<Dim> {
+struct RecordOf<Dim> {
   static constexpr std::string_view expecting = "struct variant Role::Dimension";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&Dim::name>("name", defaulted),
-      field<&Dim::description>("description", defaulted),
-      field<&Dim::pii>("pii", defaulted),
+      field<&Dim::name>("name").defaulted().always_written(),
+      field<&Dim::description>("description").defaulted(),
+      field<&Dim::pii>("pii").defaulted(),
   };
 };
 template <>
-struct kvt::json::TaggedUnionOf<Role> {
-  static constexpr std::string_view expecting = "internally tagged enum Role";
+struct UnionOf<Role> {
+  static constexpr std::string_view name = "Role";
+  static constexpr Tagging tagging = Tagging::internal;
   static constexpr std::string_view tag = "kind";
-  static constexpr std::array<Names, 2> variants{variant("dimension"), variant("primary_key").alias("grain")};
+  static constexpr auto variants = std::tuple{struct_variant<0>("dimension"), variant<1>("primary_key").alias("grain")};
 };
+
+}  // namespace kvt::records
 
 namespace {
 

@@ -83,24 +83,24 @@ TEST(Writer, CompactTextOfValues) {
 
 TEST(Writer, ValueBuilderMatchesTextWriter) {
   auto emit = [](auto& sink) {
-    sink.begin_object();
+    sink.begin_map();
     sink.key("list");
-    sink.begin_array();
+    sink.begin_seq();
     sink.u64(1);
-    sink.begin_object();
+    sink.begin_map();
     sink.key("deep");
-    sink.begin_array();
-    sink.end_array();
-    sink.end_object();
-    sink.string("s");
-    sink.end_array();
+    sink.begin_seq();
+    sink.end_seq();
+    sink.end_map();
+    sink.str("s");
+    sink.end_seq();
     sink.key("n");
     sink.i64(-5);
     sink.key("f");
     sink.f64(0.5);
     sink.key("z");
     sink.null();
-    sink.end_object();
+    sink.end_map();
   };
   std::string text;
   TextWriter tw(text);

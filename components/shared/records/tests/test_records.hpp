@@ -127,6 +127,7 @@ struct RecordOf<Sampling> {
 template <>
 struct RecordOf<Flags> {
   static constexpr std::string_view name = "Flags";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{field<&Flags::document_collection>("document_collection"),
                                             field<&Flags::deprecated>("deprecated")};
 };
@@ -134,6 +135,7 @@ struct RecordOf<Flags> {
 template <>
 struct RecordOf<Attribute> {
   static constexpr std::string_view name = "Attribute";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
       field<&Attribute::data_type>("data-type"),
       field<&Attribute::description>("description"),
@@ -144,6 +146,7 @@ struct RecordOf<Attribute> {
 template <>
 struct RecordOf<Model> {
   static constexpr std::string_view name = "Model";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
       field<&Model::attributes>("attributes"), field<&Model::description>("description"),
       field<&Model::name>("name"),             field<&Model::sampling>("sampling"),
@@ -175,6 +178,7 @@ struct UnionOf<Compute> {
 template <>
 struct RecordOf<Models> {
   static constexpr std::string_view name = "Models";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields =
       std::tuple{field<&Models::api_version>("api-version"), field<&Models::models>("models")};
 };

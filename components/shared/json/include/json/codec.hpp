@@ -2,7 +2,7 @@
 // Codec<T>: how a C++ type is read from JSON and written back. Every readable type offers
 //   static Result<T> read(TextReader&)          straight from text, at the reader's position;
 //   static Result<T> read(const Value&, Tree)   from a tree already in memory;
-//   template <class Sink> static void write(Sink&, const T&)   to a TextWriter or ValueBuilder.
+//   template <class Sink> static bool write(Sink&, const T&)   to any sink of the writer interface.
 //
 // This header covers texts, booleans, integers, doubles, optionals, lists, pairs, maps and JSON
 // values. Records, enumerations and unions are declared as tables and get their codecs from
@@ -135,8 +135,8 @@ struct Codec<std::string> {
   static Status read_into(TextReader& r, std::string& out);
   static Result<std::string> read(const Value& v, Tree mode);
   template <class Sink>
-  static void write(Sink& s, const std::string& v) {
-    s.string(v);
+  static bool write(Sink& s, const std::string& v) {
+    return s.str(v);
   }
 };
 
@@ -145,8 +145,8 @@ struct Codec<bool> {
   static Result<bool> read(TextReader& r);
   static Result<bool> read(const Value& v, Tree mode);
   template <class Sink>
-  static void write(Sink& s, bool v) {
-    s.boolean(v);
+  static bool write(Sink& s, bool v) {
+    return s.boolean(v);
   }
 };
 
@@ -166,14 +166,11 @@ struct Codec<I> {
     return detail::to_integer<I>(*n);
   }
   template <class Sink>
-  static void write(Sink& s, I v) {
+  static bool write(Sink& s, I v) {
     if constexpr (std::is_signed_v<I>) {
-      if (v < 0) {
-        s.i64(static_cast<std::int64_t>(v));
-        return;
-      }
+      if (v < 0) return s.i64(static_cast<std::int64_t>(v));
     }
-    s.u64(static_cast<std::uint64_t>(v));
+    return s.u64(static_cast<std::uint64_t>(v));
   }
 };
 
@@ -182,8 +179,8 @@ struct Codec<double> {
   static Result<double> read(TextReader& r);
   static Result<double> read(const Value& v, Tree mode);
   template <class Sink>
-  static void write(Sink& s, double v) {
-    s.f64(v);
+  static bool write(Sink& s, double v) {
+    return s.f64(v);
   }
 };
 
@@ -194,8 +191,8 @@ struct Codec<Value> {
   static Result<Value> read(TextReader& r) { return r.parse_value(Duplicates::last_wins); }
   static Result<Value> read(const Value& v, Tree mode) { return mode == Tree::buffered ? deduplicated(v) : v; }
   template <class Sink>
-  static void write(Sink& s, const Value& v) {
-    s.value(v);
+  static bool write(Sink& s, const Value& v) {
+    return s.value(v);
   }
 };
 
@@ -205,13 +202,17 @@ struct Codec<Object> {
   static Result<Object> read(TextReader& r);
   static Result<Object> read(const Value& v, Tree mode);
   template <class Sink>
-  static void write(Sink& s, const Object& v) {
-    s.begin_object();
+  static bool write(Sink& s, const Object& v) {
+    return s.begin_map(v.size()) && write_flattened(s, v) && s.end_map();
+  }
+  // As the flattened member of a record: the entries the record did not know, in their place.
+  static std::size_t count_flattened(const Object& v) { return v.size(); }
+  template <class Sink>
+  static bool write_flattened(Sink& s, const Object& v) {
     for (const Member& m : v) {
-      s.key(m.key);
-      s.value(m.value);
+      if (!s.key(m.key) || !s.value(m.value)) return false;
     }
-    s.end_object();
+    return true;
   }
 };
 
@@ -245,12 +246,8 @@ struct Codec<std::optional<T>> {
     return std::optional<T>(std::move(*out));
   }
   template <class Sink>
-  static void write(Sink& s, const std::optional<T>& v) {
-    if (v) {
-      Codec<T>::write(s, *v);
-    } else {
-      s.null();
-    }
+  static bool write(Sink& s, const std::optional<T>& v) {
+    return v ? Codec<T>::write(s, *v) : s.null();
   }
 };
 
@@ -291,10 +288,12 @@ struct Codec<std::vector<T>> {
     return items;
   }
   template <class Sink>
-  static void write(Sink& s, const std::vector<T>& v) {
-    s.begin_array();
-    for (const T& e : v) Codec<T>::write(s, e);
-    s.end_array();
+  static bool write(Sink& s, const std::vector<T>& v) {
+    if (!s.begin_seq(v.size())) return false;
+    for (const T& e : v) {
+      if (!Codec<T>::write(s, e)) return false;
+    }
+    return s.end_seq();
   }
 };
 
@@ -337,11 +336,8 @@ struct Codec<std::pair<A, B>> {
     return std::pair<A, B>(std::move(*a), std::move(*b));
   }
   template <class Sink>
-  static void write(Sink& s, const std::pair<A, B>& v) {
-    s.begin_array();
-    Codec<A>::write(s, v.first);
-    Codec<B>::write(s, v.second);
-    s.end_array();
+  static bool write(Sink& s, const std::pair<A, B>& v) {
+    return s.begin_seq(2) && Codec<A>::write(s, v.first) && Codec<B>::write(s, v.second) && s.end_seq();
   }
 };
 
@@ -382,13 +378,12 @@ struct Codec<std::map<std::string, T>> {
     return map;
   }
   template <class Sink>
-  static void write(Sink& s, const Map& v) {
-    s.begin_object();
+  static bool write(Sink& s, const Map& v) {
+    if (!s.begin_map(v.size())) return false;
     for (const auto& [k, item] : v) {
-      s.key(k);
-      Codec<T>::write(s, item);
+      if (!s.key(k) || !Codec<T>::write(s, item)) return false;
     }
-    s.end_object();
+    return s.end_map();
   }
 };
 

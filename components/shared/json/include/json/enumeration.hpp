@@ -1,12 +1,13 @@
 #pragma once
-// Plain enumerations read and written as their names.
+// The JSON codec of plain enumerations declared in records/declare.hpp.
 //
 //   enum class Cardinality : std::uint8_t { OneToOne, OneToMany, ManyToOne, ManyToMany };
-//   template <> struct kvt::json::EnumOf<Cardinality> {
-//     static constexpr std::array<std::string_view, 4> names{"one_to_one", "one_to_many", ...};
+//   template <> struct kvt::records::EnumOf<Cardinality> {
+//     static constexpr std::string_view name = "Cardinality";
+//     static constexpr std::array<std::string_view, 4> tokens{"one_to_one", "one_to_many", ...};
 //   };
 //
-// The enumeration's values are 0..N-1 in the order of `names`. Written as the name; read from the
+// The enumeration's values are 0..N-1 in the order of `tokens`. Written as the token; read from the
 // name (exact, case-sensitive) or from the reference library's enum form, an object with one key,
 // the name, whose value is null: {"sum": null}. Messages:
 //   - an unknown name: "unknown variant `x`, expected one of `a`, `b`, `c`";
@@ -21,14 +22,13 @@
 #include <type_traits>
 
 #include "json/codec.hpp"
+#include "records/declare.hpp"
+#include "records/write.hpp"
 
 namespace kvt::json {
 
-template <class E>
-struct EnumOf;
-
-template <class E>
-concept Enumeration = std::is_enum_v<E> && requires { EnumOf<E>::names; };
+using records::EnumOf;
+using records::PlainEnum;
 
 namespace detail {
 
@@ -56,7 +56,7 @@ Status tree_unit(const Value& v, Tree mode);
 
 template <class E>
 struct EnumCodec {
-  static constexpr const auto& names = EnumOf<E>::names;
+  static constexpr const auto& names = EnumOf<E>::tokens;
 
   static std::string_view name_of(E value) { return names[static_cast<std::size_t>(value)]; }
 
@@ -104,13 +104,12 @@ struct EnumCodec {
   }
 
   template <class Sink>
-  static void write(Sink& s, E value) {
-    s.string(name_of(value));
+  static bool write(Sink& s, E value) {
+    return records::DeclaredWriter<Codec>::write_enum(s, value);
   }
 };
 
-template <class E>
-  requires Enumeration<E>
+template <PlainEnum E>
 struct Codec<E> : EnumCodec<E> {};
 
 }  // namespace kvt::json

@@ -54,7 +54,7 @@ inline Result<Value> parse_buffered(std::string_view text, Utf8 utf8 = Utf8::val
 template <class T>
 void append_text(std::string& out, const T& value) {
   TextWriter w(out);
-  Codec<T>::write(w, value);
+  (void)Codec<T>::write(w, value);
 }
 
 template <class T>
@@ -67,7 +67,7 @@ std::string to_text(const T& value) {
 template <class T>
 Value to_value(const T& value) {
   ValueBuilder b;
-  Codec<T>::write(b, value);
+  (void)Codec<T>::write(b, value);
   return std::move(b).take();
 }
 

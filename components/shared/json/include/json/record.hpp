@@ -1,32 +1,26 @@
 #pragma once
-// Records declared once, as tables, and read and written by generic code.
+// The JSON codecs of records declared in records/declare.hpp (see the records guide).
 //
 //   struct ColumnRef { std::string model; std::string column; };
 //
-//   template <> struct kvt::json::RecordOf<ColumnRef> {
-//     static constexpr std::string_view expecting = "struct ColumnRef";
+//   template <> struct kvt::records::RecordOf<ColumnRef> {
+//     static constexpr std::string_view name = "ColumnRef";
+//     static constexpr UnknownKeys unknown = UnknownKeys::skip;
 //     static constexpr auto fields = std::tuple{
 //         field<&ColumnRef::model>("model"),
-//         field<&ColumnRef::column>("column"),
+//         field<&ColumnRef::column>("column").defaulted().alias("col"),
 //     };
 //   };
 //
 // A record is read from an object (keys in any order, matched exactly against each field's key and
-// aliases) or from a list holding the fields in table order (the positional form). The table
-// decides:
-//   - each field's key, its aliases (`.alias("grain")`) and what happens when it is absent
-//     (`required`; `defaulted`: absent or left off the end of a list gives the record's default;
-//     `optional`: may be absent from an object but must stand in a list);
-//   - how the field is written (`.omit_when_empty()`, `.omit_when_none()`, `.never_written()`);
-//   - a field-specific codec, as the second template argument of `field`;
-//   - what an unknown key does: `unknown = UnknownKeys::skip` (the default; its value is skipped),
-//     `refuse` ("unknown field `k`, expected ..."), or `collect` (kept, in order, in the Object
-//     member named by `extra`).
-// The messages are the reference reader's: "missing field `k`" (the first absent required field in
-// table order), "duplicate field `k`" (named by its canonical key, also when given under an alias),
-// "invalid type: F, expected struct X", "invalid length N, expected struct X with M elements".
-// The record's default constructor supplies the defaults.
-#include <algorithm>
+// aliases) or from a list holding the fields in table order (the positional form): `optional`
+// fields may be absent from an object but must stand in a list, `defaulted` ones may also be left
+// off the end of a list. Unknown keys are skipped, refused ("unknown field `k`, expected ...") or
+// collected, in order, into the flattened `Object` member. The messages are the reference
+// reader's: "missing field `k`" (the first absent required field in table order), "duplicate field
+// `k`" (named by its canonical key, also when given under an alias), "invalid type: F, expected
+// struct X", "invalid length N, expected struct X with M elements". The record's default
+// constructor supplies the defaults.
 #include <array>
 #include <cstdint>
 #include <tuple>
@@ -34,129 +28,32 @@
 #include <utility>
 
 #include "json/codec.hpp"
+#include "records/declare.hpp"
+#include "records/write.hpp"
 
 namespace kvt::json {
 
-enum class Presence : std::uint8_t { required, defaulted, optional };
-inline constexpr Presence required = Presence::required;
-inline constexpr Presence defaulted = Presence::defaulted;
-inline constexpr Presence optional = Presence::optional;
+using records::Presence;
+using records::Record;
+using records::same_text;
+using records::UnknownKeys;
 
-enum class Emit : std::uint8_t { always, unless_empty, unless_none, never };
-enum class UnknownKeys : std::uint8_t { skip, refuse, collect };
-
-inline constexpr std::size_t kMaxAliases = 3;
-
-template <class M>
-struct MemberTraits;
-template <class C, class F>
-struct MemberTraits<F C::*> {
-  using Record = C;
-  using Type = F;
-};
-template <auto M>
-using member_type_t = typename MemberTraits<decltype(M)>::Type;
-
-// Other names under which a field or variant is accepted when read (never when written).
-// Equality of short texts without a call to memcmp: keys and names are a few bytes long.
-constexpr bool same_text(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-struct Names {
-  std::string_view name;
-  std::array<std::string_view, kMaxAliases> aliases{};
-  std::size_t alias_count = 0;
-
-  [[nodiscard]] constexpr bool matches(std::string_view text) const {
-    if (same_text(text, name)) return true;
-    for (std::size_t i = 0; i < alias_count; ++i) {
-      if (same_text(text, aliases[i])) return true;
-    }
-    return false;
-  }
-  [[nodiscard]] constexpr Names alias(std::string_view other) const {
-    Names n = *this;
-    n.aliases[n.alias_count++] = other;
-    return n;
-  }
-  // The names in the reference library's order for "expected ..." lists: sorted.
-  void append_sorted(std::vector<std::string_view>& out) const {
-    std::size_t first = out.size();
-    out.push_back(name);
-    for (std::size_t i = 0; i < alias_count; ++i) out.push_back(aliases[i]);
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
-  }
-};
-
-template <auto Member, class C = Codec<member_type_t<Member>>>
-struct Field {
-  using Type = member_type_t<Member>;
-  using FieldCodec = C;
-  static constexpr auto member = Member;
-
-  Names names;
-  Presence presence = Presence::required;
-  Emit emit = Emit::always;
-
-  [[nodiscard]] constexpr std::string_view key() const { return names.name; }
-  [[nodiscard]] constexpr Field alias(std::string_view other) const {
-    Field f = *this;
-    f.names = names.alias(other);
-    return f;
-  }
-  [[nodiscard]] constexpr Field omit_when_empty() const {
-    Field f = *this;
-    f.emit = Emit::unless_empty;
-    return f;
-  }
-  [[nodiscard]] constexpr Field omit_when_none() const {
-    Field f = *this;
-    f.emit = Emit::unless_none;
-    return f;
-  }
-  [[nodiscard]] constexpr Field never_written() const {
-    Field f = *this;
-    f.emit = Emit::never;
-    return f;
-  }
-};
-
-template <auto Member, class C = Codec<member_type_t<Member>>>
-constexpr Field<Member, C> field(std::string_view key, Presence presence = Presence::required) {
-  return Field<Member, C>{Names{key}, presence};
-}
-
-// Specialised per record: `expecting`, `fields`, and optionally `unknown` and `extra`.
-template <class T>
-struct RecordOf;
-
-template <class T>
-concept Record = requires {
-  RecordOf<T>::expecting;
-  RecordOf<T>::fields;
-};
+// The codec of a field: the one its declaration names, else Codec<M>.
+template <class F>
+using field_codec = std::conditional_t<std::is_same_v<typename F::codec, records::DefaultCodec>,
+                                       Codec<typename F::Type>, typename F::codec>;
 
 template <class T>
 struct RecordCodec {
-  using Table = RecordOf<T>;
-  static constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(Table::fields)>>;
+  using Table = records::RecordTable<T>;
+  static constexpr std::size_t N = Table::N;
   static_assert(N <= 64, "a record has at most 64 fields");
 
-  static constexpr bool keys_need_no_escape =
-      std::apply([](const auto&... f) { return (needs_no_escape(f.key()) && ...); }, Table::fields);
+  // The fields of the positional form: all but the flattened one.
+  static constexpr std::size_t positional = N - (Table::flattened_index >= 0 ? 1 : 0);
 
-  static constexpr UnknownKeys unknown_keys() {
-    if constexpr (requires { Table::unknown; }) {
-      return Table::unknown;
-    } else {
-      return UnknownKeys::skip;
-    }
-  }
+  static constexpr UnknownKeys unknown_keys() { return Table::unknown; }
+  static std::string_view expecting() { return Table::expecting(); }
 
   // Text ----------------------------------------------------------------------------------------
 
@@ -173,7 +70,7 @@ struct RecordCodec {
     Status out = [&]() -> Status {
       if (*c == '{') return r.in_object<void>([&](TextReader::Map& map) { return fill_from_map(map, value); });
       if (*c == '[') return r.in_list<void>([&](TextReader::Seq& seq) { return fill_from_seq(seq, value); });
-      return fail(r.invalid_type(Table::expecting));
+      return fail(r.invalid_type(expecting()));
     }();
     if (!out) return fail(r.fix(std::move(out.error())));
     return {};
@@ -209,7 +106,7 @@ struct RecordCodec {
       if ((seen & bit) != 0) return fail(duplicate_field_error(key_at(static_cast<std::size_t>(i))));
       seen |= bit;
       if (auto s = map.colon(); !s) return fail(std::move(s.error()));
-      Status s = at(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_text(r, f, value); });
+      Status s = Table::template at<Status>(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_text(r, f, value); });
       if (!s) return fail(std::move(s.error()));
     }
     return check_missing(seen);
@@ -225,7 +122,8 @@ struct RecordCodec {
     std::size_t given = 0;
     bool ended = false;
     Status status;
-    each_while([&](const auto& f) -> bool {
+    Table::each_while([&](const auto& f) -> bool {
+      if (f.flattened) return true;
       if (!ended) {
         auto more = seq.next();
         if (!more) {
@@ -240,7 +138,7 @@ struct RecordCodec {
         return status.has_value();
       }
       if (f.presence != Presence::defaulted) {
-        status = fail(invalid_length_error(given, with_elements(Table::expecting, N)));
+        status = fail(invalid_length_error(given, with_elements(expecting(), positional)));
         return false;
       }
       return true;
@@ -253,7 +151,7 @@ struct RecordCodec {
   static Result<T> read(const Value& v, Tree mode) {
     if (const Object* object = v.as_object()) return from_members(*object, mode);
     if (const Array* array = v.as_array()) return from_elements(*array, mode);
-    return fail(invalid_type_error(found(v, mode), Table::expecting));
+    return fail(invalid_type_error(found(v, mode), expecting()));
   }
 
   // The members of an object; a member named `skip_key` is passed over (a union's tag).
@@ -267,14 +165,14 @@ struct RecordCodec {
         if constexpr (unknown_keys() == UnknownKeys::refuse) {
           return fail(unknown_field_error(m.key, all_names()));
         } else if constexpr (unknown_keys() == UnknownKeys::collect) {
-          (value.*Table::extra).push_back(m.key, m.value);
+          extra(value).push_back(m.key, m.value);
         }
         continue;
       }
       std::uint64_t bit = std::uint64_t{1} << i;
       if ((seen & bit) != 0) return fail(duplicate_field_error(key_at(static_cast<std::size_t>(i))));
       seen |= bit;
-      Status s = at(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_tree(m.value, mode, f, value); });
+      Status s = Table::template at<Status>(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_tree(m.value, mode, f, value); });
       if (!s) return fail(std::move(s.error()));
     }
     if (auto s = check_missing(seen); !s) return fail(std::move(s.error()));
@@ -286,14 +184,15 @@ struct RecordCodec {
     T value{};
     std::size_t given = 0;
     Status status;
-    each_while([&](const auto& f) -> bool {
+    Table::each_while([&](const auto& f) -> bool {
+      if (f.flattened) return true;
       if (given < items.size()) {
         status = member_from_tree(items[given], mode, f, value);
         ++given;
         return status.has_value();
       }
       if (f.presence != Presence::defaulted) {
-        status = fail(invalid_length_error(given, with_elements(Table::expecting, N)));
+        status = fail(invalid_length_error(given, with_elements(expecting(), positional)));
         return false;
       }
       return true;
@@ -309,99 +208,29 @@ struct RecordCodec {
   // Writing -------------------------------------------------------------------------------------
 
   template <class Sink>
-  static void write(Sink& s, const T& v) {
-    s.begin_object();
-    write_members(s, v);
-    s.end_object();
-  }
-
-  // The members alone, for writers that put their own members first (a union's tag).
-  template <class Sink>
-  static void write_members(Sink& s, const T& v) {
-    each([&](const auto& f) {
-      using F = std::remove_cvref_t<decltype(f)>;
-      const auto& m = v.*F::member;
-      if (f.emit == Emit::never) return;
-      if constexpr (requires { m.empty(); }) {
-        if (f.emit == Emit::unless_empty && m.empty()) return;
-      }
-      if constexpr (requires { m.has_value(); }) {
-        if (f.emit == Emit::unless_none && !m.has_value()) return;
-      }
-      if constexpr (keys_need_no_escape) {
-        s.plain_key(f.key());
-      } else {
-        s.key(f.key());
-      }
-      F::FieldCodec::write(s, m);
-    });
-    if constexpr (unknown_keys() == UnknownKeys::collect) {
-      for (const Member& m : v.*Table::extra) {
-        s.key(m.key);
-        s.value(m.value);
-      }
-    }
+  static bool write(Sink& s, const T& v) {
+    return records::DeclaredWriter<Codec>::write_record(s, v);
   }
 
   // Table access --------------------------------------------------------------------------------
 
-  template <class F>
-  static constexpr void each(F&& f) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) { (f(std::get<I>(Table::fields)), ...); }(std::make_index_sequence<N>{});
-  }
-  // Stops at the first field for which `f` returns false.
-  template <class F>
-  static constexpr bool each_while(F&& f) {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return (f(std::get<I>(Table::fields)) && ...);
-    }(std::make_index_sequence<N>{});
-  }
-  // Runs `f(field)` for the field at index i.
-  template <class F>
-  static Status at(std::size_t i, F&& f) {
-    Status out;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (void)((i == I ? (out = f(std::get<I>(Table::fields)), true) : false) || ...);
-    }(std::make_index_sequence<N>{});
-    return out;
-  }
+  static int index_of(std::string_view key) { return Table::find(key); }
+  static constexpr std::string_view key_at(std::size_t i) { return Table::names[i].name; }
+  static constexpr std::span<const std::string_view> all_names() { return Table::expected; }
 
-  static int index_of(std::string_view key) {
-    int i = 0;
-    int found_at = -1;
-    each_while([&](const auto& f) {
-      if (f.names.matches(key)) {
-        found_at = i;
-        return false;
-      }
-      ++i;
-      return true;
-    });
-    return found_at;
-  }
-
-  static std::string_view key_at(std::size_t i) {
-    std::string_view out;
-    std::size_t j = 0;
-    each([&](const auto& f) {
-      if (j++ == i) out = f.key();
-    });
-    return out;
-  }
-
-  static std::vector<std::string_view> all_names() {
-    std::vector<std::string_view> names;
-    each([&](const auto& f) { f.names.append_sorted(names); });
-    return names;
+  // The flattened member that collects unknown entries.
+  static auto& extra(T& value) {
+    using F = std::remove_cvref_t<decltype(std::get<Table::flattened_index>(records::RecordOf<T>::fields))>;
+    return value.*(F::member);
   }
 
  private:
   template <class F>
   static Status member_from_text(TextReader& r, const F&, T& value) {
-    if constexpr (requires { F::FieldCodec::read_into(r, value.*F::member); }) {
-      return F::FieldCodec::read_into(r, value.*F::member);
+    if constexpr (requires { field_codec<F>::read_into(r, value.*F::member); }) {
+      return field_codec<F>::read_into(r, value.*F::member);
     } else {
-      auto v = F::FieldCodec::read(r);
+      auto v = field_codec<F>::read(r);
       if (!v) return fail(std::move(v.error()));
       value.*F::member = std::move(*v);
       return {};
@@ -410,7 +239,7 @@ struct RecordCodec {
 
   template <class F>
   static Status member_from_tree(const Value& item, Tree mode, const F&, T& value) {
-    auto v = F::FieldCodec::read(item, mode);
+    auto v = field_codec<F>::read(item, mode);
     if (!v) return fail(std::move(v.error()));
     value.*F::member = std::move(*v);
     return {};
@@ -428,7 +257,7 @@ struct RecordCodec {
       if (auto s = map.colon(); !s) return s;
       auto v = map.reader().parse_value(Duplicates::keep);
       if (!v) return fail(std::move(v.error()));
-      (value.*Table::extra).push_back(std::move(name), std::move(*v));
+      extra(value).push_back(std::move(name), std::move(*v));
       return {};
     } else {
       (void)key;
@@ -441,7 +270,7 @@ struct RecordCodec {
   static Status check_missing(std::uint64_t seen) {
     Status out;
     std::size_t i = 0;
-    each_while([&](const auto& f) {
+    Table::each_while([&](const auto& f) {
       if ((seen >> i++ & 1) == 0 && f.presence == Presence::required) {
         out = fail(missing_field_error(f.key()));
         return false;

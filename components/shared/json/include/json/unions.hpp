@@ -1,52 +1,43 @@
 #pragma once
-// Unions over std::variant, in the reference library's two self-describing forms.
+// The JSON codecs of unions declared in records/declare.hpp, in the reference library's two
+// self-describing forms.
 //
 // Internally tagged: the variant's name stands under a tag key beside the variant's own members.
 //
 //   using Role = std::variant<Dimension, Metric, PrimaryKey>;
-//   template <> struct kvt::json::TaggedUnionOf<Role> {
-//     static constexpr std::string_view expecting = "internally tagged enum Role";
+//   template <> struct kvt::records::UnionOf<Role> {
+//     static constexpr std::string_view name = "Role";       // "internally tagged enum Role"
+//     static constexpr Tagging tagging = Tagging::internal;
 //     static constexpr std::string_view tag = "kind";
-//     static constexpr std::array<Names, 3> variants{
-//         variant("dimension"), variant("metric"), variant("primary_key").alias("grain")};
+//     static constexpr auto variants = std::tuple{
+//         variant<0>("dimension"), variant<1>("metric"), variant<2>("primary_key").alias("grain")};
 //   };
 //
-// Variant i is alternative i of the std::variant: a record (with a RecordOf table, whose
-// `expecting` names it, e.g. "struct variant Role::Metric") or an empty struct (a unit variant,
-// which ignores any members). The union is read from an object, whose tag may stand anywhere
-// among the members, or from a list whose first element is the tag. The members other than the
-// tag are buffered first and then read as buffered content, so their errors use the buffered
-// wording ("unit value", "N elements in sequence"). Read from text, such errors are placed just
-// after the union's closing bracket.
+// Variant i is alternative i of the std::variant: a record (whose table's `expecting` names it,
+// e.g. "struct variant Role::Metric") or an empty struct (a unit variant, which ignores any
+// members). The union is read from an object, whose tag may stand anywhere among the members, or
+// from a list whose first element is the tag. The members other than the tag are buffered first
+// and then read as buffered content, so their errors use the buffered wording ("unit value", "N
+// elements in sequence"). Read from text, such errors are placed just after the union's closing
+// bracket.
 //
 // Untagged: each alternative is tried in order on the buffered value; the first that reads wins,
 // otherwise "data did not match any variant of untagged enum X".
-//
-//   template <> struct kvt::json::UntaggedOf<Limit> { static constexpr std::string_view name = "Limit"; };
 #include <array>
 #include <memory>
 #include <variant>
 
 #include "json/enumeration.hpp"
 #include "json/record.hpp"
+#include "records/declare.hpp"
+#include "records/write.hpp"
 
 namespace kvt::json {
 
-constexpr Names variant(std::string_view name) { return Names{name}; }
-
 template <class V>
-struct TaggedUnionOf;
+concept InternallyTagged = records::TaggedUnion<V> && records::tagging_of<V>() == records::Tagging::internal;
 template <class V>
-struct UntaggedOf;
-
-template <class V>
-concept TaggedUnion = requires {
-  TaggedUnionOf<V>::expecting;
-  TaggedUnionOf<V>::tag;
-  TaggedUnionOf<V>::variants;
-};
-template <class V>
-concept UntaggedUnion = requires { UntaggedOf<V>::name; };
+concept Untagged = records::TaggedUnion<V> && records::tagging_of<V>() == records::Tagging::untagged;
 
 namespace detail {
 
@@ -76,25 +67,25 @@ class LentObject {
 
 }  // namespace detail
 
+// The JSON codecs take alternative i as declared variant i.
+template <class V>
+struct UnionTable : records::UnionTable<V> {
+  static_assert([]<std::size_t... I>(std::index_sequence<I...>) {
+    return ((std::remove_cvref_t<decltype(std::get<I>(records::UnionOf<V>::variants))>::index == I) && ...);
+  }(std::make_index_sequence<records::UnionTable<V>::N>{}), "variants declared in the order of the alternatives");
+};
+
 template <class V>
 struct TaggedCodec {
-  using Table = TaggedUnionOf<V>;
-  static constexpr std::size_t N = std::variant_size_v<V>;
-  static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(Table::variants)>> == N,
-                "one name per alternative");
-
-  static std::vector<std::string_view> all_names() {
-    std::vector<std::string_view> names;
-    for (const Names& n : Table::variants) n.append_sorted(names);
-    return names;
-  }
+  using Union = UnionTable<V>;
+  using Table = records::UnionOf<V>;
+  static constexpr std::size_t N = Union::N;
 
   static Result<std::size_t> variant_index(std::string_view name) {
     for (std::size_t i = 0; i < N; ++i) {
-      if (Table::variants[i].matches(name)) return i;
+      if (Union::declared[i].matches(name)) return i;
     }
-    auto names = all_names();
-    return fail(unknown_variant_error(name, names));
+    return fail(unknown_variant_error(name, Union::names));
   }
 
   // Text ----------------------------------------------------------------------------------------
@@ -133,7 +124,7 @@ struct TaggedCodec {
       out = std::move(*v);
       return {};
     }
-    return fail(r.invalid_type(Table::expecting));
+    return fail(r.invalid_type(Union::expecting()));
   }
 
   // Trees ---------------------------------------------------------------------------------------
@@ -157,26 +148,13 @@ struct TaggedCodec {
       if (!i) return fail(std::move(i.error()));
       return from_elements(*i, std::span<const Value>(*array).subspan(1));
     }
-    return fail(invalid_type_error(found(v, mode), Table::expecting));
+    return fail(invalid_type_error(found(v, mode), Union::expecting()));
   }
 
   // Writing: the tag first, then the variant's members.
   template <class Sink>
-  static void write(Sink& s, const V& v) {
-    s.begin_object();
-    if constexpr (needs_no_escape(Table::tag)) {
-      s.plain_key(Table::tag);
-    } else {
-      s.key(Table::tag);
-    }
-    s.string(Table::variants[v.index()].name);
-    std::visit(
-        [&](const auto& alternative) {
-          using A = std::remove_cvref_t<decltype(alternative)>;
-          if constexpr (Record<A>) RecordCodec<A>::write_members(s, alternative);
-        },
-        v);
-    s.end_object();
+  static bool write(Sink& s, const V& v) {
+    return records::DeclaredWriter<Codec>::write_union(s, v);
   }
 
  private:
@@ -200,7 +178,7 @@ struct TaggedCodec {
       auto tag = read_tag(r);
       if (!tag) return fail(std::move(tag.error()));
       return detail::with_alternative<void, N>(*tag, [&](auto i) -> Status {
-        using A = std::variant_alternative_t<decltype(i)::value, V>;
+        using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
         A& alternative = out.template emplace<decltype(i)::value>();
         if constexpr (Record<A>) {
           return RecordCodec<A>::fill_from_map(map, alternative, Table::tag, true);
@@ -266,7 +244,7 @@ struct TaggedCodec {
   static Result<V> from_members(std::size_t index, const Object& members, Tree mode,
                                 std::optional<std::string_view> skip_key) {
     return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
-      using A = std::variant_alternative_t<decltype(i)::value, V>;
+      using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
       if constexpr (Record<A>) {
         auto a = RecordCodec<A>::from_members(members, mode, skip_key);
         if (!a) return fail(std::move(a.error()));
@@ -280,7 +258,7 @@ struct TaggedCodec {
 
   static Result<V> from_elements(std::size_t index, std::span<const Value> rest) {
     return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
-      using A = std::variant_alternative_t<decltype(i)::value, V>;
+      using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
       if constexpr (Record<A>) {
         auto a = RecordCodec<A>::from_elements(rest, Tree::buffered);
         if (!a) return fail(std::move(a.error()));
@@ -293,8 +271,7 @@ struct TaggedCodec {
   }
 };
 
-template <class V>
-  requires TaggedUnion<V>
+template <InternallyTagged V>
 struct Codec<V> : TaggedCodec<V> {};
 
 template <class V>
@@ -308,22 +285,22 @@ struct UntaggedCodec {
 
   // The first alternative that reads the buffered value.
   static Result<V> from_content(const Value& content) {
-    Result<V> out = fail(Error::data(decode::no_untagged_variant(UntaggedOf<V>::name)));
+    Result<V> out = fail(Error::data(decode::no_untagged_variant(records::UnionOf<V>::name)));
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (void)(try_alternative<I>(content, out) || ...);
-    }(std::make_index_sequence<std::variant_size_v<V>>{});
+    }(std::make_index_sequence<UnionTable<V>::N>{});
     return out;
   }
 
   template <class Sink>
-  static void write(Sink& s, const V& v) {
-    std::visit([&](const auto& a) { Codec<std::remove_cvref_t<decltype(a)>>::write(s, a); }, v);
+  static bool write(Sink& s, const V& v) {
+    return records::DeclaredWriter<Codec>::write_union(s, v);
   }
 
  private:
   template <std::size_t I>
   static bool try_alternative(const Value& content, Result<V>& out) {
-    using A = std::variant_alternative_t<I, V>;
+    using A = std::variant_alternative_t<I, typename UnionTable<V>::Base>;
     auto a = Codec<A>::read(content, Tree::buffered);
     if (!a) return false;
     out = V(std::in_place_index<I>, std::move(*a));
@@ -331,8 +308,7 @@ struct UntaggedCodec {
   }
 };
 
-template <class V>
-  requires UntaggedUnion<V>
+template <Untagged V>
 struct Codec<V> : UntaggedCodec<V> {};
 
 }  // namespace kvt::json

@@ -3,10 +3,12 @@
 // serde_json writes them, so that payloads are byte-identical with what the platform's other
 // producers write.
 //
-// Two sinks share one interface, so that generic writers (records, enumerations, lists) can write
-// text or build a tree:
-//   begin_object / key / end_object, begin_array / end_array,
-//   null / boolean / u64 / i64 / f64 / string / value.
+// Both sinks offer the writer interface every writer of the project shares (the YAML emitter and
+// the Python dict builder too), so that generic writers (records, enumerations, unions, lists)
+// write text, trees, YAML or dicts alike:
+//   begin_map(n) / key / end_map, begin_seq(n) / end_seq, str / boolean / u64 / i64 / f64 / null,
+// each returning false once the sink has failed (these two never fail). The sizes are hints.
+// JSON sinks also take a whole `value(const Value&)` and a `plain_key` that needs no escaping.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,20 +48,32 @@ class TextWriter {
   // Trims the string to the text written so far.
   void flush() { out_.resize(length_); }
 
-  void begin_object() { punctuation('{'); }
-  void end_object() { closing('}'); }
-  void begin_array() { punctuation('['); }
-  void end_array() { closing(']'); }
-  void key(std::string_view name);
+  bool begin_map(std::size_t = 0) {
+    punctuation('{');
+    return true;
+  }
+  bool end_map() {
+    closing('}');
+    return true;
+  }
+  bool begin_seq(std::size_t = 0) {
+    punctuation('[');
+    return true;
+  }
+  bool end_seq() {
+    closing(']');
+    return true;
+  }
+  bool key(std::string_view name);
   // A key known to need no escaping (a record's declared key).
-  void plain_key(std::string_view name);
-  void null() { literal("null"); }
-  void boolean(bool b) { literal(b ? std::string_view("true") : std::string_view("false")); }
-  void u64(std::uint64_t v);
-  void i64(std::int64_t v);
-  void f64(double v);
-  void string(std::string_view s);
-  void value(const Value& v);
+  bool plain_key(std::string_view name);
+  bool null() { return literal("null"); }
+  bool boolean(bool b) { return literal(b ? std::string_view("true") : std::string_view("false")); }
+  bool u64(std::uint64_t v);
+  bool i64(std::int64_t v);
+  bool f64(double v);
+  bool str(std::string_view s);
+  bool value(const Value& v);
 
  private:
   // At least n writable bytes at the cursor.
@@ -82,7 +96,7 @@ class TextWriter {
     commit(d);
     need_comma_ = true;
   }
-  void literal(std::string_view text);
+  bool literal(std::string_view text);
   void escaped_tail(std::string_view rest);
 
   std::string& out_;
@@ -93,26 +107,40 @@ class TextWriter {
 // Builds a Value through the sink interface. Objects keep their members in the order written.
 class ValueBuilder {
  public:
-  void begin_object() { open(Value(Object())); }
-  void end_object() { open_.pop_back(); }
-  void begin_array() { open(Value(Array())); }
-  void end_array() { open_.pop_back(); }
-  void key(std::string_view name) { key_.assign(name); }
-  void plain_key(std::string_view name) { key_.assign(name); }
-  void null() { add(Value()); }
-  void boolean(bool b) { add(Value(b)); }
-  void u64(std::uint64_t v) { add(Value(v)); }
-  void i64(std::int64_t v) { add(Value(v)); }
-  void f64(double v) { add(Value(v)); }
-  void string(std::string_view s) { add(Value(s)); }
-  void value(const Value& v) { add(v); }
+  bool begin_map(std::size_t = 0) { return open(Value(Object())); }
+  bool end_map() { return close(); }
+  bool begin_seq(std::size_t = 0) { return open(Value(Array())); }
+  bool end_seq() { return close(); }
+  bool key(std::string_view name) {
+    key_.assign(name);
+    return true;
+  }
+  bool plain_key(std::string_view name) { return key(name); }
+  bool null() { return add(Value()); }
+  bool boolean(bool b) { return add(Value(b)); }
+  bool u64(std::uint64_t v) { return add(Value(v)); }
+  bool i64(std::int64_t v) { return add(Value(v)); }
+  bool f64(double v) { return add(Value(v)); }
+  bool str(std::string_view s) { return add(Value(s)); }
+  bool value(const Value& v) { return add(v); }
 
   // The finished value.
   [[nodiscard]] Value take() && { return std::move(root_); }
 
  private:
-  Value* add(Value v);
-  void open(Value container) { open_.push_back(add(std::move(container))); }
+  Value* place(Value v);
+  bool add(Value v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(Value container) {
+    open_.push_back(place(std::move(container)));
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
 
   Value root_;
   std::vector<Value*> open_;  // the innermost open container last

@@ -59,26 +59,17 @@ struct Codec<wire::OptionalBox<T>> {
     return wire::OptionalBox<T>(std::move(*out));
   }
   template <class Sink>
-  static void write(Sink& s, const wire::OptionalBox<T>& v) {
-    if (v) {
-      Codec<T>::write(s, *v);
-    } else {
-      s.null();
-    }
+  static bool write(Sink& s, const wire::OptionalBox<T>& v) {
+    return v ? Codec<T>::write(s, *v) : s.null();
   }
-};
-
-template <>
-struct EnumOf<wire::SamplingMethod> {
-  static constexpr const auto& names = wire::kSamplingMethodTexts;
 };
 
 template <>
 struct Codec<wire::DurationUnit> {
   static Result<wire::DurationUnit> read(const Value& v, Tree mode);
   template <class Sink>
-  static void write(Sink& s, wire::DurationUnit unit) {
-    s.string(wire::to_text(unit));
+  static bool write(Sink& s, wire::DurationUnit unit) {
+    return s.str(wire::to_text(unit));
   }
 };
 
@@ -87,132 +78,127 @@ struct Codec<wire::DataType> {
   static Result<wire::DataType> read(TextReader& r);
   static Result<wire::DataType> read(const Value& v, Tree mode);
   template <class Sink>
-  static void write(Sink& s, const wire::DataType& type);
+  static bool write(Sink& s, const wire::DataType& type);
+};
+
+}  // namespace kvt::json
+
+namespace kvt::records {
+
+template <>
+struct EnumOf<wire::SamplingMethod> {
+  static constexpr std::string_view name = "SamplingMethod";
+  static constexpr const auto& tokens = wire::kSamplingMethodTexts;
 };
 
 template <>
 struct RecordOf<wire::Constraints> {
-  static constexpr std::string_view expecting = "struct Constraints";
+  static constexpr std::string_view name = "Constraints";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&wire::Constraints::min>("min", optional),
-      field<&wire::Constraints::max>("max", optional),
+      field<&wire::Constraints::min>("min").optional().always_written(),
+      field<&wire::Constraints::max>("max").optional().always_written(),
       field<&wire::Constraints::nullable>("nullable"),
   };
 };
 
 template <>
 struct RecordOf<wire::Field> {
-  static constexpr std::string_view expecting = "struct Field";
+  static constexpr std::string_view name = "Field";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
       field<&wire::Field::name>("name"),
       field<&wire::Field::data_type>("data_type"),
-      field<&wire::Field::description>("description", optional),
-      field<&wire::Field::metadata>("metadata", optional),
-      field<&wire::Field::constraints>("constraints", optional),
+      field<&wire::Field::description>("description").optional().always_written(),
+      field<&wire::Field::metadata>("metadata").optional().always_written(),
+      field<&wire::Field::constraints>("constraints").optional().always_written(),
   };
 };
 
 template <>
 struct RecordOf<wire::SamplingEntry> {
-  static constexpr std::string_view expecting = "struct SamplingEntry";
+  static constexpr std::string_view name = "SamplingEntry";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
       field<&wire::SamplingEntry::method>("method"),
-      field<&wire::SamplingEntry::limit>("limit", optional),
+      field<&wire::SamplingEntry::limit>("limit").optional().always_written(),
   };
 };
 
 template <>
 struct RecordOf<wire::Model> {
-  static constexpr std::string_view expecting = "struct Model";
+  static constexpr std::string_view name = "Model";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
       field<&wire::Model::name>("name"),
-      field<&wire::Model::description>("description", optional),
+      field<&wire::Model::description>("description").optional().always_written(),
       field<&wire::Model::fields>("fields").alias("attributes"),
-      field<&wire::Model::sampling>("sampling", optional),
+      field<&wire::Model::sampling>("sampling").optional().always_written(),
   };
 };
 
+}  // namespace kvt::records
+
+namespace kvt::json {
+
 template <class Sink>
-void Codec<wire::DataType>::write(Sink& s, const wire::DataType& type) {
+bool Codec<wire::DataType>::write(Sink& s, const wire::DataType& type) {
   using wire::TypeKind;
   using T = wire::DataType;
   TypeKind kind = type.kind();
-  if (wire::is_plain(kind)) {
-    s.string(wire::kind_name(kind));
-    return;
-  }
-  auto field = [&s](std::string_view key, const wire::Field& f) {
-    s.key(key);
-    Codec<wire::Field>::write(s, f);
-  };
-  s.begin_object();
-  s.key(wire::kind_name(kind));
-  s.begin_object();
+  if (wire::is_plain(kind)) return s.str(wire::kind_name(kind));
+  auto field = [&s](std::string_view key, const wire::Field& f) { return s.key(key) && Codec<wire::Field>::write(s, f); };
+  auto unit = [&s](wire::DurationUnit u) { return s.key("unit") && s.str(wire::to_text(u)); };
+  if (!s.begin_map(1) || !s.key(wire::kind_name(kind))) return false;
+  bool ok = false;
   switch (kind) {
     case TypeKind::FixedBinary:
-      s.key("length");
-      s.i64(type.as<T::FixedBinary>().length);
+      ok = s.begin_map(1) && s.key("length") && s.i64(type.as<T::FixedBinary>().length);
       break;
     case TypeKind::Timestamp: {
       const auto& ts = type.as<T::Timestamp>();
-      s.key("unit");
-      s.string(wire::to_text(ts.unit));
-      if (ts.timezone) {
-        s.key("timezone");
-        s.string(*ts.timezone);
-      }
+      ok = s.begin_map(ts.timezone ? 2 : 1) && unit(ts.unit) &&
+           (!ts.timezone || (s.key("timezone") && s.str(*ts.timezone)));
       break;
     }
     case TypeKind::Decimal128: {
       const auto& d = type.as<T::Decimal128>();
-      s.key("precision");
-      s.u64(d.precision);
-      s.key("scale");
-      s.u64(d.scale);
+      ok = s.begin_map(2) && s.key("precision") && s.u64(d.precision) && s.key("scale") && s.u64(d.scale);
       break;
     }
     case TypeKind::List:
     case TypeKind::LargeList:
     case TypeKind::ListView:
     case TypeKind::LargeListView:
-      field("value-type", *type.as<T::ListOf>().value);
+      ok = s.begin_map(1) && field("value-type", *type.as<T::ListOf>().value);
       break;
     case TypeKind::FixedList:
-      field("value-type", *type.as<T::ListOf>().value);
-      s.key("length");
-      s.i64(type.as<T::ListOf>().length);
+      ok = s.begin_map(2) && field("value-type", *type.as<T::ListOf>().value) && s.key("length") &&
+           s.i64(type.as<T::ListOf>().length);
       break;
     case TypeKind::Time32:
     case TypeKind::Time64:
     case TypeKind::Duration:
-      s.key("unit");
-      s.string(wire::to_text(type.as<T::Unit>().unit));
+      ok = s.begin_map(1) && unit(type.as<T::Unit>().unit);
       break;
     case TypeKind::Dictionary: {
       const auto& d = type.as<T::Dictionary>();
-      s.key("key-type");
-      write(s, *d.key);
-      s.key("value-type");
-      write(s, *d.value);
+      ok = s.begin_map(2) && s.key("key-type") && write(s, *d.key) && s.key("value-type") && write(s, *d.value);
       break;
     }
     case TypeKind::Map: {
       const auto& m = type.as<T::Map>();
-      field("key-type", *m.key);
-      field("value-type", *m.value);
+      ok = s.begin_map(2) && field("key-type", *m.key) && field("value-type", *m.value);
       break;
     }
     case TypeKind::Struct:
-      s.key("fields");
-      Codec<std::vector<wire::Field>>::write(s, type.as<T::Struct>().fields);
+      ok = s.begin_map(1) && s.key("fields") && Codec<std::vector<wire::Field>>::write(s, type.as<T::Struct>().fields);
       break;
     default:  // VectorEmbeddings
-      s.key("dimensions");
-      s.u64(type.as<T::VectorEmbeddings>().dimensions);
+      ok = s.begin_map(1) && s.key("dimensions") && s.u64(type.as<T::VectorEmbeddings>().dimensions);
       break;
   }
-  s.end_object();
-  s.end_object();
+  return ok && s.end_map() && s.end_map();
 }
 
 }  // namespace kvt::json

@@ -17,18 +17,11 @@
 #include <array>
 #include <string_view>
 
+#include "records/declare.hpp"
 #include "records/schema.hpp"
+#include "records/write.hpp"
 
 namespace kvt::records {
-
-template <class E>
-struct EnumOf;
-
-template <class E>
-concept PlainEnum = std::is_enum_v<E> && requires {
-  EnumOf<E>::name;
-  EnumOf<E>::tokens;
-};
 
 template <PlainEnum E>
 struct Schema<E> {
@@ -82,7 +75,7 @@ struct Schema<E> {
 
   template <class Sink>
   static bool write(Sink& s, E value) {
-    return s.str(token(value));
+    return DeclaredWriter<Schema>::write_enum(s, value);
   }
 };
 

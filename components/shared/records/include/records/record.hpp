@@ -1,33 +1,16 @@
 #pragma once
-// Records declared once, as a table, and read and written generically from that declaration.
-//
-//   struct Sampling { std::optional<Limit> limit; SamplingMethod method; };
-//
-//   template <> struct kvt::records::RecordOf<Sampling> {
-//     static constexpr std::string_view name = "Sampling";             // "struct Sampling"
-//     static constexpr UnknownKeys unknown = UnknownKeys::skip;        // or refuse
-//     static constexpr auto fields = std::tuple{
-//         field<&Sampling::limit>("limit"),     // std::optional: absent or null -> empty
-//         field<&Sampling::method>("method"),   // anything else: required
-//     };
-//   };
-//
-// Field options (constexpr, chainable): .defaulted() (absent -> the member's default value, or
-// .default_to<F>() for another one), .required(), .skip_if_empty() (not written when empty),
-// .always_written(), and field_via<&T::m, Codec>("key") to read and write a member with a codec
-// other than Schema<M>. Records must be default-constructible.
-//
-// The declaration drives Schema<T> (records are then values like any other):
+// The YAML and Python-value codecs of records declared in records/declare.hpp: the declaration
+// drives Schema<T> (records are then values like any other):
 //   - direct YAML: a mapping (an empty plain scalar reads as one); keys compared byte for byte;
 //     a known key given twice fails with "duplicate field `k`" before its value is read; an unknown
-//     key is skipped whole or refused with "unknown field `k`, expected ..." placed at the key; at
-//     the end the first missing required field in declaration order fails with "missing field `k`";
-//     any other node fails with "invalid type: ..., expected struct X";
+//     key is skipped whole, collected, or refused with "unknown field `k`, expected ..." placed at
+//     the key; at the end the first missing required field in declaration order fails with
+//     "missing field `k`"; any other node fails with "invalid type: ..., expected struct X";
 //   - buffered content: the same from a map, or from a sequence of the field values in order
 //     ("invalid length i, expected struct X with N elements");
 //   - Python values: the same from a dict or other Mapping (keys must be str: "dict keys must have
 //     type str");
-//   - writing: the fields in declaration order, absent optionals and (when asked) empty lists left out.
+//   - writing: the fields in declaration order, as each field's write policy says.
 #include <array>
 #include <bitset>
 #include <string>
@@ -35,120 +18,16 @@
 #include <tuple>
 #include <utility>
 
+#include "records/declare.hpp"
 #include "records/schema.hpp"
+#include "records/write.hpp"
 
 namespace kvt::records {
 
-template <class T>
-struct RecordOf;
-
-template <class T>
-concept Record = requires {
-  RecordOf<T>::name;
-  RecordOf<T>::fields;
-};
-
-// What a record does with a key it does not know: refuse it ("unknown field"), skip its value, or
-// collect the entry (key and buffered value) for its flattened field.
-enum class UnknownKeys : std::uint8_t { refuse, skip, collect };
-enum class Presence : std::uint8_t { required, optional, defaulted };
-enum class WriteWhen : std::uint8_t { always, present, not_empty, never };
-
-template <class M>
-struct MemberPointer;
-template <class C, class F>
-struct MemberPointer<F C::*> {
-  using Class = C;
-  using Type = F;
-};
-
-template <auto Member, class Codec = Schema<typename MemberPointer<decltype(Member)>::Type>>
-struct FieldDecl {
-  using Class = typename MemberPointer<decltype(Member)>::Class;
-  using Type = typename MemberPointer<decltype(Member)>::Type;
-  using codec = Codec;
-  static constexpr auto member = Member;
-
-  std::string_view key;
-  bool flattened = false;  // takes the collected entries instead of a key of its own
-  Presence presence = is_optional_v<Type> ? Presence::optional : Presence::required;
-  WriteWhen when = is_optional_v<Type> ? WriteWhen::present : WriteWhen::always;
-  Type (*make_default)() = nullptr;
-
-  constexpr FieldDecl required() const {
-    FieldDecl f = *this;
-    f.presence = Presence::required;
-    return f;
-  }
-  constexpr FieldDecl defaulted() const {
-    FieldDecl f = *this;
-    f.presence = Presence::defaulted;
-    return f;
-  }
-  template <Type (*Make)()>
-  constexpr FieldDecl default_to() const {
-    FieldDecl f = *this;
-    f.presence = Presence::defaulted;
-    f.make_default = Make;
-    return f;
-  }
-  constexpr FieldDecl skip_if_empty() const {
-    FieldDecl f = *this;
-    f.when = WriteWhen::not_empty;
-    return f;
-  }
-  constexpr FieldDecl always_written() const {
-    FieldDecl f = *this;
-    f.when = WriteWhen::always;
-    return f;
-  }
-  constexpr FieldDecl never_written() const {
-    FieldDecl f = *this;
-    f.when = WriteWhen::never;
-    return f;
-  }
-  // Whether the member is written for this value.
-  bool written(const Type& v) const {
-    switch (when) {
-      case WriteWhen::always: return true;
-      case WriteWhen::present:
-        if constexpr (is_optional_v<Type>) return v.has_value();
-        return true;
-      case WriteWhen::not_empty:
-        if constexpr (requires { v.empty(); }) return !v.empty();
-        return true;
-      case WriteWhen::never: return false;
-    }
-    return true;
-  }
-};
-
-template <auto Member>
-constexpr auto field(std::string_view key) {
-  FieldDecl<Member> f;
-  f.key = key;
-  return f;
-}
-
-template <auto Member, class Codec>
-constexpr auto field_via(std::string_view key) {
-  FieldDecl<Member, Codec> f;
-  f.key = key;
-  return f;
-}
-
-// A member that takes every entry whose key the record does not know (with UnknownKeys::collect),
-// read from the buffered entries once the mapping has ended and written inline in its place. Its
-// codec gives `read_flattened(const std::vector<std::pair<yaml::Content, yaml::Content>>&)`,
-// `count_flattened(v)` and `write_flattened(sink, v)`; OrderedMap<V> does.
-template <auto Member>
-constexpr auto flatten() {
-  FieldDecl<Member> f;
-  f.flattened = true;
-  f.presence = Presence::defaulted;
-  f.when = WriteWhen::always;
-  return f;
-}
+// The codec that reads and writes a field: the one its declaration names, else Schema<M>.
+template <class F>
+using field_schema =
+    std::conditional_t<std::is_same_v<typename F::codec, DefaultCodec>, Schema<typename F::Type>, typename F::codec>;
 
 using CollectedEntries = std::vector<std::pair<yaml::Content, yaml::Content>>;
 
@@ -156,65 +35,22 @@ using CollectedEntries = std::vector<std::pair<yaml::Content, yaml::Content>>;
 template <class T>
 struct RecordCodec {
   using R = RecordOf<T>;
-  static constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(R::fields)>>;
+  using Table = RecordTable<T>;
+  static constexpr std::size_t N = Table::N;
+  static constexpr auto& expected_keys = Table::expected;
 
-  static constexpr UnknownKeys unknown() {
-    if constexpr (requires { R::unknown; }) {
-      return R::unknown;
-    } else {
-      return UnknownKeys::refuse;
-    }
-  }
-
-  static constexpr std::array<std::string_view, N> keys = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<std::string_view, N>{std::get<I>(R::fields).key...};
-  }(std::make_index_sequence<N>{});
-
-  // "struct X", unless the declaration gives its own expectation text.
-  static const std::string& expecting() {
-    static const std::string text = [] {
-      if constexpr (requires { R::expecting; }) {
-        return std::string(R::expecting);
-      } else {
-        return "struct " + std::string(R::name);
-      }
-    }();
-    return text;
-  }
-
-  static constexpr std::array<bool, N> flattened = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<bool, N>{std::get<I>(R::fields).flattened...};
-  }(std::make_index_sequence<N>{});
-
-  // The keys a message lists as expected.
-  static constexpr std::size_t key_count = [] {
-    std::size_t n = 0;
-    for (bool f : flattened) n += f ? 0 : 1;
-    return n;
-  }();
-  static constexpr std::array<std::string_view, key_count> expected_keys = [] {
-    std::array<std::string_view, key_count> out{};
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-      if (!flattened[i]) out[j++] = keys[i];
-    }
-    return out;
-  }();
-
-  static int find(std::string_view key) {
-    for (std::size_t i = 0; i < N; ++i) {
-      if (!flattened[i] && keys[i].size() == key.size() && keys[i] == key) return static_cast<int>(i);
-    }
-    return -1;
-  }
+  static constexpr UnknownKeys unknown() { return Table::unknown; }
+  static std::string_view expecting() { return Table::expecting(); }
+  static int find(std::string_view key) { return Table::find(key); }
+  static constexpr std::string_view key_at(std::size_t i) { return Table::names[i].name; }
 
   template <std::size_t I>
   static yaml::Status read_flattened_field(const CollectedEntries& entries, T& out) {
     constexpr auto& f = std::get<I>(R::fields);
     using F = std::remove_cvref_t<decltype(f)>;
-    if constexpr (requires { F::codec::read_flattened(entries); }) {
+    if constexpr (requires { field_schema<F>::read_flattened(entries); }) {
       if (!f.flattened) return {};
-      auto v = F::codec::read_flattened(entries);
+      auto v = field_schema<F>::read_flattened(entries);
       if (!v) return yaml::fail(std::move(v.error()));
       out.*(F::member) = std::move(*v);
     }
@@ -236,7 +72,7 @@ struct RecordCodec {
   static yaml::Status read_field(yaml::Cursor& c, T& out) {
     constexpr auto& f = std::get<I>(R::fields);
     using F = std::remove_cvref_t<decltype(f)>;
-    auto v = F::codec::read(c);
+    auto v = field_schema<F>::read(c);
     if (!v) return yaml::fail(std::move(v.error()));
     out.*(F::member) = std::move(*v);
     return {};
@@ -246,7 +82,7 @@ struct RecordCodec {
   static yaml::Status read_field_buffered(const yaml::Content& c, T& out) {
     constexpr auto& f = std::get<I>(R::fields);
     using F = std::remove_cvref_t<decltype(f)>;
-    auto v = F::codec::read_buffered(c);
+    auto v = field_schema<F>::read_buffered(c);
     if (!v) return yaml::fail(std::move(v.error()));
     out.*(F::member) = std::move(*v);
     return {};
@@ -256,7 +92,7 @@ struct RecordCodec {
   static PyStatus field_from_py(PyObject* obj, T& out) {
     constexpr auto& f = std::get<I>(R::fields);
     using F = std::remove_cvref_t<decltype(f)>;
-    auto v = F::codec::from_py(obj);
+    auto v = field_schema<F>::from_py(obj);
     if (!v) return fail(std::move(v.error()));
     out.*(F::member) = std::move(*v);
     return {};
@@ -273,7 +109,7 @@ struct RecordCodec {
          if (failed || seen[I]) return;
          constexpr auto& f = std::get<I>(R::fields);
          if (f.presence == Presence::required) {
-           result = missing(f.key);
+           result = missing(f.key());
            failed = true;
          } else if (f.presence == Presence::defaulted && f.make_default != nullptr) {
            out.*(std::remove_cvref_t<decltype(f)>::member) = f.make_default();
@@ -313,7 +149,7 @@ struct RecordCodec {
             continue;
           }
         }
-        if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(*key));
+        if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(key_at(static_cast<std::size_t>(i))));
         seen[static_cast<std::size_t>(i)] = true;
         auto s = m.value([&](yaml::Cursor& v) { return readers[static_cast<std::size_t>(i)](v, out); });
         if (!s) return yaml::fail(std::move(s.error()));
@@ -364,7 +200,7 @@ struct RecordCodec {
           if constexpr (unknown() == UnknownKeys::collect) collected.emplace_back(k, c.value(e));
           continue;
         }
-        if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(keys[static_cast<std::size_t>(i)]));
+        if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(key_at(static_cast<std::size_t>(i))));
         seen[static_cast<std::size_t>(i)] = true;
         if (auto s = readers[static_cast<std::size_t>(i)](c.value(e), out); !s) return yaml::fail(std::move(s.error()));
       }
@@ -380,7 +216,7 @@ struct RecordCodec {
     if (c.kind() == yaml::Content::Kind::Seq) {
       const auto& items = c.items();
       std::string expected_len =
-          expecting() + (N == 1 ? " with 1 element" : " with " + std::to_string(N) + " elements");
+          std::string(expecting()) + (N == 1 ? " with 1 element" : " with " + std::to_string(N) + " elements");
       for (std::size_t i = 0; i < N; ++i) {
         if (i < items.size()) {
           seen[i] = true;
@@ -434,7 +270,7 @@ struct RecordCodec {
           continue;
         }
       }
-      if (seen[static_cast<std::size_t>(i)]) return fail(PyReadError::message(decode::duplicate_field(*key)));
+      if (seen[static_cast<std::size_t>(i)]) return fail(PyReadError::message(decode::duplicate_field(key_at(static_cast<std::size_t>(i)))));
       seen[static_cast<std::size_t>(i)] = true;
       if (auto s = readers[static_cast<std::size_t>(i)](view->value(e), out); !s) return fail(std::move(s.error()));
     }
@@ -450,47 +286,14 @@ struct RecordCodec {
 
   // Writing ------------------------------------------------------------------------------------
 
-  // The number of entries written for `v`.
-  static std::size_t count_entries(const T& v) {
-    std::size_t count = 0;
-    std::apply(
-        [&](const auto&... f) {
-          ((count += [&] {
-             using F = std::remove_cvref_t<decltype(f)>;
-             const auto& member = v.*(F::member);
-             if constexpr (requires { F::codec::count_flattened(member); }) {
-               if (f.flattened) return F::codec::count_flattened(member);
-             }
-             return f.written(member) ? std::size_t{1} : std::size_t{0};
-           }()),
-           ...);
-        },
-        R::fields);
-    return count;
-  }
-
-  // The entries of `v` into a mapping the caller has opened (internally tagged variants add theirs
-  // after the tag).
+  static std::size_t count_entries(const T& v) { return DeclaredWriter<Schema>::count_entries(v); }
   template <class Sink>
   static bool write_entries(Sink& s, const T& v) {
-    return std::apply(
-        [&](const auto&... f) {
-          return ([&] {
-            using F = std::remove_cvref_t<decltype(f)>;
-            const auto& member = v.*(F::member);
-            if constexpr (requires { F::codec::write_flattened(s, member); }) {
-              if (f.flattened) return F::codec::write_flattened(s, member);
-            }
-            if (!f.written(member)) return true;
-            return s.key(f.key) && F::codec::write(s, member);
-          }() && ...);
-        },
-        R::fields);
+    return DeclaredWriter<Schema>::write_entries(s, v);
   }
-
   template <class Sink>
   static bool write(Sink& s, const T& v) {
-    return s.begin_map(count_entries(v)) && write_entries(s, v) && s.end_map();
+    return DeclaredWriter<Schema>::write_record(s, v);
   }
 };
 

@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "records/declare.hpp"
 #include "records/ordered_map.hpp"
 #include "records/py_read.hpp"
 #include "yaml/cursor.hpp"
@@ -27,11 +28,6 @@ namespace kvt::records {
 
 template <class T, class Enable = void>
 struct Schema;
-
-template <class T>
-inline constexpr bool is_optional_v = false;
-template <class T>
-inline constexpr bool is_optional_v<std::optional<T>> = true;
 
 // Bare-message helpers for buffered readers.
 inline std::unexpected<yaml::Error> content_invalid_type(const yaml::Content& c, std::string_view expected) {

@@ -24,40 +24,10 @@
 #include <string>
 #include <variant>
 
+#include "records/declare.hpp"
 #include "records/record.hpp"
 
 namespace kvt::records {
-
-enum class Tagging : std::uint8_t { external, internal, untagged };
-enum class VariantKind : std::uint8_t { unit, newtype, structure };
-
-template <std::size_t I>
-struct VariantDecl {
-  static constexpr std::size_t index = I;
-  std::string_view name;
-  VariantKind kind = VariantKind::newtype;
-};
-
-template <std::size_t I>
-constexpr VariantDecl<I> variant(std::string_view name) {
-  return VariantDecl<I>{name, VariantKind::newtype};
-}
-template <std::size_t I>
-constexpr VariantDecl<I> struct_variant(std::string_view name) {
-  return VariantDecl<I>{name, VariantKind::structure};
-}
-
-template <class T>
-struct UnionOf;
-
-template <class... A>
-std::variant<A...> variant_base(const std::variant<A...>&);
-
-template <class T>
-concept TaggedUnion = requires {
-  UnionOf<T>::name;
-  UnionOf<T>::variants;
-};
 
 template <class T>
 struct UnionCodec {
@@ -67,40 +37,17 @@ struct UnionCodec {
   template <std::size_t I>
   using Alt = std::variant_alternative_t<std::get<I>(U::variants).index, Base>;
 
-  static constexpr Tagging tagging() {
-    if constexpr (requires { U::tagging; }) {
-      return U::tagging;
-    } else {
-      return Tagging::external;
-    }
-  }
+  static constexpr Tagging tagging() { return tagging_of<T>(); }
 
-  static constexpr std::array<std::string_view, N> names = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<std::string_view, N>{std::get<I>(U::variants).name...};
-  }(std::make_index_sequence<N>{});
-
-  static int find(std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i) {
-      if (names[i] == name) return static_cast<int>(i);
-    }
-    return -1;
-  }
+  static constexpr auto& declared = UnionTable<T>::declared;
+  static constexpr auto& names = UnionTable<T>::names;
+  static int find(std::string_view name) { return UnionTable<T>::find(name); }
 
   template <std::size_t I>
-  static constexpr bool is_unit = std::is_same_v<Alt<I>, std::monostate>;
+  static constexpr bool is_unit =
+      std::is_same_v<Alt<I>, std::monostate> || (std::is_empty_v<Alt<I>> && !Record<Alt<I>> && !TaggedUnion<Alt<I>>);
 
-  static const std::string& expecting() {
-    static const std::string text = [] {
-      if constexpr (requires { U::expecting; }) {
-        return std::string(U::expecting);
-      } else if constexpr (tagging() == Tagging::internal) {
-        return "internally tagged enum " + std::string(U::name);
-      } else {
-        return "enum " + std::string(U::name);
-      }
-    }();
-    return text;
-  }
+  static std::string_view expecting() { return UnionTable<T>::expecting(); }
 
   // Runs f.template operator()<I>() for the declared variant at position `i`.
   template <class F>
@@ -132,7 +79,7 @@ struct UnionCodec {
         return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> yaml::Result<T> {
           if constexpr (is_unit<I>) {
             if (auto s = v.unit(); !s) return yaml::fail(std::move(s.error()));
-            return make<I>(std::monostate{});
+            return make<I>(Alt<I>{});
           } else {
             auto value = v.newtype([](yaml::Cursor& inner) { return Schema<Alt<I>>::read(inner); },
                                    expected_content(std::get<I>(U::variants).kind));
@@ -225,9 +172,9 @@ struct UnionCodec {
             (rest.kind() == yaml::Content::Kind::Seq && !rest.items().empty())) {
           return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::Map),
                                                          "unit variant " + std::string(U::name) + "::" +
-                                                             std::string(names[I])));
+                                                             std::string(declared[I].name)));
         }
-        return make<I>(std::monostate{});
+        return make<I>(Alt<I>{});
       } else {
         auto value = Schema<Alt<I>>::read_buffered(rest);
         if (!value) return yaml::fail(std::move(value.error()));
@@ -242,7 +189,7 @@ struct UnionCodec {
       (([&] {
          if (found) return true;
          if constexpr (is_unit<I>) {
-           if (content.kind() == yaml::Content::Kind::Unit) found = make<I>(std::monostate{});
+           if (content.kind() == yaml::Content::Kind::Unit) found = make<I>(Alt<I>{});
          } else {
            auto value = Schema<Alt<I>>::read_buffered(content);
            if (value) found = make<I>(std::move(*value));
@@ -300,7 +247,7 @@ struct UnionCodec {
       return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> yaml::Result<T> {
         if constexpr (is_unit<I>) {
           if (value != nullptr && value->kind() != K::Unit) return content_invalid_type(*value, "unit");
-          return make<I>(std::monostate{});
+          return make<I>(Alt<I>{});
         } else {
           if (value == nullptr) {
             return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::UnitVariant),
@@ -325,7 +272,7 @@ struct UnionCodec {
       const py::Ref& value = variant->value;
       return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> PyRead<T> {
         if constexpr (is_unit<I>) {
-          return make<I>(std::monostate{});
+          return make<I>(Alt<I>{});
         } else {
           if (!value) {
             return fail(PyReadError::message(decode::invalid_type(
@@ -349,44 +296,7 @@ struct UnionCodec {
 
   template <class Sink>
   static bool write(Sink& s, const T& v) {
-    const Base& base = v;
-    std::size_t alt = base.index();
-    bool ok = false;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (void)((std::get<I>(U::variants).index == alt
-                  ? (ok = write_variant<I>(s, std::get<std::get<I>(U::variants).index>(base)), true)
-                  : false) ||
-             ...);
-    }(std::make_index_sequence<N>{});
-    return ok;
-  }
-
-  template <std::size_t I, class Sink>
-  static bool write_variant(Sink& s, const Alt<I>& value) {
-    constexpr std::string_view name = std::get<I>(U::variants).name;
-    if constexpr (tagging() == Tagging::untagged) {
-      if constexpr (is_unit<I>) {
-        return s.null();
-      } else {
-        return Schema<Alt<I>>::write(s, value);
-      }
-    } else if constexpr (tagging() == Tagging::internal) {
-      if constexpr (is_unit<I>) {
-        return s.begin_map(1) && s.key(U::tag) && s.str(name) && s.end_map();
-      } else {
-        static_assert(Record<Alt<I>>, "an internally tagged variant holds a record");
-        return s.begin_map(1 + RecordCodec<Alt<I>>::count_entries(value)) && s.key(U::tag) && s.str(name) &&
-               RecordCodec<Alt<I>>::write_entries(s, value) && s.end_map();
-      }
-    } else {
-      if constexpr (is_unit<I>) {
-        return s.str(name);
-      } else if constexpr (requires { s.tag_next(name); }) {
-        return s.tag_next(name) && Schema<Alt<I>>::write(s, value);
-      } else {
-        return s.begin_map(1) && s.key(name) && Schema<Alt<I>>::write(s, value) && s.end_map();
-      }
-    }
+    return DeclaredWriter<Schema>::write_union(s, v);
   }
 };
 

@@ -49,17 +49,22 @@ struct Codec<semantic_registry::detail::ModelStream<Sink>> {
   static Result<Stream> read(const Value&, Tree) = delete;
 };
 
+}  // namespace kvt::json
+
+namespace kvt::records {
+
 template <class Sink>
 struct RecordOf<semantic_registry::detail::StreamedRegistry<Sink>> {
   using R = semantic_registry::detail::StreamedRegistry<Sink>;
-  static constexpr std::string_view expecting = RecordOf<semantic_registry::SemanticRegistry>::expecting;
+  static constexpr std::string_view name = RecordOf<semantic_registry::SemanticRegistry>::name;
+  static constexpr UnknownKeys unknown = RecordOf<semantic_registry::SemanticRegistry>::unknown;
   static constexpr auto fields = std::tuple{
-      field<&R::models>("models", defaulted),
-      field<&R::joins>("joins", defaulted),
+      field<&R::models>("models").defaulted(),
+      field<&R::joins>("joins").defaulted(),
   };
 };
 
-}  // namespace kvt::json
+}  // namespace kvt::records
 
 namespace kvt::semantic_registry::detail {
 

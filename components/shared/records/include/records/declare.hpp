@@ -1,0 +1,410 @@
+#pragma once
+// The one vocabulary in which every record, enumeration and union of the project is declared. It
+// is pure declaration: no reader, writer, Python or document header is involved, so that each
+// codec (the YAML readers and emitter, the Python-value reader and dict builder, the JSON text,
+// tree and buffered readers and writers) implements the same table its own way. See README.md.
+//
+//   template <> struct kvt::records::RecordOf<Sampling> {
+//     static constexpr std::string_view name = "Sampling";          // "struct Sampling"
+//     static constexpr UnknownKeys unknown = UnknownKeys::skip;     // stated on every record
+//     static constexpr auto fields = std::tuple{
+//         field<&Sampling::limit>("limit"),                          // std::optional: optional
+//         field<&Sampling::method>("method").alias("kind"),          // anything else: required
+//     };
+//   };
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace kvt::records {
+
+// What a record does with a key it does not know: refuse it ("unknown field `k`, expected ..."),
+// skip its value, or collect the entry into the record's flattened field. No default: every
+// record states its policy, because a wrong guess either breaks newer producers or hides typos.
+enum class UnknownKeys : std::uint8_t { refuse, skip, collect };
+
+// What an absent key means. `required`: "missing field `k`". `optional`: the member keeps its
+// value (an empty std::optional), but a positional (sequence) form must still give it.
+// `defaulted`: the member's default (or default_to's value), also when a positional form ends
+// early. A null that is given is read by the member's codec: a std::optional reads it as empty,
+// other types refuse it ("invalid type: null, ...").
+enum class Presence : std::uint8_t { required, optional, defaulted };
+
+// When a field is written: always (an empty std::optional as null), skip_if_absent (an empty
+// std::optional is left out), skip_if_empty (an empty text, list or map is left out), never.
+enum class Write : std::uint8_t { always, skip_if_absent, skip_if_empty, never };
+
+template <class T>
+inline constexpr bool is_optional_v = false;
+template <class T>
+inline constexpr bool is_optional_v<std::optional<T>> = true;
+
+// Equality of short texts without a library call: keys and names are a few bytes long.
+constexpr bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+inline constexpr std::size_t kMaxAliases = 3;
+
+// A key or variant name and the other names under which it is read (never written).
+struct Names {
+  std::string_view name;
+  std::array<std::string_view, kMaxAliases> aliases{};
+  std::size_t alias_count = 0;
+
+  [[nodiscard]] constexpr bool matches(std::string_view text) const {
+    if (same_text(text, name)) return true;
+    for (std::size_t i = 0; i < alias_count; ++i) {
+      if (same_text(text, aliases[i])) return true;
+    }
+    return false;
+  }
+  [[nodiscard]] constexpr std::size_t count() const { return 1 + alias_count; }
+  // The name and its aliases, sorted: the order in which "expected ..." lists give them.
+  [[nodiscard]] constexpr std::array<std::string_view, kMaxAliases + 1> sorted() const {
+    std::array<std::string_view, kMaxAliases + 1> out{};
+    out[0] = name;
+    for (std::size_t i = 0; i < alias_count; ++i) out[i + 1] = aliases[i];
+    std::sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count()));
+    return out;
+  }
+};
+
+// The codec each framework uses for the member's type (records::Schema<M>, json::Codec<M>).
+struct DefaultCodec {};
+
+template <class M>
+struct MemberPointer;
+template <class C, class F>
+struct MemberPointer<F C::*> {
+  using Class = C;
+  using Type = F;
+};
+
+// One field: a member, its key (and aliases), what absence means, when it is written, and
+// optionally the codec that reads and writes it instead of the member type's own.
+template <auto Member, class Codec = DefaultCodec>
+struct FieldDecl {
+  using Class = typename MemberPointer<decltype(Member)>::Class;
+  using Type = typename MemberPointer<decltype(Member)>::Type;
+  using codec = Codec;
+  static constexpr auto member = Member;
+
+  Names names;
+  bool flattened = false;  // takes the collected entries instead of a key of its own
+  Presence presence = is_optional_v<Type> ? Presence::optional : Presence::required;
+  Write write = is_optional_v<Type> ? Write::skip_if_absent : Write::always;
+  Type (*make_default)() = nullptr;
+
+  [[nodiscard]] constexpr std::string_view key() const { return names.name; }
+
+  [[nodiscard]] constexpr FieldDecl alias(std::string_view other) const {
+    FieldDecl f = *this;
+    f.names.aliases[f.names.alias_count++] = other;
+    return f;
+  }
+  [[nodiscard]] constexpr FieldDecl required() const { return with_presence(Presence::required); }
+  [[nodiscard]] constexpr FieldDecl optional() const { return with_presence(Presence::optional); }
+  [[nodiscard]] constexpr FieldDecl defaulted() const { return with_presence(Presence::defaulted); }
+  template <Type (*Make)()>
+  [[nodiscard]] constexpr FieldDecl default_to() const {
+    FieldDecl f = with_presence(Presence::defaulted);
+    f.make_default = Make;
+    return f;
+  }
+  [[nodiscard]] constexpr FieldDecl always_written() const { return with_write(Write::always); }
+  [[nodiscard]] constexpr FieldDecl skip_if_absent() const { return with_write(Write::skip_if_absent); }
+  [[nodiscard]] constexpr FieldDecl skip_if_empty() const { return with_write(Write::skip_if_empty); }
+  [[nodiscard]] constexpr FieldDecl never_written() const { return with_write(Write::never); }
+
+  // Whether the member is written for this value.
+  [[nodiscard]] constexpr bool written(const Type& v) const {
+    switch (write) {
+      case Write::always: return true;
+      case Write::skip_if_absent:
+        if constexpr (requires { v.has_value(); }) return v.has_value();
+        return true;
+      case Write::skip_if_empty:
+        if constexpr (requires { v.empty(); }) return !v.empty();
+        return true;
+      case Write::never: return false;
+    }
+    return true;
+  }
+
+ private:
+  constexpr FieldDecl with_presence(Presence p) const {
+    FieldDecl f = *this;
+    f.presence = p;
+    return f;
+  }
+  constexpr FieldDecl with_write(Write w) const {
+    FieldDecl f = *this;
+    f.write = w;
+    return f;
+  }
+};
+
+template <auto Member, class Codec = DefaultCodec>
+constexpr auto field(std::string_view key) {
+  FieldDecl<Member, Codec> f;
+  f.names.name = key;
+  return f;
+}
+
+// The same with the codec named first in the spelling: field_via<&T::m, Codec>("key").
+template <auto Member, class Codec>
+constexpr auto field_via(std::string_view key) {
+  return field<Member, Codec>(key);
+}
+
+// The member that takes every entry whose key the record does not know (with
+// UnknownKeys::collect); written inline, in its place, entry by entry.
+template <auto Member, class Codec = DefaultCodec>
+constexpr auto flatten() {
+  FieldDecl<Member, Codec> f;
+  f.flattened = true;
+  f.presence = Presence::defaulted;
+  f.write = Write::always;
+  return f;
+}
+
+// A record's table: `name` (or a whole `expecting` text), `unknown`, `fields`.
+template <class T>
+struct RecordOf;
+
+template <class T>
+concept Record = requires { RecordOf<T>::fields; };
+
+// What every codec derives from a record's table.
+template <class T>
+struct RecordTable {
+  using R = RecordOf<T>;
+  static_assert(requires { R::unknown; },
+                "state the record's unknown-key policy: static constexpr UnknownKeys unknown = ...;");
+  static_assert(requires { R::name; } || requires { R::expecting; },
+                "give the record a name (\"struct Name\") or an expecting text");
+
+  static constexpr UnknownKeys unknown = R::unknown;
+  static constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(R::fields)>>;
+
+  static constexpr std::array<Names, N> names = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<Names, N>{std::get<I>(R::fields).names...};
+  }(std::make_index_sequence<N>{});
+  static constexpr std::array<bool, N> flattened = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<bool, N>{std::get<I>(R::fields).flattened...};
+  }(std::make_index_sequence<N>{});
+  static constexpr std::array<Presence, N> presence = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<Presence, N>{std::get<I>(R::fields).presence...};
+  }(std::make_index_sequence<N>{});
+
+  static constexpr int flattened_index = [] {
+    int found = -1;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (flattened[i]) found = static_cast<int>(i);
+    }
+    return found;
+  }();
+  static_assert((flattened_index >= 0) == (unknown == UnknownKeys::collect),
+                "a record collects unknown keys exactly when it has a flattened field");
+
+  // The names an "expected ..." list gives: each keyed field's name and aliases, in field order,
+  // a field's own names sorted.
+  static constexpr std::size_t expected_count = [] {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < N; ++i) n += flattened[i] ? 0 : names[i].count();
+    return n;
+  }();
+  static constexpr std::array<std::string_view, expected_count> expected = [] {
+    std::array<std::string_view, expected_count> out{};
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (flattened[i]) continue;
+      auto sorted = names[i].sorted();
+      for (std::size_t k = 0; k < names[i].count(); ++k) out[j++] = sorted[k];
+    }
+    return out;
+  }();
+
+  // Whether every key can be written between quotes as it is (no control character, quote or
+  // backslash), so that writers may skip escaping.
+  static constexpr bool keys_are_plain = [] {
+    for (const Names& n : names) {
+      for (char c : n.name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return false;
+      }
+    }
+    return true;
+  }();
+
+  // The field whose key or alias is `key`, or -1.
+  static constexpr int find(std::string_view key) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (!flattened[i] && names[i].matches(key)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // "struct X", unless the table gives its own expectation text.
+  static std::string_view expecting() {
+    if constexpr (requires { R::expecting; }) {
+      return R::expecting;
+    } else {
+      static const std::string text = "struct " + std::string(R::name);
+      return text;
+    }
+  }
+
+  // Calls f(field) for each field in declaration order.
+  template <class F>
+  static constexpr void each(F&& f) {
+    std::apply([&](const auto&... fs) { (f(fs), ...); }, R::fields);
+  }
+  // Stops at the first field for which f returns false; whether none did.
+  template <class F>
+  static constexpr bool each_while(F&& f) {
+    return std::apply([&](const auto&... fs) { return (f(fs) && ...); }, R::fields);
+  }
+  // Runs f(field) for the field at index i (i < N) and returns its result.
+  template <class Ret, class F>
+  static Ret at(std::size_t i, F&& f) {
+    Ret out{};
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((i == I ? (out = f(std::get<I>(R::fields)), true) : false) || ...);
+    }(std::make_index_sequence<N>{});
+    return out;
+  }
+};
+
+// Plain enumerations: the C++ enum's members are 0..N-1 in the order of `tokens`.
+//
+//   template <> struct kvt::records::EnumOf<SamplingMethod> {
+//     static constexpr std::string_view name = "SamplingMethod";
+//     static constexpr std::array<std::string_view, 3> tokens{"disabled", "head", "random"};
+//   };
+template <class E>
+struct EnumOf;
+
+template <class E>
+concept PlainEnum = std::is_enum_v<E> && requires {
+  EnumOf<E>::name;
+  EnumOf<E>::tokens;
+};
+
+// Unions over std::variant (or a type deriving from one).
+//
+//   external: the variant's name tags its content ("!Name content" in YAML, {"Name": content}
+//             elsewhere; a unit variant is its bare name);
+//   internal: the name stands under the `tag` key beside the variant's own fields;
+//   untagged: the variants are tried in order, the first that reads wins.
+enum class Tagging : std::uint8_t { external, internal, untagged };
+enum class VariantKind : std::uint8_t { unit, newtype, structure };
+
+template <std::size_t I>
+struct VariantDecl {
+  static constexpr std::size_t index = I;  // the std::variant alternative
+  Names names;
+  VariantKind kind = VariantKind::newtype;
+
+  [[nodiscard]] constexpr std::string_view name() const { return names.name; }
+  [[nodiscard]] constexpr VariantDecl alias(std::string_view other) const {
+    VariantDecl v = *this;
+    v.names.aliases[v.names.alias_count++] = other;
+    return v;
+  }
+};
+
+// A variant holding alternative I (std::monostate or an empty struct without a table: a unit variant).
+template <std::size_t I>
+constexpr VariantDecl<I> variant(std::string_view name) {
+  return VariantDecl<I>{Names{name}, VariantKind::newtype};
+}
+// A variant whose content is a record, named "struct variant" in messages.
+template <std::size_t I>
+constexpr VariantDecl<I> struct_variant(std::string_view name) {
+  return VariantDecl<I>{Names{name}, VariantKind::structure};
+}
+
+template <class T>
+struct UnionOf;
+
+template <class T>
+concept TaggedUnion = requires {
+  UnionOf<T>::name;
+  UnionOf<T>::variants;
+};
+
+template <class T>
+constexpr Tagging tagging_of() {
+  if constexpr (requires { UnionOf<T>::tagging; }) {
+    return UnionOf<T>::tagging;
+  } else {
+    return Tagging::external;
+  }
+}
+
+template <class... A>
+std::variant<A...> variant_base(const std::variant<A...>&);
+
+// What every codec derives from a union's table.
+template <class T>
+struct UnionTable {
+  using U = UnionOf<T>;
+  using Base = decltype(variant_base(std::declval<const T&>()));
+  static constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(U::variants)>>;
+  static_assert(N == std::variant_size_v<Base>, "one variant per alternative");
+  static constexpr Tagging tagging = tagging_of<T>();
+
+  static constexpr std::array<Names, N> declared = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<Names, N>{std::get<I>(U::variants).names...};
+  }(std::make_index_sequence<N>{});
+
+  // The names "expected ..." lists give: each variant's name and aliases, a variant's own sorted.
+  static constexpr std::size_t name_count = [] {
+    std::size_t n = 0;
+    for (const Names& d : declared) n += d.count();
+    return n;
+  }();
+  static constexpr std::array<std::string_view, name_count> names = [] {
+    std::array<std::string_view, name_count> out{};
+    std::size_t j = 0;
+    for (const Names& d : declared) {
+      auto sorted = d.sorted();
+      for (std::size_t k = 0; k < d.count(); ++k) out[j++] = sorted[k];
+    }
+    return out;
+  }();
+
+  // The declared variant named `name` (or one of its aliases), or -1.
+  static constexpr int find(std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (declared[i].matches(name)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // "internally tagged enum X" or "enum X", unless the table gives its own text.
+  static std::string_view expecting() {
+    if constexpr (requires { U::expecting; }) {
+      return U::expecting;
+    } else {
+      static const std::string text =
+          (tagging == Tagging::internal ? "internally tagged enum " : "enum ") + std::string(U::name);
+      return text;
+    }
+  }
+};
+
+}  // namespace kvt::records

@@ -1,0 +1,137 @@
+#pragma once
+// The one writer of declared records, enumerations and unions, for every sink and every codec
+// family. A sink offers the writer interface (YAML emitter, Python dict builder, JSON text writer,
+// JSON value builder):
+//
+//   begin_map(n) / key(k) / end_map(),  begin_seq(n) / end_seq(),
+//   str(s) / boolean(b) / u64(u) / i64(i) / f64(d) / null()
+//
+// each returning false once the sink has failed. A sink may also offer `plain_key(k)` for keys that
+// need no escaping and `tag_next(name)` to write an externally tagged variant as a tagged node
+// (YAML's "!Name content"). `Family` is the codec family the members are written with
+// (records::Schema, json::Codec): `Family<M>::write(sink, m)`.
+#include <cstddef>
+#include <type_traits>
+#include <variant>
+
+#include "records/declare.hpp"
+
+namespace kvt::records {
+
+template <template <class...> class Family>
+struct DeclaredWriter {
+  template <class F>
+  using field_codec =
+      std::conditional_t<std::is_same_v<typename F::codec, DefaultCodec>, Family<typename F::Type>, typename F::codec>;
+
+  // Records ---------------------------------------------------------------------------------------
+
+  // The number of entries written for `v`.
+  template <class T>
+  static std::size_t count_entries(const T& v) {
+    std::size_t count = 0;
+    RecordTable<T>::each([&](const auto& f) {
+      using F = std::remove_cvref_t<decltype(f)>;
+      const auto& member = v.*(F::member);
+      if constexpr (requires { field_codec<F>::count_flattened(member); }) {
+        if (f.flattened) {
+          count += field_codec<F>::count_flattened(member);
+          return;
+        }
+      }
+      count += f.written(member) ? 1 : 0;
+    });
+    return count;
+  }
+
+  // The entries of `v` into a mapping the caller has opened (an internally tagged variant's come
+  // after its tag).
+  template <class T, class Sink>
+  static bool write_entries(Sink& s, const T& v) {
+    return RecordTable<T>::each_while([&](const auto& f) {
+      using F = std::remove_cvref_t<decltype(f)>;
+      const auto& member = v.*(F::member);
+      if constexpr (requires { field_codec<F>::write_flattened(s, member); }) {
+        if (f.flattened) return field_codec<F>::write_flattened(s, member);
+      }
+      if (!f.written(member)) return true;
+      bool keyed;
+      if constexpr (RecordTable<T>::keys_are_plain && requires { s.plain_key(f.key()); }) {
+        keyed = s.plain_key(f.key());
+      } else {
+        keyed = s.key(f.key());
+      }
+      return keyed && field_codec<F>::write(s, member);
+    });
+  }
+
+  template <class T, class Sink>
+  static bool write_record(Sink& s, const T& v) {
+    return s.begin_map(count_entries(v)) && write_entries(s, v) && s.end_map();
+  }
+
+  // Enumerations ----------------------------------------------------------------------------------
+
+  template <class E, class Sink>
+  static bool write_enum(Sink& s, E value) {
+    return s.str(EnumOf<E>::tokens[static_cast<std::size_t>(value)]);
+  }
+
+  // Unions ----------------------------------------------------------------------------------------
+
+  template <class T>
+  using Base = decltype(variant_base(std::declval<const T&>()));
+  template <class T, std::size_t I>
+  using Alt = std::variant_alternative_t<std::get<I>(UnionOf<T>::variants).index, Base<T>>;
+  template <class A>
+  static constexpr bool is_unit = std::is_same_v<A, std::monostate> || (std::is_empty_v<A> && !Record<A>);
+
+  template <class T, class Sink>
+  static bool write_union(Sink& s, const T& v) {
+    using U = UnionOf<T>;
+    constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(U::variants)>>;
+    const Base<T>& base = v;
+    const std::size_t alt = base.index();
+    bool ok = false;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((std::get<I>(U::variants).index == alt
+                  ? (ok = write_variant<T, I>(s, std::get<std::get<I>(U::variants).index>(base)), true)
+                  : false) ||
+             ...);
+    }(std::make_index_sequence<N>{});
+    return ok;
+  }
+
+  template <class T, std::size_t I, class Sink>
+  static bool write_variant(Sink& s, const Alt<T, I>& value) {
+    using U = UnionOf<T>;
+    using A = Alt<T, I>;
+    constexpr std::string_view name = std::get<I>(U::variants).name();
+    constexpr Tagging tagging = tagging_of<T>();
+    if constexpr (tagging == Tagging::untagged) {
+      if constexpr (is_unit<A>) {
+        return s.null();
+      } else {
+        return Family<A>::write(s, value);
+      }
+    } else if constexpr (tagging == Tagging::internal) {
+      if constexpr (is_unit<A>) {
+        return s.begin_map(1) && s.key(U::tag) && s.str(name) && s.end_map();
+      } else {
+        static_assert(Record<A>, "an internally tagged variant holds a record");
+        return s.begin_map(1 + count_entries(value)) && s.key(U::tag) && s.str(name) && write_entries(s, value) &&
+               s.end_map();
+      }
+    } else {
+      if constexpr (is_unit<A>) {
+        return s.str(name);
+      } else if constexpr (requires { s.tag_next(name); }) {
+        return s.tag_next(name) && Family<A>::write(s, value);
+      } else {
+        return s.begin_map(1) && s.key(name) && Family<A>::write(s, value) && s.end_map();
+      }
+    }
+  }
+};
+
+}  // namespace kvt::records
