@@ -2,6 +2,8 @@
 
 #include "data_product/context/secret_string.hpp"
 #include "data_product/context/supported_format.hpp"
+#include "data_product/models/data_product.hpp"
+#include "data_product/models/infra_profile.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "semantic_modeling/data_type.hpp"
 #include "semantic_modeling/data_type_name.hpp"
@@ -21,10 +23,16 @@ py::Status register_context_classes(PyObject* /*module*/) {
 }
 
 // Data-product description classes and trigger classes: every registration runs.
-py::Status register_data_product_classes(PyObject* /*module*/) {
+py::Status register_data_product_classes(PyObject* module) {
+  namespace models = data_product::models;
   py::FirstError first;
-  // InfraProfile, DataProduct, DataProductOutput, DataProductOutputContext, DataProductService,
-  // InfraProfileService, TriggerContext, TriggerData, TriggerEvent.
+  first(py::register_class<models::InfraProfile>(module));
+  first(py::register_class<models::DataProduct>(module));
+  first(py::register_class<models::DataProductOutput>(module));
+  first(py::register_class<models::DataProductOutputContext>(module));
+  first(py::register_class<models::DataProductService>(module));
+  first(py::register_class<models::InfraProfileService>(module));
+  // TriggerContext, TriggerData, TriggerEvent.
   return std::move(first).result();
 }
 

@@ -1,5 +1,8 @@
 // The module-initialisation entry points. Each module is built once per process and cached; the
 // stand-alone entry points exist for loading this file under another module name.
+#include "contracts/dbt_config.hpp"
+#include "contracts/dbt_mapping.hpp"
+#include "contracts/field_verifier.hpp"
 #include "lib/bodies.hpp"
 #include "lib/load_line.hpp"
 #include "semantic_registry/module_body.hpp"
@@ -37,13 +40,15 @@ py::Status bindings_module_body(PyObject* module) {
   if (auto s = bindings_body(module); !s) return s;
   {
     py::FirstError first;
-    // FieldVerifier, field_verifiers_to_sodacl_yaml
+    first(py::register_class<contracts::FieldVerifier>(module));
+    first(py::register_function(module, contracts::field_verifiers_to_sodacl_yaml_def(), true));
     if (auto s = std::move(first).result(); !s) return s;
   }
   if (auto s = modeling_body(module); !s) return s;
   {
     py::FirstError first;
-    // DbtConfig, load_dbt_mapping_file
+    first(py::register_class<contracts::DbtConfig>(module));
+    first(py::register_function(module, contracts::load_dbt_mapping_file_def(), true));
     if (auto s = std::move(first).result(); !s) return s;
   }
   if (auto s = add_submodule(module, g_yaml_schemas, "kvt.core.yaml_schemas"); !s) return s;

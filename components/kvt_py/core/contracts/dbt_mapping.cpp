@@ -1,0 +1,116 @@
+#include "contracts/dbt_mapping.hpp"
+
+#include "contracts/text_file.hpp"
+#include "python_binding/module.hpp"
+#include "records/io.hpp"
+#include "records/python_class.hpp"
+
+namespace kvt::records {
+
+using core::contracts::DataProductModels;
+using core::contracts::Subdomains;
+
+namespace {
+
+// Whether the key at the read position is a null word (an alias stands for the node it names).
+yaml::Result<bool> next_key_is_null(yaml::Cursor& c) {
+  auto ev = c.peek();
+  if (!ev) return yaml::fail(std::move(ev.error()));
+  const yaml::Event* e = *ev;
+  if (e->kind == yaml::EventKind::Alias) e = &c.document().events()[e->link];
+  if (e->kind == yaml::EventKind::Void) return true;
+  if (e->kind != yaml::EventKind::Scalar || e->style != yaml::ScalarStyle::Plain) return false;
+  std::string_view text = c.document().text(*e);
+  return text.empty() || yaml::is_null_word(text);
+}
+
+}  // namespace
+
+yaml::Result<Subdomains> Schema<Subdomains>::read(yaml::Cursor& c) {
+  return c.map("a map", [](yaml::MapAccess& m) -> yaml::Result<Subdomains> {
+    Subdomains out;
+    while (true) {
+      auto more = m.next();
+      if (!more) return yaml::fail(std::move(more.error()));
+      if (!*more) return out;
+      auto unnamed = next_key_is_null(m.cursor());
+      if (!unnamed) return yaml::fail(std::move(unnamed.error()));
+      auto key = m.key("a string");
+      if (!key) return yaml::fail(std::move(key.error()));
+      std::string name(*key);
+      auto products = m.value([](yaml::Cursor& v) { return Schema<DataProductModels>::read(v); });
+      if (!products) return yaml::fail(std::move(products.error()));
+      if (*unnamed) {
+        out.unnamed = std::move(*products);
+      } else {
+        out.named.insert_or_assign(std::move(name), std::move(*products));
+      }
+    }
+  });
+}
+
+}  // namespace kvt::records
+
+namespace kvt::core::contracts {
+
+std::expected<DbtMapping, DbtFileError> load_dbt_mapping(const std::string& path) {
+  auto text = read_utf8_file(path);
+  if (!text)
+    return std::unexpected(
+        DbtFileError{DbtFileError::Kind::Unreadable, "Error: Mapping file path '" + path + "' not found: " + text.error()});
+  auto mapping = records::read_yaml<DbtMapping>(*text);
+  if (!mapping)
+    return std::unexpected(DbtFileError{DbtFileError::Kind::Invalid, "Error: Unable to load the mapping file '" + path +
+                                                                         "' due to incorrect YAML formatting: " +
+                                                                         mapping.error().text()});
+  return std::move(*mapping);
+}
+
+namespace {
+
+py::Result<py::Ref> products_into_py(const DataProductModels& products) {
+  return py::Convert<DataProductModels>::to_python(products);
+}
+
+py::Result<py::Ref> subdomains_into_py(const Subdomains& subdomains) {
+  auto dict = py::Convert<records::OrderedMap<DataProductModels>>::to_python(subdomains.named);
+  if (!dict) return dict;
+  if (subdomains.unnamed) {
+    auto products = products_into_py(*subdomains.unnamed);
+    if (!products) return products;
+    if (PyDict_SetItem(dict->get(), Py_None, products->get()) < 0) return py::fail_fetched();
+  }
+  return dict;
+}
+
+py::Result<py::Ref> mapping_into_py(const DbtMapping& mapping) {
+  py::Ref dict = py::Ref::steal(PyDict_New());
+  if (!dict) return py::fail_fetched();
+  for (const auto& [domain, subdomains] : mapping) {
+    auto key = py::make_str(domain);
+    if (!key) return py::fail(std::move(key.error()));
+    auto value = subdomains_into_py(subdomains);
+    if (!value) return value;
+    if (PyDict_SetItem(dict.get(), key->get(), value->get()) < 0) return py::fail_fetched();
+  }
+  return dict;
+}
+
+py::Result<py::Ref> load_dbt_mapping_file(const py::Args& args) {
+  auto path = args.get<std::string>(0);
+  if (!path) return py::fail(std::move(path.error()));
+  auto mapping = load_dbt_mapping(*path);
+  if (!mapping) return py::fail(std::move(mapping.error()).into_python());
+  return mapping_into_py(*mapping);
+}
+
+}  // namespace
+
+PyMethodDef& load_dbt_mapping_file_def() {
+  return py::function_def<"load_dbt_mapping_file", "(path)", &load_dbt_mapping_file,
+                          "Load a DBT mapping file from the given path.\n\n"
+                          "The mapping file maps DBT models to data products with the structure:\n"
+                          "domain -> subdomain (or null) -> data-product-name -> [model paths]">();
+}
+
+}  // namespace kvt::core::contracts

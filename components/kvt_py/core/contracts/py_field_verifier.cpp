@@ -1,0 +1,135 @@
+// FieldVerifier as a Python tagged union: one variant class per check, each holding its bound or
+// pattern as `_0`, and the module function that writes a model's checks as a SodaCL file.
+#include "contracts/field_verifier.hpp"
+#include "contracts/sodacl_yaml.hpp"
+#include "python_binding/module.hpp"
+#include "records/python_class.hpp"
+
+namespace kvt::py {
+
+using core::contracts::Compare;
+using core::contracts::Comparison;
+using core::contracts::FieldVerifier;
+using core::contracts::MatchRegex;
+using core::contracts::RegexCheck;
+using core::contracts::SodaClCheck;
+
+namespace {
+
+Result<Ref> held_value(const FieldVerifier& value) {
+  if (const auto* compare = std::get_if<Compare>(&value)) return Convert<std::int32_t>::to_python(compare->bound);
+  return make_str(std::get<MatchRegex>(value).pattern);
+}
+
+template <Comparison Op>
+Result<FieldVerifier> make_compare(const Args& args) {
+  auto bound = args.get<std::int32_t>(0);
+  if (!bound) return fail(std::move(bound.error()));
+  return FieldVerifier(Compare{Op, *bound});
+}
+
+Result<FieldVerifier> make_match_regex(const Args& args) {
+  auto pattern = args.get<std::string>(0);
+  if (!pattern) return fail(std::move(pattern.error()));
+  return FieldVerifier(MatchRegex{std::move(*pattern)});
+}
+
+template <ClassDef& (*Self)(), auto Make>
+ClassDef tuple_variant(const char* name) {
+  ClassDef d = variant_def<FieldVerifier>(name, {"_0"});
+  d.text_signature = "(_0)";
+  d.constructor = &variant_constructor<FieldVerifier, Self, Make>;
+  add_tuple_variant_members<FieldVerifier, &held_value>(d);
+  return d;
+}
+
+// The variant classes, in the order of the union's alternatives.
+#define KVT_FIELD_VERIFIER_VARIANT(fn, name, make)                         \
+  ClassDef& fn() {                                                         \
+    static ClassDef& def = *new ClassDef(tuple_variant<&fn, make>(name)); \
+    return def;                                                            \
+  }
+KVT_FIELD_VERIFIER_VARIANT(greater_than_class, "FieldVerifier_GreaterThan", &make_compare<Comparison::GreaterThan>)
+KVT_FIELD_VERIFIER_VARIANT(greater_than_or_equal_to_class, "FieldVerifier_GreaterThanOrEqualTo",
+                           &make_compare<Comparison::GreaterThanOrEqualTo>)
+KVT_FIELD_VERIFIER_VARIANT(less_than_class, "FieldVerifier_LessThan", &make_compare<Comparison::LessThan>)
+KVT_FIELD_VERIFIER_VARIANT(less_than_or_equal_to_class, "FieldVerifier_LessThanOrEqualTo",
+                           &make_compare<Comparison::LessThanOrEqualTo>)
+KVT_FIELD_VERIFIER_VARIANT(equal_to_class, "FieldVerifier_EqualTo", &make_compare<Comparison::EqualTo>)
+KVT_FIELD_VERIFIER_VARIANT(match_regex_class, "FieldVerifier_MatchRegex", &make_match_regex)
+#undef KVT_FIELD_VERIFIER_VARIANT
+
+Result<Ref> check_into_py(const SodaClCheck& check) {
+  if (const auto* line = std::get_if<std::string>(&check)) return make_str(*line);
+  const auto& regex = std::get<RegexCheck>(check);
+  Ref inner = Ref::steal(PyDict_New());
+  if (!inner) return fail_fetched();
+  auto pattern = make_str(regex.pattern);
+  if (!pattern) return fail(std::move(pattern.error()));
+  if (PyDict_SetItemString(inner.get(), "valid regex", pattern->get()) < 0) return fail_fetched();
+  Ref outer = Ref::steal(PyDict_New());
+  if (!outer) return fail_fetched();
+  auto key = make_str(regex.key);
+  if (!key) return fail(std::move(key.error()));
+  if (PyDict_SetItem(outer.get(), key->get(), inner.get()) < 0) return fail_fetched();
+  return outer;
+}
+
+Result<Ref> to_sodacl(const FieldVerifier& verifier, const Args& args) {
+  auto field_name = args.get<std::string>(0);
+  if (!field_name) return fail(std::move(field_name.error()));
+  return check_into_py(core::contracts::to_sodacl(verifier, *field_name));
+}
+
+Result<Ref> field_verifiers_to_sodacl_yaml(const Args& args) {
+  auto model_name = args.get<std::string>(0);
+  if (!model_name) return fail(std::move(model_name.error()));
+  auto fields = args.get<core::contracts::FieldVerifiers>(1);
+  if (!fields) return fail(std::move(fields.error()));
+  auto text = core::contracts::sodacl_checks_yaml(*model_name, *fields);
+  if (!text) return fail(exception_from_message("YAML serialization error: " + text.error().text()));
+  return make_str(*text);
+}
+
+}  // namespace
+
+ClassDef& Binding<FieldVerifier>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = union_base_def<FieldVerifier>("FieldVerifier", {{"GreaterThan", &greater_than_class},
+                                                                 {"GreaterThanOrEqualTo", &greater_than_or_equal_to_class},
+                                                                 {"LessThan", &less_than_class},
+                                                                 {"LessThanOrEqualTo", &less_than_or_equal_to_class},
+                                                                 {"EqualTo", &equal_to_class},
+                                                                 {"MatchRegex", &match_regex_class}});
+    d.methods = {method<FieldVerifier, "to_sodacl", "(field_name)", &to_sodacl>(d)};
+    return d;
+  }());
+  return def;
+}
+
+ClassDef& Binding<FieldVerifier>::variant_def(const FieldVerifier& value) {
+  if (const auto* compare = std::get_if<Compare>(&value)) {
+    switch (compare->op) {
+      case Comparison::GreaterThan: return greater_than_class();
+      case Comparison::GreaterThanOrEqualTo: return greater_than_or_equal_to_class();
+      case Comparison::LessThan: return less_than_class();
+      case Comparison::LessThanOrEqualTo: return less_than_or_equal_to_class();
+      case Comparison::EqualTo: return equal_to_class();
+    }
+  }
+  return match_regex_class();
+}
+
+}  // namespace kvt::py
+
+namespace kvt::core::contracts {
+
+PyMethodDef& field_verifiers_to_sodacl_yaml_def() {
+  return py::function_def<"field_verifiers_to_sodacl_yaml", "(model_name, field_verifiers)",
+                          &py::field_verifiers_to_sodacl_yaml,
+                          "Generate a SodaCL YAML contract from field verifiers.\n\n"
+                          "Takes a model name and a dict mapping field names to lists of FieldVerifier,\n"
+                          "and returns the YAML string for a SodaCL checks file.">();
+}
+
+}  // namespace kvt::core::contracts

@@ -1,0 +1,14 @@
+#pragma once
+// Reading a whole file as UTF-8 text, with the failure described as users see it: the system's
+// description of the error and " (os error N)", or "stream did not contain valid UTF-8".
+#include <expected>
+#include <string>
+
+namespace kvt::core::contracts {
+
+std::expected<std::string, std::string> read_utf8_file(const std::string& path);
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+}  // namespace kvt::core::contracts
