@@ -186,6 +186,9 @@ def test_unreadable_files(bindings, tmp_path, monkeypatch):
     surrogate = tmp_path / "surrogate.yaml"
     surrogate.write_bytes(b"environment: \xed\xa0\x80\n")
     cases[str(surrogate)] = "stream did not contain valid UTF-8"
+    # A NUL ends the name for the system: refused rather than opening the file named by the prefix.
+    (tmp_path / "real.yaml").write_text("environment: x\n")
+    cases["real.yaml\0ignored"] = "file name contained an unexpected NUL byte"
     monkeypatch.chdir(tmp_path)
     for path, reason in cases.items():
         with pytest.raises(FileNotFoundError) as info:
@@ -215,6 +218,8 @@ def test_path_argument(bindings, tmp_path):
         bindings.DbtConfig.from_file(pathlib.Path(tmp_path))
     with pytest.raises(TypeError):
         bindings.DbtConfig.from_file()
+    with pytest.raises(UnicodeEncodeError):
+        bindings.DbtConfig.from_file("\ud800.yaml")
 
 
 # The class ----------------------------------------------------------------------------------
@@ -289,14 +294,18 @@ def test_lists_are_copies(load):
         ("dbt_model_dir_prefixes", 5, "argument 'dbt_model_dir_prefixes': 'int' object cannot be converted to 'Sequence'"),
         ("write_result_metadata", 1, None),
         ("spot_instance_affinity", "true", None),
+        ("environment", "\ud800", UnicodeEncodeError),
     ],
 )
 def test_wrong_values_are_refused(load, name, value, message):
     config = load("select_models: [keep]\nwrite_result_metadata: true")
     before = values(config)
-    with pytest.raises(TypeError) as info:
+    error = message if isinstance(message, type) else TypeError
+    with pytest.raises(error) as info:
         setattr(config, name, value)
-    if message is not None:
+    if error is not TypeError:
+        pass  # raised by the interpreter's own conversion, unchanged
+    elif message is not None:
         assert str(info.value) == message
     else:
         assert str(info.value).startswith(f"argument '{name}': ")

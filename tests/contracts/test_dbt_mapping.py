@@ -99,6 +99,7 @@ def test_unreadable_mapping_files(bindings, tmp_path):
         str(tmp_path / "missing.yaml"): "No such file or directory (os error 2)",
         str(tmp_path): "Is a directory (os error 21)",
         str(latin1): "stream did not contain valid UTF-8",
+        str(latin1) + "\0": "file name contained an unexpected NUL byte",
     }
     for path, reason in cases.items():
         with pytest.raises(FileNotFoundError) as info:

@@ -114,6 +114,8 @@ def test_integer_payload_bounds(fv, value, expected):
         (lambda fv: fv.EqualTo(1).to_sodacl(1), TypeError, "argument 'field_name': 'int' object cannot be converted to 'PyString'"),
         (lambda fv: fv.MatchRegex("x").to_sodacl(None), TypeError, "argument 'field_name': 'NoneType' object cannot be converted to 'PyString'"),
         (lambda fv: fv.EqualTo(), TypeError, "FieldVerifier_EqualTo.__new__() missing 1 required positional argument: '_0'"),
+        (lambda fv: fv.MatchRegex("\ud800"), UnicodeEncodeError, None),
+        (lambda fv: fv.EqualTo(1).to_sodacl("\udfff"), UnicodeEncodeError, None),
     ],
 )
 def test_odd_values(fv, make, error, message):
@@ -237,13 +239,16 @@ class Exploding(list):
         ("m", {"a": [1]}, TypeError, "argument 'field_verifiers': 'int' object cannot be converted to 'FieldVerifier'"),
         ("m", {"a": Exploding(TypeError("bad item"))}, TypeError, "argument 'field_verifiers': bad item"),
         ("m", {"a": Exploding(KeyError("k"))}, KeyError, "'k'"),
+        ("\ud800", {}, UnicodeEncodeError, None),
+        ("m", {"\ud800": []}, UnicodeEncodeError, None),
     ],
 )
 def test_function_argument_errors(bindings, model, fields, error, message):
     with pytest.raises(error) as info:
         bindings.field_verifiers_to_sodacl_yaml(model, fields)
     assert type(info.value) is error
-    assert str(info.value) == message
+    if message is not None:
+        assert str(info.value) == message
 
 
 def test_function_surface(bindings):

@@ -99,6 +99,13 @@ def test_argument_errors(m, make, message):
     assert str(info.value) == message
 
 
+def test_unencodable_text_raises_the_interpreters_error(m):
+    with pytest.raises(UnicodeEncodeError):
+        m.DataProductService("\ud800", "d")
+    with pytest.raises(UnicodeEncodeError):
+        m.InfraProfileService("n", "d", {"k": "\udfff"})
+
+
 def test_class_of_the_same_name_is_refused(m):
     # Another class named DataProductService (the deployment specification has one) is not ours.
     impostor = type("DataProductService", (), {"name": "n", "driver": "d"})()

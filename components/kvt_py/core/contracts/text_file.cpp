@@ -63,6 +63,8 @@ bool is_valid_utf8(std::string_view text) {
 }
 
 std::expected<std::string, std::string> read_utf8_file(const std::string& path) {
+  // The system would stop the name at the first NUL and open another file than the one named.
+  if (path.find('\0') != std::string::npos) return std::unexpected(std::string("file name contained an unexpected NUL byte"));
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(py::os_error_text(errno));
   std::string text;
