@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "decode_errors/messages.hpp"
+#include "decode_errors/utf8.hpp"
 
 using namespace kvt::decode;
 
@@ -45,6 +46,32 @@ TEST(Messages, NameLists) {
   EXPECT_EQ(invalid_length(3, "struct X with 2 elements"), "invalid length 3, expected struct X with 2 elements");
   EXPECT_EQ(missing_field("name"), "missing field `name`");
   EXPECT_EQ(duplicate_field("name"), "duplicate field `name`");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8, ValidityAndLossyText) {
+  struct Case {
+    std::string_view bytes;
+    bool valid;
+    std::string_view lossy;
+  };
+  const Case cases[] = {
+      {"orders", true, "orders"},
+      {"\xC3\xA9t\xC3\xA9", true, "\xC3\xA9t\xC3\xA9"},
+      {"\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
+      {"\xFF", false, "\xEF\xBF\xBD"},
+      {"a\xFF\x80z", false, "a\xEF\xBF\xBD\xEF\xBF\xBDz"},        // each stray byte replaced
+      {"\xE2\x82", false, "\xEF\xBF\xBD"},                         // one cut sequence, one replacement
+      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},             // overlong
+      {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_utf8(c.bytes), c.valid) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(lossy_utf8(c.bytes), c.lossy) << testing::PrintToString(std::string(c.bytes));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "records/py_read.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace kvt::records {
 
@@ -169,11 +171,24 @@ PyRead<PyVariantName> py_variant_name(PyObject* obj) {
 
 namespace {
 
+// The smallest width of 8, 16, 32 and 64 bits that holds the number.
+std::uint8_t unsigned_bits(std::uint64_t v) {
+  return v <= 0xFF ? 8 : v <= 0xFFFF ? 16 : v <= 0xFFFFFFFF ? 32 : 64;
+}
+std::uint8_t signed_bits(std::int64_t v) {
+  return v >= INT8_MIN ? 8 : v >= INT16_MIN ? 16 : v >= INT32_MIN ? 32 : 64;
+}
+
+// An int as an unsigned integer when it is not negative, else a signed one, each of the smallest
+// width that holds it.
 PyRead<yaml::Content> int_content(PyObject* obj) {
   int overflow = 0;
   long long v = PyLong_AsLongLongAndOverflow(obj, &overflow);
   if (v == -1 && PyErr_Occurred()) return fail(PyReadError::fetched());
-  if (overflow == 0) return v >= 0 ? yaml::Content::u64(static_cast<std::uint64_t>(v)) : yaml::Content::i64(v);
+  if (overflow == 0) {
+    if (v >= 0) return yaml::Content::unsigned_integer(static_cast<std::uint64_t>(v), unsigned_bits(static_cast<std::uint64_t>(v)));
+    return yaml::Content::signed_integer(v, signed_bits(v));
+  }
   if (overflow > 0) {
     unsigned long long u = PyLong_AsUnsignedLongLong(obj);
     if (!(u == static_cast<unsigned long long>(-1) && PyErr_Occurred())) return yaml::Content::u64(u);
@@ -239,6 +254,75 @@ PyRead<yaml::Content> content_from_py(PyObject* obj) {
   if (is_sequence(obj)) return seq_content(obj);
   if (is_mapping(obj)) return map_content(obj);
   return fail(PyReadError::unsupported_type(obj));
+}
+
+namespace {
+
+PyRead<std::string> tag_text(PyObject* obj) {
+  auto t = py_key(obj);
+  if (!t) return fail(std::move(t.error()));
+  return std::string(*t);
+}
+
+}  // namespace
+
+PyRead<PyTagged> split_tagged_py(PyObject* obj, std::string_view tag, std::string_view expecting) {
+  PyDepth depth;
+  if (depth.exceeded()) return fail(PyDepth::error());
+  // The same order of kinds as buffered content: scalars first, then sequences before mappings.
+  bool scalar = obj == Py_None || PyBool_Check(obj) || PyLong_Check(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj) ||
+                PyByteArray_Check(obj) || PyFloat_Check(obj);
+  if (scalar) {
+    auto c = content_from_py(obj);
+    if (!c) return fail(std::move(c.error()));
+    return fail(PyReadError::message(decode::invalid_type(yaml::found_of(*c), expecting)));
+  }
+  std::optional<std::string> name;
+  bool is_map = PyDict_Check(obj);
+  bool is_seq = !is_map && (PyList_Check(obj) || PyTuple_Check(obj) || PyAnySet_Check(obj) || is_sequence(obj));
+  if (!is_map && !is_seq && !is_mapping(obj)) return fail(PyReadError::unsupported_type(obj));
+  if (is_seq) {
+    yaml::Content rest = yaml::Content::seq();
+    auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
+      if (!name) {
+        auto t = tag_text(item);
+        if (!t) return fail(std::move(t.error()));
+        name = std::move(*t);
+        return {};
+      }
+      auto c = content_from_py(item);
+      if (!c) return fail(std::move(c.error()));
+      rest.push(std::move(*c));
+      return {};
+    });
+    if (!s) return fail(std::move(s.error()));
+    if (!name) return fail(PyReadError::message(decode::missing_field(tag)));
+    return PyTagged{std::move(*name), std::move(rest)};
+  }
+  auto view = MappingView::open(obj);
+  if (!view) return fail(std::move(view.error()));
+  yaml::Content rest = yaml::Content::map();
+  PyObject *key, *value;
+  while (view->next(key, value)) {
+    if (PyUnicode_Check(key)) {
+      auto k = py_text(key);
+      if (!k) return fail(std::move(k.error()));
+      if (*k == tag) {
+        if (name) return fail(PyReadError::message(decode::duplicate_field(tag)));
+        auto t = tag_text(value);
+        if (!t) return fail(std::move(t.error()));
+        name = std::move(*t);
+        continue;
+      }
+    }
+    auto k = content_from_py(key);
+    if (!k) return fail(std::move(k.error()));
+    auto v = content_from_py(value);
+    if (!v) return fail(std::move(v.error()));
+    rest.push_entry(std::move(*k), std::move(*v));
+  }
+  if (!name) return fail(PyReadError::message(decode::missing_field(tag)));
+  return PyTagged{std::move(*name), std::move(rest)};
 }
 
 }  // namespace kvt::records

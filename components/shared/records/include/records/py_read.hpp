@@ -137,6 +137,17 @@ PyRead<PyVariantName> py_variant_name(PyObject* obj);
 // expected any value".
 PyRead<yaml::Content> content_from_py(PyObject* obj);
 
+// An internally tagged value from Python: a mapping whose entry with the str key `tag` names the
+// variant, the other entries buffered in order; or a sequence (list, tuple, set, Sequence) whose
+// first item names it and whose other items are buffered. The name must be a str (NonTextKey);
+// no name: "missing field `tag`"; a second one: "duplicate field `tag`". Other values (None,
+// bool, int, str, bytes, float) fail with "invalid type: ..., expected <expecting>".
+struct PyTagged {
+  std::string tag;
+  yaml::Content rest;
+};
+PyRead<PyTagged> split_tagged_py(PyObject* obj, std::string_view tag, std::string_view expecting);
+
 // Template bodies -------------------------------------------------------------------------------
 
 PyRead<Py_ssize_t> sequence_size(PyObject* obj);

@@ -182,10 +182,12 @@ struct RecordCodec {
           case yaml::Content::Kind::String:
           case yaml::Content::Kind::Bytes:
             i = find(k.text());
-            if (i < 0 && unknown() == UnknownKeys::refuse) return yaml::fail_message(decode::unknown_field(k.text(), expected_keys));
+            if (i < 0 && unknown() == UnknownKeys::refuse)
+              return yaml::fail_message(decode::unknown_field(identifier_text(k), expected_keys));
             break;
           case yaml::Content::Kind::U64:
-            // A numeric key names a field by its position.
+            // A numeric key of an identifier's width names a field by its position.
+            if (!is_position(k)) return content_invalid_type(k, "field identifier");
             if (k.u64() < N) {
               i = static_cast<int>(k.u64());
             } else if (unknown() == UnknownKeys::refuse) {

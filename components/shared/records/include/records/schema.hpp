@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "decode_errors/utf8.hpp"
 #include "records/declare.hpp"
 #include "records/ordered_map.hpp"
 #include "records/py_read.hpp"
@@ -32,6 +33,20 @@ struct Schema;
 // Bare-message helpers for buffered readers.
 inline std::unexpected<yaml::Error> content_invalid_type(const yaml::Content& c, std::string_view expected) {
   return yaml::fail_message(decode::invalid_type(yaml::found_of(c), expected));
+}
+
+// An identifier (a field or a variant) given by its position: an unsigned integer of 8 or 64 bits,
+// the widths identifiers take; Python values give the other widths too, and those are no
+// identifiers.
+inline bool is_position(const yaml::Content& c) {
+  return c.kind() == yaml::Content::Kind::U64 && (c.bits() == 8 || c.bits() == 64);
+}
+
+// The text of an identifier given as text or bytes, as a message shows it (bytes that are not
+// UTF-8 read with replacement characters).
+inline std::string identifier_text(const yaml::Content& c) {
+  if (c.kind() == yaml::Content::Kind::Bytes) return decode::lossy_utf8(c.text());
+  return c.text();
 }
 
 // An enumeration or union in buffered content: a bare name, or a map with one entry (name and
@@ -59,8 +74,13 @@ struct Schema<std::string> {
     if (!v) return yaml::fail(std::move(v.error()));
     return std::string(*v);
   }
+  // Text, or bytes that are UTF-8 ("invalid value: byte array, expected a string" otherwise).
   static yaml::Result<std::string> read_buffered(const yaml::Content& c) {
     if (c.kind() == yaml::Content::Kind::String) return c.text();
+    if (c.kind() == yaml::Content::Kind::Bytes) {
+      if (decode::is_utf8(c.text())) return c.text();
+      return yaml::fail_message(decode::invalid_value(decode::Found::of(decode::Found::Kind::Bytes), "a string"));
+    }
     return content_invalid_type(c, "a string");
   }
   static PyRead<std::string> from_py(PyObject* obj) {

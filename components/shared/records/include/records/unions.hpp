@@ -145,7 +145,7 @@ struct UnionCodec {
       return c.visit_sequence(e, [](yaml::SeqAccess& s) -> Out {
         auto more = s.next();
         if (!more) return yaml::fail(std::move(more.error()));
-        if (!*more) return yaml::fail_message(decode::invalid_length(0, expecting()));
+        if (!*more) return yaml::fail_message(decode::missing_field(U::tag));
         auto name = s.element(&read_variant_name);
         if (!name) return yaml::fail(std::move(name.error()));
         yaml::Content rest = yaml::Content::seq();
@@ -203,6 +203,23 @@ struct UnionCodec {
 
   // Buffered content -----------------------------------------------------------------------------
 
+  // A variant identifier: a text or bytes naming the variant, or its position as an unsigned
+  // integer of an identifier's width.
+  static yaml::Result<std::size_t> variant_index(const yaml::Content& name) {
+    using K = yaml::Content::Kind;
+    if (name.kind() == K::String || name.kind() == K::Bytes) {
+      int i = find(name.text());
+      if (i < 0) return yaml::fail_message(decode::unknown_variant(identifier_text(name), names));
+      return static_cast<std::size_t>(i);
+    }
+    if (is_position(name)) {
+      if (name.u64() < N) return static_cast<std::size_t>(name.u64());
+      return yaml::fail_message(decode::invalid_value(decode::Found::unsigned_integer(name.u64()),
+                                                      "variant index 0 <= i < " + std::to_string(N)));
+    }
+    return content_invalid_type(name, "variant identifier");
+  }
+
   static yaml::Result<T> read_buffered(const yaml::Content& c) {
     using K = yaml::Content::Kind;
     if constexpr (tagging() == Tagging::untagged) {
@@ -231,7 +248,7 @@ struct UnionCodec {
         return read_variant_content(*variant, rest);
       }
       if (c.kind() == K::Seq) {
-        if (c.items().empty()) return yaml::fail_message(decode::invalid_length(0, expecting()));
+        if (c.items().empty()) return yaml::fail_message(decode::missing_field(U::tag));
         auto i = name_of(c.items().front());
         if (!i) return yaml::fail(std::move(i.error()));
         return read_variant_content(*i, yaml::Content::seq(std::vector<yaml::Content>(c.items().begin() + 1, c.items().end())));
@@ -241,10 +258,9 @@ struct UnionCodec {
       auto split = split_variant_content(c);
       if (!split) return yaml::fail(std::move(split.error()));
       const auto [name, value] = *split;
-      if (name->kind() != K::String) return content_invalid_type(*name, "variant identifier");
-      int i = find(name->text());
-      if (i < 0) return yaml::fail_message(decode::unknown_variant(name->text(), names));
-      return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> yaml::Result<T> {
+      auto i = variant_index(*name);
+      if (!i) return yaml::fail(std::move(i.error()));
+      return dispatch(*i, [&]<std::size_t I>() -> yaml::Result<T> {
         if constexpr (is_unit<I>) {
           if (value != nullptr && value->kind() != K::Unit) return content_invalid_type(*value, "unit");
           return make<I>(Alt<I>{});
@@ -283,6 +299,14 @@ struct UnionCodec {
           return make<I>(std::move(*v));
         }
       });
+    } else if constexpr (tagging() == Tagging::internal) {
+      auto split = split_tagged_py(obj, U::tag, expecting());
+      if (!split) return fail(std::move(split.error()));
+      int i = find(split->tag);
+      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(split->tag, names)));
+      auto v = read_variant_content(static_cast<std::size_t>(i), split->rest);
+      if (!v) return fail(PyReadError::from_yaml(v.error()));
+      return std::move(*v);
     } else {
       auto content = content_from_py(obj);
       if (!content) return fail(std::move(content.error()));

@@ -102,6 +102,34 @@ struct DeclaredWriter {
     return ok;
   }
 
+  // An externally tagged value as one entry (its variant's name, then its content) of a mapping
+  // the caller has opened.
+  template <class T, class Sink>
+  static bool write_union_entry(Sink& s, const T& v) {
+    using U = UnionOf<T>;
+    constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(U::variants)>>;
+    const Base<T>& base = v;
+    const std::size_t alt = base.index();
+    bool ok = false;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (void)((std::get<I>(U::variants).index == alt
+                  ? (ok = s.key(std::get<I>(U::variants).name()) &&
+                          write_content<Alt<T, I>>(s, std::get<std::get<I>(U::variants).index>(base)),
+                     true)
+                  : false) ||
+             ...);
+    }(std::make_index_sequence<N>{});
+    return ok;
+  }
+  template <class A, class Sink>
+  static bool write_content(Sink& s, const A& value) {
+    if constexpr (is_unit<A>) {
+      return s.null();
+    } else {
+      return Family<A>::write(s, value);
+    }
+  }
+
   template <class T, std::size_t I, class Sink>
   static bool write_variant(Sink& s, const Alt<T, I>& value) {
     using U = UnionOf<T>;
@@ -117,6 +145,11 @@ struct DeclaredWriter {
     } else if constexpr (tagging == Tagging::internal) {
       if constexpr (is_unit<A>) {
         return s.begin_map(1) && s.key(U::tag) && s.str(name) && s.end_map();
+      } else if constexpr (TaggedUnion<A>) {
+        // An externally tagged union: its one entry (name and content) follows the tag.
+        static_assert(tagging_of<A>() == Tagging::external,
+                      "an internally tagged variant holds a record or an externally tagged union");
+        return s.begin_map(2) && s.key(U::tag) && s.str(name) && write_union_entry(s, value) && s.end_map();
       } else {
         static_assert(Record<A>, "an internally tagged variant holds a record");
         return s.begin_map(1 + count_entries(value)) && s.key(U::tag) && s.str(name) && write_entries(s, value) &&

@@ -1,7 +1,8 @@
 #pragma once
 // Buffered content: a node read ahead of knowing its type, keeping the kind of every scalar (null,
-// boolean, integer, floating point, text) and the order of sequence items and mapping entries,
-// repeated keys included. Untagged and internally tagged unions and collected unknown keys read
+// boolean, integer, floating point, text), the width of every integer (YAML gives 64 bits; Python
+// values the smallest of 8, 16, 32 and 64 that holds the number, and identifiers accept positions
+// only of some widths) and the order of sequence items and mapping entries, repeated keys included. Untagged and internally tagged unions and collected unknown keys read
 // from it; so do records built from Python values. Readers of buffered content report bare
 // messages; the direct reader that buffered the node places them.
 #include <cstdint>
@@ -25,14 +26,19 @@ class Content {
     c.b_ = v;
     return c;
   }
-  static Content u64(std::uint64_t v) {
+  static Content u64(std::uint64_t v) { return unsigned_integer(v, 64); }
+  static Content i64(std::int64_t v) { return signed_integer(v, 64); }
+  // An integer of the given width in bits (8, 16, 32 or 64).
+  static Content unsigned_integer(std::uint64_t v, std::uint8_t bits) {
     Content c(Kind::U64);
     c.u_ = v;
+    c.bits_ = bits;
     return c;
   }
-  static Content i64(std::int64_t v) {
+  static Content signed_integer(std::int64_t v, std::uint8_t bits) {
     Content c(Kind::I64);
     c.i_ = v;
+    c.bits_ = bits;
     return c;
   }
   static Content f64(double v) {
@@ -67,6 +73,8 @@ class Content {
   [[nodiscard]] std::uint64_t u64() const { return u_; }
   [[nodiscard]] std::int64_t i64() const { return i_; }
   [[nodiscard]] double f64() const { return f_; }
+  // The width of an integer (U64, I64) in bits.
+  [[nodiscard]] std::uint8_t bits() const { return bits_; }
   [[nodiscard]] const std::string& text() const { return text_; }
   [[nodiscard]] std::string& text() { return text_; }
 
@@ -87,6 +95,7 @@ class Content {
   explicit Content(Kind k) : kind_(k) {}
   Kind kind_ = Kind::Unit;
   bool b_ = false;
+  std::uint8_t bits_ = 64;
   std::uint64_t u_ = 0;
   std::int64_t i_ = 0;
   double f_ = 0;
