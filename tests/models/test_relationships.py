@@ -121,7 +121,10 @@ YAML_REFUSED = [
      "models[0].relates-to[0]: duplicate field `relationship-type` at line 5 column 7"),
     ("- {relationship-type: {a: b}}",
      "models[0].relates-to[0].relationship-type: invalid type: map, expected variant identifier at line 5 column 27"),
-    ("- {relationship-type: 5}", "models[0].relates-to[0]: unknown variant `5`, expected one of `Reference`, `Derived`, `GlossaryTerm` at line 5 column 7"),
+    # The tag value is read where it stands: its failures carry the tag key.
+    ("- {relationship-type: 5}",
+     "models[0].relates-to[0].relationship-type: unknown variant `5`, expected one of `Reference`, `Derived`, "
+     "`GlossaryTerm` at line 5 column 27"),
     ("- {relationship-type: Reference, 1: {name: a}}", None),
     ("- {relationship-type: Reference, -1: {name: a}}",
      "models[0].relates-to[0]: invalid type: integer `-1`, expected variant identifier at line 5 column 7"),

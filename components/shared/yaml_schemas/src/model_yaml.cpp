@@ -6,7 +6,8 @@
 #include "decode_errors/messages.hpp"
 #include "yaml_schemas/common/limit.hpp"
 #include "yaml_schemas/data_type_yaml.hpp"
-#include "yaml_schemas/relationships_yaml.hpp"
+#include "yaml_schemas/relationships/relationship_types_schema.hpp"
+#include "yaml_schemas/relationships/semantic_tags_schema.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -158,11 +159,11 @@ Result<Rec> read_field_like(Cursor& c) {
         case 3: return value_into(e, rec.metadata, [](Cursor& vc) { return vc.optional(read_field_metadata); });
         case 4:
           return value_into(e, rec.relates_to, [](Cursor& vc) {
-            return read_list<AttributeRelationshipType>(vc, read_attribute_relationship_yaml);
+            return read_list<AttributeRelationshipType>(vc, records::Schema<AttributeRelationshipType>::read);
           });
         case 5:
           return value_into(e, rec.semantic_tags, [](Cursor& vc) {
-            return vc.optional([](Cursor& lc) { return read_list<SemanticTag>(lc, read_semantic_tag_yaml); });
+            return vc.optional([](Cursor& lc) { return read_list<SemanticTag>(lc, records::Schema<SemanticTag>::read); });
           });
         default:
           if constexpr (is_field) return value_into(e, rec.name, optional_text);
@@ -261,7 +262,7 @@ Result<Model> read_model_yaml(Cursor& c) {
         case 4: return value_into(e, model.metadata, [](Cursor& vc) { return vc.optional(read_model_metadata_yaml); });
         default:
           return value_into(e, model.relates_to,
-                            [](Cursor& vc) { return read_list<ModelRelationshipType>(vc, read_model_relationship_yaml); });
+                            [](Cursor& vc) { return read_list<ModelRelationshipType>(vc, records::Schema<ModelRelationshipType>::read); });
       }
     });
     if (!s) return yaml::fail(std::move(s.error()));

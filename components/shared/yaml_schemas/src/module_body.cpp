@@ -9,7 +9,9 @@
 #include "yaml_schemas/py_model.hpp"
 #include "yaml_schemas/py_models_text.hpp"
 #include "yaml_schemas/py_sampling.hpp"
-#include "yaml_schemas/py_semantic_tags.hpp"
+#include "yaml_schemas/relationships/py_references.hpp"
+#include "yaml_schemas/relationships/py_relationship_types.hpp"
+#include "yaml_schemas/relationships/py_semantic_tags.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -29,15 +31,19 @@ py::Status register_yaml_schemas(PyObject* module) {
       !s)
     return s;
   if (auto s = py::register_class<Attribute>(module); !s) return s;
-  // AttributePath
+  if (auto s = py::register_class<AttributePath>(module); !s) return s;
   if (auto s = py::register_class<ComplexType>(module); !s) return s;
   // CustomContract, CustomContractCompute, CustomPythonContract
   if (auto s = py::register_class<DataModel>(module); !s) return s;
   if (auto s = py::register_class<DataModelReference>(module); !s) return s;
   if (auto s = py::register_class<DataModelVisibility>(module); !s) return s;
-  // DataProductMetadata, DataProductAttributeReference, DataProductModelReference,
-  // DataQualityContract, AttributeRelationshipType, GlossaryTermReference, DataTrigger,
-  // DataTriggerMetadata, DataTriggerTypes
+  // DataProductMetadata
+  if (auto s = py::register_class<DataProductAttributeReference>(module); !s) return s;
+  if (auto s = py::register_class<DataProductModelReference>(module); !s) return s;
+  // DataQualityContract
+  if (auto s = py::register_class<AttributeRelationshipType>(module); !s) return s;
+  if (auto s = py::register_class<GlossaryTermReference>(module); !s) return s;
+  // DataTrigger, DataTriggerMetadata, DataTriggerTypes
   if (auto s = py::register_class<DataType>(module); !s) return s;
   // Documentation
   if (auto s = py::register_class<DurationUnit>(module); !s) return s;
@@ -50,15 +56,19 @@ py::Status register_yaml_schemas(PyObject* module) {
   // MetadataLink, MetadataLinkCategory
   if (auto s = py::register_class<Model>(module); !s) return s;
   if (auto s = py::register_class<ModelMetadata>(module); !s) return s;
-  // ModelAttributeReference, ModelModelReference, ModelRelationshipType,
-  // DataProductRelationshipType
+  if (auto s = py::register_class<ModelAttributeReference>(module); !s) return s;
+  if (auto s = py::register_class<ModelModelReference>(module); !s) return s;
+  if (auto s = py::register_class<ModelRelationshipType>(module); !s) return s;
+  if (auto s = py::register_class<DataProductRelationshipType>(module); !s) return s;
   if (auto s = py::register_class<Models>(module); !s) return s;
   // FailureMode, NamedExecutor
   if (auto s = py::register_class<OpaqueConfig>(module); !s) return s;
   // OrchestrationConfig, Output, Policy, PolicyPrincipal, PolicyResource, PolicyResourceTypes
   if (auto s = py::register_class<PrimitiveType>(module); !s) return s;
-  // Promises, ReferenceAttributeRelationship, ReferenceModelRelationship, Relationship, Predicate,
-  // RpcFunction, RpcFunctionPromises, RpcOutput, RpcOutputPort
+  // Promises
+  if (auto s = py::register_class<ReferenceAttributeRelationship>(module); !s) return s;
+  if (auto s = py::register_class<ReferenceModelRelationship>(module); !s) return s;
+  // Relationship, Predicate, RpcFunction, RpcFunctionPromises, RpcOutput, RpcOutputPort
   if (auto s = py::register_class<Sampling>(module); !s) return s;
   if (auto s = py::register_class<SamplingMethod>(module); !s) return s;
   // ScheduledTrigger

@@ -2,8 +2,8 @@
 
 #include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_metadata.hpp"
-#include "yaml_schemas/py_relationships.hpp"
-#include "yaml_schemas/py_semantic_tags.hpp"
+#include "yaml_schemas/relationships/py_relationship_types.hpp"
+#include "yaml_schemas/relationships/py_semantic_tags.hpp"
 
 namespace kvt::yaml_schemas {
 

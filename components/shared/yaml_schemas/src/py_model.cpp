@@ -4,7 +4,7 @@
 #include "yaml_schemas/py_field.hpp"
 #include "yaml_schemas/py_model_reader.hpp"
 #include "records/python_class.hpp"
-#include "yaml_schemas/py_relationships.hpp"
+#include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/py_sampling.hpp"
 
 namespace kvt::yaml_schemas {

@@ -6,7 +6,8 @@
 #include "decode_errors/messages.hpp"
 #include "yaml_schemas/common/limit.hpp"
 #include "yaml_schemas/data_type_bridge.hpp"
-#include "yaml_schemas/py_relationship_reader.hpp"
+#include "yaml_schemas/relationships/relationship_types_schema.hpp"
+#include "yaml_schemas/relationships/semantic_tags_schema.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -169,14 +170,14 @@ R<Rec> field_like_from_view(MappingView& view) {
         break;
       }
       case 4: {
-        auto l = list_from_py<AttributeRelationshipType>(value, attribute_relationship_from_py);
+        auto l = list_from_py<AttributeRelationshipType>(value, records::Schema<AttributeRelationshipType>::from_py);
         if (!l) return failed(std::move(l.error()));
         rec.relates_to = std::move(*l);
         break;
       }
       case 5: {
         if (value == Py_None) break;
-        auto l = list_from_py<SemanticTag>(value, semantic_tag_from_py);
+        auto l = list_from_py<SemanticTag>(value, records::Schema<SemanticTag>::from_py);
         if (!l) return failed(std::move(l.error()));
         rec.semantic_tags = std::move(*l);
         break;
@@ -332,7 +333,7 @@ records::PyRead<Model> model_from_py_dict(PyObject* obj) {
         break;
       }
       default: {
-        auto l = list_from_py<ModelRelationshipType>(value, model_relationship_from_py);
+        auto l = list_from_py<ModelRelationshipType>(value, records::Schema<ModelRelationshipType>::from_py);
         if (!l) return failed(std::move(l.error()));
         m.relates_to = std::move(*l);
         break;

@@ -9,8 +9,8 @@
 #include "stable_hash/siphash.hpp"
 #include "yaml_schemas/data_type.hpp"
 #include "yaml_schemas/ordered_map.hpp"
-#include "yaml_schemas/relationships.hpp"
-#include "yaml_schemas/semantic_tags.hpp"
+#include "yaml_schemas/relationships/relationship_types.hpp"
+#include "yaml_schemas/relationships/semantic_tags.hpp"
 
 namespace kvt::yaml_schemas {
 

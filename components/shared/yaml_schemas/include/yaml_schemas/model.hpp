@@ -9,7 +9,7 @@
 
 #include "yaml_schemas/field.hpp"
 #include "yaml_schemas/ordered_map.hpp"
-#include "yaml_schemas/relationships.hpp"
+#include "yaml_schemas/relationships/relationship_types.hpp"
 #include "yaml_schemas/sampling.hpp"
 
 namespace kvt::yaml_schemas {

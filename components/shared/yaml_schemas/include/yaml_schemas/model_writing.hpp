@@ -12,6 +12,8 @@
 
 #include "yaml_schemas/field.hpp"
 #include "yaml_schemas/model.hpp"
+#include "yaml_schemas/relationships/relationship_types_schema.hpp"
+#include "yaml_schemas/relationships/semantic_tags_schema.hpp"
 
 namespace kvt::yaml_schemas::writing {
 
@@ -32,70 +34,36 @@ bool write_constraints(S& s, const FieldConstraints& c) {
   return s.end_map();
 }
 
+// A model writer's sink seen as a record-framework sink, for the records declared there.
 template <class S>
-bool write_path(S& s, const AttributePath& path) {
-  if (!s.begin_seq(path.values.size())) return false;
-  for (const std::string& v : path.values)
-    if (!s.text(v)) return false;
-  return s.end_seq();
-}
+struct AsFrameworkSink {
+  S& s;
+  bool begin_map(size_t n) { return s.begin_map(n); }
+  bool end_map() { return s.end_map(); }
+  bool begin_seq(size_t n) { return s.begin_seq(n); }
+  bool end_seq() { return s.end_seq(); }
+  bool key(std::string_view k) { return s.key(k); }
+  bool str(std::string_view v) { return s.text(v); }
+  bool boolean(bool v) { return s.boolean(v); }
+  bool u64(std::uint64_t v) { return s.unsigned_integer(v); }
+  bool null() { return s.null(); }
+};
 
-template <class S>
-bool write_glossary_term_entries(S& s, const GlossaryTermReference& t) {
-  if (!s.key("name") || !s.text(t.name)) return false;
-  if (!s.key("term-id") || !s.text(t.term_id)) return false;
-  if (t.term_value && (!s.key("term-value") || !s.text(*t.term_value))) return false;
-  return true;
-}
-
-inline size_t glossary_term_entries(const GlossaryTermReference& t) { return 2 + t.term_value.has_value(); }
-
-template <class S>
-bool write_selector(S& s, const ReferenceModelRelationship& r) {
-  if (const auto* dp = std::get_if<DataProductModelReference>(&r.target)) {
-    return s.key("data-product") && s.begin_map(2) && s.key("name") && s.text(dp->name) && s.key("output") &&
-           s.text(dp->output) && s.end_map();
-  }
-  const auto& m = std::get<ModelModelReference>(r.target);
-  return s.key("model") && s.begin_map(1) && s.key("name") && s.text(m.name) && s.end_map();
-}
-
-template <class S>
-bool write_selector(S& s, const ReferenceAttributeRelationship& r) {
-  if (const auto* dp = std::get_if<DataProductAttributeReference>(&r.target)) {
-    return s.key("data-product") && s.begin_map(3) && s.key("attribute") && write_path(s, dp->attribute) &&
-           s.key("name") && s.text(dp->name) && s.key("output") && s.text(dp->output) && s.end_map();
-  }
-  const auto& m = std::get<ModelAttributeReference>(r.target);
-  return s.key("model") && s.begin_map(2) && s.key("attribute") && write_path(s, m.attribute) && s.key("name") &&
-         s.text(m.name) && s.end_map();
-}
-
-// One relationship: `relationship-type` first, then the target's own keys.
-template <class S, class Selector>
-bool write_relationship(S& s, const RelationshipType<Selector>& r) {
-  const auto* term = std::get_if<GlossaryTermReference>(&r.target);
-  if (!s.begin_map(1 + (term ? glossary_term_entries(*term) : 1))) return false;
-  if (!s.key("relationship-type") || !s.text(relationship_kind_name(r.kind))) return false;
-  if (term ? !write_glossary_term_entries(s, *term) : !write_selector(s, std::get<Selector>(r.target))) return false;
-  return s.end_map();
+// `relates-to` and `semantic-tags`: the key, then the list in the form their declarations give.
+template <class S, class T>
+bool write_declared_list(S& s, std::string_view key, const std::vector<T>& list) {
+  AsFrameworkSink<S> f{s};
+  return s.key(key) && records::Schema<std::vector<T>>::write(f, list);
 }
 
 template <class S, class T>
 bool write_relates_to(S& s, const std::vector<T>& list) {
-  if (!s.key("relates-to") || !s.begin_seq(list.size())) return false;
-  for (const T& r : list)
-    if (!write_relationship(s, r)) return false;
-  return s.end_seq();
+  return write_declared_list(s, "relates-to", list);
 }
 
 template <class S>
 bool write_semantic_tags(S& s, const std::vector<SemanticTag>& tags) {
-  if (!s.key("semantic-tags") || !s.begin_seq(tags.size())) return false;
-  for (const SemanticTag& t : tags)
-    if (!s.begin_map(2) || !s.key("key") || !s.text(t.key) || !s.key("value") || !s.text(t.value) || !s.end_map())
-      return false;
-  return s.end_seq();
+  return write_declared_list(s, "semantic-tags", tags);
 }
 
 // Field and Attribute: constraints, data-type, description, metadata, [name,] relates-to,

@@ -1,15 +1,6 @@
-#include "yaml_schemas/relationships.hpp"
+#include "yaml_schemas/relationships/relationship_types.hpp"
 
 namespace kvt::yaml_schemas {
-
-const char* relationship_kind_name(RelationshipKind kind) {
-  switch (kind) {
-    case RelationshipKind::Reference: return "Reference";
-    case RelationshipKind::Derived: return "Derived";
-    case RelationshipKind::GlossaryTerm: return "GlossaryTerm";
-  }
-  return "";
-}
 
 namespace {
 
@@ -27,22 +18,22 @@ void write_path(hash::SipHasher& h, const AttributePath& p) {
 }  // namespace
 
 void write_hash_input(hash::SipHasher& h, const AttributeRelationshipType& r) {
-  write_u64(h, static_cast<std::uint64_t>(r.kind));
-  if (const auto* term = std::get_if<GlossaryTermReference>(&r.target)) {
+  write_u64(h, r.index());
+  if (const auto* term = std::get_if<GlossaryTermReference>(&r)) {
     h.write_str(term->name);
     h.write_str(term->term_id);
     write_u64(h, term->term_value ? 1 : 0);
     if (term->term_value) h.write_str(*term->term_value);
     return;
   }
-  const auto& selector = std::get<ReferenceAttributeRelationship>(r.target);
-  write_u64(h, selector.target.index());
-  if (const auto* dp = std::get_if<DataProductAttributeReference>(&selector.target)) {
+  const auto& selector = r.index() == 0 ? std::get<0>(r) : std::get<1>(r);
+  write_u64(h, selector.index());
+  if (const auto* dp = std::get_if<DataProductAttributeReference>(&selector)) {
     write_path(h, dp->attribute);
     h.write_str(dp->name);
     h.write_str(dp->output);
   } else {
-    const auto& m = std::get<ModelAttributeReference>(selector.target);
+    const auto& m = std::get<ModelAttributeReference>(selector);
     write_path(h, m.attribute);
     h.write_str(m.name);
   }

@@ -1,4 +1,4 @@
-#include "yaml_schemas/py_semantic_tags.hpp"
+#include "yaml_schemas/relationships/py_semantic_tags.hpp"
 
 namespace kvt::py {
 

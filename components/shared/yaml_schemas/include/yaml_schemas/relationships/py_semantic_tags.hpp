@@ -1,6 +1,6 @@
 #pragma once
 #include "python_binding/class.hpp"
-#include "yaml_schemas/semantic_tags.hpp"
+#include "yaml_schemas/relationships/semantic_tags.hpp"
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::SemanticTagKey> {

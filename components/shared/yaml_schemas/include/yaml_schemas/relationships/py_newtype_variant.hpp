@@ -1,0 +1,37 @@
+#pragma once
+// Variant classes of the schema's tagged unions that hold one value (`_0`): a constructor taking
+// the payload's class, a read-only `_0` returning a new object made from a copy, length 1 and
+// item 0. The union U derives from std::variant; I is the alternative the class stands for.
+#include <utility>
+
+#include "python_binding/union.hpp"
+
+namespace kvt::py {
+
+template <class U, std::size_t I>
+using NewtypePayload = std::variant_alternative_t<I, typename U::variant>;
+
+template <class U, std::size_t I>
+Result<U> make_newtype_variant(const Args& args) {
+  auto v = args.get<NewtypePayload<U, I>>(0);
+  if (!v) return fail(std::move(v.error()));
+  return U(std::in_place_index<I>, std::move(*v));
+}
+
+template <class U, std::size_t I>
+Result<Ref> newtype_variant_payload(const U& value) {
+  // Only an instance of the variant's own class reaches `_0`, so the alternative always matches.
+  return Convert<NewtypePayload<U, I>>::to_python(std::get<I>(value));
+}
+
+// The definition of the variant class `name` of U for alternative I; `Self` returns it.
+template <class U, std::size_t I, ClassDef& (*Self)()>
+ClassDef newtype_variant_def(const char* name) {
+  ClassDef d = variant_def<U>(name, {"_0"});
+  d.text_signature = "(_0)";
+  d.constructor = &variant_constructor<U, Self, &make_newtype_variant<U, I>>;
+  add_tuple_variant_members<U, &newtype_variant_payload<U, I>>(d);
+  return d;
+}
+
+}  // namespace kvt::py
