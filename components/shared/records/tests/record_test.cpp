@@ -162,6 +162,28 @@ TEST(BufferedReading, MapsSequencesAndTypedScalars) {
   EXPECT_EQ(attr.error().text(), "invalid type: integer `7`, expected a string");
 }
 
+TEST(BufferedReading, PositionsAndBytesAsIdentifiers) {
+  using yaml::Content;
+  auto read = [](Content key) {
+    return records::Schema<Sampling>::read_buffered(Content::map({std::move(key), Content::string("head")}));
+  };
+  // Positions are unsigned integers of 8 or 64 bits; Python values give the other widths too.
+  EXPECT_TRUE(read(Content::unsigned_integer(1, 8)));
+  EXPECT_TRUE(read(Content::u64(1)));
+  EXPECT_EQ(read(Content::unsigned_integer(1, 16)).error().text(), "invalid type: integer `1`, expected field identifier");
+  EXPECT_EQ(read(Content::unsigned_integer(1, 32)).error().text(), "invalid type: integer `1`, expected field identifier");
+  EXPECT_EQ(read(Content::signed_integer(1, 8)).error().text(), "invalid type: integer `1`, expected field identifier");
+  // Bytes name a field like text; as a value they are text when they are UTF-8.
+  EXPECT_TRUE(read(Content::bytes("method")));
+  auto text = records::Schema<std::string>::read_buffered(Content::bytes("caf\xC3\xA9"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "caf\xC3\xA9");
+  EXPECT_EQ(records::Schema<std::string>::read_buffered(Content::bytes("\xFF")).error().text(),
+            "invalid value: byte array, expected a string");
+  // A width is part of the value.
+  EXPECT_NE(Content::unsigned_integer(1, 8), Content::u64(1));
+}
+
 TEST(Unions, ExternallyTagged) {
   auto unit = records::read_yaml<Shape>("None");
   ASSERT_TRUE(unit);
