@@ -2,10 +2,9 @@
 
 #include "python_binding/enum.hpp"
 #include "records/python_class.hpp"
+#include "records/python_methods.hpp"
 #include "test_records.hpp"
 
-// A record's Python class built from the framework's pieces: constructor parameters in their own
-// order, properties, to_dict, to_yaml and from_dict.
 namespace kvt::py {
 
 using test_records::Attribute;
@@ -22,31 +21,24 @@ struct Binding<Method> {
 };
 
 template <>
-struct Binding<Sampling> {
-  static ClassDef& def();
-};
-
-namespace {
-
-py::Result<py::Ref> sampling_from_dict(const Args& args) { return records::from_py_object<Sampling>(args[0]); }
-
-}  // namespace
-
-ClassDef& Binding<Sampling>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<Sampling>("Sampling");
-    d.text_signature = "(method, limit=None)";
-    d.constructor =
-        &constructor<Sampling, &records::construct<Sampling, records::param<&Sampling::method>, records::param<&Sampling::limit>>>;
-    d.properties = {records::property<&Sampling::limit>("limit"), records::readonly_property<&Sampling::method>("method")};
-    d.methods = {records::to_dict_method<Sampling>(d), records::to_yaml_method<Sampling>(d),
-                 static_method<Sampling, "from_dict", "(value)", &sampling_from_dict>(d)};
-    return d;
-  }());
-  return def;
-}
+struct Binding<Sampling> : records::PyClass<Sampling> {};
 
 }  // namespace kvt::py
+
+// A record's Python class declared as a table: constructor parameters in their own order,
+// properties, to_dict, to_yaml and from_dict.
+template <>
+struct kvt::records::PyClassOf<test_records::Sampling> {
+  using Sampling = test_records::Sampling;
+  static constexpr std::string_view name = "Sampling";
+  static constexpr auto params = std::tuple{param<&Sampling::method>("method"), param<&Sampling::limit>("limit").default_none()};
+  static constexpr auto properties =
+      std::tuple{property<&Sampling::limit>("limit"), property<&Sampling::method>("method").read_only()};
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {to_dict_method<Sampling>(d), to_yaml_method<Sampling>(d), from_dict_method<Sampling, "(value)">(d)};
+  }
+};
+
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "yaml_schemas/py_model.hpp"
 #include "records/py_read.hpp"
+#include "records/python_class.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -91,25 +92,10 @@ py::Result<json::Value> to_json_value(PyObject* obj, int depth) {
   return py::fail(records::PyReadError::unsupported_type(obj).into_python());
 }
 
-py::Result<DataModel> make_data_model(const py::Args& args) {
-  DataModel dm;
-  auto url = args.get<DataModelReference>(0);
-  if (!url) return py::fail(std::move(url.error()));
-  dm.url = std::move(*url);
-  auto visibility = args.optional<DataModelVisibility>(1);
-  if (!visibility) return py::fail(std::move(visibility.error()));
-  dm.visibility = *visibility;
-  auto when = args.optional<std::string>(2);
-  if (!when) return py::fail(std::move(when.error()));
-  dm.when = std::move(*when);
-  if (args[3] != nullptr && args[3] != Py_None) {
-    // Metadata failures carry no argument prefix.
-    auto md = py_mapping_to_json_object(args[3]);
-    if (!md) return py::fail(std::move(md.error()));
-    dm.metadata = std::move(*md);
-  }
-  return dm;
-}
+// Metadata failures carry no argument prefix.
+struct MetadataObject {
+  static py::Result<json::Object> extract(PyObject* obj) { return mapping_to_object(obj, 0); }
+};
 
 }  // namespace
 
@@ -122,22 +108,34 @@ py::Result<py::Ref> data_model_reference_into_py(DataModelReference value) { ret
 
 }  // namespace kvt::yaml_schemas
 
+namespace kvt::records {
+
+using yaml_schemas::DataModel;
+
+template <>
+struct PyClassOf<DataModel> {
+  static constexpr std::string_view name = "DataModel";
+  static constexpr std::string_view doc =
+      "Output model with optional intra-model dependency expression.\n"
+      "\n"
+      "The `when` field allows specifying dependencies on other models within the same\n"
+      "data product using expressions like `completed(\"model_a\")` or\n"
+      "`and(completed(\"model_a\"), completed(\"model_b\"))`.";
+  static constexpr auto params = std::tuple{
+      param<&DataModel::url>("url"),
+      param<&DataModel::visibility>("visibility").default_none(),
+      param<&DataModel::when>("when").default_none(),
+      param<&DataModel::metadata, yaml_schemas::MetadataObject>("metadata")
+          .default_none()
+          .none_is_default()
+          .unprefixed_errors(),
+  };
+};
+
+}  // namespace kvt::records
+
 namespace kvt::py {
 
-ClassDef& Binding<yaml_schemas::DataModel>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<yaml_schemas::DataModel>("DataModel");
-    d.text_signature = "(url, visibility=None, when=None, metadata=None)";
-    d.doc =
-        "Output model with optional intra-model dependency expression.\n"
-        "\n"
-        "The `when` field allows specifying dependencies on other models within the same\n"
-        "data product using expressions like `completed(\"model_a\")` or\n"
-        "`and(completed(\"model_a\"), completed(\"model_b\"))`.";
-    d.constructor = &constructor<yaml_schemas::DataModel, &yaml_schemas::make_data_model>;
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<yaml_schemas::DataModel>::def() { return records::PyClass<yaml_schemas::DataModel>::def(); }
 
 }  // namespace kvt::py

@@ -29,56 +29,6 @@ using yaml_schemas::Models;
 
 namespace {
 
-Result<DataModelReference> make_reference(const Args& args) {
-  auto text = args.get<std::string>(0);
-  if (!text) return fail(std::move(text.error()));
-  auto checked = yaml_schemas::check_model_name(std::move(*text));
-  if (!checked) return fail(exception_from_message(std::move(checked.error())));
-  return std::move(*checked);
-}
-
-Result<ModelMetadata> make_metadata(const Args& args) {
-  auto collection = args.optional<bool>(0);
-  if (!collection) return fail(std::move(collection.error()));
-  auto deprecated = args.optional<bool>(1);
-  if (!deprecated) return fail(std::move(deprecated.error()));
-  return ModelMetadata{*collection, *deprecated};
-}
-
-Result<Model> make_model(const Args& args) {
-  Model m;
-  auto attributes = args.get<yaml_schemas::OrderedMap<Attribute>>(0);
-  if (!attributes) return fail(std::move(attributes.error()));
-  m.attributes = std::move(*attributes);
-  auto name = args.get<DataModelReference>(1);
-  if (!name) return fail(std::move(name.error()));
-  m.name = std::move(*name);
-  auto description = args.optional<std::string>(2);
-  if (!description) return fail(std::move(description.error()));
-  m.description = std::move(*description);
-  auto sampling = args.optional<yaml_schemas::Sampling>(3);
-  if (!sampling) return fail(std::move(sampling.error()));
-  m.sampling = *sampling;
-  auto metadata = args.optional<ModelMetadata>(4);
-  if (!metadata) return fail(std::move(metadata.error()));
-  m.metadata = *metadata;
-  // None gives no relationships here; the property setter refuses it.
-  if (args[5] != Py_None) {
-    auto relates_to = args.get<std::vector<ModelRelationshipType>>(5);
-    if (!relates_to) return fail(std::move(relates_to.error()));
-    m.relates_to = std::move(*relates_to);
-  }
-  return m;
-}
-
-Result<Models> make_models(const Args& args) {
-  auto api_version = args.get<std::string>(0);
-  if (!api_version) return fail(std::move(api_version.error()));
-  auto models = args.get<std::vector<Model>>(1);
-  if (!models) return fail(std::move(models.error()));
-  return Models{std::move(*api_version), std::move(*models)};
-}
-
 Result<Ref> from_dict(const Args& args) {
   auto model = yaml_schemas::model_from_py_dict(args[0]);
   if (!model) return fail(std::move(model.error()).into_python());
@@ -95,66 +45,90 @@ Result<Ref> to_yaml(const Models& models) {
 
 }  // namespace
 
-ClassDef& Binding<DataModelReference>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DataModelReference>("DataModelReference");
-    d.text_signature = "(url)";
-    d.doc = "Name of the data model";
-    d.constructor = &constructor<DataModelReference, &make_reference>;
-    d.properties = {member_property<&DataModelReference::name>("name")};
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<ModelMetadata>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<ModelMetadata>("ModelMetadata");
-    d.text_signature = "(document_collection, deprecated)";
-    d.constructor = &constructor<ModelMetadata, &make_metadata>;
-    d.properties = {member_property<&ModelMetadata::document_collection>("document_collection"),
-                    member_property<&ModelMetadata::deprecated>("deprecated")};
-    return d;
-  }());
-  return def;
-}
-
 ClassDef& Binding<DataModelVisibility>::def() {
   static ClassDef& def =
       *new ClassDef(enum_class_def<DataModelVisibility>("DataModelVisibility", {.identity = true}));
   return def;
 }
 
-ClassDef& Binding<Model>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<Model>("Model");
-    d.text_signature = "(attributes, name, description, sampling, metadata, relates_to)";
-    d.doc = "A single Korvanta model";
-    d.constructor = &constructor<Model, &make_model>;
-    d.properties = {
-        member_property<&Model::attributes>("attributes", "Attributes (columns/fields) that exist within this data model."),
-        member_property<&Model::description>("description"),
-        member_property<&Model::name>("name"),
-        member_property<&Model::sampling>("sampling"),
-        member_property<&Model::metadata>("metadata"),
-        member_property<&Model::relates_to>("relates_to"),
-    };
-    d.methods = {static_method<Model, "from_dict", "(dict)", &from_dict>(d)};
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::py
 
-ClassDef& Binding<Models>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<Models>("Models");
-    d.text_signature = "(api_version, models)";
-    d.doc = "Korvanta runtime Models";
-    d.constructor = &constructor<Models, &make_models>;
-    d.methods = {noargs_method<Models, "to_dict", &to_dict>(d), noargs_method<Models, "to_yaml", &to_yaml>(d)};
-    return d;
-  }());
-  return def;
-}
+namespace kvt::records {
+
+using yaml_schemas::DataModelReference;
+using yaml_schemas::Model;
+using yaml_schemas::ModelMetadata;
+using yaml_schemas::Models;
+
+template <>
+struct PyClassOf<DataModelReference> {
+  static constexpr std::string_view name = "DataModelReference";
+  static constexpr std::string_view doc = "Name of the data model";
+  static constexpr auto params = std::tuple{param<&DataModelReference::name>("url")};
+  static constexpr auto properties = std::tuple{property<&DataModelReference::name>("name")};
+  static py::Result<DataModelReference> validate(DataModelReference ref) {
+    auto checked = yaml_schemas::check_model_name(std::move(ref.name));
+    if (!checked) return py::fail(py::exception_from_message(std::move(checked.error())));
+    return std::move(*checked);
+  }
+};
+
+template <>
+struct PyClassOf<ModelMetadata> {
+  static constexpr std::string_view name = "ModelMetadata";
+  static constexpr auto params = std::tuple{
+      param<&ModelMetadata::document_collection>("document_collection"),
+      param<&ModelMetadata::deprecated>("deprecated"),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&ModelMetadata::document_collection>("document_collection"),
+      property<&ModelMetadata::deprecated>("deprecated"),
+  };
+};
+
+template <>
+struct PyClassOf<Model> {
+  static constexpr std::string_view name = "Model";
+  static constexpr std::string_view doc = "A single Korvanta model";
+  static constexpr auto params = std::tuple{
+      param<&Model::attributes>("attributes"),
+      param<&Model::name>("name"),
+      param<&Model::description>("description"),
+      param<&Model::sampling>("sampling"),
+      param<&Model::metadata>("metadata"),
+      // None gives no relationships here; the property setter refuses it.
+      param<&Model::relates_to>("relates_to").none_is_default(),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&Model::attributes>("attributes").documented("Attributes (columns/fields) that exist within this data model."),
+      property<&Model::description>("description"),
+      property<&Model::name>("name"),
+      property<&Model::sampling>("sampling"),
+      property<&Model::metadata>("metadata"),
+      property<&Model::relates_to>("relates_to"),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::static_method<Model, "from_dict", "(dict)", &py::from_dict>(d)};
+  }
+};
+
+template <>
+struct PyClassOf<Models> {
+  static constexpr std::string_view name = "Models";
+  static constexpr std::string_view doc = "Korvanta runtime Models";
+  static constexpr auto params = std::tuple{param<&Models::api_version>("api_version"), param<&Models::models>("models")};
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::noargs_method<Models, "to_dict", &py::to_dict>(d), py::noargs_method<Models, "to_yaml", &py::to_yaml>(d)};
+  }
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<DataModelReference>::def() { return records::PyClass<DataModelReference>::def(); }
+ClassDef& Binding<ModelMetadata>::def() { return records::PyClass<ModelMetadata>::def(); }
+ClassDef& Binding<Model>::def() { return records::PyClass<Model>::def(); }
+ClassDef& Binding<Models>::def() { return records::PyClass<Models>::def(); }
 
 }  // namespace kvt::py

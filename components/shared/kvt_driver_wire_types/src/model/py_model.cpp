@@ -2,6 +2,7 @@
 #include "kvt_driver_wire_types/py_model.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "records/python_class.hpp"
 #include "py_keys.hpp"
 
 namespace kvt::wire {
@@ -12,7 +13,7 @@ using py::Result;
 
 namespace {
 
-constexpr const char* kCoreModelDoc =
+constexpr std::string_view kCoreModelDoc =
     "Represents a data product model.\n"
     "\n"
     "The model record is read permissively: keys that a wire model's top level does not define are\n"
@@ -20,33 +21,12 @@ constexpr const char* kCoreModelDoc =
     "a newer producer adds a field. Strictness belongs to the wire data type instead, whose reader\n"
     "accepts only the type names it knows.";
 
-// CoreModel(name, fields=None, description=None, sampling=None)
-Result<Model> make_core_model(const py::Args& args) {
-  Model model;
-  auto name = args.get<std::string>(0);
-  if (!name) return fail(std::move(name.error()));
-  model.name = std::move(*name);
-  if (args.given(1) && args[1] != Py_None) {
-    auto fields = extract_wire_fields(args[1]);
-    if (!fields) return fail(py::argument_error(args.name(1), std::move(fields.error())));
-    model.fields = std::move(*fields);
-  }
-  auto description = args.optional<std::string>(2);
-  if (!description) return fail(std::move(description.error()));
-  model.description = std::move(*description);
-  if (args.given(3) && args[3] != Py_None) {
-    auto sampling = extract_sampling(args[3]);
-    if (!sampling) return fail(py::argument_error(args.name(3), std::move(sampling.error())));
-    model.sampling = *sampling;
-  }
-  return model;
-}
-
-Result<Ref> model_fields(const Model& model) {
-  Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(model.fields.size())));
+// The fields as dicts, in order.
+Result<Ref> field_dicts(const std::vector<Field>& fields) {
+  Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(fields.size())));
   if (!list) return py::fail_fetched();
-  for (size_t i = 0; i < model.fields.size(); ++i) {
-    auto item = wire_field_into_py_dict(model.fields[i]);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    auto item = wire_field_into_py_dict(fields[i]);
     if (!item) return item;
     PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item->release());
   }
@@ -108,14 +88,6 @@ std::optional<bool> models_compare(const Model& a, const Model& b, int op) {
 }
 
 // Sampling(method, limit)
-Result<SamplingEntry> make_sampling(const py::Args& args) {
-  auto method = args.get<SamplingMethod>(0);
-  if (!method) return fail(std::move(method.error()));
-  auto limit = args.optional<std::uint32_t>(1);
-  if (!limit) return fail(std::move(limit.error()));
-  return SamplingEntry{*method, *limit};
-}
-
 Result<Ref> sampling_to_dict(const SamplingEntry& entry) {
   Ref d = Ref::steal(PyDict_New());
   if (!d) return py::fail_fetched();
@@ -221,6 +193,65 @@ Result<Constraints> extract_constraints(PyObject* obj) { return py::extract<Cons
 
 }  // namespace kvt::wire
 
+namespace kvt::records {
+
+using wire::Model;
+using wire::SamplingEntry;
+
+template <>
+struct PyClassOf<Model> {
+  // The fields and the sampling come as other objects, converted by their own rules.
+  struct FieldList {
+    static py::Result<std::vector<wire::Field>> extract(PyObject* obj) { return wire::extract_wire_fields(obj); }
+    static py::Result<py::Ref> to_python(const std::vector<wire::Field>& fields) { return wire::field_dicts(fields); }
+  };
+  struct SamplingObject {
+    static py::Result<SamplingEntry> extract(PyObject* obj) { return wire::extract_sampling(obj); }
+  };
+
+  static constexpr std::string_view name = "CoreModel";
+  static constexpr std::string_view module = "kvt.core._bindings";
+  static constexpr std::string_view doc = wire::kCoreModelDoc;
+  static constexpr auto params = std::tuple{
+      param<&Model::name>("name"),
+      param<&Model::fields, FieldList>("fields").default_none().none_is_default(),
+      param<&Model::description>("description").default_none(),
+      param<&Model::sampling, SamplingObject>("sampling").default_none().none_is_default(),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&Model::name>("name").read_only(),
+      property<&Model::description>("description").read_only(),
+      property<&Model::fields, FieldList>("fields").read_only(),
+      property<&Model::sampling>("sampling").read_only(),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::static_method<Model, "from_config", "(dict)", &wire::core_model_from_config>(d)};
+  }
+  static void finish(py::ClassDef& d) {
+    d.slots = {
+        {Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<Model, &wire::models_compare>)},
+        {Py_tp_hash, reinterpret_cast<void*>(&PyObject_HashNotImplemented)},
+    };
+  }
+};
+
+template <>
+struct PyClassOf<SamplingEntry> {
+  static constexpr std::string_view name = "Sampling";
+  static constexpr std::string_view module = "kvt.core._bindings";
+  static constexpr auto params =
+      std::tuple{param<&SamplingEntry::method>("method"), param<&SamplingEntry::limit>("limit")};
+  static constexpr auto properties = std::tuple{
+      property<&SamplingEntry::method>("method").read_only(),
+      property<&SamplingEntry::limit>("limit").read_only(),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::noargs_method<SamplingEntry, "to_dict", &wire::sampling_to_dict>(d)};
+  }
+};
+
+}  // namespace kvt::records
+
 namespace kvt::py {
 
 using wire::Constraints;
@@ -228,44 +259,8 @@ using wire::Model;
 using wire::SamplingEntry;
 using wire::SamplingMethod;
 
-ClassDef& Binding<Model>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<Model>("CoreModel");
-    d.module = "kvt.core._bindings";
-    d.text_signature = "(name, fields=None, description=None, sampling=None)";
-    d.doc = wire::kCoreModelDoc;
-    d.constructor = &constructor<Model, &wire::make_core_model>;
-    d.properties = {
-        readonly_member_property<&Model::name>("name"),
-        readonly_member_property<&Model::description>("description"),
-        PyGetSetDef{"fields", &getter<Model, &wire::model_fields>, nullptr, nullptr, nullptr},
-        readonly_member_property<&Model::sampling>("sampling"),
-    };
-    d.methods = {static_method<Model, "from_config", "(dict)", &wire::core_model_from_config>(d)};
-    d.slots = {
-        {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<Model, &wire::models_compare>)},
-        {Py_tp_hash, reinterpret_cast<void*>(&PyObject_HashNotImplemented)},
-    };
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<SamplingEntry>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<SamplingEntry>("Sampling");
-    d.module = "kvt.core._bindings";
-    d.text_signature = "(method, limit)";
-    d.constructor = &constructor<SamplingEntry, &wire::make_sampling>;
-    d.properties = {
-        readonly_member_property<&SamplingEntry::method>("method"),
-        readonly_member_property<&SamplingEntry::limit>("limit"),
-    };
-    d.methods = {noargs_method<SamplingEntry, "to_dict", &wire::sampling_to_dict>(d)};
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<Model>::def() { return records::PyClass<Model>::def(); }
+ClassDef& Binding<SamplingEntry>::def() { return records::PyClass<SamplingEntry>::def(); }
 
 ClassDef& Binding<SamplingMethod>::def() {
   static ClassDef& def = *new ClassDef([] {

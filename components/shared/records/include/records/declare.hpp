@@ -407,4 +407,117 @@ struct UnionTable {
   }
 };
 
+// Python classes ------------------------------------------------------------------------------------
+//
+// A record's Python class is declared beside it from the same members: the constructor's
+// parameters in the Python order (which may differ from the file order), its properties, and the
+// class's name and doc. records/python_class.hpp makes the class from it.
+//
+//   template <> struct kvt::records::PyClassOf<Sampling> {
+//     static constexpr std::string_view name = "Sampling";
+//     static constexpr auto params = std::tuple{
+//         param<&Sampling::method>("method"),
+//         param<&Sampling::limit>("limit").default_none(),      // "(method, limit=None)"
+//     };
+//     static constexpr auto properties = std::tuple{
+//         property<&Sampling::limit>("limit"), property<&Sampling::method>("method").read_only()};
+//   };
+
+// The binding layer's own conversion of the member type (py::Convert<M>).
+struct DefaultConverter {};
+
+template <auto Member, class Conv = DefaultConverter>
+struct ParamDecl {
+  using Class = typename MemberPointer<decltype(Member)>::Class;
+  using Type = typename MemberPointer<decltype(Member)>::Type;
+  using converter = Conv;
+  static constexpr auto member = Member;
+
+  std::string_view name;
+  std::string_view default_text;     // what the text signature shows after '=' ("" for none)
+  bool none_keeps_default = false;   // None leaves the member's default instead of being converted
+  bool prefixed_errors = true;       // conversion failures read "argument 'name': ..."
+
+  // Optional in the signature ("name=None"): when not given, the member keeps its default; a
+  // None given is converted (a std::optional reads it as empty).
+  [[nodiscard]] constexpr ParamDecl default_none() const { return defaults_to("None"); }
+  [[nodiscard]] constexpr ParamDecl defaults_to(std::string_view text) const {
+    ParamDecl p = *this;
+    p.default_text = text;
+    return p;
+  }
+  // None leaves the member's default (where the type itself would refuse None).
+  [[nodiscard]] constexpr ParamDecl none_is_default() const {
+    ParamDecl p = *this;
+    p.none_keeps_default = true;
+    return p;
+  }
+  // The converter's failure is raised as it is, without the argument's name.
+  [[nodiscard]] constexpr ParamDecl unprefixed_errors() const {
+    ParamDecl p = *this;
+    p.prefixed_errors = false;
+    return p;
+  }
+};
+
+template <auto Member, class Conv = DefaultConverter>
+constexpr ParamDecl<Member, Conv> param(std::string_view name) {
+  return ParamDecl<Member, Conv>{name};
+}
+
+// A property: the getter returns a new object made from a copy; the setter (unless read-only)
+// converts before it replaces ("argument 'name': ..." on failure); deleting is refused.
+template <auto Member, class Conv = DefaultConverter>
+struct PropertyDecl {
+  using Class = typename MemberPointer<decltype(Member)>::Class;
+  using Type = typename MemberPointer<decltype(Member)>::Type;
+  using converter = Conv;
+  static constexpr auto member = Member;
+
+  std::string_view name;
+  std::string_view doc;
+  bool writable = true;
+
+  [[nodiscard]] constexpr PropertyDecl read_only() const {
+    PropertyDecl p = *this;
+    p.writable = false;
+    return p;
+  }
+  [[nodiscard]] constexpr PropertyDecl documented(std::string_view text) const {
+    PropertyDecl p = *this;
+    p.doc = text;
+    return p;
+  }
+};
+
+template <auto Member, class Conv = DefaultConverter>
+constexpr PropertyDecl<Member, Conv> property(std::string_view name) {
+  return PropertyDecl<Member, Conv>{name};
+}
+
+// A Python class's table: `name`, optional `doc`, `params` (the constructor; absent: "No
+// constructor defined for X"), `properties`, and optionally `methods(def)` for the methods.
+template <class T>
+struct PyClassOf;
+
+template <class T>
+concept PyClassDeclared = requires { PyClassOf<T>::name; };
+
+// The constructor's text signature: "(method, limit=None)".
+template <class T>
+std::string text_signature_of() {
+  std::string out = "(";
+  if constexpr (requires { PyClassOf<T>::params; }) {
+    bool first = true;
+    std::apply(
+        [&](const auto&... p) {
+          ((out += first ? "" : ", ", first = false, out += p.name,
+            out += p.default_text.empty() ? std::string() : "=" + std::string(p.default_text)),
+           ...);
+        },
+        PyClassOf<T>::params);
+  }
+  return out + ")";
+}
+
 }  // namespace kvt::records

@@ -1,60 +1,71 @@
 #pragma once
-// The Python side of a declared record: constructor, properties and the conversion methods, beside
-// the record's declaration. The binding layer makes the class; these pieces fill its ClassDef.
+// The Python class of a declared record, made from its PyClassOf table (records/declare.hpp):
+// text signature, constructor, properties, and the conversion methods.
 //
-//   ClassDef& Binding<Sampling>::def() {
-//     static ClassDef& def = *new ClassDef([] {
-//       ClassDef d = class_def<Sampling>("Sampling");
-//       d.text_signature = "(limit, method)";            // the parameters, in the Python order
-//       d.constructor = &constructor<Sampling, &records::construct<Sampling,
-//           records::param<&Sampling::limit, LimitFromPy>, records::param<&Sampling::method>>>;
-//       d.properties = {records::property<&Sampling::limit>("limit"), ...};
-//       d.methods = {records::to_dict_method<Sampling>(d), records::to_yaml_method<Sampling>(d)};
-//       return d;
-//     }());
-//     return def;
-//   }
+//   template <> struct kvt::records::PyClassOf<Sampling> {
+//     static constexpr std::string_view name = "Sampling";
+//     static constexpr std::string_view doc = "How a model is sampled";
+//     static constexpr auto params = std::tuple{param<&Sampling::method>("method"),
+//                                               param<&Sampling::limit>("limit").default_none()};
+//     static constexpr auto properties = std::tuple{property<&Sampling::limit>("limit"),
+//                                                   property<&Sampling::method>("method").read_only()};
+//     static std::vector<PyMethodDef> methods(py::ClassDef& d) {   // records/python_methods.hpp
+//       return {records::to_dict_method<Sampling>(d), records::from_dict_method<Sampling, "(value)">(d)};
+//     }
+//   };
+//   template <> struct kvt::py::Binding<Sampling> : kvt::records::PyClass<Sampling> {};
 //
 // A parameter or property converts with py::Convert<M> unless a converter is named: a type with
-// `static py::Result<M> extract(PyObject*)` (and `to_python(const M&)` for properties). A parameter
-// that is not given keeps the member's default value.
+// `static py::Result<M> extract(PyObject*)` (and `to_python(const M&)` for properties). A
+// parameter that is not given keeps the member's default value. A check across the converted
+// members is `static py::Result<T> validate(T)`. A class whose constructor is a special grammar
+// gives `text_signature` and `static py::Result<T> construct(const py::Args&)` instead of `params`.
+// `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "python_binding/args.hpp"
 #include "python_binding/class.hpp"
-#include "records/io.hpp"
+#include "records/declare.hpp"
 #include "records/ordered_map.hpp"
-#include "records/record.hpp"
 
 namespace kvt::records {
 
-template <auto Member, class Conv = py::Convert<typename MemberPointer<decltype(Member)>::Type>>
-struct param {
-  using Class = typename MemberPointer<decltype(Member)>::Class;
-  using Type = typename MemberPointer<decltype(Member)>::Type;
-  using converter = Conv;
-  static constexpr auto member = Member;
-};
+template <class D>
+using converter_of = std::conditional_t<std::is_same_v<typename D::converter, DefaultConverter>,
+                                        py::Convert<typename D::Type>, typename D::converter>;
 
-// A constructor body for py::constructor<T, &construct<T, param<...>...>>: the i-th parameter of
-// the class's text signature fills the i-th param's member.
-template <class T, class... Params>
-py::Result<T> construct(const py::Args& args) {
+// The constructor from the table: parameter i of the text signature fills params[i]'s member.
+template <class T>
+py::Result<T> construct_from_params(const py::Args& args) {
   T out{};
   std::optional<py::PythonError> error;
   std::size_t i = 0;
-  (([&] {
-     if (error) return;
-     std::size_t index = i++;
-     if (!args.given(index)) return;
-     auto v = Params::converter::extract(args[index]);
-     if (!v) {
-       error.emplace(py::argument_error(args.name(index), std::move(v.error())));
-       return;
-     }
-     out.*(Params::member) = std::move(*v);
-   }()),
-   ...);
+  std::apply(
+      [&](const auto&... p) {
+        (([&] {
+           std::size_t index = i++;
+           if (error || !args.given(index)) return;
+           if (p.none_keeps_default && args[index] == Py_None) return;
+           using P = std::remove_cvref_t<decltype(p)>;
+           auto v = converter_of<P>::extract(args[index]);
+           if (!v) {
+             error.emplace(p.prefixed_errors ? py::argument_error(args.name(index), std::move(v.error()))
+                                             : std::move(v.error()));
+             return;
+           }
+           out.*(P::member) = std::move(*v);
+         }()),
+         ...);
+      },
+      PyClassOf<T>::params);
   if (error) return py::fail(std::move(*error));
-  return out;
+  if constexpr (requires { PyClassOf<T>::validate(std::move(out)); }) {
+    return PyClassOf<T>::validate(std::move(out));
+  } else {
+    return out;
+  }
 }
 
 template <auto Member, class Conv>
@@ -70,50 +81,46 @@ py::Status set_with(typename MemberPointer<decltype(Member)>::Class& self, PyObj
   return {};
 }
 
-// A read/write property: the getter returns a new object made from a copy, the setter converts
-// before it replaces ("argument 'name': ..." on failure), deleting is refused.
-template <auto Member, class Conv = py::Convert<typename MemberPointer<decltype(Member)>::Type>>
-PyGetSetDef property(const char* name, const char* doc = nullptr) {
-  using C = typename MemberPointer<decltype(Member)>::Class;
-  return PyGetSetDef{name, &py::getter<C, &get_with<Member, Conv>>, &py::setter<C, &set_with<Member, Conv>>, doc,
-                     const_cast<char*>(name)};
+template <class P>
+PyGetSetDef getset_of(const P& p, py::ClassDef& def) {
+  using C = typename P::Class;
+  using Conv = converter_of<P>;
+  const char* name = def.keep(std::string(p.name));
+  const char* doc = p.doc.empty() ? nullptr : def.keep(std::string(p.doc));
+  return PyGetSetDef{name, &py::getter<C, &get_with<P::member, Conv>>,
+                     p.writable ? &py::setter<C, &set_with<P::member, Conv>> : nullptr, doc, const_cast<char*>(name)};
 }
 
-template <auto Member, class Conv = py::Convert<typename MemberPointer<decltype(Member)>::Type>>
-PyGetSetDef readonly_property(const char* name, const char* doc = nullptr) {
-  using C = typename MemberPointer<decltype(Member)>::Class;
-  return PyGetSetDef{name, &py::getter<C, &get_with<Member, Conv>>, nullptr, doc, const_cast<char*>(name)};
+// The class definition from the table, made once.
+template <class T>
+py::ClassDef make_class_def() {
+  using C = PyClassOf<T>;
+  py::ClassDef d = py::class_def<T>(std::string(C::name));
+  if constexpr (requires { C::doc; }) d.doc = std::string(C::doc);
+  if constexpr (requires { C::module; }) d.module = std::string(C::module);
+  if constexpr (requires { C::construct; }) {
+    d.text_signature = std::string(C::text_signature);
+    d.constructor = &py::constructor<T, &C::construct>;
+  } else if constexpr (requires { C::params; }) {
+    d.text_signature = text_signature_of<T>();
+    d.constructor = &py::constructor<T, &construct_from_params<T>>;
+  }
+  if constexpr (requires { C::properties; }) {
+    std::apply([&](const auto&... p) { (d.properties.push_back(getset_of(p, d)), ...); }, C::properties);
+  }
+  if constexpr (requires { C::methods(d); }) d.methods = C::methods(d);
+  if constexpr (requires { C::finish(d); }) C::finish(d);
+  return d;
 }
 
-// to_dict(): the record's written form as Python values.
+// The binding of a declared class: `template <> struct py::Binding<T> : records::PyClass<T> {};`
 template <class T>
-py::Result<py::Ref> to_dict_body(const T& value) {
-  return to_py(value);
-}
-template <class T>
-PyMethodDef to_dict_method(py::ClassDef& def, const char* doc = nullptr) {
-  return py::noargs_method<T, "to_dict", &to_dict_body<T>>(def, doc);
-}
-
-// to_yaml(): the record as YAML text; a writer failure raises Exception "YAML serialization error: ...".
-template <class T>
-py::Result<py::Ref> to_yaml_body(const T& value) {
-  auto text = to_yaml(value);
-  if (!text) return py::fail(py::exception_from_message("YAML serialization error: " + text.error().text()));
-  return py::make_str(*text);
-}
-template <class T>
-PyMethodDef to_yaml_method(py::ClassDef& def, const char* doc = nullptr) {
-  return py::noargs_method<T, "to_yaml", &to_yaml_body<T>>(def, doc);
-}
-
-// A record read from a Python value, as a new object of its class; failures raise by their kind.
-template <class T>
-py::Result<py::Ref> from_py_object(PyObject* obj) {
-  auto v = from_py<T>(obj);
-  if (!v) return py::fail(std::move(v.error()).into_python());
-  return py::wrap<T>(std::move(*v));
-}
+struct PyClass {
+  static py::ClassDef& def() {
+    static py::ClassDef& def = *new py::ClassDef(make_class_def<T>());
+    return def;
+  }
+};
 
 }  // namespace kvt::records
 

@@ -1,5 +1,7 @@
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
 
+#include "records/python_class.hpp"
+
 namespace kvt::py {
 
 using yaml_schemas::SemanticTag;
@@ -7,41 +9,46 @@ using yaml_schemas::SemanticTagKey;
 
 namespace {
 
-Result<SemanticTagKey> make_key(const Args& args) {
-  auto value = args.get<std::string>(0);
-  if (!value) return fail(std::move(value.error()));
-  if (value->empty()) return fail(exception_from_message(yaml_schemas::kEmptySemanticTagKey));
-  return SemanticTagKey{std::move(*value)};
-}
-
-Result<SemanticTag> make_tag(const Args& args) {
-  auto key = args.get<SemanticTagKey>(0);
-  if (!key) return fail(std::move(key.error()));
-  auto value = args.get<std::string>(1);
-  if (!value) return fail(std::move(value.error()));
-  return SemanticTag{std::move(key->value), std::move(*value)};
-}
+// The key parameter takes a SemanticTagKey object and keeps its text.
+struct KeyText {
+  static Result<std::string> extract(PyObject* obj) {
+    auto key = py::extract<SemanticTagKey>(obj);
+    if (!key) return fail(std::move(key.error()));
+    return std::move(key->value);
+  }
+};
 
 }  // namespace
 
-ClassDef& Binding<SemanticTagKey>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<SemanticTagKey>("SemanticTagKey");
-    d.text_signature = "(value)";
-    d.constructor = &constructor<SemanticTagKey, &make_key>;
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::py
 
-ClassDef& Binding<SemanticTag>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<SemanticTag>("SemanticTag");
-    d.text_signature = "(key, value)";
-    d.constructor = &constructor<SemanticTag, &make_tag>;
-    return d;
-  }());
-  return def;
-}
+namespace kvt::records {
+
+using yaml_schemas::SemanticTag;
+using yaml_schemas::SemanticTagKey;
+
+template <>
+struct PyClassOf<SemanticTagKey> {
+  static constexpr std::string_view name = "SemanticTagKey";
+  static constexpr auto params = std::tuple{param<&SemanticTagKey::value>("value")};
+  static py::Result<SemanticTagKey> validate(SemanticTagKey key) {
+    if (key.value.empty()) return py::fail(py::exception_from_message(yaml_schemas::kEmptySemanticTagKey));
+    return key;
+  }
+};
+
+template <>
+struct PyClassOf<SemanticTag> {
+  static constexpr std::string_view name = "SemanticTag";
+  static constexpr auto params =
+      std::tuple{param<&SemanticTag::key, py::KeyText>("key"), param<&SemanticTag::value>("value")};
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<SemanticTagKey>::def() { return records::PyClass<SemanticTagKey>::def(); }
+ClassDef& Binding<SemanticTag>::def() { return records::PyClass<SemanticTag>::def(); }
 
 }  // namespace kvt::py

@@ -1,0 +1,49 @@
+#pragma once
+// The conversion methods every declared record's Python class may offer, written once over the
+// record's codecs: to_dict(), to_yaml() and the static from_dict(value).
+#include "python_binding/class.hpp"
+#include "records/io.hpp"
+#include "records/record.hpp"
+
+namespace kvt::records {
+
+// to_dict(): the record's written form as Python values.
+template <class T>
+py::Result<py::Ref> to_dict_body(const T& value) {
+  return to_py(value);
+}
+template <class T>
+PyMethodDef to_dict_method(py::ClassDef& def, const char* doc = nullptr) {
+  return py::noargs_method<T, "to_dict", &to_dict_body<T>>(def, doc);
+}
+
+// to_yaml(): the record as YAML text; a writer failure raises Exception "YAML serialization error: ...".
+template <class T>
+py::Result<py::Ref> to_yaml_body(const T& value) {
+  auto text = to_yaml(value);
+  if (!text) return py::fail(py::exception_from_message("YAML serialization error: " + text.error().text()));
+  return py::make_str(*text);
+}
+template <class T>
+PyMethodDef to_yaml_method(py::ClassDef& def, const char* doc = nullptr) {
+  return py::noargs_method<T, "to_yaml", &to_yaml_body<T>>(def, doc);
+}
+
+// A record read from a Python value, as a new object of its class; failures raise by their kind.
+template <class T>
+py::Result<py::Ref> from_py_object(PyObject* obj) {
+  auto v = from_py<T>(obj);
+  if (!v) return py::fail(std::move(v.error()).into_python());
+  return py::wrap<T>(std::move(*v));
+}
+template <class T>
+py::Result<py::Ref> from_dict_body(const py::Args& args) {
+  return from_py_object<T>(args[0]);
+}
+// from_dict(value): a static method reading the record from a dict or other mapping.
+template <class T, py::FixedString Params>
+PyMethodDef from_dict_method(py::ClassDef& def, const char* doc = nullptr) {
+  return py::static_method<T, "from_dict", Params, &from_dict_body<T>>(def, doc);
+}
+
+}  // namespace kvt::records
