@@ -11,7 +11,7 @@ using core::data_product::models::DataProductService;
 
 namespace {
 
-constexpr const char* kModule = "kvt.core._bindings";
+constexpr std::string_view kModule = "kvt.core._bindings";
 
 // == and != by value; orderings are not defined (NotImplemented, so Python raises its TypeError).
 // Defining equality without a hash leaves the classes unhashable.
@@ -29,64 +29,63 @@ PyType_Slot equality_slot() {
 
 }  // namespace
 
-ClassDef& Binding<DataProduct>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DataProduct>("DataProduct");
-    d.module = kModule;
-    d.text_signature = "(services, outputs)";
-    d.constructor = &constructor<DataProduct, &records::construct<DataProduct, records::param<&DataProduct::services>,
-                                                                  records::param<&DataProduct::outputs>>>;
-    d.properties = {records::readonly_property<&DataProduct::services>("services"),
-                    records::readonly_property<&DataProduct::outputs>("outputs")};
-    d.slots = {equality_slot<DataProduct>()};
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::py
 
-ClassDef& Binding<DataProductService>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DataProductService>("DataProductService");
-    d.module = kModule;
-    d.text_signature = "(name, driver)";
-    d.constructor =
-        &constructor<DataProductService, &records::construct<DataProductService, records::param<&DataProductService::name>,
-                                                             records::param<&DataProductService::driver>>>;
-    d.properties = {records::readonly_property<&DataProductService::name>("name"),
-                    records::readonly_property<&DataProductService::driver>("driver")};
-    d.slots = {equality_slot<DataProductService>()};
-    return d;
-  }());
-  return def;
-}
+namespace kvt::records {
 
-ClassDef& Binding<DataProductOutput>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DataProductOutput>("DataProductOutput");
-    d.text_signature = "(name, context)";
-    d.constructor =
-        &constructor<DataProductOutput, &records::construct<DataProductOutput, records::param<&DataProductOutput::name>,
-                                                            records::param<&DataProductOutput::context>>>;
-    d.properties = {records::readonly_property<&DataProductOutput::name>("name"),
-                    records::readonly_property<&DataProductOutput::context>("context")};
-    d.slots = {equality_slot<DataProductOutput>()};
-    return d;
-  }());
-  return def;
-}
+using core::data_product::models::DataProduct;
+using core::data_product::models::DataProductOutput;
+using core::data_product::models::DataProductOutputContext;
+using core::data_product::models::DataProductService;
 
-ClassDef& Binding<DataProductOutputContext>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DataProductOutputContext>("DataProductOutputContext");
-    d.text_signature = "(type_hint)";
-    d.constructor = &constructor<DataProductOutputContext,
-                                 &records::construct<DataProductOutputContext,
-                                                     records::param<&DataProductOutputContext::type_hint>>>;
-    d.properties = {records::readonly_property<&DataProductOutputContext::type_hint>("type_hint")};
-    d.slots = {equality_slot<DataProductOutputContext>()};
-    return d;
-  }());
-  return def;
-}
+template <>
+struct PyClassOf<DataProduct> {
+  static constexpr std::string_view name = "DataProduct";
+  static constexpr std::string_view module = py::kModule;
+  static constexpr auto params =
+      std::tuple{param<&DataProduct::services>("services"), param<&DataProduct::outputs>("outputs")};
+  static constexpr auto properties = std::tuple{property<&DataProduct::services>("services").read_only(),
+                                                property<&DataProduct::outputs>("outputs").read_only()};
+  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProduct>()}; }
+};
+
+template <>
+struct PyClassOf<DataProductService> {
+  static constexpr std::string_view name = "DataProductService";
+  static constexpr std::string_view module = py::kModule;
+  static constexpr auto params =
+      std::tuple{param<&DataProductService::name>("name"), param<&DataProductService::driver>("driver")};
+  static constexpr auto properties = std::tuple{property<&DataProductService::name>("name").read_only(),
+                                                property<&DataProductService::driver>("driver").read_only()};
+  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductService>()}; }
+};
+
+template <>
+struct PyClassOf<DataProductOutput> {
+  static constexpr std::string_view name = "DataProductOutput";
+  static constexpr auto params =
+      std::tuple{param<&DataProductOutput::name>("name"), param<&DataProductOutput::context>("context")};
+  static constexpr auto properties = std::tuple{property<&DataProductOutput::name>("name").read_only(),
+                                                property<&DataProductOutput::context>("context").read_only()};
+  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductOutput>()}; }
+};
+
+template <>
+struct PyClassOf<DataProductOutputContext> {
+  static constexpr std::string_view name = "DataProductOutputContext";
+  static constexpr auto params = std::tuple{param<&DataProductOutputContext::type_hint>("type_hint")};
+  static constexpr auto properties =
+      std::tuple{property<&DataProductOutputContext::type_hint>("type_hint").read_only()};
+  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductOutputContext>()}; }
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<DataProduct>::def() { return records::PyClass<DataProduct>::def(); }
+ClassDef& Binding<DataProductService>::def() { return records::PyClass<DataProductService>::def(); }
+ClassDef& Binding<DataProductOutput>::def() { return records::PyClass<DataProductOutput>::def(); }
+ClassDef& Binding<DataProductOutputContext>::def() { return records::PyClass<DataProductOutputContext>::def(); }
 
 }  // namespace kvt::py

@@ -30,7 +30,7 @@ using core::data_product::models::InfraProfileService;
 
 namespace {
 
-constexpr const char* kModule = "kvt.core._bindings";
+constexpr std::string_view kModule = "kvt.core._bindings";
 
 // get(name, domain): a new InfraProfile holding a copy of the filed profile, or None.
 Result<Ref> get_profile(const InfraProfileCollection& collection, const Args& args) {
@@ -45,36 +45,6 @@ Result<Ref> get_profile(const InfraProfileCollection& collection, const Args& ar
 
 }  // namespace
 
-ClassDef& Binding<InfraProfile>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<InfraProfile>("InfraProfile");
-    d.module = kModule;
-    d.properties = {records::readonly_property<&InfraProfile::name>("name"),
-                    records::readonly_property<&InfraProfile::domain>("domain"),
-                    records::readonly_property<&InfraProfile::services>("services"),
-                    records::readonly_property<&InfraProfile::description>("description")};
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<InfraProfileService>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<InfraProfileService>("InfraProfileService");
-    d.module = kModule;
-    d.text_signature = "(name, driver, attributes)";
-    d.constructor = &constructor<
-        InfraProfileService,
-        &records::construct<InfraProfileService, records::param<&InfraProfileService::name>,
-                            records::param<&InfraProfileService::driver>, records::param<&InfraProfileService::attributes>>>;
-    d.properties = {records::readonly_property<&InfraProfileService::name>("name"),
-                    records::readonly_property<&InfraProfileService::driver>("driver"),
-                    records::readonly_property<&InfraProfileService::attributes>("attributes")};
-    return d;
-  }());
-  return def;
-}
-
 ClassDef& Binding<InfraProfileCollection>::def() {
   static ClassDef& def = *new ClassDef([] {
     ClassDef d = class_def<InfraProfileCollection>("InfraProfileCollection");
@@ -83,5 +53,47 @@ ClassDef& Binding<InfraProfileCollection>::def() {
   }());
   return def;
 }
+
+}  // namespace kvt::py
+
+namespace kvt::records {
+
+using core::data_product::models::InfraProfile;
+using core::data_product::models::InfraProfileService;
+
+template <>
+struct PyClassOf<InfraProfile> {
+  static constexpr std::string_view name = "InfraProfile";
+  static constexpr std::string_view module = py::kModule;
+  static constexpr auto properties = std::tuple{
+      property<&InfraProfile::name>("name").read_only(),
+      property<&InfraProfile::domain>("domain").read_only(),
+      property<&InfraProfile::services>("services").read_only(),
+      property<&InfraProfile::description>("description").read_only(),
+  };
+};
+
+template <>
+struct PyClassOf<InfraProfileService> {
+  static constexpr std::string_view name = "InfraProfileService";
+  static constexpr std::string_view module = py::kModule;
+  static constexpr auto params = std::tuple{
+      param<&InfraProfileService::name>("name"),
+      param<&InfraProfileService::driver>("driver"),
+      param<&InfraProfileService::attributes>("attributes"),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&InfraProfileService::name>("name").read_only(),
+      property<&InfraProfileService::driver>("driver").read_only(),
+      property<&InfraProfileService::attributes>("attributes").read_only(),
+  };
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<InfraProfile>::def() { return records::PyClass<InfraProfile>::def(); }
+ClassDef& Binding<InfraProfileService>::def() { return records::PyClass<InfraProfileService>::def(); }
 
 }  // namespace kvt::py
