@@ -15,17 +15,6 @@ using yaml_schemas::ReferenceModelRelationship;
 
 namespace {
 
-// A record class: its constructor fills the members in signature order; every member is a
-// read/write property.
-template <class T, class... Params>
-ClassDef record_class(const char* name, const char* signature, std::vector<PyGetSetDef> properties) {
-  ClassDef d = class_def<T>(name);
-  d.text_signature = signature;
-  d.constructor = &constructor<T, &records::construct<T, Params...>>;
-  d.properties = std::move(properties);
-  return d;
-}
-
 ClassDef& model_variant();
 ClassDef& data_product_variant();
 ClassDef& attribute_model_variant();
@@ -55,43 +44,67 @@ ClassDef& attribute_data_product_variant() {
 
 }  // namespace
 
-ClassDef& Binding<AttributePath>::def() {
-  static ClassDef& def = *new ClassDef(record_class<AttributePath, records::param<&AttributePath::values>>(
-      "AttributePath", "(path)", {records::readonly_property<&AttributePath::values>("values")}));
-  return def;
-}
+}  // namespace kvt::py
 
-ClassDef& Binding<ModelModelReference>::def() {
+namespace kvt::records {
+
+using yaml_schemas::AttributePath;
+using yaml_schemas::DataProductAttributeReference;
+using yaml_schemas::DataProductModelReference;
+using yaml_schemas::ModelAttributeReference;
+using yaml_schemas::ModelModelReference;
+
+template <>
+struct PyClassOf<AttributePath> {
+  static constexpr std::string_view name = "AttributePath";
+  static constexpr auto params = std::tuple{param<&AttributePath::values>("path")};
+  static constexpr auto properties = std::tuple{property<&AttributePath::values>("values").read_only()};
+};
+
+template <>
+struct PyClassOf<ModelModelReference> {
   using T = ModelModelReference;
-  static ClassDef& def = *new ClassDef(
-      record_class<T, records::param<&T::name>>("ModelModelReference", "(name)", {records::property<&T::name>("name")}));
-  return def;
-}
+  static constexpr std::string_view name = "ModelModelReference";
+  static constexpr auto params = std::tuple{param<&T::name>("name")};
+  static constexpr auto properties = std::tuple{property<&T::name>("name")};
+};
 
-ClassDef& Binding<DataProductModelReference>::def() {
+template <>
+struct PyClassOf<DataProductModelReference> {
   using T = DataProductModelReference;
-  static ClassDef& def = *new ClassDef(record_class<T, records::param<&T::name>, records::param<&T::output>>(
-      "DataProductModelReference", "(name, output)",
-      {records::property<&T::name>("name"), records::property<&T::output>("output")}));
-  return def;
-}
+  static constexpr std::string_view name = "DataProductModelReference";
+  static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::output>("output")};
+  static constexpr auto properties = std::tuple{property<&T::name>("name"), property<&T::output>("output")};
+};
 
-ClassDef& Binding<ModelAttributeReference>::def() {
+template <>
+struct PyClassOf<ModelAttributeReference> {
   using T = ModelAttributeReference;
-  static ClassDef& def = *new ClassDef(record_class<T, records::param<&T::attribute>, records::param<&T::name>>(
-      "ModelAttributeReference", "(attribute, name)",
-      {records::property<&T::attribute>("attribute"), records::property<&T::name>("name")}));
-  return def;
-}
+  static constexpr std::string_view name = "ModelAttributeReference";
+  static constexpr auto params = std::tuple{param<&T::attribute>("attribute"), param<&T::name>("name")};
+  static constexpr auto properties = std::tuple{property<&T::attribute>("attribute"), property<&T::name>("name")};
+};
 
-ClassDef& Binding<DataProductAttributeReference>::def() {
+template <>
+struct PyClassOf<DataProductAttributeReference> {
   using T = DataProductAttributeReference;
-  static ClassDef& def = *new ClassDef(
-      record_class<T, records::param<&T::attribute>, records::param<&T::name>, records::param<&T::output>>(
-          "DataProductAttributeReference", "(attribute, name, output)",
-          {records::property<&T::attribute>("attribute"), records::property<&T::name>("name"),
-           records::property<&T::output>("output")}));
-  return def;
+  static constexpr std::string_view name = "DataProductAttributeReference";
+  static constexpr auto params =
+      std::tuple{param<&T::attribute>("attribute"), param<&T::name>("name"), param<&T::output>("output")};
+  static constexpr auto properties =
+      std::tuple{property<&T::attribute>("attribute"), property<&T::name>("name"), property<&T::output>("output")};
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<AttributePath>::def() { return records::PyClass<AttributePath>::def(); }
+ClassDef& Binding<ModelModelReference>::def() { return records::PyClass<ModelModelReference>::def(); }
+ClassDef& Binding<DataProductModelReference>::def() { return records::PyClass<DataProductModelReference>::def(); }
+ClassDef& Binding<ModelAttributeReference>::def() { return records::PyClass<ModelAttributeReference>::def(); }
+ClassDef& Binding<DataProductAttributeReference>::def() {
+  return records::PyClass<DataProductAttributeReference>::def();
 }
 
 ClassDef& Binding<ReferenceModelRelationship>::def() {

@@ -56,22 +56,24 @@ ClassDef three_kinds(const char* name) {
 
 }  // namespace
 
-ClassDef& Binding<GlossaryTermReference>::def() {
-  using T = GlossaryTermReference;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("GlossaryTermReference");
-    d.text_signature = "(name, term_id, term_value)";
-    d.constructor = &constructor<
-        T, &records::construct<T, records::param<&T::name>, records::param<&T::term_id>, records::param<&T::term_value>>>;
-    d.properties = {
-        records::property<&T::name>("name", "Data product name (format: \"{dp_name}-{env}\")"),
-        records::property<&T::term_id>("term_id"),
-        records::property<&T::term_value>("term_value", "Optional enumerated value"),
-    };
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::py
+
+template <>
+struct kvt::records::PyClassOf<kvt::yaml_schemas::GlossaryTermReference> {
+  using T = yaml_schemas::GlossaryTermReference;
+  static constexpr std::string_view name = "GlossaryTermReference";
+  static constexpr auto params =
+      std::tuple{param<&T::name>("name"), param<&T::term_id>("term_id"), param<&T::term_value>("term_value")};
+  static constexpr auto properties = std::tuple{
+      property<&T::name>("name").documented("Data product name (format: \"{dp_name}-{env}\")"),
+      property<&T::term_id>("term_id"),
+      property<&T::term_value>("term_value").documented("Optional enumerated value"),
+  };
+};
+
+namespace kvt::py {
+
+ClassDef& Binding<GlossaryTermReference>::def() { return records::PyClass<GlossaryTermReference>::def(); }
 
 ClassDef& Binding<AttributeRelationshipType>::def() {
   static ClassDef& def = *new ClassDef(three_kinds<AttributeRelationshipType>("AttributeRelationshipType"));
