@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "yaml_schemas/json_sink.hpp"
-#include "yaml_schemas/model_writing.hpp"
+#include "json/writer.hpp"
 #include "yaml_schemas/model_schemas.hpp"
-#include "yaml_schemas/model_yaml.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -96,31 +94,24 @@ Result<std::optional<json::Object>> read_output_model_metadata(Cursor& c) {
 
 Result<DataModel> read_data_model_yaml(Cursor& c) { return records::Schema<DataModel>::read(c); }
 
+namespace {
+
+// The written form of a declared value as a JSON value.
+template <class T>
+json::Value written_json(const T& value) {
+  json::ValueBuilder out;
+  (void)records::Schema<T>::write(out, value);
+  return std::move(out).take();
+}
+
+}  // namespace
+
 void data_model_to_json(json::Object& into, const std::vector<DataModel>& models) {
-  json::Array list;
-  list.reserve(models.size());
-  for (const DataModel& dm : models) {
-    json::Object o;
-    o.reserve(1 + dm.visibility.has_value() + dm.metadata.has_value() + dm.when.has_value());
-    o.push_back("url", json::Value(dm.url.name));
-    if (dm.visibility) o.push_back("visibility", json::Value(visibility_token(*dm.visibility)));
-    if (dm.metadata) o.push_back("metadata", json::Value(*dm.metadata));
-    if (dm.when) o.push_back("when", json::Value(*dm.when));
-    list.push_back(json::Value(std::move(o)));
-  }
-  into.push_back("models", json::Value(std::move(list)));
+  into.push_back("models", written_json(models));
 }
 
-void models_to_json(json::Object& into, const Models& models) {
-  JsonSink sink;
-  writing::write_models(sink, models);
-  into.push_back("models", std::move(sink).finish());
-}
+void models_to_json(json::Object& into, const Models& models) { into.push_back("models", written_json(models)); }
 
-json::Value field_to_json(const Field& field) {
-  JsonSink sink;
-  writing::write_field_like(sink, field);
-  return std::move(sink).finish();
-}
+json::Value field_to_json(const Field& field) { return written_json(field); }
 
 }  // namespace kvt::yaml_schemas

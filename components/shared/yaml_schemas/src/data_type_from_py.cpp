@@ -6,7 +6,7 @@
 #include "decode_errors/messages.hpp"
 #include "python_binding/convert.hpp"
 #include "yaml_schemas/data_type_bridge.hpp"
-#include "yaml_schemas/py_model_reader.hpp"
+#include "yaml_schemas/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -114,9 +114,9 @@ PyRead<DurationUnit> unit_from_py(PyObject* value) {
 PyRead<std::vector<Field>> fields_from_py(PyObject* value) {
   std::vector<Field> fields;
   auto s = records::for_each_py_item(value, [&](PyObject* item) -> PyRead<void> {
-    auto field = field_value_from_py(item);
+    auto field = records::Schema<Field>::from_py(item);
     if (!field) return read_fail(std::move(field.error()));
-    fields.push_back(std::move(**field));
+    fields.push_back(std::move(*field));
     return {};
   });
   if (!s) return read_fail(std::move(s.error()));
@@ -125,9 +125,7 @@ PyRead<std::vector<Field>> fields_from_py(PyObject* value) {
 
 // One field under "value-type" or "key-type".
 PyRead<Field> field_from_py(PyObject* value) {
-  auto field = field_value_from_py(value);
-  if (!field) return read_fail(std::move(field.error()));
-  return std::move(**field);
+  return records::Schema<Field>::from_py(value);
 }
 
 // Bodies ----------------------------------------------------------------------------------------

@@ -1,14 +1,13 @@
+#include "json/writer.hpp"
 #include "yaml_schemas/data_type_json.hpp"
-
-#include "yaml_schemas/data_type_writing.hpp"
-#include "yaml_schemas/json_sink.hpp"
+#include "yaml_schemas/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 
 json::Value data_type_to_json(const DataType& type) {
-  JsonSink sink;
-  writing::write_data_type(sink, type);
-  return std::move(sink).finish();
+  json::ValueBuilder out;
+  (void)records::Schema<DataType>::write(out, type);
+  return std::move(out).take();
 }
 
 }  // namespace kvt::yaml_schemas

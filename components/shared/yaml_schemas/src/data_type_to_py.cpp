@@ -1,13 +1,9 @@
+#include "records/io.hpp"
 #include "yaml_schemas/data_type_bridge.hpp"
-#include "yaml_schemas/data_type_writing.hpp"
-#include "yaml_schemas/py_dict_sink.hpp"
+#include "yaml_schemas/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 
-py::Result<py::Ref> data_type_to_py(const DataType& type) {
-  PyDictSink sink;
-  writing::write_data_type(sink, type);
-  return std::move(sink).finish();
-}
+py::Result<py::Ref> data_type_to_py(const DataType& type) { return records::to_py(type); }
 
 }  // namespace kvt::yaml_schemas

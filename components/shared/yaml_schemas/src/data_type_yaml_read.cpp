@@ -10,7 +10,7 @@
 
 #include "decode_errors/messages.hpp"
 #include "yaml_schemas/data_type_yaml.hpp"
-#include "yaml_schemas/model_yaml.hpp"
+#include "yaml_schemas/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -127,7 +127,7 @@ template <class V>
 Result<ComplexType> list_like_body(Cursor& c, std::string_view expected) {
   std::optional<Field> element;
   auto s = read_body<1>(c, expected, {"value-type"}, {true},
-                        [&](std::size_t, Cursor& v) { return store(element, read_field_yaml(v)); });
+                        [&](std::size_t, Cursor& v) { return store(element, records::Schema<Field>::read(v)); });
   if (!s) return yaml::fail(std::move(s.error()));
   return ComplexType(V{std::move(*element)});
 }
@@ -160,7 +160,7 @@ Result<ComplexType> timestamp_body(Cursor& c, std::string_view expected) {
 Result<ComplexType> struct_body(Cursor& c, std::string_view expected) {
   std::optional<std::vector<Field>> fields;
   auto s = read_body<1>(c, expected, {"fields"}, {true},
-                        [&](std::size_t, Cursor& v) { return store(fields, read_field_list_yaml(v)); });
+                        [&](std::size_t, Cursor& v) { return store(fields, records::Schema<std::vector<Field>>::read(v)); });
   if (!s) return yaml::fail(std::move(s.error()));
   return ComplexType(ComplexType::Struct{std::move(*fields)});
 }
@@ -176,7 +176,7 @@ Result<ComplexType> decimal128_body(Cursor& c, std::string_view expected) {
 Result<ComplexType> map_body(Cursor& c, std::string_view expected) {
   std::optional<Field> key, value;
   auto s = read_body<2>(c, expected, {"key-type", "value-type"}, {true, true},
-                        [&](std::size_t slot, Cursor& v) { return store(slot == 0 ? key : value, read_field_yaml(v)); });
+                        [&](std::size_t slot, Cursor& v) { return store(slot == 0 ? key : value, records::Schema<Field>::read(v)); });
   if (!s) return yaml::fail(std::move(s.error()));
   return ComplexType(ComplexType::Map{std::move(*key), std::move(*value)});
 }

@@ -1,12 +1,10 @@
-#include "yaml_schemas/data_type_writing.hpp"
 #include "yaml_schemas/data_type_yaml.hpp"
-#include "yaml_schemas/yaml_sink.hpp"
+#include "yaml_schemas/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 
 yaml::Status data_type_to_yaml(const DataType& type, yaml::Emitter& emitter) {
-  YamlSink sink(emitter);
-  if (!writing::write_data_type(sink, type)) return yaml::fail(emitter.error());
+  if (!records::Schema<DataType>::write(emitter, type)) return yaml::fail(emitter.error());
   return {};
 }
 

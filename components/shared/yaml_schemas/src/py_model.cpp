@@ -1,9 +1,9 @@
 #include "yaml_schemas/py_model.hpp"
 
-#include "yaml_schemas/model_writers.hpp"
 #include "yaml_schemas/py_field.hpp"
-#include "yaml_schemas/py_model_reader.hpp"
 #include "records/python_class.hpp"
+#include "records/python_methods.hpp"
+#include "yaml_schemas/model_schemas.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/py_sampling.hpp"
 
@@ -26,24 +26,6 @@ using yaml_schemas::Model;
 using yaml_schemas::ModelMetadata;
 using yaml_schemas::ModelRelationshipType;
 using yaml_schemas::Models;
-
-namespace {
-
-Result<Ref> from_dict(const Args& args) {
-  auto model = yaml_schemas::model_from_py_dict(args[0]);
-  if (!model) return fail(std::move(model.error()).into_python());
-  return wrap(std::move(*model));
-}
-
-Result<Ref> to_dict(const Models& models) { return yaml_schemas::models_to_py_dict(models); }
-
-Result<Ref> to_yaml(const Models& models) {
-  auto text = yaml_schemas::models_to_yaml(models);
-  if (!text) return fail(exception_from_message("YAML serialization error: " + text.error()));
-  return make_str(*text);
-}
-
-}  // namespace
 
 ClassDef& Binding<DataModelVisibility>::def() {
   static ClassDef& def =
@@ -108,7 +90,7 @@ struct PyClassOf<Model> {
       property<&Model::relates_to>("relates_to"),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {py::static_method<Model, "from_dict", "(dict)", &py::from_dict>(d)};
+    return {from_dict_method<Model, "(dict)">(d)};
   }
 };
 
@@ -118,7 +100,7 @@ struct PyClassOf<Models> {
   static constexpr std::string_view doc = "Korvanta runtime Models";
   static constexpr auto params = std::tuple{param<&Models::api_version>("api_version"), param<&Models::models>("models")};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {py::noargs_method<Models, "to_dict", &py::to_dict>(d), py::noargs_method<Models, "to_yaml", &py::to_yaml>(d)};
+    return {to_dict_method<Models>(d), to_yaml_method<Models>(d)};
   }
 };
 

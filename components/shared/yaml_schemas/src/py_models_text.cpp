@@ -1,6 +1,7 @@
 #include "yaml_schemas/py_models_text.hpp"
 
-#include "yaml_schemas/model_yaml.hpp"
+#include "records/io.hpp"
+#include "yaml_schemas/model_schemas.hpp"
 #include "yaml_schemas/py_model.hpp"
 
 namespace kvt::yaml_schemas {
@@ -16,7 +17,8 @@ py::Result<py::Ref> read_models_yaml(const py::Args& args) {
     if (!t) return py::fail(std::move(t.error()));
     tracked = *t;
   }
-  auto models = read_models_text(*text, tracked);
+  auto models = records::read_yaml<Models>(
+      *text, tracked ? yaml::ReadOptions::models_file_key_path() : yaml::ReadOptions::models_file());
   if (!models) return py::fail(py::value_error(tracked ? models.error().tracked_text() : models.error().text()));
   return py::wrap(std::move(*models));
 }
