@@ -9,24 +9,26 @@
 #include "yaml_schemas/py_model.hpp"
 #include "yaml_schemas/py_models_text.hpp"
 #include "yaml_schemas/py_sampling.hpp"
+#include "yaml_schemas/governance/py_approval.hpp"
+#include "yaml_schemas/governance/py_documentation.hpp"
+#include "yaml_schemas/governance/py_metadata.hpp"
+#include "yaml_schemas/governance/py_policies.hpp"
 #include "yaml_schemas/relationships/py_references.hpp"
+#include "yaml_schemas/relationships/py_relationship.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
 
 namespace kvt::yaml_schemas {
 
-namespace {
-
-// The service code that stands for opting out of the approval service.
-constexpr const char* kApprovalOptOutServiceCode = "##null##";
-
-}  // namespace
-
 py::Status register_yaml_schemas(PyObject* module) {
   // Each step stops the body at its first failure; the order is the module's __all__.
   if (auto s = py::register_function(module, box_data_type_def(), true); !s) return s;
   if (auto s = py::register_function(module, box_field_def(), true); !s) return s;
-  // DeploymentSpec ... DriverScheme, AccessControlConfig ... ApprovalConfig
+  // DeploymentSpec ... DriverScheme
+  if (auto s = py::register_class<AccessControlConfig>(module); !s) return s;
+  if (auto s = py::register_class<AccessInstructions>(module); !s) return s;
+  // ...
+  if (auto s = py::register_class<ApprovalConfig>(module); !s) return s;
   if (auto s = py::register_constant(module, "APPROVAL_OPT_OUT_SERVICE_CODE", py::make_str(kApprovalOptOutServiceCode));
       !s)
     return s;
@@ -37,7 +39,7 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<DataModel>(module); !s) return s;
   if (auto s = py::register_class<DataModelReference>(module); !s) return s;
   if (auto s = py::register_class<DataModelVisibility>(module); !s) return s;
-  // DataProductMetadata
+  if (auto s = py::register_class<DataProductMetadata>(module); !s) return s;
   if (auto s = py::register_class<DataProductAttributeReference>(module); !s) return s;
   if (auto s = py::register_class<DataProductModelReference>(module); !s) return s;
   // DataQualityContract
@@ -45,15 +47,17 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<GlossaryTermReference>(module); !s) return s;
   // DataTrigger, DataTriggerMetadata, DataTriggerTypes
   if (auto s = py::register_class<DataType>(module); !s) return s;
-  // Documentation
+  if (auto s = py::register_class<Documentation>(module); !s) return s;
   if (auto s = py::register_class<DurationUnit>(module); !s) return s;
-  // Executor, ExpressionSensorConfiguration, ExternalAccessInstructions
+  // Executor, ExpressionSensorConfiguration
+  if (auto s = py::register_class<ExternalAccessInstructions>(module); !s) return s;
   if (auto s = py::register_class<Field>(module); !s) return s;
   if (auto s = py::register_class<FieldConstraints>(module); !s) return s;
   if (auto s = py::register_class<FieldMetaData>(module); !s) return s;
   // GlobalTrigger, Input, Manifest, ManifestInputs, ManifestOutput
   if (auto s = py::register_class<ManifestVersion>(module); !s) return s;
-  // MetadataLink, MetadataLinkCategory
+  if (auto s = py::register_class<MetadataLink>(module); !s) return s;
+  if (auto s = py::register_class<MetadataLinkCategory>(module); !s) return s;
   if (auto s = py::register_class<Model>(module); !s) return s;
   if (auto s = py::register_class<ModelMetadata>(module); !s) return s;
   if (auto s = py::register_class<ModelAttributeReference>(module); !s) return s;
@@ -63,12 +67,18 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<Models>(module); !s) return s;
   // FailureMode, NamedExecutor
   if (auto s = py::register_class<OpaqueConfig>(module); !s) return s;
-  // OrchestrationConfig, Output, Policy, PolicyPrincipal, PolicyResource, PolicyResourceTypes
+  // OrchestrationConfig, Output
+  if (auto s = py::register_class<Policy>(module); !s) return s;
+  if (auto s = py::register_class<PolicyPrincipal>(module); !s) return s;
+  if (auto s = py::register_class<PolicyResource>(module); !s) return s;
+  if (auto s = py::register_class<PolicyResourceTypes>(module); !s) return s;
   if (auto s = py::register_class<PrimitiveType>(module); !s) return s;
   // Promises
   if (auto s = py::register_class<ReferenceAttributeRelationship>(module); !s) return s;
   if (auto s = py::register_class<ReferenceModelRelationship>(module); !s) return s;
-  // Relationship, Predicate, RpcFunction, RpcFunctionPromises, RpcOutput, RpcOutputPort
+  if (auto s = py::register_class<Relationship>(module); !s) return s;
+  if (auto s = py::register_class<Predicate>(module); !s) return s;
+  // RpcFunction, RpcFunctionPromises, RpcOutput, RpcOutputPort
   if (auto s = py::register_class<Sampling>(module); !s) return s;
   if (auto s = py::register_class<SamplingMethod>(module); !s) return s;
   // ScheduledTrigger

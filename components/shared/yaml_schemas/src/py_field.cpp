@@ -3,7 +3,7 @@
 #include "records/python_class.hpp"
 
 #include "yaml_schemas/py_data_type.hpp"
-#include "yaml_schemas/py_metadata.hpp"
+#include "yaml_schemas/governance/py_metadata.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
 

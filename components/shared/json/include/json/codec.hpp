@@ -203,13 +203,20 @@ struct Codec<Object> {
   static Result<Object> read(const Value& v, Tree mode);
   template <class Sink>
   static bool write(Sink& s, const Object& v) {
-    return s.begin_map(v.size()) && write_flattened(s, v) && s.end_map();
+    return s.begin_map(v.size()) && write_flattened(s, v, [](std::string_view) { return false; }) && s.end_map();
   }
-  // As the flattened member of a record: the entries the record did not know, in their place.
-  static std::size_t count_flattened(const Object& v) { return v.size(); }
-  template <class Sink>
-  static bool write_flattened(Sink& s, const Object& v) {
+  // As the flattened member of a record: the entries the record did not know, in their place,
+  // but for those whose key a declared field writes itself (`taken`).
+  template <class Taken>
+  static std::size_t count_flattened(const Object& v, Taken&& taken) {
+    std::size_t n = 0;
+    for (const Member& m : v) n += taken(m.key) ? 0 : 1;
+    return n;
+  }
+  template <class Sink, class Taken>
+  static bool write_flattened(Sink& s, const Object& v, Taken&& taken) {
     for (const Member& m : v) {
+      if (taken(m.key)) continue;
       if (!s.key(m.key) || !s.value(m.value)) return false;
     }
     return true;

@@ -15,6 +15,7 @@
 // Python values: a str, or a mapping of exactly one entry whose str key names the member.
 // Writing: the token as text.
 #include <array>
+#include <utility>
 #include <string_view>
 
 #include "records/declare.hpp"
@@ -23,13 +24,50 @@
 
 namespace kvt::records {
 
+// Another spelling under which a member is read (never written):
+//   static constexpr std::array<EnumAlias, 1> aliases{{{"DATA_PRODUCT", 0}}};
+struct EnumAlias {
+  std::string_view token;
+  std::size_t member;
+};
+
+template <class E>
+constexpr auto enum_aliases() {
+  if constexpr (requires { EnumOf<E>::aliases; }) {
+    return EnumOf<E>::aliases;
+  } else {
+    return std::array<EnumAlias, 0>{};
+  }
+}
+
 template <PlainEnum E>
 struct Schema<E> {
   static constexpr const auto& tokens = EnumOf<E>::tokens;
+  static constexpr auto aliases = enum_aliases<E>();
+
+  // The spellings an "expected ..." list gives: each member's token and aliases, sorted.
+  static constexpr std::array<std::string_view, tokens.size() + aliases.size()> expected = [] {
+    std::array<std::string_view, tokens.size() + aliases.size()> out{};
+    std::size_t j = 0;
+    for (std::size_t m = 0; m < tokens.size(); ++m) {
+      std::size_t first = j;
+      out[j++] = tokens[m];
+      for (const EnumAlias& a : aliases) {
+        if (a.member == m) out[j++] = a.token;
+      }
+      for (std::size_t x = first + 1; x < j; ++x) {
+        for (std::size_t y = x; y > first && out[y] < out[y - 1]; --y) std::swap(out[y], out[y - 1]);
+      }
+    }
+    return out;
+  }();
 
   static int find(std::string_view token) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       if (tokens[i] == token) return static_cast<int>(i);
+    }
+    for (const EnumAlias& a : aliases) {
+      if (a.token == token) return static_cast<int>(a.member);
     }
     return -1;
   }
@@ -38,7 +76,7 @@ struct Schema<E> {
   static yaml::Result<E> read(yaml::Cursor& c) {
     return c.enumeration(EnumOf<E>::name, [](yaml::VariantAccess& v) -> yaml::Result<E> {
       int i = find(v.name());
-      if (i < 0) return yaml::fail(v.unknown(tokens));
+      if (i < 0) return yaml::fail(v.unknown(expected));
       if (auto s = v.unit(); !s) return yaml::fail(std::move(s.error()));
       return static_cast<E>(i);
     });
@@ -52,7 +90,7 @@ struct Schema<E> {
     int i = -1;
     if (name->kind() == K::String) {
       i = find(name->text());
-      if (i < 0) return yaml::fail_message(decode::unknown_variant(name->text(), tokens));
+      if (i < 0) return yaml::fail_message(decode::unknown_variant(name->text(), expected));
     } else if (name->kind() == K::U64) {
       if (name->u64() >= tokens.size())
         return yaml::fail_message(decode::invalid_value(decode::Found::unsigned_integer(name->u64()),
@@ -69,7 +107,7 @@ struct Schema<E> {
     auto variant = py_variant_name(obj);
     if (!variant) return fail(std::move(variant.error()));
     int i = find(variant->name);
-    if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant->name, tokens)));
+    if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant->name, expected)));
     return static_cast<E>(i);
   }
 

@@ -3,6 +3,7 @@
 // a key that is present replaces its value and keeps its place. Lookups are hashed once the map
 // grows past a few entries, so building a map of n entries costs O(n).
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,20 @@ class OrderedMap {
       if (e.first == key) return &e.second;
     }
     return nullptr;
+  }
+
+  // Removes `key` by moving the last entry into its place (the other entries keep their order);
+  // the removed value, or nothing when the key is absent.
+  std::optional<V> swap_remove(std::string_view key) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].first != key) continue;
+      V removed = std::move(entries_[i].second);
+      if (i + 1 != entries_.size()) entries_[i] = std::move(entries_.back());
+      entries_.pop_back();
+      if (!index_.empty()) rebuild_index();
+      return removed;
+    }
+    return std::nullopt;
   }
 
   [[nodiscard]] std::size_t size() const { return entries_.size(); }

@@ -133,6 +133,7 @@ struct Convert<records::OrderedMap<V>> {
   static Result<records::OrderedMap<V>> extract(PyObject* obj) {
     if (!PyDict_Check(obj)) return fail(cannot_convert(obj, "PyDict"));
     records::OrderedMap<V> out;
+    out.reserve(static_cast<std::size_t>(PyDict_Size(obj)));
     Py_ssize_t pos = 0;
     PyObject* key = nullptr;
     PyObject* value = nullptr;

@@ -148,15 +148,16 @@ template <class T>
 struct Schema<T> {
   static constexpr std::string_view name = integer_name<T>();
 
-  // A plain integer; the unsigned 64-bit type takes no negative value at all ("invalid type:
-  // integer `-1`, expected u64"), narrower types report values out of range as invalid values.
+  // A plain integer; unsigned types take no negative value at all ("invalid type: integer `-1`,
+  // expected u32"), and report values above their range as invalid values.
   static yaml::Result<T> read(yaml::Cursor& c) {
     if constexpr (std::is_same_v<T, std::uint64_t>) {
       return c.read_u64(name);
     } else {
       return c.scalar(name, [](const yaml::Resolved& r, const yaml::Event&) -> yaml::Result<T> {
         if (r.kind == yaml::Resolved::Kind::U64) return integer_in_range<T>(false, r.u, 0);
-        if (r.kind == yaml::Resolved::Kind::I64) return integer_in_range<T>(true, 0, r.i);
+        // As for u64: an unsigned type takes no negative number at all (invalid type, not value).
+        if (r.kind == yaml::Resolved::Kind::I64 && std::is_signed_v<T>) return integer_in_range<T>(true, 0, r.i);
         return yaml::fail(yaml::Cursor::invalid_type(r, name));
       });
     }
@@ -354,7 +355,7 @@ struct Schema<OrderedMap<V>> {
   }
   template <class Sink>
   static bool write(Sink& s, const OrderedMap<V>& m) {
-    return s.begin_map(m.size()) && write_flattened(s, m) && s.end_map();
+    return s.begin_map(m.size()) && write_flattened(s, m, [](std::string_view) { return false; }) && s.end_map();
   }
 
   // As the flattened member of a record: the entries the record did not know, buffered.
@@ -369,10 +370,18 @@ struct Schema<OrderedMap<V>> {
     }
     return out;
   }
-  static std::size_t count_flattened(const OrderedMap<V>& m) { return m.size(); }
-  template <class Sink>
-  static bool write_flattened(Sink& s, const OrderedMap<V>& m) {
+  // Entries whose key a declared field of the record writes itself (`taken`) are left out: a
+  // free-form entry never overwrites a declared field.
+  template <class Taken>
+  static std::size_t count_flattened(const OrderedMap<V>& m, Taken&& taken) {
+    std::size_t n = 0;
+    for (const auto& [k, v] : m) n += taken(k) ? 0 : 1;
+    return n;
+  }
+  template <class Sink, class Taken>
+  static bool write_flattened(Sink& s, const OrderedMap<V>& m, Taken&& taken) {
     for (const auto& [k, v] : m) {
+      if (taken(k)) continue;
       if (!s.key(k) || !Schema<V>::write(s, v)) return false;
     }
     return true;

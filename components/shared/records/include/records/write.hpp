@@ -11,6 +11,7 @@
 // (YAML's "!Name content"). `Family` is the codec family the members are written with
 // (records::Schema, json::Codec): `Family<M>::write(sink, m)`.
 #include <cstddef>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -26,16 +27,29 @@ struct DeclaredWriter {
 
   // Records ---------------------------------------------------------------------------------------
 
+  // Whether a declared (not flattened) field of `v` writes the key `key`: a flattened entry of the
+  // same name is then left out, so that a free-form entry never overwrites a declared field.
+  template <class T>
+  static bool written_key(const T& v, std::string_view key) {
+    bool found = false;
+    RecordTable<T>::each([&](const auto& f) {
+      using F = std::remove_cvref_t<decltype(f)>;
+      if (!found && !f.flattened && f.key() == key) found = f.written(v.*(F::member));
+    });
+    return found;
+  }
+
   // The number of entries written for `v`.
   template <class T>
   static std::size_t count_entries(const T& v) {
     std::size_t count = 0;
+    auto taken = [&](std::string_view key) { return written_key(v, key); };
     RecordTable<T>::each([&](const auto& f) {
       using F = std::remove_cvref_t<decltype(f)>;
       const auto& member = v.*(F::member);
-      if constexpr (requires { field_codec<F>::count_flattened(member); }) {
+      if constexpr (requires { field_codec<F>::count_flattened(member, taken); }) {
         if (f.flattened) {
-          count += field_codec<F>::count_flattened(member);
+          count += field_codec<F>::count_flattened(member, taken);
           return;
         }
       }
@@ -48,11 +62,12 @@ struct DeclaredWriter {
   // after its tag).
   template <class T, class Sink>
   static bool write_entries(Sink& s, const T& v) {
+    auto taken = [&](std::string_view key) { return written_key(v, key); };
     return RecordTable<T>::each_while([&](const auto& f) {
       using F = std::remove_cvref_t<decltype(f)>;
       const auto& member = v.*(F::member);
-      if constexpr (requires { field_codec<F>::write_flattened(s, member); }) {
-        if (f.flattened) return field_codec<F>::write_flattened(s, member);
+      if constexpr (requires { field_codec<F>::write_flattened(s, member, taken); }) {
+        if (f.flattened) return field_codec<F>::write_flattened(s, member, taken);
       }
       if (!f.written(member)) return true;
       bool keyed;

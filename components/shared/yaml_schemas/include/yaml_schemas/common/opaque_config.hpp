@@ -26,6 +26,7 @@ struct ConfigValue {
 
 struct OpaqueConfig {
   ConfigMap map;
+  [[nodiscard]] bool empty() const { return map.empty(); }
   friend bool operator==(const OpaqueConfig&, const OpaqueConfig&) = default;
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+// Python classes Policy, PolicyPrincipal, PolicyResource and PolicyResourceTypes, and the
+// conversions the manifest uses for its `policies`.
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "python_binding/enum.hpp"
+#include "yaml_schemas/governance/policies.hpp"
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::PolicyResourceTypes> {
+  static constexpr std::array<std::string_view, 3> members = {"DataProduct", "Outputs", "Owner"};
+  static ClassDef& def();
+};
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::PolicyPrincipal> {
+  static ClassDef& def();
+};
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::PolicyResource> {
+  static ClassDef& def();
+};
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::Policy> {
+  static ClassDef& def();
+};
+
+namespace kvt::yaml_schemas {
+
+// A sequence of Policy objects as copies; a TypeError reads "argument 'policies': ...".
+py::Result<std::vector<Policy>> extract_policy_list(PyObject* obj);
+py::Result<py::Ref> into_py_policy(const Policy& policy);
+
+}  // namespace kvt::yaml_schemas

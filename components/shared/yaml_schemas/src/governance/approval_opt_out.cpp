@@ -1,0 +1,34 @@
+#include "yaml_schemas/governance/approval_opt_out.hpp"
+
+#include "yaml_schemas/governance/approval.hpp"
+
+namespace kvt::yaml_schemas {
+
+namespace {
+
+void null_if_opted_out(json::Value& holder) {
+  json::Object* object = holder.as_object();
+  if (object == nullptr) return;
+  json::Value* approval = object->find("approval");
+  if (approval == nullptr || approval->as_object() == nullptr) return;
+  const json::Value* service = approval->as_object()->find("service");
+  if (service != nullptr && service->as_string() != nullptr && *service->as_string() == kApprovalOptOutServiceCode)
+    *approval = json::Value();
+}
+
+}  // namespace
+
+void null_opted_out_approvals(json::Value& manifest) {
+  json::Object* root = manifest.as_object();
+  if (root == nullptr) return;
+  json::Value* output = root->find("output");
+  if (output == nullptr) return;
+  null_if_opted_out(*output);
+  json::Object* output_object = output->as_object();
+  if (output_object == nullptr) return;
+  json::Value* ports = output_object->find("ports");
+  if (ports == nullptr || ports->as_array() == nullptr) return;
+  for (json::Value& port : *ports->as_array()) null_if_opted_out(port);
+}
+
+}  // namespace kvt::yaml_schemas

@@ -1,0 +1,142 @@
+// The JSON form of metadata links, as the Python constructor receives them. It has its own
+// grammar (links as objects or as three-element lists, categories as names or one-entry objects)
+// and the messages of a JSON value reader, so it is read here by hand, in one place.
+#include <array>
+#include <bitset>
+
+#include "decode_errors/messages.hpp"
+#include "yaml_schemas/governance/metadata_schema.hpp"
+
+namespace kvt::yaml_schemas {
+
+namespace {
+
+using Bare = std::unexpected<std::string>;
+constexpr const auto& kCategories = records::EnumOf<MetadataLinkCategory>::tokens;
+
+// How a JSON value is named in messages ("null", "boolean `true`", "map", ...).
+decode::Found found_of(const ConfigValue& v) {
+  using decode::Found;
+  return std::visit(
+      [](const auto& x) -> Found {
+        using X = std::remove_cvref_t<decltype(x)>;
+        if constexpr (std::is_same_v<X, std::monostate>) return Found::of(Found::Kind::Null);
+        else if constexpr (std::is_same_v<X, bool>) return Found::boolean(x);
+        else if constexpr (std::is_same_v<X, std::uint64_t>) return Found::unsigned_integer(x);
+        else if constexpr (std::is_same_v<X, std::int64_t>) return Found::signed_integer(x);
+        else if constexpr (std::is_same_v<X, double>) return Found::floating(x);
+        else if constexpr (std::is_same_v<X, std::string>) return Found::str(x);
+        else if constexpr (std::is_same_v<X, ConfigList>) return Found::of(Found::Kind::Seq);
+        else return Found::of(Found::Kind::Map);
+      },
+      v.value);
+}
+
+Bare invalid_type(const ConfigValue& v, std::string_view expected) {
+  return Bare(decode::invalid_type(found_of(v), expected));
+}
+
+std::expected<std::string, std::string> text(const ConfigValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v.value)) return *s;
+  return invalid_type(v, "a string");
+}
+
+std::expected<std::optional<std::string>, std::string> optional_text(const ConfigValue& v) {
+  if (std::holds_alternative<std::monostate>(v.value)) return std::optional<std::string>{};
+  auto t = text(v);
+  if (!t) return Bare(std::move(t.error()));
+  return std::optional<std::string>(std::move(*t));
+}
+
+std::expected<MetadataLinkCategory, std::string> category_named(std::string_view name) {
+  for (std::size_t i = 0; i < kCategories.size(); ++i) {
+    if (kCategories[i] == name) return static_cast<MetadataLinkCategory>(i);
+  }
+  return Bare(decode::unknown_variant(name, kCategories));
+}
+
+// One field of a link from its value: 0 url, 1 category, 2 label.
+std::expected<void, std::string> read_field(std::size_t i, const ConfigValue& v, MetadataLink& out) {
+  if (i == 0) {
+    auto t = text(v);
+    if (!t) return Bare(std::move(t.error()));
+    out.url = std::move(*t);
+  } else if (i == 1) {
+    auto c = metadata_link_category_from_json(v);
+    if (!c) return Bare(std::move(c.error()));
+    out.category = *c;
+  } else {
+    auto t = optional_text(v);
+    if (!t) return Bare(std::move(t.error()));
+    out.label = std::move(*t);
+  }
+  return {};
+}
+
+std::expected<MetadataLink, std::string> read_link(const ConfigValue& v) {
+  static constexpr std::array<std::string_view, 3> keys = {"url", "category", "label"};
+  MetadataLink out;
+  if (const auto* object = std::get_if<ConfigMap>(&v.value)) {
+    std::bitset<3> seen;
+    for (const auto& [key, value] : *object) {
+      std::size_t i = 0;
+      while (i < keys.size() && keys[i] != key) ++i;
+      if (i == keys.size()) continue;
+      if (seen[i]) return Bare(decode::duplicate_field(keys[i]));
+      seen[i] = true;
+      if (auto r = read_field(i, value, out); !r) return Bare(std::move(r.error()));
+    }
+    if (!seen[0]) return Bare(decode::missing_field("url"));
+    if (!seen[1]) return Bare(decode::missing_field("category"));
+    return out;
+  }
+  if (const auto* list = std::get_if<ConfigList>(&v.value)) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i >= list->size()) return Bare(decode::invalid_length(list->size(), "struct MetadataLink with 3 elements"));
+      if (auto r = read_field(i, (*list)[i], out); !r) return Bare(std::move(r.error()));
+    }
+    if (list->size() > keys.size()) return Bare(decode::invalid_length(list->size(), "fewer elements in array"));
+    return out;
+  }
+  return invalid_type(v, "struct MetadataLink");
+}
+
+}  // namespace
+
+std::expected<MetadataLinkCategory, std::string> metadata_link_category_from_json(const ConfigValue& value) {
+  if (const auto* name = std::get_if<std::string>(&value.value)) return category_named(*name);
+  if (const auto* object = std::get_if<ConfigMap>(&value.value)) {
+    if (object->size() != 1)
+      return Bare(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
+    const auto& [name, content] = *object->begin();
+    auto c = category_named(name);
+    if (!c) return c;
+    if (!std::holds_alternative<std::monostate>(content.value)) return invalid_type(content, "unit");
+    return c;
+  }
+  return invalid_type(value, "string or map");
+}
+
+std::expected<std::vector<MetadataLink>, std::string> metadata_links_from_json(const ConfigValue& value) {
+  const auto* list = std::get_if<ConfigList>(&value.value);
+  if (list == nullptr) return invalid_type(value, "a sequence");
+  std::vector<MetadataLink> out;
+  out.reserve(list->size());
+  for (const ConfigValue& item : *list) {
+    auto link = read_link(item);
+    if (!link) return Bare(std::move(link.error()));
+    out.push_back(std::move(*link));
+  }
+  return out;
+}
+
+ConfigValue metadata_link_to_json(const MetadataLink& link) {
+  ConfigMap out;
+  out.reserve(3);
+  out.insert_or_assign("url", ConfigValue{link.url});
+  out.insert_or_assign("category", ConfigValue{std::string(kCategories[static_cast<std::size_t>(link.category)])});
+  out.insert_or_assign("label", link.label ? ConfigValue{*link.label} : ConfigValue{});
+  return ConfigValue{std::move(out)};
+}
+
+}  // namespace kvt::yaml_schemas

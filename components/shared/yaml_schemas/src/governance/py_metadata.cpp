@@ -1,0 +1,157 @@
+#include "yaml_schemas/governance/py_metadata.hpp"
+
+#include "records/python_class.hpp"
+
+namespace kvt::yaml_schemas {
+
+namespace {
+
+// `pairs`: None, or a sequence of 2-tuples of a str key and a value; values convert as
+// OpaqueConfig values, a repeated key keeps its first place and takes the later value.
+py::Result<ConfigMap> pairs_argument(PyObject* obj) {
+  ConfigMap out;
+  if (obj == Py_None) return out;
+  auto argument = [](py::PythonError e) { return py::argument_error("pairs", std::move(e)); };
+  if (auto s = py::check_sequence(obj); !s) return py::fail(argument(std::move(s.error())));
+  // Items are checked for their shape first, then their values converted in order.
+  std::vector<std::pair<std::string, py::Ref>> items;
+  items.reserve(static_cast<std::size_t>(py::length_hint(obj)));
+  auto s = py::for_each_item(obj, [&](PyObject* item) -> py::Status {
+    if (!PyTuple_Check(item)) return py::fail(argument(py::cannot_convert(item, "PyTuple")));
+    Py_ssize_t n = PyTuple_Size(item);
+    if (n != 2)
+      return py::fail(py::value_error("expected tuple of length 2, but got tuple of length " + std::to_string(n)));
+    auto key = py::Convert<std::string>::extract(PyTuple_GetItem(item, 0));
+    if (!key) return py::fail(argument(std::move(key.error())));
+    items.emplace_back(std::move(*key), py::Ref::borrow(PyTuple_GetItem(item, 1)));
+    return {};
+  });
+  if (!s) return py::fail(std::move(s.error()));
+  out.reserve(items.size());
+  for (auto& [key, value] : items) {
+    auto v = opaque_config_value_from_py(value.get());
+    if (!v) return py::fail(std::move(v.error()));
+    out.insert_or_assign(std::move(key), std::move(*v));
+  }
+  return out;
+}
+
+py::Result<std::vector<MetadataLink>> links_from_json(const ConfigValue& value) {
+  auto links = metadata_links_from_json(value);
+  if (!links) return py::fail(py::value_error(links.error()));
+  return std::move(*links);
+}
+
+// `links` given: each element as a JSON value, the whole list read in its JSON form.
+py::Result<std::vector<MetadataLink>> links_argument(PyObject* obj) {
+  auto argument = [](py::PythonError e) { return py::argument_error("links", std::move(e)); };
+  if (auto s = py::check_sequence(obj); !s) return py::fail(argument(std::move(s.error())));
+  std::vector<py::Ref> elements;
+  elements.reserve(static_cast<std::size_t>(py::length_hint(obj)));
+  auto s = py::for_each_item(obj, [&](PyObject* item) -> py::Status {
+    elements.push_back(py::Ref::borrow(item));
+    return {};
+  });
+  if (!s) return py::fail(std::move(s.error()));
+  ConfigList list;
+  list.reserve(elements.size());
+  for (const py::Ref& element : elements) {
+    auto v = metadata_link_from_object(element.get());
+    if (!v) return py::fail(std::move(v.error()));
+    list.push_back(std::move(*v));
+  }
+  return links_from_json(ConfigValue{std::move(list)});
+}
+
+py::Result<DataProductMetadata> make_metadata(const py::Args& args) {
+  DataProductMetadata out;
+  auto pairs = pairs_argument(args[0]);
+  if (!pairs) return py::fail(std::move(pairs.error()));
+  out.pairs = std::move(*pairs);
+  if (args[1] == Py_None) {
+    if (auto taken = take_links_pair(out.pairs)) {
+      auto links = links_from_json(*taken);
+      if (!links) return py::fail(std::move(links.error()));
+      out.links = std::move(*links);
+    }
+    return out;
+  }
+  auto links = links_argument(args[1]);
+  if (!links) return py::fail(std::move(links.error()));
+  out.links = std::move(*links);
+  // The list given wins over a pair of the same name, which is dropped.
+  (void)take_links_pair(out.pairs);
+  return out;
+}
+
+}  // namespace
+
+py::Result<OrderedMap<std::string>> extract_string_map(PyObject* obj, std::string_view argument) {
+  auto map = py::Convert<OrderedMap<std::string>>::extract(obj);
+  if (!map) return py::fail(py::argument_error(argument, std::move(map.error())));
+  return map;
+}
+
+std::optional<ConfigValue> take_links_pair(ConfigMap& pairs) { return pairs.swap_remove("links"); }
+
+py::Result<ConfigValue> metadata_link_from_object(PyObject* obj) {
+  auto type = py::type_of<MetadataLink>();
+  if (!type) return py::fail(std::move(type.error()));
+  if (PyObject_TypeCheck(obj, *type)) {
+    auto link = py::Convert<MetadataLink>::extract(obj);
+    if (!link) return py::fail(std::move(link.error()));
+    return metadata_link_to_json(*link);
+  }
+  return opaque_config_value_from_py(obj);
+}
+
+py::Result<std::optional<DataProductMetadata>> extract_optional_data_product_metadata(PyObject* obj) {
+  auto v = py::Convert<std::optional<DataProductMetadata>>::extract(obj);
+  if (!v) return py::fail(py::argument_error("metadata", std::move(v.error())));
+  return v;
+}
+
+py::Result<py::Ref> into_py_data_product_metadata(const DataProductMetadata& value) {
+  return py::Convert<DataProductMetadata>::to_python(value);
+}
+
+}  // namespace kvt::yaml_schemas
+
+namespace kvt::py {
+
+using yaml_schemas::DataProductMetadata;
+using yaml_schemas::MetadataLink;
+using yaml_schemas::MetadataLinkCategory;
+
+ClassDef& Binding<MetadataLinkCategory>::def() {
+  static ClassDef& def =
+      *new ClassDef(enum_class_def<MetadataLinkCategory>("MetadataLinkCategory", {.identity = true}));
+  return def;
+}
+
+ClassDef& Binding<MetadataLink>::def() {
+  using T = MetadataLink;
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<T>("MetadataLink");
+    d.text_signature = "(url, category, label)";
+    d.constructor = &constructor<
+        T, &records::construct<T, records::param<&T::url>, records::param<&T::category>, records::param<&T::label>>>;
+    d.properties = {records::readonly_property<&T::url>("url"), records::readonly_property<&T::category>("category"),
+                    records::readonly_property<&T::label>("label")};
+    return d;
+  }());
+  return def;
+}
+
+ClassDef& Binding<DataProductMetadata>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<DataProductMetadata>("DataProductMetadata");
+    d.doc = "Data Product Metadata";
+    d.text_signature = "(pairs, links)";
+    d.constructor = &constructor<DataProductMetadata, &yaml_schemas::make_metadata>;
+    return d;
+  }());
+  return def;
+}
+
+}  // namespace kvt::py
