@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "json/writer.hpp"
+#include "yaml_schemas/governance/documentation_schema.hpp"
+#include "yaml_schemas/governance/metadata_schema.hpp"
+#include "yaml_schemas/governance/py_documentation.hpp"
+#include "yaml_schemas/governance/py_metadata.hpp"
+
+// Governance objects built by their Python constructors, seen through their written JSON form
+// (from Python their content shows only in the manifest that holds them).
+namespace {
+
+using namespace kvt;
+using namespace kvt::yaml_schemas;
+
+py::Ref eval(const char* code) {
+  py::Ref globals = py::Ref::steal(PyDict_New());
+  PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
+  py::Ref compiled = py::Ref::steal(Py_CompileString(code, "<test>", Py_eval_input));
+  py::Ref r = py::Ref::steal(PyEval_EvalCode(compiled.get(), globals.get(), globals.get()));
+  if (!r) PyErr_Print();
+  return r;
+}
+
+// Calls the class T with the arguments `args` (a Python tuple expression) and writes the value made
+// as JSON; the link class is reachable as `L` and its categories as `BI` and `App`.
+template <class T>
+std::string built(const char* args) {
+  py::Ref link_type = py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<MetadataLink>()));
+  py::Ref categories = py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<MetadataLinkCategory>()));
+  py::Ref builtins = py::Ref::borrow(PyEval_GetBuiltins());
+  PyDict_SetItemString(builtins.get(), "L", link_type.get());
+  PyDict_SetItemString(builtins.get(), "BI", PyObject_GetAttrString(categories.get(), "BI"));
+  PyDict_SetItemString(builtins.get(), "App", PyObject_GetAttrString(categories.get(), "App"));
+  py::Ref type = py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<T>()));
+  py::Ref obj = py::Ref::steal(PyObject_Call(type.get(), eval(args).get(), nullptr));
+  if (!obj) return "<raised " + py::PythonError::fetch().text() + ">";
+  auto value = py::Convert<T>::extract(obj.get());
+  EXPECT_TRUE(value);
+  std::string out;
+  json::TextWriter w(out);
+  EXPECT_TRUE(records::Schema<T>::write(w, *value));
+  w.flush();
+  return out;
+}
+
+TEST(PythonGovernance, MetadataPairsAndLinks) {
+  struct Case {
+    const char* args;
+    const char* json;
+  };
+  const Case cases[] = {
+      {"(None, None)", "{}"},
+      {"([('a', 1), ('b', [True, None, {'c': 'd'}]), ('a', 2)], None)", R"({"a":2,"b":[true,null,{"c":"d"}]})"},
+      // Without `links`, a pair named links is the link list; the last pair takes its place.
+      {"([('a', 1), ('links', [{'url': 'u', 'category': 'BI'}]), ('b', 2), ('c', 3)], None)",
+       R"({"a":1,"c":3,"b":2,"links":[{"url":"u","category":"BI","label":null}]})"},
+      // With `links`, such a pair is dropped the same way.
+      {"([('a', 1), ('links', 'x'), ('b', 2), ('c', 3)], [])", R"({"a":1,"c":3,"b":2,"links":[]})"},
+      {"([('links', 1)], [('u', 'App', 'l'), L('v', BI, None), {'url': 'w', 'category': {'App': None}, 'x': 1}])",
+       R"({"links":[{"url":"u","category":"App","label":"l"},{"url":"v","category":"BI","label":null},)"
+       R"({"url":"w","category":"App","label":null}]})"},
+      {"(None, [{'url': 'u', 'category': {'BI': 1}}])", "<raised invalid type: integer `1`, expected unit>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(built<DataProductMetadata>(c.args), c.json) << c.args;
+}
+
+TEST(PythonGovernance, ExternalAccessInstructionsKeepTheirDeclaredDefault) {
+  EXPECT_EQ(built<ExternalAccessInstructions>("(None, {})"), "{}");
+  EXPECT_EQ(built<ExternalAccessInstructions>("('a', {'default': 'b', 'x': 'y'})"), R"({"default":"a","x":"y"})");
+  EXPECT_EQ(built<ExternalAccessInstructions>("(None, {'x': 'y', 'default': 'b'})"), R"({"x":"y","default":"b"})");
+  EXPECT_EQ(built<AccessInstructions>("(None,)"), "{}");
+}
+
+}  // namespace
