@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "py_eval.hpp"
 #include "records/io.hpp"
 #include "yaml_schemas/common/limit.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
@@ -13,14 +14,7 @@ using namespace kvt::yaml_schemas;
 
 class Python : public ::testing::Test {
  protected:
-  static py::Ref eval(const char* code) {
-    py::Ref globals = py::Ref::steal(PyDict_New());
-    PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
-    py::Ref compiled = py::Ref::steal(Py_CompileString(code, "<test>", Py_eval_input));
-    py::Ref r = py::Ref::steal(PyEval_EvalCode(compiled.get(), globals.get(), globals.get()));
-    if (!r) PyErr_Print();
-    return r;
-  }
+  static py::Ref eval(const char* code) { return testing::eval(code); }
   // The YAML of the map an OpaqueConfig built from `pairs` holds.
   static std::string config_yaml(const char* pairs) {
     py::Ref type = py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<OpaqueConfig>()));

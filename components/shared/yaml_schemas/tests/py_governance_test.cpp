@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "json/writer.hpp"
+#include "py_eval.hpp"
 #include "yaml_schemas/governance/documentation_schema.hpp"
 #include "yaml_schemas/governance/metadata_schema.hpp"
 #include "yaml_schemas/governance/py_documentation.hpp"
@@ -13,14 +14,7 @@ namespace {
 using namespace kvt;
 using namespace kvt::yaml_schemas;
 
-py::Ref eval(const char* code) {
-  py::Ref globals = py::Ref::steal(PyDict_New());
-  PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
-  py::Ref compiled = py::Ref::steal(Py_CompileString(code, "<test>", Py_eval_input));
-  py::Ref r = py::Ref::steal(PyEval_EvalCode(compiled.get(), globals.get(), globals.get()));
-  if (!r) PyErr_Print();
-  return r;
-}
+using testing::eval;
 
 // Calls the class T with the arguments `args` (a Python tuple expression) and writes the value made
 // as JSON; the link class is reachable as `L` and its categories as `BI` and `App`.
@@ -28,10 +22,12 @@ template <class T>
 std::string built(const char* args) {
   py::Ref link_type = py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<MetadataLink>()));
   py::Ref categories = py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<MetadataLinkCategory>()));
-  py::Ref builtins = py::Ref::borrow(PyEval_GetBuiltins());
-  PyDict_SetItemString(builtins.get(), "L", link_type.get());
-  PyDict_SetItemString(builtins.get(), "BI", PyObject_GetAttrString(categories.get(), "BI"));
-  PyDict_SetItemString(builtins.get(), "App", PyObject_GetAttrString(categories.get(), "App"));
+  PyObject* builtins = PyEval_GetBuiltins();
+  PyDict_SetItemString(builtins, "L", link_type.get());
+  for (const char* member : {"BI", "App"}) {
+    py::Ref m = py::Ref::steal(PyObject_GetAttrString(categories.get(), member));
+    PyDict_SetItemString(builtins, member, m.get());
+  }
   py::Ref type = py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<T>()));
   py::Ref obj = py::Ref::steal(PyObject_Call(type.get(), eval(args).get(), nullptr));
   if (!obj) return "<raised " + py::PythonError::fetch().text() + ">";
