@@ -14,7 +14,7 @@ using namespace kvt::yaml_schemas;
 
 class Python : public ::testing::Test {
  protected:
-  static py::Ref eval(const char* code) { return testing::eval(code); }
+  static py::Ref eval(const char* code) { return python_test::eval(code); }
   // The YAML of the map an OpaqueConfig built from `pairs` holds.
   static std::string config_yaml(const char* pairs) {
     py::Ref type = py::Ref::borrow(reinterpret_cast<PyObject*>(*py::type_of<OpaqueConfig>()));

@@ -3,7 +3,7 @@
 // give a null reference).
 #include "python_binding/ref.hpp"
 
-namespace kvt::yaml_schemas::testing {
+namespace kvt::yaml_schemas::python_test {
 
 inline py::Ref eval(const char* code) {
   py::Ref globals = py::Ref::steal(PyDict_New());
@@ -14,4 +14,4 @@ inline py::Ref eval(const char* code) {
   return r;
 }
 
-}  // namespace kvt::yaml_schemas::testing
+}  // namespace kvt::yaml_schemas::python_test

@@ -14,7 +14,7 @@ namespace {
 using namespace kvt;
 using namespace kvt::yaml_schemas;
 
-using testing::eval;
+using python_test::eval;
 
 // Calls the class T with the arguments `args` (a Python tuple expression) and writes the value made
 // as JSON; the link class is reachable as `L` and its categories as `BI` and `App`.

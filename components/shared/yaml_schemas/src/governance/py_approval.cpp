@@ -3,67 +3,65 @@
 #include "records/python_class.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
 
-namespace kvt::py {
+namespace kvt::records {
 
 using yaml_schemas::AccessControlConfig;
 using yaml_schemas::ApprovalConfig;
-using yaml_schemas::NoneGives;
-using yaml_schemas::value_initialised;
 
-ClassDef& Binding<ApprovalConfig>::def() {
+// None selects the default of every setting but the service.
+template <>
+struct PyClassOf<ApprovalConfig> {
   using T = ApprovalConfig;
-  using Groups = std::vector<std::string>;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("ApprovalConfig");
-    d.doc = "Approval workflow configuration";
-    d.text_signature = "(service, auto_approve, require_justification, approval_groups, timeout_hours)";
-    d.constructor = &constructor<
-        T, &records::construct<T, records::param<&T::service>,
-                               records::param<&T::auto_approve, NoneGives<bool, &value_initialised<bool>>>,
-                               records::param<&T::require_justification, NoneGives<bool, &yaml_schemas::true_value>>,
-                               records::param<&T::approval_groups, NoneGives<Groups, &value_initialised<Groups>>>,
-                               records::param<&T::timeout_hours>>>;
-    d.properties = {
-        records::property<&T::service>("service", "Reference to InfraProfileService name for approval driver"),
-        records::property<&T::auto_approve>("auto_approve", "Auto-approve requests without manual intervention"),
-        records::property<&T::require_justification>("require_justification", "Require user to provide justification"),
-        records::property<&T::approval_groups>("approval_groups", "Groups that can approve (optional)"),
-        records::property<&T::timeout_hours>("timeout_hours", "Timeout in hours for pending requests"),
-    };
-    return d;
-  }());
-  return def;
-}
+  static constexpr std::string_view name = "ApprovalConfig";
+  static constexpr std::string_view doc = "Approval workflow configuration";
+  static constexpr auto params = std::tuple{
+      param<&T::service>("service"),
+      param<&T::auto_approve>("auto_approve").none_is_default(),
+      param<&T::require_justification>("require_justification").none_is_default(),
+      param<&T::approval_groups>("approval_groups").none_is_default(),
+      param<&T::timeout_hours>("timeout_hours"),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&T::service>("service").documented("Reference to InfraProfileService name for approval driver"),
+      property<&T::auto_approve>("auto_approve").documented("Auto-approve requests without manual intervention"),
+      property<&T::require_justification>("require_justification").documented("Require user to provide justification"),
+      property<&T::approval_groups>("approval_groups").documented("Groups that can approve (optional)"),
+      property<&T::timeout_hours>("timeout_hours").documented("Timeout in hours for pending requests"),
+  };
+};
 
-ClassDef& Binding<AccessControlConfig>::def() {
+template <>
+struct PyClassOf<AccessControlConfig> {
   using T = AccessControlConfig;
-  using Permissions = std::vector<std::string>;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("AccessControlConfig");
-    d.doc = "Access control configuration";
-    d.text_signature = "(service, resource_type, required_permission, additional_permissions, config)";
-    d.constructor = &constructor<
-        T, &records::construct<
-               T, records::param<&T::service>,
-               records::param<&T::resource_type, NoneGives<std::string, &yaml_schemas::default_resource_type>>,
-               records::param<&T::required_permission,
-                              NoneGives<std::string, &yaml_schemas::default_required_permission>>,
-               records::param<&T::additional_permissions, NoneGives<Permissions, &value_initialised<Permissions>>>,
-               records::param<&T::config, yaml_schemas::OptionalOpaqueConfigObject>>>;
-    d.properties = {
-        records::property<&T::service>("service", "Reference to InfraProfileService name for access control driver"),
-        records::property<&T::resource_type>(
-            "resource_type", "Type of resource for access control (e.g., 'output_port', 'data_product')"),
-        records::property<&T::required_permission>("required_permission",
-                                                   "Primary permission required to access this resource"),
-        records::property<&T::additional_permissions>("additional_permissions",
-                                                      "Additional permissions to verify (all must be present)"),
-        records::property<&T::config, yaml_schemas::OpaqueConfigObject>(
-            "config", "Additional configuration for the InfraProfileService"),
-    };
-    return d;
-  }());
-  return def;
+  static constexpr std::string_view name = "AccessControlConfig";
+  static constexpr std::string_view doc = "Access control configuration";
+  static constexpr auto params = std::tuple{
+      param<&T::service>("service"),
+      param<&T::resource_type>("resource_type").none_is_default(),
+      param<&T::required_permission>("required_permission").none_is_default(),
+      param<&T::additional_permissions>("additional_permissions").none_is_default(),
+      param<&T::config, yaml_schemas::OpaqueConfigObject>("config").none_is_default(),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&T::service>("service").documented("Reference to InfraProfileService name for access control driver"),
+      property<&T::resource_type>("resource_type")
+          .documented("Type of resource for access control (e.g., 'output_port', 'data_product')"),
+      property<&T::required_permission>("required_permission")
+          .documented("Primary permission required to access this resource"),
+      property<&T::additional_permissions>("additional_permissions")
+          .documented("Additional permissions to verify (all must be present)"),
+      property<&T::config, yaml_schemas::OpaqueConfigObject>("config")
+          .documented("Additional configuration for the InfraProfileService"),
+  };
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<yaml_schemas::ApprovalConfig>::def() { return records::PyClass<yaml_schemas::ApprovalConfig>::def(); }
+ClassDef& Binding<yaml_schemas::AccessControlConfig>::def() {
+  return records::PyClass<yaml_schemas::AccessControlConfig>::def();
 }
 
 }  // namespace kvt::py

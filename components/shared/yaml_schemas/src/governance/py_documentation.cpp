@@ -2,47 +2,45 @@
 
 #include "records/python_class.hpp"
 
-namespace kvt::py {
+namespace kvt::records {
 
 using yaml_schemas::AccessInstructions;
 using yaml_schemas::Documentation;
 using yaml_schemas::ExternalAccessInstructions;
 
-ClassDef& Binding<Documentation>::def() {
-  using T = Documentation;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("Documentation");
-    d.text_signature = "(source)";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::source>>>;
-    d.properties = {records::readonly_property<&T::source>("source")};
-    return d;
-  }());
-  return def;
-}
+template <>
+struct PyClassOf<Documentation> {
+  static constexpr std::string_view name = "Documentation";
+  static constexpr auto params = std::tuple{param<&Documentation::source>("source")};
+  static constexpr auto properties = std::tuple{property<&Documentation::source>("source").read_only()};
+};
 
-ClassDef& Binding<ExternalAccessInstructions>::def() {
+// No properties: the content shows only in the manifest's written forms.
+template <>
+struct PyClassOf<ExternalAccessInstructions> {
   using T = ExternalAccessInstructions;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("ExternalAccessInstructions");
-    d.doc = "Instructions for accessing this data product's outputs from outside the mesh";
-    d.text_signature = "(default, extra)";
-    d.constructor =
-        &constructor<T, &records::construct<T, records::param<&T::default_text>, records::param<&T::extra>>>;
-    return d;
-  }());
-  return def;
-}
+  static constexpr std::string_view name = "ExternalAccessInstructions";
+  static constexpr std::string_view doc = "Instructions for accessing this data product's outputs from outside the mesh";
+  static constexpr auto params = std::tuple{param<&T::default_text>("default"), param<&T::extra>("extra")};
+};
 
-ClassDef& Binding<AccessInstructions>::def() {
-  using T = AccessInstructions;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("AccessInstructions");
-    d.doc = "Instructions for how to access this data product";
-    d.text_signature = "(external)";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::external>>>;
-    return d;
-  }());
-  return def;
+template <>
+struct PyClassOf<AccessInstructions> {
+  static constexpr std::string_view name = "AccessInstructions";
+  static constexpr std::string_view doc = "Instructions for how to access this data product";
+  static constexpr auto params = std::tuple{param<&AccessInstructions::external>("external")};
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<yaml_schemas::Documentation>::def() { return records::PyClass<yaml_schemas::Documentation>::def(); }
+ClassDef& Binding<yaml_schemas::ExternalAccessInstructions>::def() {
+  return records::PyClass<yaml_schemas::ExternalAccessInstructions>::def();
+}
+ClassDef& Binding<yaml_schemas::AccessInstructions>::def() {
+  return records::PyClass<yaml_schemas::AccessInstructions>::def();
 }
 
 }  // namespace kvt::py

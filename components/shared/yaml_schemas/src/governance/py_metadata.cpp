@@ -117,6 +117,32 @@ py::Result<py::Ref> into_py_data_product_metadata(const DataProductMetadata& val
 
 }  // namespace kvt::yaml_schemas
 
+namespace kvt::records {
+
+template <>
+struct PyClassOf<yaml_schemas::MetadataLink> {
+  using T = yaml_schemas::MetadataLink;
+  static constexpr std::string_view name = "MetadataLink";
+  static constexpr auto params = std::tuple{param<&T::url>("url"), param<&T::category>("category"),
+                                            param<&T::label>("label")};
+  static constexpr auto properties = std::tuple{property<&T::url>("url").read_only(),
+                                                property<&T::category>("category").read_only(),
+                                                property<&T::label>("label").read_only()};
+};
+
+// Pairs and links have their own grammar from Python (see make_metadata).
+template <>
+struct PyClassOf<yaml_schemas::DataProductMetadata> {
+  static constexpr std::string_view name = "DataProductMetadata";
+  static constexpr std::string_view doc = "Data Product Metadata";
+  static constexpr std::string_view text_signature = "(pairs, links)";
+  static py::Result<yaml_schemas::DataProductMetadata> construct(const py::Args& args) {
+    return yaml_schemas::make_metadata(args);
+  }
+};
+
+}  // namespace kvt::records
+
 namespace kvt::py {
 
 using yaml_schemas::DataProductMetadata;
@@ -129,29 +155,7 @@ ClassDef& Binding<MetadataLinkCategory>::def() {
   return def;
 }
 
-ClassDef& Binding<MetadataLink>::def() {
-  using T = MetadataLink;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("MetadataLink");
-    d.text_signature = "(url, category, label)";
-    d.constructor = &constructor<
-        T, &records::construct<T, records::param<&T::url>, records::param<&T::category>, records::param<&T::label>>>;
-    d.properties = {records::readonly_property<&T::url>("url"), records::readonly_property<&T::category>("category"),
-                    records::readonly_property<&T::label>("label")};
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<DataProductMetadata>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DataProductMetadata>("DataProductMetadata");
-    d.doc = "Data Product Metadata";
-    d.text_signature = "(pairs, links)";
-    d.constructor = &constructor<DataProductMetadata, &yaml_schemas::make_metadata>;
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<MetadataLink>::def() { return records::PyClass<MetadataLink>::def(); }
+ClassDef& Binding<DataProductMetadata>::def() { return records::PyClass<DataProductMetadata>::def(); }
 
 }  // namespace kvt::py

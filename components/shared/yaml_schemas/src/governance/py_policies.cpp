@@ -2,6 +2,48 @@
 
 #include "records/python_class.hpp"
 
+namespace kvt::records {
+
+using yaml_schemas::Policy;
+using yaml_schemas::PolicyPrincipal;
+using yaml_schemas::PolicyResource;
+
+template <>
+struct PyClassOf<PolicyPrincipal> {
+  static constexpr std::string_view name = "PolicyPrincipal";
+  static constexpr auto params = std::tuple{param<&PolicyPrincipal::user>("user")};
+};
+
+template <>
+struct PyClassOf<PolicyResource> {
+  static constexpr std::string_view name = "PolicyResource";
+  static constexpr auto params = std::tuple{param<&PolicyResource::kind>("kind")};
+};
+
+// No properties: a policy is only handed to the manifest, which stores a copy.
+template <>
+struct PyClassOf<Policy> {
+  using T = Policy;
+  static constexpr std::string_view name = "Policy";
+  static constexpr std::string_view doc =
+      "An access-control policy attached to a data product manifest.\n"
+      "\n"
+      "These policies are not the computational policies that the platform's policy service evaluates\n"
+      "at run time. They are a separate, simpler construct used only at deployment time, to seed the\n"
+      "OpenFGA relationship tuples (`can_discover`, `can_query`, `owner`) of the data product.\n"
+      "\n"
+      "Two platform components consume them: one turns each principal into OpenFGA tuples when a data\n"
+      "product image is built or registered; another shows the policies verbatim to the discovery front\n"
+      "end, so that users can see who has access.\n"
+      "\n"
+      "Run-time access decisions are made by OpenFGA against those tuples, not by iterating this record.";
+  // The description comes last in Python, first in the file.
+  static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::principals>("principals"),
+                                            param<&T::resources>("resources"), param<&T::description>("description")};
+};
+
+}  // namespace kvt::records
+
 namespace kvt::py {
 
 using yaml_schemas::Policy;
@@ -9,63 +51,15 @@ using yaml_schemas::PolicyPrincipal;
 using yaml_schemas::PolicyResource;
 using yaml_schemas::PolicyResourceTypes;
 
-namespace {
-
-constexpr const char* kPolicyDoc =
-    "An access-control policy attached to a data product manifest.\n"
-    "\n"
-    "These policies are not the computational policies that the platform's policy service evaluates\n"
-    "at run time. They are a separate, simpler construct used only at deployment time, to seed the\n"
-    "OpenFGA relationship tuples (`can_discover`, `can_query`, `owner`) of the data product.\n"
-    "\n"
-    "Two platform components consume them: one turns each principal into OpenFGA tuples when a data\n"
-    "product image is built or registered; another shows the policies verbatim to the discovery front\n"
-    "end, so that users can see who has access.\n"
-    "\n"
-    "Run-time access decisions are made by OpenFGA against those tuples, not by iterating this record.";
-
-}  // namespace
 
 ClassDef& Binding<PolicyResourceTypes>::def() {
   static ClassDef& def = *new ClassDef(enum_class_def<PolicyResourceTypes>("PolicyResourceTypes", {.identity = true}));
   return def;
 }
 
-ClassDef& Binding<PolicyPrincipal>::def() {
-  using T = PolicyPrincipal;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("PolicyPrincipal");
-    d.text_signature = "(user)";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::user>>>;
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<PolicyResource>::def() {
-  using T = PolicyResource;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("PolicyResource");
-    d.text_signature = "(kind)";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::kind>>>;
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<Policy>::def() {
-  using T = Policy;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("Policy");
-    d.doc = kPolicyDoc;
-    // The Python order differs from the file order: the description comes last.
-    d.text_signature = "(name, principals, resources, description)";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::name>, records::param<&T::principals>,
-                                                         records::param<&T::resources>, records::param<&T::description>>>;
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<PolicyPrincipal>::def() { return records::PyClass<PolicyPrincipal>::def(); }
+ClassDef& Binding<PolicyResource>::def() { return records::PyClass<PolicyResource>::def(); }
+ClassDef& Binding<Policy>::def() { return records::PyClass<Policy>::def(); }
 
 }  // namespace kvt::py
 

@@ -3,6 +3,17 @@
 #include "records/python_class.hpp"
 #include "yaml_schemas/relationships/py_references.hpp"
 
+template <>
+struct kvt::records::PyClassOf<kvt::yaml_schemas::Relationship> {
+  using T = yaml_schemas::Relationship;
+  static constexpr std::string_view name = "Relationship";
+  static constexpr auto params = std::tuple{param<&T::data_product>("data_product"), param<&T::model>("model"),
+                                            param<&T::relationship_type>("relationship_type")};
+  static constexpr auto properties = std::tuple{property<&T::data_product>("data_product"),
+                                                property<&T::model>("model"),
+                                                property<&T::relationship_type>("relationship_type")};
+};
+
 namespace kvt::py {
 
 using yaml_schemas::Predicate;
@@ -13,18 +24,6 @@ ClassDef& Binding<Predicate>::def() {
   return def;
 }
 
-ClassDef& Binding<Relationship>::def() {
-  using T = Relationship;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<T>("Relationship");
-    d.text_signature = "(data_product, model, relationship_type)";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::data_product>, records::param<&T::model>,
-                                                         records::param<&T::relationship_type>>>;
-    d.properties = {records::property<&T::data_product>("data_product"), records::property<&T::model>("model"),
-                    records::property<&T::relationship_type>("relationship_type")};
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<Relationship>::def() { return records::PyClass<Relationship>::def(); }
 
 }  // namespace kvt::py
