@@ -117,6 +117,8 @@ TEST(Sections, Metadata) {
       {"metadata: {a: !tag x}",
        "error: metadata.a: untagged and internally tagged enums do not support enum input at line 1 column 15"},
       {"metadata: [a]", "error: metadata: invalid type: sequence, expected struct DataProductMetadata at line 1 column 11"},
+      // Keys of nested maps must read as text.
+      {"metadata: {a: {1: x}}", "error: metadata: invalid type: integer `1`, expected a string at line 1 column 11"},
   });
 }
 
@@ -151,6 +153,10 @@ TEST(Sections, Policies) {
   check({
       {"policies: [{name: p, principals: [{user: u}], resources: [{kind: DATA_PRODUCT}, {kind: OUTPUTS}, {kind: owner}]}]",
        R"({"policies":[{"name":"p","principals":[{"user":"u"}],"resources":[{"kind":"dataProduct"},{"kind":"outputs"},{"kind":"owner"}]}]})"},
+      {"policies: [{name: p, principals: [{user: u}, {user: u}], resources: [{kind: dataProduct}, {kind: outputs}, "
+       "{kind: OWNER}, {kind: !OUTPUTS }]}]",
+       R"({"policies":[{"name":"p","principals":[{"user":"u"},{"user":"u"}],"resources":[{"kind":"dataProduct"},)"
+       R"({"kind":"outputs"},{"kind":"owner"},{"kind":"outputs"}]}]})"},
       {"policies: [{description: ~, name: 7, principals: [], resources: []}]",
        R"({"policies":[{"name":"7","principals":[],"resources":[]}]})"},
       {"policies: [{description: d, name: p, principals: [], resources: []}]",
