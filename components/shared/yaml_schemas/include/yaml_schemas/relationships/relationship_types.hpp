@@ -18,9 +18,6 @@ struct GlossaryTermReference {
   friend bool operator==(const GlossaryTermReference&, const GlossaryTermReference&) = default;
 };
 
-// The positions of the kinds in the unions that have all three.
-enum class RelationshipKind : std::uint8_t { Reference, Derived, GlossaryTerm };
-
 // An element of the `relates-to` list of a model.
 struct ModelRelationshipType
     : std::variant<ReferenceModelRelationship, ReferenceModelRelationship, GlossaryTermReference> {
@@ -37,11 +34,6 @@ struct AttributeRelationshipType
 struct DataProductRelationshipType : std::variant<GlossaryTermReference> {
   using variant::variant;
 };
-
-inline RelationshipKind kind_of(const ModelRelationshipType& r) { return static_cast<RelationshipKind>(r.index()); }
-inline RelationshipKind kind_of(const AttributeRelationshipType& r) {
-  return static_cast<RelationshipKind>(r.index());
-}
 
 void write_hash_input(hash::SipHasher& h, const AttributeRelationshipType& r);
 
