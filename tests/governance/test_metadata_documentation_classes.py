@@ -80,3 +80,13 @@ def test_documentation_and_access_instructions(ys):
         ys.ExternalAccessInstructions(None, [("a", "b")])
     assert str(e.value) == "argument 'extra': 'list' object cannot be converted to 'PyDict'"
     assert ys.AccessInstructions.__doc__ == "Instructions for how to access this data product"
+
+
+def test_values_that_contain_themselves_are_refused(ys):
+    loop = []
+    loop.append(loop)
+    cyclic = {}
+    cyclic["x"] = cyclic
+    for pairs, links in (([("a", loop)], None), ([("a", cyclic)], None), (None, [loop]), (None, loop)):
+        with pytest.raises(RecursionError):
+            ys.DataProductMetadata(pairs, links)

@@ -219,6 +219,13 @@ TEST(Sections, ApprovalAndAccessControl) {
   });
 }
 
+TEST(Sections, DeepValuesAreBounded) {
+  std::string deep = "metadata: {a: " + std::string(200, '[') + std::string(200, ']') + "}";
+  auto v = records::read_yaml<Sections>(deep, yaml::ReadOptions::manifest());
+  ASSERT_FALSE(v);
+  EXPECT_NE(v.error().text().find("recursion limit exceeded"), std::string::npos) << v.error().text();
+}
+
 TEST(Sections, KeyPathSettingNamesTheFailingNode) {
   auto v = records::read_yaml<Sections>("access_instructions:\n  external:\n    port: 8080\n",
                                         yaml::ReadOptions::key_path());
