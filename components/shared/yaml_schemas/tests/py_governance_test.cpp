@@ -6,6 +6,8 @@
 #include "yaml_schemas/governance/metadata_schema.hpp"
 #include "yaml_schemas/governance/py_documentation.hpp"
 #include "yaml_schemas/governance/py_metadata.hpp"
+#include "yaml_schemas/governance/py_approval.hpp"
+#include "yaml_schemas/governance/py_policies.hpp"
 
 // Governance objects built by their Python constructors, seen through their written JSON form
 // (from Python their content shows only in the manifest that holds them).
@@ -66,6 +68,38 @@ TEST(PythonGovernance, ExternalAccessInstructionsKeepTheirDeclaredDefault) {
   EXPECT_EQ(built<ExternalAccessInstructions>("('a', {'default': 'b', 'x': 'y'})"), R"({"default":"a","x":"y"})");
   EXPECT_EQ(built<ExternalAccessInstructions>("(None, {'x': 'y', 'default': 'b'})"), R"({"x":"y","default":"b"})");
   EXPECT_EQ(built<AccessInstructions>("(None,)"), "{}");
+}
+
+// The conversions the manifest and output classes use for their arguments and properties.
+TEST(PythonGovernance, OwnerArgumentConversions) {
+  auto message = [](auto result) { return result ? std::string("ok") : result.error().text(); };
+  py::Ref principal = py::Ref::steal(
+      PyObject_CallFunction(reinterpret_cast<PyObject*>(*py::type_of<PolicyPrincipal>()), "s", "u"));
+  py::Ref holding_principal = py::Ref::steal(PyList_New(1));
+  PyList_SetItem(holding_principal.get(), 0, py::Ref(principal).release());
+  EXPECT_EQ(message(extract_policy_list(holding_principal.get())),
+            "argument 'policies': 'PolicyPrincipal' object cannot be converted to 'Policy'");
+  EXPECT_EQ(message(extract_policy_list(eval("[]").get())), "ok");
+  EXPECT_EQ(message(extract_optional_approval_config(eval("{'service': 's'}").get())),
+            "argument 'approval': 'dict' object cannot be converted to 'ApprovalConfig'");
+  EXPECT_EQ(message(extract_optional_access_control_config(eval("'acl'").get())),
+            "argument 'access_control': 'str' object cannot be converted to 'AccessControlConfig'");
+  EXPECT_EQ(message(extract_documentation_list(eval("'docs'").get())),
+            "argument 'documentation': Can't extract `str` to `Vec`");
+  EXPECT_EQ(message(extract_documentation_list(eval("[1]").get())),
+            "argument 'documentation': 'int' object cannot be converted to 'Documentation'");
+  EXPECT_EQ(message(extract_optional_access_instructions(eval("{}").get())),
+            "argument 'access_instructions': 'dict' object cannot be converted to 'AccessInstructions'");
+  EXPECT_EQ(message(extract_optional_data_product_metadata(eval("[]").get())),
+            "argument 'metadata': 'list' object cannot be converted to 'DataProductMetadata'");
+  EXPECT_EQ(message(extract_string_map(eval("{'a': 1}").get(), "extra")),
+            "argument 'extra': 'int' object cannot be converted to 'PyString'");
+  auto none = extract_optional_approval_config(Py_None);
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->has_value());
+  auto empty = extract_string_map(eval("{}").get(), "metadata");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
 }
 
 }  // namespace
