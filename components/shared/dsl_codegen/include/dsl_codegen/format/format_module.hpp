@@ -1,0 +1,27 @@
+#pragma once
+// Formats generated Python source the way the black formatter lays it out (line width 88, four
+// spaces, magic trailing commas, target Python 3.10), for the part of the language the DSL
+// generator writes: `from M import a, b` statements and `name = expression` assignments, where an
+// expression is built from names, numbers, string literals, unary minus, attribute access, calls
+// with positional and keyword arguments, and list and dict displays.
+//
+// The layout decisions follow black's line splitting: a statement that fits stays on one line;
+// otherwise it is split at its last opening bracket (trying earlier trailers first when the
+// first line would still be too long), at its highest-priority delimiters inside brackets (commas,
+// then the dots of a method chain), with optional parentheses around an assigned value used only
+// when they read better. Like black, the result of a first pass is formatted once more so that
+// trailing commas added by the first pass keep their brackets expanded.
+//
+// Returns nothing when the text is not a sequence of such statements (anything the formatter
+// cannot read); the caller then keeps the unformatted text.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvt::dsl_codegen::format {
+
+inline constexpr int kLineWidth = 88;
+
+std::optional<std::string> format_module(std::string_view source);
+
+}  // namespace kvt::dsl_codegen::format

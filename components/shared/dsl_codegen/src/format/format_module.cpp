@@ -1,0 +1,45 @@
+#include "dsl_codegen/format/format_module.hpp"
+
+#include <algorithm>
+
+#include "format/split.hpp"
+#include "format/statements.hpp"
+
+namespace kvt::dsl_codegen::format {
+
+namespace {
+
+// Empty lines kept between two statements at module level.
+constexpr int kMaxBlankLines = 2;
+
+std::optional<std::string> format_once(std::string_view source) {
+  auto statements = read_statements(source);
+  if (!statements) return std::nullopt;
+  std::string out;
+  out.reserve(source.size() + source.size() / 4);
+  const Statement* previous = nullptr;
+  for (Statement& st : *statements) {
+    int before = previous == nullptr ? 0 : std::min(st.blank_lines_before, kMaxBlankLines);
+    // Imports are set off from the code after them by at least one empty line.
+    if (previous != nullptr && previous->is_import && !st.is_import) before = std::max(before, 1);
+    out.append(static_cast<std::size_t>(before), '\n');
+    for (const Line& line : split_line(st.arena, statement_line(st.arena, st.leaves))) {
+      out += line.render(st.arena);
+      out += '\n';
+    }
+    previous = &st;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> format_module(std::string_view source) {
+  auto first = format_once(source);
+  if (!first || *first == source) return first;
+  // Trailing commas added by the first pass keep their brackets expanded on the second, which
+  // may lay some lines out differently; the second pass is stable.
+  return format_once(*first);
+}
+
+}  // namespace kvt::dsl_codegen::format

@@ -1,0 +1,110 @@
+#pragma once
+// The tokens of one statement as the layout sees them ("leaves"), and the lines they are laid out
+// on. Leaves live in one arena per statement and are referred to by index, because a split keeps
+// the identity of a bracket (which pair it omits, which optional parentheses it made visible)
+// across the lines it produces and the alternatives it tries.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace kvt::dsl_codegen::format {
+
+enum class Kind : std::uint8_t {
+  name,
+  number,
+  string,
+  dot,
+  comma,
+  colon,
+  equal,
+  minus,
+  lpar,
+  rpar,
+  lsqb,
+  rsqb,
+  lbrace,
+  rbrace,
+};
+
+// What the syntax around a leaf makes of it, reduced to what spacing and splitting depend on.
+enum class Role : std::uint8_t {
+  plain,
+  keyword_from,      // `from` of an import statement
+  keyword_import,    // `import` of an import statement
+  module_dot,        // a dot inside the module name of an import
+  attribute_dot,     // the dot of an attribute access
+  assign_equal,      // the `=` of an assignment statement
+  keyword_equal,     // the `=` of a keyword argument
+  unary_minus,
+  dict_colon,
+  call_bracket,      // the parentheses of a call
+  display_bracket,   // the brackets of a list or dict display
+  optional_paren,    // parentheses around an assigned value; invisible until a split shows them
+  import_paren,      // parentheses around imported names; invisible until a split shows them
+};
+
+using LeafId = std::uint32_t;
+inline constexpr LeafId kNoLeaf = UINT32_MAX;
+
+struct Leaf {
+  Kind kind;
+  Role role = Role::plain;
+  std::string value;   // empty for invisible parentheses
+  std::string prefix;  // the space before the leaf; cleared where a split starts a line with it
+  bool spaced = false; // whether the leaf follows a space when its statement stands on one line
+  LeafId opening = kNoLeaf;  // for a closing bracket, its opening bracket
+  int depth = 0;             // bracket depth within the line that last tracked the leaf
+};
+
+inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k == Kind::lbrace; }
+inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
+inline bool is_bracket(Kind k) { return is_opening(k) || is_closing(k); }
+
+// The leaves of one statement. A deque keeps references stable while trailing commas are added.
+struct Arena {
+  std::deque<Leaf> leaves;
+  Leaf& operator[](LeafId id) { return leaves[id]; }
+  const Leaf& operator[](LeafId id) const { return leaves[id]; }
+  LeafId add(Leaf leaf) {
+    leaves.push_back(std::move(leaf));
+    return static_cast<LeafId>(leaves.size() - 1);
+  }
+};
+
+inline constexpr int kCommaPriority = 18;
+inline constexpr int kDotPriority = 1;
+
+// Bracket depths and split points of one line, computed as leaves are appended.
+struct BracketTracker {
+  int depth = 0;
+  LeafId previous = kNoLeaf;
+  std::vector<std::pair<LeafId, int>> delimiters;  // leaf after which a split may happen, priority
+  std::vector<LeafId> open;                         // opening brackets not yet closed
+  std::vector<LeafId> invisible;                    // optional parentheses seen
+
+  void mark(Arena& arena, LeafId id);
+  int max_priority(LeafId exclude = kNoLeaf) const;
+  int count_with_priority(int priority) const;
+  int priority_of(LeafId id) const;
+};
+
+struct Line {
+  int depth = 0;
+  bool inside_brackets = false;
+  bool should_split_rhs = false;
+  bool magic_trailing_comma = false;
+  std::vector<LeafId> leaves;
+  BracketTracker brackets;
+
+  bool empty() const { return leaves.empty(); }
+  // Appends a leaf; `track` runs the bracket tracker over it (bodies always track).
+  void append(Arena& arena, LeafId id, bool track);
+  bool is_import(const Arena& arena) const {
+    return !leaves.empty() && arena[leaves.front()].role == Role::keyword_from;
+  }
+  std::string render(const Arena& arena) const;  // without the line break
+  std::size_t width(const Arena& arena) const;
+};
+
+}  // namespace kvt::dsl_codegen::format

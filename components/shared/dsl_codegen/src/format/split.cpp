@@ -1,0 +1,492 @@
+#include "format/split.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "dsl_codegen/format/format_module.hpp"
+#include "format/text_width.hpp"
+
+namespace kvt::dsl_codegen::format {
+
+namespace {
+
+constexpr std::size_t kWidth = static_cast<std::size_t>(kLineWidth);
+
+using Omit = std::vector<LeafId>;
+using Lines = std::vector<Line>;
+
+bool contains(const Omit& omit, LeafId id) { return std::find(omit.begin(), omit.end(), id) != omit.end(); }
+
+std::size_t code_points(std::string_view s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The length a leaf adds to its line, counted in code points as the trailer search counts it.
+std::size_t leaf_length(const Leaf& leaf) { return code_points(leaf.prefix) + code_points(leaf.value); }
+
+bool is_hidden_paren(const Leaf& leaf) {
+  return leaf.role == Role::optional_paren || leaf.role == Role::import_paren;
+}
+
+// Brackets whose syntax node is a display or the statement itself: their contents explode one
+// item per line once split, where call arguments may stay together on one line.
+bool bracket_owned_by_display_or_import(const Leaf& opening) {
+  return opening.role == Role::display_bracket || is_hidden_paren(opening);
+}
+
+enum class Part { head, body, tail };
+
+struct RhsResult {
+  Line head;
+  Line body;
+  Line tail;
+  LeafId opening = kNoLeaf;
+  LeafId closing = kNoLeaf;
+};
+
+enum class Transform { delimiter_split, right_hand_split };
+
+// The omitted trailers to try, from none to more and more of the line's trailing brackets, each
+// chosen only while what follows them still fits on one line. Lazy, like the split attempts it
+// feeds: an attempt may show optional parentheses, which the search then counts.
+class TrailerOmits {
+ public:
+  explicit TrailerOmits(const Line& line) : line_(line), index_(line.leaves.size()) {
+    length_ = 4 * static_cast<std::size_t>(line.depth);
+  }
+
+  const Omit* next(const Arena& arena) {
+    if (!started_) {
+      started_ = true;
+      if (!line_.magic_trailing_comma) return &omit_;
+    }
+    if (resume_ != kNoLeaf) {
+      LeafId id = std::exchange(resume_, kNoLeaf);
+      if (!finish_closing(arena, id)) return stop();
+    }
+    while (!done_ && index_ > 0) {
+      --index_;
+      LeafId id = line_.leaves[index_];
+      const Leaf& leaf = arena[id];
+      length_ += leaf_length(leaf);
+      if (length_ > kWidth) return stop();
+      if (opening_ != kNoLeaf) {
+        if (id == opening_) {
+          opening_ = kNoLeaf;
+        } else if (is_closing(leaf.kind)) {
+          inner_.push_back(id);
+        }
+        continue;
+      }
+      if (!is_closing(leaf.kind)) continue;
+      LeafId prev = index_ > 0 ? line_.leaves[index_ - 1] : kNoLeaf;
+      if (prev != kNoLeaf && is_opening(arena[prev].kind)) {
+        // Empty brackets cannot be split at; they go with the trailer that holds them.
+        inner_.push_back(id);
+        continue;
+      }
+      if (closing_ != kNoLeaf) {
+        omit_.push_back(closing_);
+        omit_.insert(omit_.end(), inner_.begin(), inner_.end());
+        inner_.clear();
+        resume_ = id;
+        return &omit_;
+      }
+      if (!finish_closing(arena, id)) return stop();
+    }
+    return stop();
+  }
+
+ private:
+  // The rest of the step for a closing bracket, after any attempt it offered has run.
+  bool finish_closing(const Arena& arena, LeafId id) {
+    LeafId prev = index_ > 0 ? line_.leaves[index_ - 1] : kNoLeaf;
+    const Leaf& leaf = arena[id];
+    // Brackets with a trailing comma must explode; never omit them.
+    if (prev != kNoLeaf && arena[prev].kind == Kind::comma && leaf.opening != kNoLeaf) return false;
+    if (!leaf.value.empty()) {
+      opening_ = leaf.opening;
+      closing_ = id;
+    }
+    return true;
+  }
+
+  const Omit* stop() {
+    done_ = true;
+    return nullptr;
+  }
+
+  const Line& line_;
+  std::size_t index_;
+  std::size_t length_ = 0;
+  bool started_ = false;
+  bool done_ = false;
+  Omit omit_;
+  Omit inner_;
+  LeafId opening_ = kNoLeaf;
+  LeafId closing_ = kNoLeaf;
+  LeafId resume_ = kNoLeaf;
+};
+
+class Splitter {
+ public:
+  explicit Splitter(Arena& arena) : a_(arena) {}
+
+  Lines transform_line(Line line, bool force_parens) {
+    std::string line_str = line.render(a_);
+    if (!line.should_split_rhs && !line.magic_trailing_comma && text_width(line_str) <= kWidth)
+      return single(std::move(line));
+    if (line.inside_brackets) {
+      if (auto r = run_transformer(line, Transform::delimiter_split, force_parens, line_str)) return std::move(*r);
+    }
+    if (auto r = run_transformer(line, Transform::right_hand_split, force_parens, line_str)) return std::move(*r);
+    return single(std::move(line));
+  }
+
+ private:
+  static Lines single(Line line) {
+    Lines out;
+    out.push_back(std::move(line));
+    return out;
+  }
+
+  bool fits(const Line& line) const { return line.width(a_) <= kWidth; }
+
+  std::optional<Lines> run_transformer(Line& line, Transform transform, bool force_parens,
+                                       const std::string& line_str) {
+    auto produced = transform == Transform::delimiter_split ? delimiter_split(line) : rhs(line, force_parens);
+    if (!produced) return std::nullopt;
+    Lines result;
+    for (Line& part : *produced) {
+      if (part.render(a_) == line_str) return std::nullopt;  // no progress
+      for (Line& done : transform_line(std::move(part), force_parens)) result.push_back(std::move(done));
+    }
+    bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
+                                    [&](LeafId id) { return !a_[id].value.empty(); });
+    if (transform != Transform::right_hand_split || force_parens || line.brackets.invisible.empty() ||
+        parens_shown || fits(result.front()))
+      return result;
+    // The first line is still too wide with the optional parentheses left out: see whether
+    // showing them gets every line within the width.
+    Line copy = fresh_copy(line);
+    auto second = run_transformer(copy, transform, true, line_str);
+    if (!second) return std::nullopt;
+    if (std::all_of(second->begin(), second->end(), [&](const Line& l) { return fits(l); }))
+      return std::move(*second);
+    return result;
+  }
+
+  // The line again with new leaves (same text, same spacing), so that an alternative layout does
+  // not see what the first attempt did to brackets.
+  Line fresh_copy(const Line& line) {
+    Line copy;
+    copy.depth = line.depth;
+    copy.inside_brackets = line.inside_brackets;
+    copy.should_split_rhs = line.should_split_rhs;
+    copy.magic_trailing_comma = line.magic_trailing_comma;
+    bool first = true;
+    for (LeafId id : line.leaves) {
+      Leaf leaf = a_[id];
+      leaf.prefix = !first && leaf.spaced ? " " : "";
+      leaf.opening = kNoLeaf;
+      first = false;
+      copy.append(a_, a_.add(std::move(leaf)), true);
+    }
+    return copy;
+  }
+
+  // Splits at every delimiter of the highest priority: one item per line, a trailing comma added
+  // after the last item of a comma-separated list.
+  std::optional<Lines> delimiter_split(Line& line) {
+    if (line.leaves.empty()) return std::nullopt;
+    LeafId last = line.leaves.back();
+    int delimiter = line.brackets.max_priority(last);
+    if (delimiter == 0) return std::nullopt;
+    // Splitting a single attribute off its receiver looks wrong.
+    if (delimiter == kDotPriority && line.brackets.count_with_priority(kDotPriority) == 1) return std::nullopt;
+
+    Lines out;
+    auto fresh = [&] {
+      Line l;
+      l.depth = line.depth;
+      l.inside_brackets = line.inside_brackets;
+      return l;
+    };
+    Line current = fresh();
+    auto next_delimiter = line.brackets.delimiters.begin();
+    const auto end = line.brackets.delimiters.end();
+    for (LeafId id : line.leaves) {
+      current.append(a_, id, false);
+      int priority = 0;
+      while (next_delimiter != end && next_delimiter->first == id) priority = std::max(priority, (next_delimiter++)->second);
+      if (priority == delimiter) {
+        out.push_back(std::move(current));
+        current = fresh();
+      }
+    }
+    if (!current.empty()) {
+      if (delimiter == kCommaPriority && a_[last].kind != Kind::comma) {
+        LeafId comma = a_.add(Leaf{Kind::comma, Role::plain, ",", "", false, kNoLeaf, 0});
+        current.append(a_, comma, false);
+      }
+      out.push_back(std::move(current));
+    }
+    // A split line starts at its own indentation, without the space it had after a delimiter.
+    for (Line& l : out) a_[l.leaves.front()].prefix.clear();
+    return out;
+  }
+
+  // Splits at the last opening bracket (omitting trailers the search chose) so that the first
+  // line fits where some choice lets it.
+  std::optional<Lines> rhs(Line& line, bool force_parens) {
+    TrailerOmits omits(line);
+    while (const Omit* omit = omits.next(a_)) {
+      auto lines = right_hand_split(line, force_parens, *omit);
+      if (!lines) return std::nullopt;
+      if (fits(lines->front())) return lines;
+    }
+    return right_hand_split(line, force_parens, {});
+  }
+
+  std::optional<Lines> right_hand_split(Line& line, bool force_parens, const Omit& omit) {
+    auto split = first_right_hand_split(line, omit);
+    if (!split) return std::nullopt;
+    return split_omitting_optional_parens(std::move(*split), line, force_parens, omit);
+  }
+
+  // Head up to and including the last opening bracket not omitted, its contents as the body, and
+  // the tail from its closing bracket. Empty bracket pairs are passed over.
+  std::optional<RhsResult> first_right_hand_split(const Line& line, const Omit& omit) {
+    std::vector<LeafId> tail, body, head;
+    std::vector<LeafId>* current = &tail;
+    LeafId opening = kNoLeaf, closing = kNoLeaf;
+    for (auto it = line.leaves.rbegin(); it != line.leaves.rend(); ++it) {
+      LeafId id = *it;
+      if (current == &body && id == opening) current = body.empty() ? &tail : &head;
+      current->push_back(id);
+      if (current == &tail && is_closing(a_[id].kind) && !contains(omit, id)) {
+        opening = a_[id].opening;
+        closing = id;
+        current = &body;
+      }
+    }
+    if (opening == kNoLeaf || closing == kNoLeaf || head.empty()) return std::nullopt;
+    std::reverse(tail.begin(), tail.end());
+    std::reverse(body.begin(), body.end());
+    std::reverse(head.begin(), head.end());
+    RhsResult r;
+    r.head = build_line(std::move(head), line, opening, Part::head);
+    r.body = build_line(std::move(body), line, opening, Part::body);
+    r.tail = build_line(std::move(tail), line, opening, Part::tail);
+    r.opening = opening;
+    r.closing = closing;
+    return r;
+  }
+
+  Line build_line(std::vector<LeafId> leaves, const Line& original, LeafId opening, Part part) {
+    Line result;
+    result.depth = original.depth;
+    if (part == Part::body) {
+      result.inside_brackets = true;
+      ++result.depth;
+      if (!leaves.empty()) {
+        a_[leaves.front()].prefix.clear();
+        // Imported names always end with a comma once they stand on lines of their own.
+        if (original.is_import(a_) && a_[leaves.back()].kind != Kind::comma)
+          leaves.push_back(a_.add(Leaf{Kind::comma, Role::plain, ",", "", false, kNoLeaf, 0}));
+      }
+    }
+    std::vector<bool> track;
+    if (part == Part::head) track = inside_matching_brackets(leaves);
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+      result.append(a_, leaves[i], part == Part::head && track[i]);
+    if (part == Part::body && should_explode(result, opening)) result.should_split_rhs = true;
+    return result;
+  }
+
+  // Which leaves of a head lie within bracket pairs matched inside it (the head ends with an
+  // opening bracket and may start inside brackets it does not open).
+  std::vector<bool> inside_matching_brackets(const std::vector<LeafId>& leaves) const {
+    std::vector<bool> inside(leaves.size(), false);
+    std::size_t start = 0;
+    while (start < leaves.size() && !is_opening(a_[leaves[start]].kind)) ++start;
+    std::vector<std::size_t> stack;
+    for (std::size_t i = start; i < leaves.size(); ++i) {
+      Kind k = a_[leaves[i]].kind;
+      if (is_opening(k)) stack.push_back(i);
+      if (is_closing(k)) {
+        if (stack.empty() || !matches(a_[leaves[stack.back()]].kind, k)) break;
+        std::size_t from = stack.back();
+        stack.pop_back();
+        for (std::size_t j = from; j <= i; ++j) inside[j] = true;
+      }
+    }
+    return inside;
+  }
+
+  static bool matches(Kind open, Kind close) {
+    return (open == Kind::lpar && close == Kind::rpar) || (open == Kind::lsqb && close == Kind::rsqb) ||
+           (open == Kind::lbrace && close == Kind::rbrace);
+  }
+
+  // A body split off at a bracket goes one item per line at once when it is a comma-separated
+  // list ending in a comma, or the contents of a display or of the imported names.
+  bool should_explode(const Line& body, LeafId opening) const {
+    if (body.leaves.empty()) return false;
+    LeafId last = body.leaves.back();
+    if (body.brackets.max_priority(last) != kCommaPriority) return false;
+    return a_[last].kind == Kind::comma || bracket_owned_by_display_or_import(a_[opening]);
+  }
+
+  std::optional<Lines> split_omitting_optional_parens(RhsResult rhs, const Line& line, bool force_parens,
+                                                      const Omit& omit) {
+    const Leaf& opening = a_[rhs.opening];
+    const Leaf& closing = a_[rhs.closing];
+    if (!force_parens && opening.kind == Kind::lpar && opening.value.empty() && closing.kind == Kind::rpar &&
+        closing.value.empty() && !line.is_import(a_) && can_omit_optional_parens(rhs)) {
+      Omit wider = omit;
+      wider.push_back(rhs.closing);
+      auto without = first_right_hand_split(line, wider);
+      if (without && !prefer_optional_parens(*without, rhs)) {
+        if (auto r = split_omitting_optional_parens(std::move(*without), line, force_parens, wider)) return r;
+      } else if (without) {
+        goto show_parens;
+      }
+      // Splitting without the parentheses failed: they only help if the body can be split.
+      if (!can_be_split(rhs.body)) return std::nullopt;
+    }
+  show_parens:
+    show(rhs.opening);
+    show(rhs.closing);
+    Lines out;
+    for (Line* part : {&rhs.head, &rhs.body, &rhs.tail})
+      if (!part->empty()) out.push_back(std::move(*part));
+    return out;
+  }
+
+  void show(LeafId id) {
+    Leaf& leaf = a_[id];
+    if (!leaf.value.empty()) return;
+    if (leaf.kind == Kind::lpar) leaf.value = "(";
+    if (leaf.kind == Kind::rpar) leaf.value = ")";
+  }
+
+  // Whether to keep the optional parentheses although a split without them exists: only when the
+  // assignment's target itself holds brackets and the split without would break inside them.
+  bool prefer_optional_parens(const RhsResult& without, const RhsResult& with) const {
+    const auto& head = with.head.leaves;
+    if (head.size() < 2 || a_[head[head.size() - 2]].kind != Kind::equal) return false;
+    if (std::none_of(head.begin(), head.end() - 1, [&](LeafId id) { return is_bracket(a_[id].kind); }))
+      return false;
+    if (with.head.width(a_) > kWidth - 1) return false;
+    bool closing_after_assign = false;
+    for (auto it = without.head.leaves.rbegin(); it != without.head.leaves.rend(); ++it) {
+      const Leaf& leaf = a_[*it];
+      if (leaf.kind == Kind::equal) break;
+      if (is_closing(leaf.kind)) {
+        closing_after_assign = true;
+        break;
+      }
+    }
+    bool split_inside = std::any_of(without.head.leaves.begin(), without.head.leaves.end(),
+                                    [&](LeafId id) { return a_[id].kind == Kind::equal; }) &&
+                        fits(without.head);
+    return !(closing_after_assign || split_inside);
+  }
+
+  bool can_omit_optional_parens(const RhsResult& rhs) const {
+    const Line& body = rhs.body;
+    const auto& bt = body.brackets;
+    if (bt.delimiters.empty()) return true;  // without delimiters the parentheses are useless
+    int max_priority = bt.max_priority();
+    if (bt.count_with_priority(max_priority) > 1) return false;  // several delimiters read better in them
+    if (max_priority == kDotPriority) return true;                // a single method call needs none
+    if (body.leaves.size() < 2) return false;
+    const Leaf& first = a_[body.leaves[0]];
+    const Leaf& second = a_[body.leaves[1]];
+    if (is_opening(first.kind) && !is_closing(second.kind) && can_omit_opening_paren(body, body.leaves[0]))
+      return true;
+    const Leaf& penultimate = a_[body.leaves[body.leaves.size() - 2]];
+    const Leaf& last = a_[body.leaves.back()];
+    if (last.kind == Kind::rpar || last.kind == Kind::rbrace || last.kind == Kind::rsqb) {
+      if (is_opening(penultimate.kind)) return false;
+      if (can_omit_closing_paren(body, body.leaves.back())) return true;
+    }
+    return false;
+  }
+
+  bool can_omit_opening_paren(const Line& line, LeafId first) const {
+    bool remainder = false;
+    std::size_t length = 4 * static_cast<std::size_t>(line.depth);
+    for (LeafId id : line.leaves) {
+      const Leaf& leaf = a_[id];
+      if (is_closing(leaf.kind) && leaf.opening == first) remainder = true;
+      if (remainder) {
+        length += leaf_length(leaf);
+        if (length > kWidth) return false;
+        if (is_opening(leaf.kind)) remainder = false;
+      }
+    }
+    return true;
+  }
+
+  bool can_omit_closing_paren(const Line& line, LeafId last) const {
+    std::size_t length = 4 * static_cast<std::size_t>(line.depth);
+    bool seen_other_brackets = false;
+    LeafId opening = a_[last].opening;
+    for (LeafId id : line.leaves) {
+      const Leaf& leaf = a_[id];
+      length += leaf_length(leaf);
+      if (id == opening) {
+        if (seen_other_brackets || length <= kWidth) return true;
+      } else if (is_opening(leaf.kind)) {
+        seen_other_brackets = true;
+      }
+    }
+    return false;
+  }
+
+  // False when the line cannot be split for sure.
+  bool can_be_split(const Line& line) const {
+    const auto& leaves = line.leaves;
+    if (leaves.size() < 2) return false;
+    if (a_[leaves[0]].kind == Kind::string && a_[leaves[1]].kind == Kind::dot) {
+      int calls = 0, dots = 0;
+      LeafId next = leaves.back();
+      for (auto it = leaves.rbegin() + 1; it != leaves.rend(); ++it) {
+        const Leaf& leaf = a_[*it];
+        if (is_opening(leaf.kind)) {
+          if (!is_closing(a_[next].kind)) return false;
+          ++calls;
+        } else if (leaf.kind == Kind::dot) {
+          ++dots;
+        } else if (leaf.kind == Kind::name) {
+          if (!(a_[next].kind == Kind::dot || is_opening(a_[next].kind))) return false;
+        } else if (!is_closing(leaf.kind)) {
+          return false;
+        }
+        if (dots > 1 && calls > 1) return false;
+        next = *it;
+      }
+    }
+    return true;
+  }
+
+  Arena& a_;
+};
+
+}  // namespace
+
+Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
+  Line line;
+  for (LeafId id : leaves) line.append(arena, id, true);
+  return line;
+}
+
+std::vector<Line> split_line(Arena& arena, Line line) { return Splitter(arena).transform_line(std::move(line), false); }
+
+}  // namespace kvt::dsl_codegen::format

@@ -1,0 +1,15 @@
+#pragma once
+// Lays one statement out on lines no wider than the line width where it can be done.
+#include <vector>
+
+#include "format/leaves.hpp"
+
+namespace kvt::dsl_codegen::format {
+
+// Splits `line` (a whole statement at first) recursively and returns the finished lines.
+std::vector<Line> split_line(Arena& arena, Line line);
+
+// The statement as one line, its brackets tracked.
+Line statement_line(Arena& arena, const std::vector<LeafId>& leaves);
+
+}  // namespace kvt::dsl_codegen::format

@@ -1,0 +1,347 @@
+#include "format/statements.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "format/literals.hpp"
+
+namespace kvt::dsl_codegen::format {
+
+namespace {
+
+// Generated data types nest at most 256 levels of three brackets each; deeper text is refused
+// rather than laid out with unbounded recursion.
+constexpr int kMaxBrackets = 1024;
+
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_reserved(std::string_view name) {
+  static constexpr std::array<std::string_view, 32> kKeywords = {
+      "and",   "as",     "assert", "async",  "await",   "break",    "class", "continue",
+      "def",   "del",    "elif",   "else",   "except",  "finally",  "for",   "from",
+      "global", "if",    "import", "in",     "is",      "lambda",   "nonlocal", "not",
+      "or",    "pass",   "raise",  "return", "try",     "while",    "with",  "yield"};
+  return std::find(kKeywords.begin(), kKeywords.end(), name) != kKeywords.end();
+}
+
+enum class Tok : std::uint8_t { name, number, string, op, newline, end };
+
+struct Token {
+  Tok tok;
+  std::string_view text;
+  int blank_lines_before = 0;  // for the first token of a statement
+};
+
+// Splits the text into tokens; newlines end a statement only outside brackets.
+std::optional<std::vector<Token>> tokenize(std::string_view s) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  int depth = 0;
+  bool at_line_start = true;
+  int blank_lines = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (at_line_start && depth == 0) {
+      // A statement starts at the first column; lines holding only spaces are blank.
+      std::size_t j = i;
+      while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r')) ++j;
+      if (j == s.size()) break;
+      if (s[j] == '\n') {
+        ++blank_lines;
+        i = j + 1;
+        continue;
+      }
+      if (j != i) return std::nullopt;  // unexpected indent
+      at_line_start = false;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '\n') {
+      ++i;
+      if (depth == 0) {
+        out.push_back({Tok::newline, {}});
+        at_line_start = true;
+      }
+      continue;
+    }
+    Token t{Tok::op, {}, 0};
+    std::size_t start = i;
+    if (is_name_start(c)) {
+      while (i < s.size() && is_name_char(s[i])) ++i;
+      t.tok = Tok::name;
+    } else if (is_digit(c) || (c == '.' && i + 1 < s.size() && is_digit(s[i + 1]))) {
+      while (i < s.size() && (is_name_char(s[i]) || s[i] == '.' ||
+                              ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))
+        ++i;
+      t.tok = Tok::number;
+      if (!valid_number(s.substr(start, i - start))) return std::nullopt;
+    } else if (c == '"' || c == '\'') {
+      ++i;
+      while (i < s.size() && s[i] != c) {
+        if (s[i] == '\n') return std::nullopt;
+        i += s[i] == '\\' ? 2 : 1;
+      }
+      if (i >= s.size()) return std::nullopt;
+      ++i;
+      t.tok = Tok::string;
+    } else if (std::string_view(".,:=-()[]{}").find(c) != std::string_view::npos) {
+      ++i;
+      if (c == '(' || c == '[' || c == '{') {
+        if (++depth > kMaxBrackets) return std::nullopt;
+      } else if (c == ')' || c == ']' || c == '}') {
+        if (--depth < 0) return std::nullopt;
+      }
+    } else {
+      return std::nullopt;  // comments, other operators, non-ASCII names: not generated text
+    }
+    t.text = s.substr(start, i - start);
+    if (out.empty() || out.back().tok == Tok::newline) t.blank_lines_before = blank_lines;
+    blank_lines = 0;
+    out.push_back(t);
+  }
+  if (depth != 0) return std::nullopt;
+  if (!out.empty() && out.back().tok != Tok::newline) out.push_back({Tok::newline, {}});
+  out.push_back({Tok::end, {}});
+  return out;
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<Token>& tokens) : toks_(tokens) {}
+
+  std::optional<std::vector<Statement>> module() {
+    std::vector<Statement> out;
+    while (peek().tok != Tok::end) {
+      Statement st;
+      st.blank_lines_before = peek().blank_lines_before;
+      stmt_ = &st;
+      bool ok = peek_name("from") ? import_statement() : assignment();
+      if (!ok || next().tok != Tok::newline) return std::nullopt;
+      assign_prefixes(st);
+      out.push_back(std::move(st));
+    }
+    return out;
+  }
+
+ private:
+  const Token& peek(std::size_t ahead = 0) const { return toks_[std::min(pos_ + ahead, toks_.size() - 1)]; }
+  const Token& next() { return toks_[std::min(pos_++, toks_.size() - 1)]; }
+  bool peek_op(char c) const { return peek().tok == Tok::op && peek().text[0] == c; }
+  bool peek_name(std::string_view n) const { return peek().tok == Tok::name && peek().text == n; }
+
+  LeafId add(Kind kind, std::string value, Role role = Role::plain) {
+    LeafId id = stmt_->arena.add(Leaf{kind, role, std::move(value), {}, false, kNoLeaf, 0});
+    stmt_->leaves.push_back(id);
+    return id;
+  }
+  bool take_op(char c, Kind kind, Role role = Role::plain) {
+    if (!peek_op(c)) return false;
+    ++pos_;
+    add(kind, std::string(1, c), role);
+    return true;
+  }
+  bool plain_name(Role role = Role::plain) {
+    if (peek().tok != Tok::name || is_reserved(peek().text)) return false;
+    add(Kind::name, std::string(next().text), role);
+    return true;
+  }
+
+  // from a.b import x, y   |   from a.b import (x, y,)
+  bool import_statement() {
+    stmt_->is_import = true;
+    ++pos_;
+    add(Kind::name, "from", Role::keyword_from);
+    if (!plain_name()) return false;
+    while (peek_op('.')) {
+      ++pos_;
+      add(Kind::dot, ".", Role::module_dot);
+      if (!plain_name()) return false;
+    }
+    if (!peek_name("import")) return false;
+    ++pos_;
+    add(Kind::name, "import", Role::keyword_import);
+    // Parentheses written around the names become the optional pair the layout may show.
+    bool written = peek_op('(');
+    if (written) ++pos_;
+    add(Kind::lpar, "", Role::import_paren);
+    if (!plain_name()) return false;
+    while (peek_op(',')) {
+      ++pos_;
+      add(Kind::comma, ",");
+      if (written && peek_op(')')) break;
+      if (!plain_name()) return false;
+    }
+    if (written && !peek_op(')')) return false;
+    if (written) ++pos_;
+    add(Kind::rpar, "", Role::import_paren);
+    return true;
+  }
+
+  // name = value, the value held in optional parentheses (written ones are taken as such).
+  bool assignment() {
+    if (!plain_name()) return false;
+    if (!peek_op('=')) return false;
+    ++pos_;
+    add(Kind::equal, "=", Role::assign_equal);
+    std::size_t redundant = 0;
+    while (peek_op('(') && encloses_whole_value(pos_)) {
+      ++pos_;
+      ++redundant;
+    }
+    add(Kind::lpar, "", Role::optional_paren);
+    if (!expression(0)) return false;
+    for (std::size_t k = 0; k < redundant; ++k) {
+      if (!peek_op(')')) return false;
+      ++pos_;
+    }
+    add(Kind::rpar, "", Role::optional_paren);
+    return true;
+  }
+
+  // Whether the bracket at `at` closes right before the end of the statement and holds no comma.
+  bool encloses_whole_value(std::size_t at) const {
+    int depth = 0;
+    for (std::size_t k = at; k < toks_.size(); ++k) {
+      const Token& t = toks_[k];
+      if (t.tok == Tok::newline || t.tok == Tok::end) return false;
+      if (t.tok != Tok::op) continue;
+      char c = t.text[0];
+      if (c == '(' || c == '[' || c == '{') ++depth;
+      if (c == ')' || c == ']' || c == '}') {
+        if (--depth == 0) return toks_[k + 1].tok == Tok::newline;
+      }
+      if (c == ',' && depth == 1) return false;
+    }
+    return false;
+  }
+
+  bool expression(int nesting) {
+    if (nesting > kMaxBrackets) return false;
+    if (take_op('-', Kind::minus, Role::unary_minus)) return expression(nesting + 1);
+    if (!atom(nesting)) return false;
+    for (;;) {
+      if (take_op('.', Kind::dot, Role::attribute_dot)) {
+        if (!plain_name()) return false;
+      } else if (peek_op('(')) {
+        if (!call_arguments(nesting)) return false;
+      } else {
+        return true;
+      }
+    }
+  }
+
+  bool atom(int nesting) {
+    const Token& t = peek();
+    switch (t.tok) {
+      case Tok::name:
+        if (t.text == "True" || t.text == "False" || t.text == "None") {
+          add(Kind::name, std::string(next().text));
+          return true;
+        }
+        return plain_name();
+      case Tok::number:
+        add(Kind::number, normalize_number(next().text));
+        return true;
+      case Tok::string: {
+        add(Kind::string, normalize_string_quotes(next().text));
+        // Adjacent literals (implicit concatenation) are not generated.
+        return peek().tok != Tok::string;
+      }
+      case Tok::op:
+        if (t.text[0] == '[') return sequence(nesting, ']', Kind::lsqb, Kind::rsqb, false);
+        if (t.text[0] == '{') return sequence(nesting, '}', Kind::lbrace, Kind::rbrace, true);
+        if (t.text[0] == '(') {
+          // A parenthesised expression inside a value keeps its parentheses.
+          ++pos_;
+          add(Kind::lpar, "(", Role::display_bracket);
+          if (!expression(nesting + 1)) return false;
+          return take_op(')', Kind::rpar, Role::display_bracket);
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  // [a, b] or {k: v, ...}, a trailing comma allowed.
+  bool sequence(int nesting, char close, Kind open_kind, Kind close_kind, bool dict) {
+    ++pos_;
+    add(open_kind, std::string(1, close == ']' ? '[' : '{'), Role::display_bracket);
+    while (!peek_op(close)) {
+      if (!expression(nesting + 1)) return false;
+      if (dict) {
+        if (!take_op(':', Kind::colon, Role::dict_colon)) return false;
+        if (!expression(nesting + 1)) return false;
+      }
+      if (!take_op(',', Kind::comma)) break;
+    }
+    return take_op(close, close_kind, Role::display_bracket);
+  }
+
+  // (a, b, k=v), positional arguments before keyword arguments, a trailing comma allowed.
+  bool call_arguments(int nesting) {
+    ++pos_;
+    add(Kind::lpar, "(", Role::call_bracket);
+    bool keywords = false;
+    while (!peek_op(')')) {
+      if (peek().tok == Tok::name && peek(1).tok == Tok::op && peek(1).text[0] == '=') {
+        if (!plain_name()) return false;
+        ++pos_;
+        add(Kind::equal, "=", Role::keyword_equal);
+        keywords = true;
+      } else if (keywords) {
+        return false;  // a positional argument after a keyword argument
+      }
+      if (!expression(nesting + 1)) return false;
+      if (!take_op(',', Kind::comma)) break;
+    }
+    return take_op(')', Kind::rpar, Role::call_bracket);
+  }
+
+  // The space before each leaf when the statement stands on one line.
+  static void assign_prefixes(Statement& st) {
+    const Leaf* prev = nullptr;
+    for (LeafId id : st.leaves) {
+      Leaf& leaf = st.arena[id];
+      leaf.spaced = prev != nullptr && space_between(*prev, leaf);
+      leaf.prefix = leaf.spaced ? " " : "";
+      prev = &leaf;
+    }
+  }
+
+  static bool space_between(const Leaf& prev, const Leaf& leaf) {
+    if (is_closing(leaf.kind) || leaf.kind == Kind::comma || leaf.kind == Kind::colon) return false;
+    if (leaf.role == Role::call_bracket || leaf.role == Role::attribute_dot ||
+        leaf.role == Role::module_dot || leaf.role == Role::keyword_equal)
+      return false;
+    if (is_opening(prev.kind)) return false;
+    switch (prev.role) {
+      case Role::attribute_dot:
+      case Role::module_dot:
+      case Role::keyword_equal:
+      case Role::unary_minus:
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  const std::vector<Token>& toks_;
+  std::size_t pos_ = 0;
+  Statement* stmt_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::vector<Statement>> read_statements(std::string_view source) {
+  auto tokens = tokenize(source);
+  if (!tokens) return std::nullopt;
+  return Parser(*tokens).module();
+}
+
+}  // namespace kvt::dsl_codegen::format
