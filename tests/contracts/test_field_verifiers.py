@@ -1,5 +1,6 @@
 """FieldVerifier, its SodaCL checks, and field_verifiers_to_sodacl_yaml."""
 
+import importlib.util
 import io
 
 import pytest
@@ -18,6 +19,10 @@ def fv(bindings):
 def soda_scan(tmp_path_factory):
     """A factory of soda-core scans, with its usage telemetry switched off before soda is imported
     (soda reads its own config file; the tests never leave the machine)."""
+    # soda-core pins ruamel.yaml below the release the other tests need, so it is not among the
+    # test requirements: install it in a separate environment to run these checks.
+    if importlib.util.find_spec("soda") is None:
+        pytest.skip("soda-core is not installed")
     config = tmp_path_factory.mktemp("soda") / "config.yml"
     config.write_text("send_anonymous_usage_stats: false\nuser_cookie_id: kvt-core-tests\n")
     from soda.common.config_helper import ConfigHelper
