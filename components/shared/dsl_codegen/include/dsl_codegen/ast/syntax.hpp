@@ -1,0 +1,91 @@
+#pragma once
+// The Python syntax the DSL generator builds: a small expression tree (names, literals, list and
+// dict displays, attribute access, calls) and the two statement kinds of a generated module
+// (assignment to a name, import of names from a module). Statements are printed one by one on a
+// single line each; the formatter lays the joined module out afterwards.
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "box/box.hpp"
+
+namespace kvt::dsl_codegen::ast {
+
+struct Expr;
+
+struct Name {
+  std::string id;  // printed unchanged
+};
+struct StringLiteral {
+  std::string text;  // UTF-8
+};
+struct IntLiteral {
+  std::string digits;  // decimal, with "-" in front of a negative value
+};
+struct FloatLiteral {
+  double value;
+};
+struct BoolLiteral {
+  bool value;
+};
+struct NoneLiteral {};
+struct ListLiteral {
+  std::vector<Expr> items;
+};
+struct DictLiteral {
+  std::vector<std::pair<Expr, Expr>> items;
+};
+struct Attribute {
+  Box<Expr> receiver;
+  std::string name;
+};
+struct Call {
+  Box<Expr> function;
+  std::vector<Expr> args;
+  std::vector<std::pair<std::string, Expr>> keywords;
+};
+
+struct Expr {
+  std::variant<Name, StringLiteral, IntLiteral, FloatLiteral, BoolLiteral, NoneLiteral, ListLiteral, DictLiteral,
+               Attribute, Call>
+      node;
+};
+
+struct Assign {
+  std::string target;
+  Expr value;
+};
+struct ImportFrom {
+  std::string module;
+  std::vector<std::string> names;
+};
+using Statement = std::variant<Assign, ImportFrom>;
+
+using Keywords = std::vector<std::pair<std::string, Expr>>;
+
+Expr name_expr(std::string id);
+Expr call_expr(Expr function, std::vector<Expr> args = {}, Keywords keywords = {});
+// receiver.method(args, keywords): one link of a method chain.
+Expr attribute_call_expr(Expr receiver, std::string method, std::vector<Expr> args = {}, Keywords keywords = {});
+Expr attribute_expr(Expr receiver, std::string name);
+Expr int_literal_expr(std::int64_t value);
+Expr uint_literal_expr(std::uint64_t value);
+Expr float_literal_expr(double value);
+Expr bool_literal_expr(bool value);
+Expr none_expr();
+Expr string_literal_expr(std::string text);
+Expr list_literal_expr(std::vector<Expr> items);
+Expr dict_literal_expr(std::vector<std::pair<std::string, Expr>> items);
+void push_expr(std::vector<Expr>& list, Expr expr);
+Statement import_from_stmt(std::string module, std::vector<std::string> names);
+Statement assign_stmt(std::string target, Expr value);
+
+// One statement as Python source on one line, without a line break.
+std::string print_statement(const Statement& statement);
+// A Python string literal of `text`: double-quoted unless single quotes need fewer escapes.
+std::string string_literal(std::string_view text);
+// A Python float literal of `value` (the interpreter's shortest form; infinities as 1e309).
+std::string float_literal(double value);
+
+}  // namespace kvt::dsl_codegen::ast

@@ -1,0 +1,47 @@
+#pragma once
+// What one generation of a DSL module collects as it walks the manifest: the names to import from
+// each module, whether `Field` and `SamplingMethod` are needed, and the variable of each model the
+// DSL refers to.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace kvt::dsl_codegen {
+
+// Insertion-ordered texts, each held once.
+class NameList {
+ public:
+  void push(std::string_view name) {
+    if (seen_.insert(std::string(name)).second) names_.emplace_back(name);
+  }
+  bool contains(std::string_view name) const { return seen_.contains(std::string(name)); }
+  const std::vector<std::string>& names() const { return names_; }
+  bool empty() const { return names_.empty(); }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_set<std::string> seen_;
+};
+
+struct GenerationState {
+  NameList spec_imports;
+  NameList data_type_imports;
+  NameList validation_imports;
+  bool uses_field = false;
+  bool uses_sampling = false;
+  NameList model_refs;
+  std::unordered_map<std::string, std::string> model_variables;
+  std::unordered_set<std::string> variables_in_use;
+
+  GenerationState() { spec_imports.push("data_product"); }
+};
+
+// The base variable name of a model: every character other than an ASCII letter or digit becomes
+// "_", a leading digit gets "_" in front, and "_model" is appended.
+std::string model_variable_name(std::string_view model_name);
+// The variable recorded for a model, or the base name of one that is not recorded.
+std::string lookup_model_variable(const GenerationState& state, std::string_view model_name);
+
+}  // namespace kvt::dsl_codegen
