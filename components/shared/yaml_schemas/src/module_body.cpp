@@ -2,6 +2,7 @@
 
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
+#include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
 #include "yaml_schemas/py_data_model.hpp"
 #include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_field.hpp"
@@ -24,7 +25,8 @@ py::Status register_yaml_schemas(PyObject* module) {
   // Each step stops the body at its first failure; the order is the module's __all__.
   if (auto s = py::register_function(module, box_data_type_def(), true); !s) return s;
   if (auto s = py::register_function(module, box_field_def(), true); !s) return s;
-  // DeploymentSpec ... DriverScheme
+  // DeploymentSpec ... DataProductService
+  if (auto s = py::register_class<driver_scheme::DriverScheme>(module); !s) return s;
   if (auto s = py::register_class<AccessControlConfig>(module); !s) return s;
   if (auto s = py::register_class<AccessInstructions>(module); !s) return s;
   // ...

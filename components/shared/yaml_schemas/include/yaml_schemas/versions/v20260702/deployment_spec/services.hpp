@@ -1,0 +1,68 @@
+#pragma once
+// The `services` entries of a deployment specification: a service of the infra profile, or an
+// output of another data product. No key names the kind; an entry's keys alone decide it.
+#include <string>
+#include <variant>
+
+#include "records/unions.hpp"
+
+namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
+
+// An empty `environment` stands for "not given": the service then inherits the deploying data
+// product's environment where the deployment is carried out.
+struct InfraService {
+  std::string driver;
+  std::string environment;
+  std::string infra_service;
+  std::string name;
+};
+
+struct DataProductService {
+  std::string data_product_name;
+  std::string environment;
+  std::string output_port;
+};
+
+struct DeploymentService : std::variant<InfraService, DataProductService> {
+  using variant::variant;
+};
+
+}  // namespace kvt::yaml_schemas::versions::v20260702::deployment_spec
+
+namespace kvt::records {
+
+// Entries are read from buffered content, where only quoted or non-scalar-looking texts are text:
+// a plain number, boolean or null fails the variant, as does an unknown or repeated key.
+template <>
+struct RecordOf<yaml_schemas::versions::v20260702::deployment_spec::InfraService> {
+  using T = yaml_schemas::versions::v20260702::deployment_spec::InfraService;
+  static constexpr std::string_view name = "InfraService";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field<&T::driver>("driver").required(),
+      field<&T::environment>("environment").defaulted().skip_if_empty(),
+      field<&T::infra_service>("infraService").required(),
+      field<&T::name>("name").required(),
+  };
+};
+
+template <>
+struct RecordOf<yaml_schemas::versions::v20260702::deployment_spec::DataProductService> {
+  using T = yaml_schemas::versions::v20260702::deployment_spec::DataProductService;
+  static constexpr std::string_view name = "DataProductService";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field<&T::data_product_name>("dataProductName").required(),
+      field<&T::environment>("environment").defaulted().skip_if_empty(),
+      field<&T::output_port>("output").required(),
+  };
+};
+
+template <>
+struct UnionOf<yaml_schemas::versions::v20260702::deployment_spec::DeploymentService> {
+  static constexpr std::string_view name = "DeploymentService";
+  static constexpr Tagging tagging = Tagging::untagged;
+  static constexpr auto variants = std::tuple{variant<0>("InfraService"), variant<1>("DataProductService")};
+};
+
+}  // namespace kvt::records
