@@ -3,6 +3,7 @@
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
+#include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
 #include "yaml_schemas/py_data_model.hpp"
 #include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_field.hpp"
@@ -25,7 +26,7 @@ py::Status register_yaml_schemas(PyObject* module) {
   // Each step stops the body at its first failure; the order is the module's __all__.
   if (auto s = py::register_function(module, box_data_type_def(), true); !s) return s;
   if (auto s = py::register_function(module, box_field_def(), true); !s) return s;
-  // DeploymentSpec ... DataProductService
+  if (auto s = versions::v20260702::deployment_spec::register_deployment_spec_classes(module); !s) return s;
   if (auto s = py::register_class<driver_scheme::DriverScheme>(module); !s) return s;
   if (auto s = py::register_class<AccessControlConfig>(module); !s) return s;
   if (auto s = py::register_class<AccessInstructions>(module); !s) return s;
@@ -93,6 +94,8 @@ py::Status register_yaml_schemas(PyObject* module) {
 
   // Private helpers, not listed in __all__.
   if (auto s = py::add_private_function(module, read_models_yaml_def()); !s) return s;
+  if (auto s = py::add_private_function(module, versions::v20260702::deployment_spec::read_deployment_spec_def()); !s)
+    return s;
   return {};
 }
 
