@@ -1,6 +1,7 @@
 """The Python class DeploymentSpec: constructor, properties, writers."""
 
 import pytest
+from deployment_spec_fixtures import read_spec, round_trip, spec_error  # noqa: F401
 
 SIGNATURE = "(infra_profile, environment, resources, node_scheduling, services, infra_profile_domain, versioned=None)"
 

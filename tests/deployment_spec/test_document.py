@@ -3,6 +3,7 @@
 import os
 
 import pytest
+from deployment_spec_fixtures import read_spec, round_trip, spec_error  # noqa: F401
 
 EIGHT_KEYS = (
     "`environment`, `infraProfile`, `nodeScheduling`, `resources`, `services`, "

@@ -1,6 +1,7 @@
 """Node scheduling: affinity match expressions and tolerations, carried without meaning."""
 
 import pytest
+from deployment_spec_fixtures import read_spec, round_trip, spec_error  # noqa: F401
 
 
 def scheduling_of(read_spec, body):

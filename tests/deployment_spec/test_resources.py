@@ -3,6 +3,7 @@
 import re
 
 import pytest
+from deployment_spec_fixtures import read_spec, round_trip, spec_error  # noqa: F401
 
 CPU = 'doesn\'t match pattern "^[-+]?[0-9]+([mkMGTPE])?$"'
 MEMORY = 'doesn\'t match pattern "^[-+]?[0-9]+([KMGTPE]i)?$"'

@@ -1,6 +1,7 @@
 """Deployment services: the untagged choice between an infra service and a data-product service."""
 
 import pytest
+from deployment_spec_fixtures import read_spec, round_trip, spec_error  # noqa: F401
 
 UNTAGGED = "data did not match any variant of untagged enum DeploymentService"
 

@@ -1,3 +1,6 @@
+"""Fixtures shared by the deployment-specification tests (imported by name: a second conftest
+module would shadow the top one)."""
+
 import io
 
 import pytest
