@@ -2,6 +2,60 @@
 #include "records/python_class.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
 
+namespace kvt::records {
+
+using py::deployment_spec::DeploymentSpecNodeScheduling;
+using py::deployment_spec::DeploymentSpecNodeSchedulingAffinity;
+using py::deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinity;
+using py::deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem;
+using py::deployment_spec::DeploymentSpecNodeSchedulingTolerationsItem;
+
+template <>
+struct PyClassOf<DeploymentSpecNodeScheduling> {
+  using T = DeploymentSpecNodeScheduling;
+  static constexpr std::string_view name = "DeploymentSpecNodeScheduling";
+  static constexpr std::string_view doc = "Node scheduling policies for data products.";
+  static constexpr auto params = std::tuple{param<&T::affinity>("affinity"), param<&T::tolerations>("tolerations")};
+};
+
+template <>
+struct PyClassOf<DeploymentSpecNodeSchedulingAffinity> {
+  using T = DeploymentSpecNodeSchedulingAffinity;
+  static constexpr std::string_view name = "DeploymentSpecNodeSchedulingAffinity";
+  static constexpr std::string_view doc =
+      "Affinity rules as defined for kubernetes: "
+      "https://kubernetes.io/docs/concepts/scheduling-eviction/assign-pod-node/#affinity-and-anti-affinity";
+  static constexpr auto params = std::tuple{param<&T::node_affinity>("node_affinity")};
+};
+
+template <>
+struct PyClassOf<DeploymentSpecNodeSchedulingAffinityNodeAffinity> {
+  using T = DeploymentSpecNodeSchedulingAffinityNodeAffinity;
+  static constexpr std::string_view name = "DeploymentSpecNodeSchedulingAffinityNodeAffinity";
+  static constexpr std::string_view doc =
+      "NodeAffinities preferences during scheduling specified by matchExpressions: "
+      "https://kubernetes.io/docs/concepts/scheduling-eviction/assign-pod-node/#affinity-and-anti-affinity. "
+      "Currently, only exists operator is supported with the respective value.";
+  static constexpr auto params = std::tuple{param<&T::match_expressions>("match_expressions")};
+};
+
+template <>
+struct PyClassOf<DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem> {
+  using T = DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem;
+  static constexpr std::string_view name = "DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem";
+  static constexpr auto params =
+      std::tuple{param<&T::key>("key"), param<&T::operator_>("operator"), param<&T::values>("values")};
+};
+
+template <>
+struct PyClassOf<DeploymentSpecNodeSchedulingTolerationsItem> {
+  using T = DeploymentSpecNodeSchedulingTolerationsItem;
+  static constexpr std::string_view name = "DeploymentSpecNodeSchedulingTolerationsItem";
+  static constexpr auto params = std::tuple{param<&T::exists>("exists")};
+};
+
+}  // namespace kvt::records
+
 namespace kvt::py {
 
 using deployment_spec::DeploymentSpecNodeScheduling;
@@ -10,72 +64,18 @@ using deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinity;
 using deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem;
 using deployment_spec::DeploymentSpecNodeSchedulingTolerationsItem;
 
-namespace {
-
-constexpr std::string_view kAffinityLink =
-    "https://kubernetes.io/docs/concepts/scheduling-eviction/assign-pod-node/#affinity-and-anti-affinity";
-
-}  // namespace
-
-ClassDef& Binding<DeploymentSpecNodeScheduling>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecNodeScheduling;
-    ClassDef d = class_def<T>("DeploymentSpecNodeScheduling");
-    d.text_signature = "(affinity, tolerations)";
-    d.doc = "Node scheduling policies for data products.";
-    d.constructor =
-        &constructor<T, &records::construct<T, records::param<&T::affinity>, records::param<&T::tolerations>>>;
-    return d;
-  }());
-  return def;
-}
-
+ClassDef& Binding<DeploymentSpecNodeScheduling>::def() { return records::PyClass<DeploymentSpecNodeScheduling>::def(); }
 ClassDef& Binding<DeploymentSpecNodeSchedulingAffinity>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecNodeSchedulingAffinity;
-    ClassDef d = class_def<T>("DeploymentSpecNodeSchedulingAffinity");
-    d.text_signature = "(node_affinity)";
-    d.doc = "Affinity rules as defined for kubernetes: " + std::string(kAffinityLink);
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::node_affinity>>>;
-    return d;
-  }());
-  return def;
+  return records::PyClass<DeploymentSpecNodeSchedulingAffinity>::def();
 }
-
 ClassDef& Binding<DeploymentSpecNodeSchedulingAffinityNodeAffinity>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecNodeSchedulingAffinityNodeAffinity;
-    ClassDef d = class_def<T>("DeploymentSpecNodeSchedulingAffinityNodeAffinity");
-    d.text_signature = "(match_expressions)";
-    d.doc = "NodeAffinities preferences during scheduling specified by matchExpressions: " + std::string(kAffinityLink) +
-            ". Currently, only exists operator is supported with the respective value.";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::match_expressions>>>;
-    return d;
-  }());
-  return def;
+  return records::PyClass<DeploymentSpecNodeSchedulingAffinityNodeAffinity>::def();
 }
-
 ClassDef& Binding<DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem;
-    ClassDef d = class_def<T>("DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem");
-    d.text_signature = "(key, operator, values)";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::key>, records::param<&T::operator_>,
-                                                        records::param<&T::values>>>;
-    return d;
-  }());
-  return def;
+  return records::PyClass<DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem>::def();
 }
-
 ClassDef& Binding<DeploymentSpecNodeSchedulingTolerationsItem>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecNodeSchedulingTolerationsItem;
-    ClassDef d = class_def<T>("DeploymentSpecNodeSchedulingTolerationsItem");
-    d.text_signature = "(exists)";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::exists>>>;
-    return d;
-  }());
-  return def;
+  return records::PyClass<DeploymentSpecNodeSchedulingTolerationsItem>::def();
 }
 
 }  // namespace kvt::py

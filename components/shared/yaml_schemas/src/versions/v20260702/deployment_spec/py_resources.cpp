@@ -5,12 +5,6 @@
 
 namespace kvt::py {
 
-using deployment_spec::DeploymentSpecContainerResources;
-using deployment_spec::DeploymentSpecContainerResourceSpec;
-using deployment_spec::DeploymentSpecResources;
-using deployment_spec::DeploymentSpecResourcesCpu;
-using deployment_spec::DeploymentSpecResourcesMemory;
-
 namespace {
 
 template <class Q, std::expected<Q, std::string> (*Parse)(std::string_view)>
@@ -24,67 +18,83 @@ Result<Q> make_quantity(const Args& args) {
 
 }  // namespace
 
-ClassDef& Binding<DeploymentSpecResources>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecResources;
-    ClassDef d = class_def<T>("DeploymentSpecResources");
-    d.text_signature = "(cpu, memory, kernel, init_container)";
-    d.doc = "Memory and CPU requirements of the Data Product overriding the Mesh default";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::cpu>, records::param<&T::memory>,
-                                                        records::param<&T::kernel>, records::param<&T::init_container>>>;
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::py
 
-ClassDef& Binding<DeploymentSpecResourcesCpu>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecResourcesCpu;
-    ClassDef d = class_def<T>("DeploymentSpecResourcesCpu");
-    d.text_signature = "(value)";
-    d.doc = "Requested CPU resources following kubernetes resource scheme. E.g., \"500m\"";
-    d.constructor = &constructor<T, &make_quantity<T, &deployment_spec::parse_resources_cpu>>;
-    return d;
-  }());
-  return def;
-}
+namespace kvt::records {
 
-ClassDef& Binding<DeploymentSpecResourcesMemory>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecResourcesMemory;
-    ClassDef d = class_def<T>("DeploymentSpecResourcesMemory");
-    d.text_signature = "(value)";
-    d.doc = "Requested CPU resources following kubernetes resource scheme. E.g., \"500Mi\"";
-    d.constructor = &constructor<T, &make_quantity<T, &deployment_spec::parse_resources_memory>>;
-    return d;
-  }());
-  return def;
-}
+using py::deployment_spec::DeploymentSpecContainerResources;
+using py::deployment_spec::DeploymentSpecContainerResourceSpec;
+using py::deployment_spec::DeploymentSpecResources;
+using py::deployment_spec::DeploymentSpecResourcesCpu;
+using py::deployment_spec::DeploymentSpecResourcesMemory;
 
+template <>
+struct PyClassOf<DeploymentSpecResources> {
+  using T = DeploymentSpecResources;
+  static constexpr std::string_view name = "DeploymentSpecResources";
+  static constexpr std::string_view doc = "Memory and CPU requirements of the Data Product overriding the Mesh default";
+  static constexpr auto params = std::tuple{param<&T::cpu>("cpu"), param<&T::memory>("memory"),
+                                            param<&T::kernel>("kernel"), param<&T::init_container>("init_container")};
+};
+
+// The quantities' constructors are the quantity check itself.
+template <>
+struct PyClassOf<DeploymentSpecResourcesCpu> {
+  static constexpr std::string_view name = "DeploymentSpecResourcesCpu";
+  static constexpr std::string_view doc = "Requested CPU resources following kubernetes resource scheme. E.g., \"500m\"";
+  static constexpr std::string_view text_signature = "(value)";
+  static py::Result<DeploymentSpecResourcesCpu> construct(const py::Args& args) {
+    return py::make_quantity<DeploymentSpecResourcesCpu, &py::deployment_spec::parse_resources_cpu>(args);
+  }
+};
+
+template <>
+struct PyClassOf<DeploymentSpecResourcesMemory> {
+  static constexpr std::string_view name = "DeploymentSpecResourcesMemory";
+  static constexpr std::string_view doc =
+      "Requested CPU resources following kubernetes resource scheme. E.g., \"500Mi\"";
+  static constexpr std::string_view text_signature = "(value)";
+  static py::Result<DeploymentSpecResourcesMemory> construct(const py::Args& args) {
+    return py::make_quantity<DeploymentSpecResourcesMemory, &py::deployment_spec::parse_resources_memory>(args);
+  }
+};
+
+template <>
+struct PyClassOf<DeploymentSpecContainerResources> {
+  using T = DeploymentSpecContainerResources;
+  static constexpr std::string_view name = "DeploymentSpecContainerResources";
+  static constexpr std::string_view doc =
+      "CPU and memory requests and limits for a container (kernel main or init).\n"
+      "Used for both `resources.kernel` and `resources.init_container`.";
+  static constexpr auto params = std::tuple{param<&T::requests>("requests"), param<&T::limits>("limits")};
+};
+
+template <>
+struct PyClassOf<DeploymentSpecContainerResourceSpec> {
+  using T = DeploymentSpecContainerResourceSpec;
+  static constexpr std::string_view name = "DeploymentSpecContainerResourceSpec";
+  static constexpr std::string_view doc = "CPU and memory resource specification (e.g., cpu: \"500m\", memory: \"256Mi\")";
+  static constexpr auto params = std::tuple{param<&T::cpu>("cpu"), param<&T::memory>("memory")};
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+using deployment_spec::DeploymentSpecContainerResources;
+using deployment_spec::DeploymentSpecContainerResourceSpec;
+using deployment_spec::DeploymentSpecResources;
+using deployment_spec::DeploymentSpecResourcesCpu;
+using deployment_spec::DeploymentSpecResourcesMemory;
+
+ClassDef& Binding<DeploymentSpecResources>::def() { return records::PyClass<DeploymentSpecResources>::def(); }
+ClassDef& Binding<DeploymentSpecResourcesCpu>::def() { return records::PyClass<DeploymentSpecResourcesCpu>::def(); }
+ClassDef& Binding<DeploymentSpecResourcesMemory>::def() { return records::PyClass<DeploymentSpecResourcesMemory>::def(); }
 ClassDef& Binding<DeploymentSpecContainerResources>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecContainerResources;
-    ClassDef d = class_def<T>("DeploymentSpecContainerResources");
-    d.text_signature = "(requests, limits)";
-    d.doc =
-        "CPU and memory requests and limits for a container (kernel main or init).\n"
-        "Used for both `resources.kernel` and `resources.init_container`.";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::requests>, records::param<&T::limits>>>;
-    return d;
-  }());
-  return def;
+  return records::PyClass<DeploymentSpecContainerResources>::def();
 }
-
 ClassDef& Binding<DeploymentSpecContainerResourceSpec>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DeploymentSpecContainerResourceSpec;
-    ClassDef d = class_def<T>("DeploymentSpecContainerResourceSpec");
-    d.text_signature = "(cpu, memory)";
-    d.doc = "CPU and memory resource specification (e.g., cpu: \"500m\", memory: \"256Mi\")";
-    d.constructor = &constructor<T, &records::construct<T, records::param<&T::cpu>, records::param<&T::memory>>>;
-    return d;
-  }());
-  return def;
+  return records::PyClass<DeploymentSpecContainerResourceSpec>::def();
 }
 
 }  // namespace kvt::py
