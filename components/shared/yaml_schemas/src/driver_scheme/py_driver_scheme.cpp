@@ -1,8 +1,11 @@
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
 
+#include "records/python_class.hpp"
+
 namespace kvt::py {
 
 using yaml_schemas::driver_scheme::DriverScheme;
+using yaml_schemas::driver_scheme::SemanticVersion;
 
 namespace {
 
@@ -16,24 +19,50 @@ Result<Ref> from_string(const Args& args) {
   return wrap(std::move(*scheme));
 }
 
-Result<Ref> name(const DriverScheme& s) { return make_str(s.name); }
-Result<Ref> version(const DriverScheme& s) { return make_str(s.version_text()); }
-Result<Ref> namespace_(const DriverScheme& s) { return make_str(s.namespace_); }
+// A version as its printed form, "latest" when there is none (and back).
+struct VersionText {
+  static Result<std::optional<SemanticVersion>> extract(PyObject* obj) {
+    auto text = extract_str_view(obj);
+    if (!text) return fail(std::move(text.error()));
+    if (*text == "latest") return std::optional<SemanticVersion>{};
+    auto version = yaml_schemas::driver_scheme::parse_semantic_version(*text);
+    if (!version) {
+      return fail(exception_from_message(
+          std::string(yaml_schemas::driver_scheme::driver_scheme_error_text(yaml_schemas::driver_scheme::DriverSchemeError::Version))));
+    }
+    return std::optional<SemanticVersion>(std::move(*version));
+  }
+  static Result<Ref> to_python(const std::optional<SemanticVersion>& version) {
+    return make_str(version ? version->text() : "latest");
+  }
+};
 
 }  // namespace
 
-ClassDef& Binding<DriverScheme>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DriverScheme>("DriverScheme");
-    d.methods = {static_method<DriverScheme, "from_string", "(value)", &from_string>(d)};
-    d.properties = {
-        PyGetSetDef{"name", &getter<DriverScheme, &name>, nullptr, nullptr, nullptr},
-        PyGetSetDef{"version", &getter<DriverScheme, &version>, nullptr, nullptr, nullptr},
-        PyGetSetDef{"namespace", &getter<DriverScheme, &namespace_>, nullptr, nullptr, nullptr},
-    };
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::py
+
+namespace kvt::records {
+
+using yaml_schemas::driver_scheme::DriverScheme;
+
+// No constructor: a scheme is made only by parsing, through from_string.
+template <>
+struct PyClassOf<DriverScheme> {
+  static constexpr std::string_view name = "DriverScheme";
+  static constexpr auto properties = std::tuple{
+      property<&DriverScheme::name>("name").read_only(),
+      property<&DriverScheme::version, py::VersionText>("version").read_only(),
+      property<&DriverScheme::namespace_>("namespace").read_only(),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::static_method<DriverScheme, "from_string", "(value)", &py::from_string>(d)};
+  }
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<DriverScheme>::def() { return records::PyClass<DriverScheme>::def(); }
 
 }  // namespace kvt::py
