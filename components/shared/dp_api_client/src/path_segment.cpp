@@ -31,7 +31,6 @@ bool is_dot_segment(std::string_view segment) {
 }
 
 std::optional<std::string> path_segment(std::string_view name) {
-  if (is_dot_segment(name)) return std::nullopt;
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(name.size());
@@ -45,6 +44,7 @@ std::optional<std::string> path_segment(std::string_view name) {
       out += hex[c & 0xf];
     }
   }
+  if (is_dot_segment(out)) return std::nullopt;
   return out;
 }
 

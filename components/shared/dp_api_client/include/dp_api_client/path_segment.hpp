@@ -9,8 +9,8 @@
 namespace kvt::dp_api_client {
 
 // The name with every byte outside the unreserved characters (ASCII letters, digits, "-", ".",
-// "_", "~") percent-encoded, so valid names come out unchanged. None for "." and "..", which a URL
-// reads as a step up or nowhere however they are encoded.
+// "_", "~") percent-encoded, so valid names come out unchanged ("%" itself is encoded, so "%2e" stays
+// text). None for "." and "..", which a URL reads as a step up or nowhere however they are written.
 [[nodiscard]] std::optional<std::string> path_segment(std::string_view name);
 
 // Whether a segment is one that URL parsing removes or resolves ("." or "..", also written with
