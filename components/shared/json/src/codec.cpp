@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "json/codec.hpp"
 
 #include <cstring>
@@ -53,9 +54,8 @@ std::string with_elements(std::string_view expecting, std::size_t n) {
 namespace detail {
 
 Result<Number> read_number(TextReader& r, std::string_view expected) {
-  auto c = start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c == '-' || (*c >= '0' && *c <= '9')) return r.parse_number();
+  KVT_TRY_ASSIGN(c, start_of_value(r));
+  if (c == '-' || (c >= '0' && c <= '9')) return r.parse_number();
   return fail(r.invalid_type(expected));
 }
 
@@ -69,26 +69,22 @@ Result<Number> tree_number(const Value& v, Tree mode, std::string_view expected)
 }  // namespace detail
 
 Result<std::string> Codec<std::string>::read(TextReader& r) {
-  auto c = detail::start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c != '"') return fail(r.invalid_type("a string"));
+  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+  if (c != '"') return fail(r.invalid_type("a string"));
   r.eat();
-  auto s = r.parse_string();
-  if (!s) return fail(std::move(s.error()));
-  return std::string(*s);
+  KVT_TRY_ASSIGN(s, r.parse_string());
+  return std::string(s);
 }
 
 Status Codec<std::string>::read_into(TextReader& r, std::string& out) {
-  auto c = detail::start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c != '"') return fail(r.invalid_type("a string"));
+  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+  if (c != '"') return fail(r.invalid_type("a string"));
   r.eat();
-  auto s = r.parse_string();
-  if (!s) return fail(std::move(s.error()));
+  KVT_TRY_ASSIGN(s, r.parse_string());
   // Short texts are copied inline: assign() would call memcpy for a handful of bytes. The length
   // comes from the text, not from the callback's argument: libstdc++ 12 passes the grown capacity
   // there when the string reallocates, which would copy (and keep) bytes past the text.
-  std::string_view text = *s;
+  std::string_view text = s;
   out.resize_and_overwrite(text.size(), [text](char* p, std::size_t) {
     const std::size_t n = text.size();
     if (n <= 16) {
@@ -107,12 +103,11 @@ Result<std::string> Codec<std::string>::read(const Value& v, Tree mode) {
 }
 
 Result<bool> Codec<bool>::read(TextReader& r) {
-  auto c = detail::start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c == 't' || *c == 'f') {
+  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+  if (c == 't' || c == 'f') {
     r.eat();
-    if (auto s = r.parse_ident(*c == 't' ? "rue" : "alse"); !s) return fail(std::move(s.error()));
-    return *c == 't';
+    KVT_TRY(r.parse_ident(c == 't' ? "rue" : "alse"));
+    return c == 't';
   }
   return fail(r.invalid_type("a boolean"));
 }
@@ -123,24 +118,20 @@ Result<bool> Codec<bool>::read(const Value& v, Tree mode) {
 }
 
 Result<double> Codec<double>::read(TextReader& r) {
-  auto n = detail::read_number(r, "f64");
-  if (!n) return fail(std::move(n.error()));
-  return detail::to_double(*n);
+  KVT_TRY_ASSIGN(n, detail::read_number(r, "f64"));
+  return detail::to_double(n);
 }
 
 Result<double> Codec<double>::read(const Value& v, Tree mode) {
-  auto n = detail::tree_number(v, mode, "f64");
-  if (!n) return fail(std::move(n.error()));
-  return detail::to_double(*n);
+  KVT_TRY_ASSIGN(n, detail::tree_number(v, mode, "f64"));
+  return detail::to_double(n);
 }
 
 Result<Object> Codec<Object>::read(TextReader& r) {
-  auto c = detail::start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c != '{') return fail(r.invalid_type("a map"));
-  auto v = r.parse_value(Duplicates::last_wins);
-  if (!v) return fail(std::move(v.error()));
-  return std::move(*v->as_object());
+  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+  if (c != '{') return fail(r.invalid_type("a map"));
+  KVT_TRY_ASSIGN(v, r.parse_value(Duplicates::last_wins));
+  return std::move(*v.as_object());
 }
 
 Result<Object> Codec<Object>::read(const Value& v, Tree mode) {

@@ -1,11 +1,11 @@
+#include "result/try.hpp"
 #include "json/enumeration.hpp"
 
 namespace kvt::json::detail {
 
 Status read_unit(TextReader& r) {
-  auto c = start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c != 'n') return fail(r.invalid_type("unit"));
+  KVT_TRY_ASSIGN(c, start_of_value(r));
+  if (c != 'n') return fail(r.invalid_type("unit"));
   r.eat();
   return r.parse_ident("ull");
 }

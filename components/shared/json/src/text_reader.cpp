@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "json/text_reader.hpp"
 
 #include <bit>
@@ -221,9 +222,8 @@ Result<std::uint16_t> TextReader::decode_hex_escape() {
 }
 
 Status TextReader::parse_unicode_escape(std::string& out) {
-  auto first = decode_hex_escape();
-  if (!first) return fail(std::move(first.error()));
-  std::uint32_t n = *first;
+  KVT_TRY_ASSIGN(first, decode_hex_escape());
+  std::uint32_t n = first;
   if (n >= 0xDC00 && n <= 0xDFFF) return fail(error(ErrorCode::LoneLeadingSurrogateInHexEscape));
   if (n < 0xD800 || n > 0xDBFF) {
     push_utf8(out, n);
@@ -234,9 +234,8 @@ Status TextReader::parse_unicode_escape(std::string& out) {
   if (*pos_++ != '\\') return fail(error(ErrorCode::UnexpectedEndOfHexEscape));
   if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingString));
   if (*pos_++ != 'u') return fail(error(ErrorCode::UnexpectedEndOfHexEscape));
-  auto second = decode_hex_escape();
-  if (!second) return fail(std::move(second.error()));
-  std::uint32_t n2 = *second;
+  KVT_TRY_ASSIGN(second, decode_hex_escape());
+  std::uint32_t n2 = second;
   if (n2 < 0xDC00 || n2 > 0xDFFF) return fail(error(ErrorCode::LoneLeadingSurrogateInHexEscape));
   push_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
   return {};
@@ -284,12 +283,12 @@ Result<std::string_view> TextReader::parse_string_slow() {
       }
       scratch_.append(start, pos_);
       ++pos_;
-      if (auto s = parse_escape(scratch_); !s) return fail(std::move(s.error()));
+      KVT_TRY(parse_escape(scratch_));
       start = pos_;
       continue;
     }
     if (c >= 0x80) {
-      if (auto s = check_utf8_sequence(); !s) return fail(std::move(s.error()));
+      KVT_TRY(check_utf8_sequence());
       continue;
     }
     ++pos_;
@@ -310,8 +309,7 @@ Status TextReader::skip_escape() {
     case 't': return {};
     case 'u': {
       // Any four hex digits: whether they pair up only matters to a reader that keeps the text.
-      auto h = decode_hex_escape();
-      if (!h) return fail(std::move(h.error()));
+      KVT_TRY_ASSIGN(h, decode_hex_escape());
       return {};
     }
     default: return fail(error(ErrorCode::InvalidEscape));
@@ -365,9 +363,8 @@ Result<Number> TextReader::parse_integer(bool positive) {
       if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
         // Beyond 64 bits: the integer is read as a double.
         while (is_digit(peek())) eat();
-        auto f = parse_float(start, positive);
-        if (!f) return fail(std::move(f.error()));
-        return Number{Number::Kind::F64, 0, 0, *f};
+        KVT_TRY_ASSIGN(f, parse_float(start, positive));
+        return Number{Number::Kind::F64, 0, 0, f};
       }
       significand = significand * 10 + digit;
       eat();
@@ -377,9 +374,8 @@ Result<Number> TextReader::parse_integer(bool positive) {
   }
   int next = peek();
   if (next == '.' || next == 'e' || next == 'E') {
-    auto f = parse_float(start, positive);
-    if (!f) return fail(std::move(f.error()));
-    return Number{Number::Kind::F64, 0, 0, *f};
+    KVT_TRY_ASSIGN(f, parse_float(start, positive));
+    return Number{Number::Kind::F64, 0, 0, f};
   }
   if (positive) return Number{Number::Kind::U64, significand, 0, 0};
   // -0 and integers below the signed range are doubles.
@@ -577,33 +573,30 @@ Result<Value> TextReader::parse_value(Duplicates duplicates) {
   switch (c) {
     case 'n':
       eat();
-      if (auto s = parse_ident("ull"); !s) return fail(std::move(s.error()));
+      KVT_TRY(parse_ident("ull"));
       return Value();
     case 't':
       eat();
-      if (auto s = parse_ident("rue"); !s) return fail(std::move(s.error()));
+      KVT_TRY(parse_ident("rue"));
       return Value(true);
     case 'f':
       eat();
-      if (auto s = parse_ident("alse"); !s) return fail(std::move(s.error()));
+      KVT_TRY(parse_ident("alse"));
       return Value(false);
     case '"': {
       eat();
-      auto s = parse_string();
-      if (!s) return fail(std::move(s.error()));
-      return Value(std::string(*s));
+      KVT_TRY_ASSIGN(s, parse_string());
+      return Value(std::string(s));
     }
     case '[':
       return in_list<Value>([&](Seq& seq) -> Result<Value> {
         const std::size_t base = value_stack_.size();
         StackMark<Value> mark{value_stack_, base};
         for (;;) {
-          auto more = seq.next();
-          if (!more) return fail(std::move(more.error()));
-          if (!*more) break;
-          auto v = parse_value(duplicates);
-          if (!v) return fail(std::move(v.error()));
-          value_stack_.push_back(std::move(*v));
+          KVT_TRY_ASSIGN(more, seq.next());
+          if (!more) break;
+          KVT_TRY_ASSIGN(v, parse_value(duplicates));
+          value_stack_.push_back(std::move(v));
         }
         Array array(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
                     std::make_move_iterator(value_stack_.end()));
@@ -615,14 +608,12 @@ Result<Value> TextReader::parse_value(Duplicates duplicates) {
         StackMark<Member> mark{member_stack_, base};
         for (;;) {
           std::string_view key;
-          auto more = map.next_key(key);
-          if (!more) return fail(std::move(more.error()));
-          if (!*more) break;
+          KVT_TRY_ASSIGN(more, map.next_key(key));
+          if (!more) break;
           std::string name(key);
-          if (auto s = map.colon(); !s) return fail(std::move(s.error()));
-          auto v = parse_value(duplicates);
-          if (!v) return fail(std::move(v.error()));
-          member_stack_.emplace_back(std::move(name), std::move(*v));
+          KVT_TRY(map.colon());
+          KVT_TRY_ASSIGN(v, parse_value(duplicates));
+          member_stack_.emplace_back(std::move(name), std::move(v));
         }
         std::vector<Member> members(std::make_move_iterator(member_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
                                     std::make_move_iterator(member_stack_.end()));
@@ -632,9 +623,8 @@ Result<Value> TextReader::parse_value(Duplicates duplicates) {
       });
     default:
       if (c == '-' || is_digit(c)) {
-        auto n = parse_number();
-        if (!n) return fail(std::move(n.error()));
-        return n->to_value();
+        KVT_TRY_ASSIGN(n, parse_number());
+        return n.to_value();
       }
       return fail(peek_error(ErrorCode::ExpectedSomeValue));
   }

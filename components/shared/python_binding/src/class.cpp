@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "python_binding/class.hpp"
 #include "python_binding/union.hpp"
 
@@ -68,9 +69,8 @@ namespace {
 Result<PyTypeObject*> create(ClassDef& def) {
   PyObject* base = nullptr;
   if (def.base != nullptr) {
-    auto b = type_object(*def.base);
-    if (!b) return fail(std::move(b.error()));
-    base = reinterpret_cast<PyObject*>(*b);
+    KVT_TRY_ASSIGN(b, type_object(*def.base));
+    base = reinterpret_cast<PyObject*>(b);
     // Making a union's base class makes its variant classes, this one among them.
     if (def.type != nullptr) return def.type;
   }

@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "python_binding/convert.hpp"
 
 #include <cmath>
@@ -37,9 +38,8 @@ Result<std::string_view> extract_str_view(PyObject* obj) {
 }
 
 Result<std::string> Convert<std::string>::extract(PyObject* obj) {
-  auto view = extract_str_view(obj);
-  if (!view) return fail(std::move(view.error()));
-  return std::string(*view);
+  KVT_TRY_ASSIGN(view, extract_str_view(obj));
+  return std::string(view);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "python_binding/module.hpp"
 
 namespace kvt::py {
@@ -81,18 +82,15 @@ Status add_private_function(PyObject* module, PyMethodDef& def) {
 }
 
 Status register_class(PyObject* module, ClassDef& def) {
-  auto type = type_for_registration(def);
-  if (!type) return fail(std::move(type.error()));
-  auto name = name_string(def.name.c_str());
-  if (!name) return fail(std::move(name.error()));
-  return add_name(module, name->get(), reinterpret_cast<PyObject*>(*type));
+  KVT_TRY_ASSIGN(type, type_for_registration(def));
+  KVT_TRY_ASSIGN(name, name_string(def.name.c_str()));
+  return add_name(module, name.get(), reinterpret_cast<PyObject*>(type));
 }
 
 Status register_constant(PyObject* module, const char* name, Result<Ref> value) {
   if (!value) return fail(std::move(value.error()));
-  auto key = name_string(name);
-  if (!key) return fail(std::move(key.error()));
-  return add_name(module, key->get(), value->get());
+  KVT_TRY_ASSIGN(key, name_string(name));
+  return add_name(module, key.get(), value->get());
 }
 
 Status register_submodule(PyObject* parent, ModuleDefinition& definition) {

@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "records/py_read.hpp"
 
 #include <algorithm>
@@ -153,17 +154,15 @@ PyRead<PyVariantName> py_variant_name(PyObject* obj) {
   out.key = py::Ref::borrow(obj);
   if (!PyUnicode_Check(obj)) {
     if (!is_mapping(obj)) return fail(PyReadError::not_str_or_mapping());
-    auto view = MappingView::open(obj);
-    if (!view) return fail(std::move(view.error()));
-    if (view->size() != 1) return fail(PyReadError::enum_mapping_size());
-    out.key = py::Ref::borrow(view->key(0));
+    KVT_TRY_ASSIGN(view, MappingView::open(obj));
+    if (view.size() != 1) return fail(PyReadError::enum_mapping_size());
+    out.key = py::Ref::borrow(view.key(0));
     if (!PyUnicode_Check(out.key.get())) return fail(PyReadError::non_text_key());
     out.value = py::Ref::steal(PyObject_GetItem(obj, out.key.get()));
     if (!out.value) return fail(PyReadError::fetched());
   }
-  auto text = py_text(out.key.get());
-  if (!text) return fail(std::move(text.error()));
-  out.name = *text;
+  KVT_TRY_ASSIGN(text, py_text(out.key.get()));
+  out.name = text;
   return out;
 }
 
@@ -196,18 +195,16 @@ PyRead<yaml::Content> int_content(PyObject* obj) {
   }
   py::Ref text = py::Ref::steal(PyObject_Str(obj));
   if (!text) return fail(PyReadError::fetched());
-  auto digits = py_text(text.get());
-  if (!digits) return fail(std::move(digits.error()));
-  std::string found = "integer `" + std::string(*digits) + (overflow > 0 ? "` as u128" : "` as i128");
+  KVT_TRY_ASSIGN(digits, py_text(text.get()));
+  std::string found = "integer `" + std::string(digits) + (overflow > 0 ? "` as u128" : "` as i128");
   return fail(PyReadError::message(decode::invalid_type(decode::Found::other(found), "any value")));
 }
 
 PyRead<yaml::Content> seq_content(PyObject* obj) {
   yaml::Content out = yaml::Content::seq();
   auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
-    auto c = content_from_py(item);
-    if (!c) return fail(std::move(c.error()));
-    out.push(std::move(*c));
+    KVT_TRY_ASSIGN(c, content_from_py(item));
+    out.push(std::move(c));
     return {};
   });
   if (!s) return fail(std::move(s.error()));
@@ -215,15 +212,12 @@ PyRead<yaml::Content> seq_content(PyObject* obj) {
 }
 
 PyRead<yaml::Content> map_content(PyObject* obj) {
-  auto view = MappingView::open(obj);
-  if (!view) return fail(std::move(view.error()));
+  KVT_TRY_ASSIGN(view, MappingView::open(obj));
   yaml::Content out = yaml::Content::map();
-  for (Py_ssize_t i = 0; i < view->size(); ++i) {
-    auto k = content_from_py(view->key(i));
-    if (!k) return fail(std::move(k.error()));
-    auto v = content_from_py(view->value(i));
-    if (!v) return fail(std::move(v.error()));
-    out.push_entry(std::move(*k), std::move(*v));
+  for (Py_ssize_t i = 0; i < view.size(); ++i) {
+    KVT_TRY_ASSIGN(k, content_from_py(view.key(i)));
+    KVT_TRY_ASSIGN(v, content_from_py(view.value(i)));
+    out.push_entry(std::move(k), std::move(v));
   }
   return out;
 }
@@ -239,9 +233,8 @@ PyRead<yaml::Content> content_from_py(PyObject* obj) {
   if (PyList_Check(obj) || PyTuple_Check(obj)) return seq_content(obj);
   if (PyDict_Check(obj)) return map_content(obj);
   if (PyUnicode_Check(obj)) {
-    auto text = py_text(obj);
-    if (!text) return fail(std::move(text.error()));
-    return yaml::Content::string(std::string(*text));
+    KVT_TRY_ASSIGN(text, py_text(obj));
+    return yaml::Content::string(std::string(text));
   }
   if (PyBytes_Check(obj) || PyByteArray_Check(obj)) {
     char* data = PyBytes_Check(obj) ? PyBytes_AsString(obj) : PyByteArray_AsString(obj);
@@ -259,9 +252,8 @@ PyRead<yaml::Content> content_from_py(PyObject* obj) {
 namespace {
 
 PyRead<std::string> tag_text(PyObject* obj) {
-  auto t = py_key(obj);
-  if (!t) return fail(std::move(t.error()));
-  return std::string(*t);
+  KVT_TRY_ASSIGN(t, py_key(obj));
+  return std::string(t);
 }
 
 }  // namespace
@@ -273,9 +265,8 @@ PyRead<PyTagged> split_tagged_py(PyObject* obj, std::string_view tag, std::strin
   bool scalar = obj == Py_None || PyBool_Check(obj) || PyLong_Check(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj) ||
                 PyByteArray_Check(obj) || PyFloat_Check(obj);
   if (scalar) {
-    auto c = content_from_py(obj);
-    if (!c) return fail(std::move(c.error()));
-    return fail(PyReadError::message(decode::invalid_type(yaml::found_of(*c), expecting)));
+    KVT_TRY_ASSIGN(c, content_from_py(obj));
+    return fail(PyReadError::message(decode::invalid_type(yaml::found_of(c), expecting)));
   }
   std::optional<std::string> name;
   bool is_map = PyDict_Check(obj);
@@ -285,41 +276,34 @@ PyRead<PyTagged> split_tagged_py(PyObject* obj, std::string_view tag, std::strin
     yaml::Content rest = yaml::Content::seq();
     auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
       if (!name) {
-        auto t = tag_text(item);
-        if (!t) return fail(std::move(t.error()));
-        name = std::move(*t);
+        KVT_TRY_ASSIGN(t, tag_text(item));
+        name = std::move(t);
         return {};
       }
-      auto c = content_from_py(item);
-      if (!c) return fail(std::move(c.error()));
-      rest.push(std::move(*c));
+      KVT_TRY_ASSIGN(c, content_from_py(item));
+      rest.push(std::move(c));
       return {};
     });
     if (!s) return fail(std::move(s.error()));
     if (!name) return fail(PyReadError::message(decode::missing_field(tag)));
     return PyTagged{std::move(*name), std::move(rest)};
   }
-  auto view = MappingView::open(obj);
-  if (!view) return fail(std::move(view.error()));
+  KVT_TRY_ASSIGN(view, MappingView::open(obj));
   yaml::Content rest = yaml::Content::map();
   PyObject *key, *value;
-  while (view->next(key, value)) {
+  while (view.next(key, value)) {
     if (PyUnicode_Check(key)) {
-      auto k = py_text(key);
-      if (!k) return fail(std::move(k.error()));
-      if (*k == tag) {
+      KVT_TRY_ASSIGN(k, py_text(key));
+      if (k == tag) {
         if (name) return fail(PyReadError::message(decode::duplicate_field(tag)));
-        auto t = tag_text(value);
-        if (!t) return fail(std::move(t.error()));
-        name = std::move(*t);
+        KVT_TRY_ASSIGN(t, tag_text(value));
+        name = std::move(t);
         continue;
       }
     }
-    auto k = content_from_py(key);
-    if (!k) return fail(std::move(k.error()));
-    auto v = content_from_py(value);
-    if (!v) return fail(std::move(v.error()));
-    rest.push_entry(std::move(*k), std::move(*v));
+    KVT_TRY_ASSIGN(k, content_from_py(key));
+    KVT_TRY_ASSIGN(v, content_from_py(value));
+    rest.push_entry(std::move(k), std::move(v));
   }
   if (!name) return fail(PyReadError::message(decode::missing_field(tag)));
   return PyTagged{std::move(*name), std::move(rest)};

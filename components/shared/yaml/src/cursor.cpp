@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "yaml/cursor.hpp"
 
 #include <cmath>
@@ -36,9 +37,8 @@ Status Cursor::count_jump() {
 }
 
 Status Cursor::skip() {
-  auto ev = next();
-  if (!ev) return fail(std::move(ev.error()));
-  const Event& e = **ev;
+  KVT_TRY_ASSIGN(ev, next());
+  const Event& e = *ev;
   switch (e.kind) {
     case EventKind::Scalar:
     case EventKind::Alias:
@@ -60,9 +60,8 @@ Status Cursor::skip() {
 Status Cursor::end_mapping(std::size_t read) {
   std::size_t total = read;
   while (true) {
-    auto ev = peek();
-    if (!ev) return fail(std::move(ev.error()));
-    if ((*ev)->kind == EventKind::MappingEnd) break;
+    KVT_TRY_ASSIGN(ev, peek());
+    if ((ev)->kind == EventKind::MappingEnd) break;
     ++total;
     if (auto s = skip(); !s) return s;
     if (auto s = skip(); !s) return s;
@@ -78,9 +77,8 @@ Status Cursor::end_mapping(std::size_t read) {
 Status Cursor::end_sequence(std::size_t read) {
   std::size_t total = read;
   while (true) {
-    auto ev = peek();
-    if (!ev) return fail(std::move(ev.error()));
-    if ((*ev)->kind == EventKind::SequenceEnd) break;
+    KVT_TRY_ASSIGN(ev, peek());
+    if ((ev)->kind == EventKind::SequenceEnd) break;
     ++total;
     if (auto s = skip(); !s) return s;
   }
@@ -169,12 +167,10 @@ Result<Content> Cursor::read_content() {
         return c.visit_sequence(e, [&](SeqAccess& seq) -> Result<Content> {
           Content out = Content::seq();
           while (true) {
-            auto more = seq.next();
-            if (!more) return fail(std::move(more.error()));
-            if (!*more) break;
-            auto item = seq.element([](Cursor& ec) { return ec.read_content(); });
-            if (!item) return fail(std::move(item.error()));
-            out.push(std::move(*item));
+            KVT_TRY_ASSIGN(more, seq.next());
+            if (!more) break;
+            KVT_TRY_ASSIGN(item, seq.element([](Cursor& ec) { return ec.read_content(); }));
+            out.push(std::move(item));
           }
           return out;
         });
@@ -182,14 +178,11 @@ Result<Content> Cursor::read_content() {
         return c.visit_mapping(e, [&](MapAccess& map) -> Result<Content> {
           Content out = Content::map();
           while (true) {
-            auto more = map.next();
-            if (!more) return fail(std::move(more.error()));
-            if (!*more) break;
-            auto key = map.key_content();
-            if (!key) return fail(std::move(key.error()));
-            auto value = map.value([](Cursor& vc) { return vc.read_content(); });
-            if (!value) return fail(std::move(value.error()));
-            out.push_entry(std::move(*key), std::move(*value));
+            KVT_TRY_ASSIGN(more, map.next());
+            if (!more) break;
+            KVT_TRY_ASSIGN(key, map.key_content());
+            KVT_TRY_ASSIGN(value, map.value([](Cursor& vc) { return vc.read_content(); }));
+            out.push_entry(std::move(key), std::move(value));
           }
           return out;
         });
@@ -205,13 +198,12 @@ Result<Content> Cursor::read_content() {
 
 Result<bool> MapAccess::next() {
   if (empty_) return false;
-  auto ev = c_.peek();
-  if (!ev) return fail(std::move(ev.error()));
-  if ((*ev)->kind == EventKind::MappingEnd || (*ev)->kind == EventKind::Void) return false;
+  KVT_TRY_ASSIGN(ev, c_.peek());
+  if ((ev)->kind == EventKind::MappingEnd || (ev)->kind == EventKind::Void) return false;
   ++len_;
   key_ = {};
   key_taken_ = false;
-  key_mark_ = (*ev)->mark;
+  key_mark_ = (ev)->mark;
   return true;
 }
 
@@ -238,11 +230,10 @@ Result<std::string_view> MapAccess::key(std::string_view expected) {
 }
 
 Result<Content> MapAccess::key_content() {
-  auto ev = c_.peek();
-  if (!ev) return fail(std::move(ev.error()));
-  key_mark_ = (*ev)->mark;
-  if ((*ev)->kind == EventKind::Scalar) {
-    key_ = c_.text(**ev);
+  KVT_TRY_ASSIGN(ev, c_.peek());
+  key_mark_ = (ev)->mark;
+  if ((ev)->kind == EventKind::Scalar) {
+    key_ = c_.text(*ev);
     key_taken_ = true;
   }
   return c_.read_content();
@@ -262,9 +253,8 @@ Error MapAccess::key_error(std::string message) const {
 
 Result<bool> SeqAccess::next() {
   if (empty_) return false;
-  auto ev = c_.peek();
-  if (!ev) return fail(std::move(ev.error()));
-  if ((*ev)->kind == EventKind::SequenceEnd || (*ev)->kind == EventKind::Void) return false;
+  KVT_TRY_ASSIGN(ev, c_.peek());
+  if ((ev)->kind == EventKind::SequenceEnd || (ev)->kind == EventKind::Void) return false;
   ++len_;
   return true;
 }

@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "yaml_schemas/data_model.hpp"
 
 #include <cmath>
@@ -37,15 +38,12 @@ Result<json::Value> read_json_value(Cursor& c);
 Result<json::Object> read_json_object(MapAccess& m) {
   json::Object o;
   while (true) {
-    auto more = m.next();
-    if (!more) return yaml::fail(std::move(more.error()));
-    if (!*more) break;
-    auto key = m.key("a string");
-    if (!key) return yaml::fail(std::move(key.error()));
-    std::string k(*key);
-    auto value = m.value(read_json_value);
-    if (!value) return yaml::fail(std::move(value.error()));
-    o.insert_or_assign(std::move(k), std::move(*value));
+    KVT_TRY_ASSIGN(more, m.next());
+    if (!more) break;
+    KVT_TRY_ASSIGN(key, m.key("a string"));
+    std::string k(key);
+    KVT_TRY_ASSIGN(value, m.value(read_json_value));
+    o.insert_or_assign(std::move(k), std::move(value));
   }
   return o;
 }
@@ -53,35 +51,30 @@ Result<json::Object> read_json_object(MapAccess& m) {
 // One node of the free-form metadata as a JSON value: mappings and sequences are walked here,
 // scalars are typed by the core schema.
 Result<json::Value> read_json_value(Cursor& c) {
-  auto ev = c.peek();
-  if (!ev) return yaml::fail(std::move(ev.error()));
-  const yaml::Event& e = **ev;
+  KVT_TRY_ASSIGN(ev, c.peek());
+  const yaml::Event& e = *ev;
   if (e.kind == yaml::EventKind::Alias) {
-    if (auto taken = c.next(); !taken) return yaml::fail(std::move(taken.error()));
+    KVT_TRY(c.next());
     return c.through_alias(e, read_json_value);
   }
   if (e.kind == yaml::EventKind::MappingStart) {
-    auto o = c.map("a map", read_json_object);
-    if (!o) return yaml::fail(std::move(o.error()));
-    return json::Value(std::move(*o));
+    KVT_TRY_ASSIGN(o, c.map("a map", read_json_object));
+    return json::Value(std::move(o));
   }
   if (e.kind == yaml::EventKind::SequenceStart) {
     return c.seq("a sequence", [](yaml::SeqAccess& s) -> Result<json::Value> {
       json::Array a;
       while (true) {
-        auto more = s.next();
-        if (!more) return yaml::fail(std::move(more.error()));
-        if (!*more) break;
-        auto item = s.element(read_json_value);
-        if (!item) return yaml::fail(std::move(item.error()));
-        a.push_back(std::move(*item));
+        KVT_TRY_ASSIGN(more, s.next());
+        if (!more) break;
+        KVT_TRY_ASSIGN(item, s.element(read_json_value));
+        a.push_back(std::move(item));
       }
       return json::Value(std::move(a));
     });
   }
-  auto content = c.read_content();
-  if (!content) return yaml::fail(std::move(content.error()));
-  return scalar_to_json(*content);
+  KVT_TRY_ASSIGN(content, c.read_content());
+  return scalar_to_json(content);
 }
 
 Result<json::Object> read_metadata_object(Cursor& c) { return c.map("a map", read_json_object); }

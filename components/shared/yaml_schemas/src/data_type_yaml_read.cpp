@@ -4,6 +4,7 @@
 // the variant does not know skipped whole, a known key twice is "duplicate field", every key but
 // "timezone" required ("missing field", first in declaration order), an empty plain scalar read
 // as an empty mapping.
+#include "result/try.hpp"
 #include <array>
 #include <limits>
 #include <string>
@@ -42,13 +43,11 @@ Status read_body(Cursor& cursor, std::string_view expected, const std::array<std
   return cursor.map(expected, [&](MapAccess& map) -> Status {
     std::array<bool, N> seen{};
     while (true) {
-      auto more = map.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) break;
-      auto key = map.key("field identifier");
-      if (!key) return yaml::fail(std::move(key.error()));
+      KVT_TRY_ASSIGN(more, map.next());
+      if (!more) break;
+      KVT_TRY_ASSIGN(key, map.key("field identifier"));
       std::size_t slot = 0;
-      while (slot < N && keys[slot] != *key) ++slot;
+      while (slot < N && keys[slot] != key) ++slot;
       if (slot == N) {
         if (auto s = map.skip_value(); !s) return s;
         continue;
@@ -86,9 +85,8 @@ Result<std::uint64_t> read_unsigned(Cursor& cursor, std::string_view expected, s
 Result<std::uint64_t> read_usize(Cursor& c) { return read_unsigned(c, "usize", std::numeric_limits<std::uint64_t>::max()); }
 
 Result<std::uint8_t> read_u8(Cursor& c) {
-  auto v = read_unsigned(c, "u8", 255);
-  if (!v) return yaml::fail(std::move(v.error()));
-  return static_cast<std::uint8_t>(*v);
+  KVT_TRY_ASSIGN(v, read_unsigned(c, "u8", 255));
+  return static_cast<std::uint8_t>(v);
 }
 
 // A unit: its name as any scalar, or a local tag "!name" on a null node.
@@ -96,7 +94,7 @@ Result<DurationUnit> read_duration_unit_yaml(Cursor& cursor) {
   return cursor.enumeration("DurationUnit", [](yaml::VariantAccess& variant) -> Result<DurationUnit> {
     auto unit = duration_unit_from_name(variant.name());
     if (!unit) return yaml::fail(variant.unknown(kDurationUnitNames));
-    if (auto s = variant.unit(); !s) return yaml::fail(std::move(s.error()));
+    KVT_TRY(variant.unit());
     return *unit;
   });
 }
@@ -104,9 +102,8 @@ Result<DurationUnit> read_duration_unit_yaml(Cursor& cursor) {
 // A time zone: any scalar's text as written; a null gives none.
 Result<std::optional<std::string>> read_timezone(Cursor& cursor) {
   return cursor.optional([](Cursor& c) -> Result<std::string> {
-    auto text = c.read_str("a string");
-    if (!text) return yaml::fail(std::move(text.error()));
-    return std::string(*text);
+    KVT_TRY_ASSIGN(text, c.read_str("a string"));
+    return std::string(text);
   });
 }
 
@@ -134,8 +131,7 @@ Result<ComplexType> list_like_body(Cursor& c, std::string_view expected) {
 
 Result<ComplexType> fixed_binary_body(Cursor& c, std::string_view expected) {
   std::optional<std::uint64_t> length;
-  auto s = read_body<1>(c, expected, {"length"}, {true}, [&](std::size_t, Cursor& v) { return store(length, read_usize(v)); });
-  if (!s) return yaml::fail(std::move(s.error()));
+  KVT_TRY_ASSIGN(s, read_body<1>(c, expected, {"length"}, {true}, [&](std::size_t, Cursor& v) { return store(length, read_usize(v)); }));
   return ComplexType(ComplexType::FixedBinary{*length});
 }
 
@@ -215,16 +211,13 @@ Result<ComplexType> read_complex_body(ComplexKind kind, Cursor& c) {
 // The first entry names the variant and holds its body; entries after it are counted (by the
 // mapping's end) and refused as a whole: "invalid length N, expected map containing 1 entry".
 Result<DataType> read_complex_type_yaml(MapAccess& map) {
-  auto more = map.next();
-  if (!more) return yaml::fail(std::move(more.error()));
-  if (!*more) return yaml::fail_message(decode::invalid_type(Found::of(Found::Kind::Map), "enum"));
-  auto key = map.key("variant identifier");
-  if (!key) return yaml::fail(std::move(key.error()));
-  auto kind = complex_kind_from_key(*key);
-  if (!kind) return yaml::fail(map.key_error(decode::unknown_variant(*key, kComplexTypeKeys)));
-  auto body = map.value([&](Cursor& c) { return read_complex_body(*kind, c); });
-  if (!body) return yaml::fail(std::move(body.error()));
-  return DataType(std::move(*body));
+  KVT_TRY_ASSIGN(more, map.next());
+  if (!more) return yaml::fail_message(decode::invalid_type(Found::of(Found::Kind::Map), "enum"));
+  KVT_TRY_ASSIGN(key, map.key("variant identifier"));
+  auto kind = complex_kind_from_key(key);
+  if (!kind) return yaml::fail(map.key_error(decode::unknown_variant(key, kComplexTypeKeys)));
+  KVT_TRY_ASSIGN(body, map.value([&](Cursor& c) { return read_complex_body(*kind, c); }));
+  return DataType(std::move(body));
 }
 
 Result<DataType> read_primitive_type_yaml(const Event& e, Cursor& c) {
@@ -247,7 +240,7 @@ Result<DataType> read_data_type_yaml(Cursor& cursor) {
       case EventKind::SequenceStart:
         // Entering the sequence spends a level like any other, so a deep sequence reports the
         // nesting budget first.
-        if (auto s = c.enter(e.mark); !s) return yaml::fail(std::move(s.error()));
+        KVT_TRY(c.enter(e.mark));
         c.leave();
         return yaml::fail_message(decode::invalid_type(Found::of(Found::Kind::Seq), kExpectedDataType));
       case EventKind::MappingStart:

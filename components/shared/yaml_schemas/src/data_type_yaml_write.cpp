@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "yaml_schemas/data_type_yaml.hpp"
 #include "yaml_schemas/model_schemas.hpp"
 
@@ -10,7 +11,7 @@ yaml::Status data_type_to_yaml(const DataType& type, yaml::Emitter& emitter) {
 
 yaml::Result<std::string> data_type_to_yaml_text(const DataType& type) {
   yaml::Emitter emitter;
-  if (auto s = data_type_to_yaml(type, emitter); !s) return yaml::fail(std::move(s.error()));
+  KVT_TRY(data_type_to_yaml(type, emitter));
   return emitter.finish();
 }
 

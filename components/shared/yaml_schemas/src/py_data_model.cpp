@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "yaml_schemas/py_data_model.hpp"
 
 #include <cmath>
@@ -26,9 +27,8 @@ py::Result<json::Object> mapping_to_object(PyObject* obj, int depth) {
   while (view->next(key, value)) {
     auto k = records::py_text(key);
     if (!k) return py::fail(std::move(k.error()).into_python());
-    auto v = to_json_value(value, depth + 1);
-    if (!v) return py::fail(std::move(v.error()));
-    out.insert_or_assign(std::string(*k), std::move(*v));
+    KVT_TRY_ASSIGN(v, to_json_value(value, depth + 1));
+    out.insert_or_assign(std::string(*k), std::move(v));
   }
   return out;
 }
@@ -39,9 +39,8 @@ py::Result<json::Value> items_to_array(PyObject* obj, int depth) {
   if (!it) return py::fail_fetched();
   json::Array out;
   while (py::Ref item = py::Ref::steal(PyIter_Next(it.get()))) {
-    auto v = to_json_value(item.get(), depth + 1);
-    if (!v) return py::fail(std::move(v.error()));
-    out.push_back(std::move(*v));
+    KVT_TRY_ASSIGN(v, to_json_value(item.get(), depth + 1));
+    out.push_back(std::move(v));
   }
   if (PyErr_Occurred()) return py::fail_fetched();
   return json::Value(std::move(out));
@@ -66,9 +65,8 @@ py::Result<json::Value> to_json_value(PyObject* obj, int depth) {
   }
   if (PyList_Check(obj) || PyTuple_Check(obj)) return items_to_array(obj, depth);
   if (PyDict_Check(obj)) {
-    auto o = mapping_to_object(obj, depth);
-    if (!o) return py::fail(std::move(o.error()));
-    return json::Value(std::move(*o));
+    KVT_TRY_ASSIGN(o, mapping_to_object(obj, depth));
+    return json::Value(std::move(o));
   }
   if (PyUnicode_Check(obj)) {
     auto t = records::py_text(obj);
@@ -85,9 +83,8 @@ py::Result<json::Value> to_json_value(PyObject* obj, int depth) {
   }
   if (PyAnySet_Check(obj) || records::is_sequence(obj)) return items_to_array(obj, depth);
   if (records::is_mapping(obj)) {
-    auto o = mapping_to_object(obj, depth);
-    if (!o) return py::fail(std::move(o.error()));
-    return json::Value(std::move(*o));
+    KVT_TRY_ASSIGN(o, mapping_to_object(obj, depth));
+    return json::Value(std::move(o));
   }
   return py::fail(records::PyReadError::unsupported_type(obj).into_python());
 }

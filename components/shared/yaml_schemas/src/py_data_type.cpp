@@ -1,6 +1,7 @@
 // DataType as a Python tagged union: DataType_PrimitiveType and DataType_ComplexType, each holding
 // one immutable data type; structural == and !=, a stable hash, and the module functions
 // box_data_type and box_field.
+#include "result/try.hpp"
 #include "python_binding/module.hpp"
 #include "yaml_schemas/py_data_type.hpp"
 #include "yaml_schemas/py_field.hpp"
@@ -19,15 +20,13 @@ Result<Ref> held_value(const DataType& value) {
 }
 
 Result<DataType> make_primitive(const Args& args) {
-  auto p = args.get<PrimitiveType>(0);
-  if (!p) return fail(std::move(p.error()));
-  return DataType(*p);
+  KVT_TRY_ASSIGN(p, args.get<PrimitiveType>(0));
+  return DataType(p);
 }
 
 Result<DataType> make_complex(const Args& args) {
-  auto c = args.get<ComplexType>(0);
-  if (!c) return fail(std::move(c.error()));
-  return DataType(std::move(*c));
+  KVT_TRY_ASSIGN(c, args.get<ComplexType>(0));
+  return DataType(std::move(c));
 }
 
 ClassDef tuple_variant_class_def(const char* name, newfunc constructor) {
@@ -61,10 +60,9 @@ std::optional<PrimitiveType> parse_data_type_name(std::string_view text) {
 }
 
 Result<Ref> from_str(const Args& args) {
-  auto text = args.get<std::string>(0);
-  if (!text) return fail(std::move(text.error()));
-  auto type = parse_data_type_name(*text);
-  if (!type) return fail(type_error("Unknown value `" + *text + "`"));
+  KVT_TRY_ASSIGN(text, args.get<std::string>(0));
+  auto type = parse_data_type_name(text);
+  if (!type) return fail(type_error("Unknown value `" + text + "`"));
   return yaml_schemas::data_type_into_py(DataType(*type));
 }
 
@@ -94,15 +92,13 @@ std::optional<bool> data_type_compare(const DataType& a, const DataType& b, int 
 }
 
 Result<Ref> box_data_type(const Args& args) {
-  auto type = args.get<DataType>(0);
-  if (!type) return fail(std::move(type.error()));
-  return yaml_schemas::data_type_into_py(std::move(*type));
+  KVT_TRY_ASSIGN(type, args.get<DataType>(0));
+  return yaml_schemas::data_type_into_py(std::move(type));
 }
 
 Result<Ref> box_field(const Args& args) {
-  auto field = args.get<yaml_schemas::Field>(0);
-  if (!field) return fail(std::move(field.error()));
-  return Convert<yaml_schemas::Field>::to_python(*field);
+  KVT_TRY_ASSIGN(field, args.get<yaml_schemas::Field>(0));
+  return Convert<yaml_schemas::Field>::to_python(field);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // PrimitiveType and DurationUnit as Python enumerations. PrimitiveType compares with members and
 // integers and hashes by value; DurationUnit compares and hashes by identity.
+#include "result/try.hpp"
 #include <algorithm>
 
 #include "yaml_schemas/py_data_type.hpp"
@@ -55,9 +56,8 @@ ClassDef& Binding<PrimitiveType>::def() {
 }
 
 Result<Ref> Binding<PrimitiveType>::to_python(PrimitiveType value) {
-  auto type = type_of<PrimitiveType>();
-  if (!type) return fail(std::move(type.error()));
-  return new_instance(*type, value);
+  KVT_TRY_ASSIGN(type, type_of<PrimitiveType>());
+  return new_instance(type, value);
 }
 
 ClassDef& Binding<DurationUnit>::def() {
@@ -69,9 +69,8 @@ ClassDef& Binding<DurationUnit>::def() {
 }
 
 Result<Ref> Binding<DurationUnit>::to_python(DurationUnit value) {
-  auto type = type_of<DurationUnit>();
-  if (!type) return fail(std::move(type.error()));
-  return new_instance(*type, value);
+  KVT_TRY_ASSIGN(type, type_of<DurationUnit>());
+  return new_instance(type, value);
 }
 
 }  // namespace kvt::py

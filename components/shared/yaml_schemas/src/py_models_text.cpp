@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "yaml_schemas/py_models_text.hpp"
 
 #include "records/io.hpp"
@@ -13,9 +14,8 @@ py::Result<py::Ref> read_models_yaml(const py::Args& args) {
   if (!text) return py::fail(py::argument_error("text", std::move(text.error())));
   bool tracked = false;
   if (args.given(1)) {
-    auto t = args.get<bool>(1);
-    if (!t) return py::fail(std::move(t.error()));
-    tracked = *t;
+    KVT_TRY_ASSIGN(t, args.get<bool>(1));
+    tracked = t;
   }
   auto models = records::read_yaml<Models>(
       *text, tracked ? yaml::ReadOptions::models_file_key_path() : yaml::ReadOptions::models_file());

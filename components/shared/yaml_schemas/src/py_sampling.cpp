@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "yaml_schemas/py_sampling.hpp"
 
 namespace kvt::py {
@@ -17,10 +18,9 @@ Result<Sampling> make_sampling(const Args& args) {
     if (!v) return fail(argument_error(args.name(0), std::move(v.error())));
     count = *v;
   }
-  auto method = args.get<SamplingMethod>(1);
-  if (!method) return fail(std::move(method.error()));
+  KVT_TRY_ASSIGN(method, args.get<SamplingMethod>(1));
   Sampling s;
-  s.method = *method;
+  s.method = method;
   if (count) {
     s.limit = Limit::of(*count);
     if (!s.limit) return fail(exception_from_message("value must be greater than 0"));

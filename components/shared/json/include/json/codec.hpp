@@ -7,6 +7,7 @@
 // This header covers texts, booleans, integers, doubles, optionals, lists, pairs, maps and JSON
 // values. Records, enumerations and unions are declared as tables and get their codecs from
 // record.hpp, enumeration.hpp and unions.hpp.
+#include "result/try.hpp"
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -68,9 +69,8 @@ Status read_into(TextReader& r, T& out) {
   if constexpr (requires { Codec<T>::read_into(r, out); }) {
     return Codec<T>::read_into(r, out);
   } else {
-    auto v = Codec<T>::read(r);
-    if (!v) return fail(std::move(v.error()));
-    out = std::move(*v);
+    KVT_TRY_ASSIGN(v, Codec<T>::read(r));
+    out = std::move(v);
     return {};
   }
 }
@@ -154,16 +154,14 @@ template <class I>
   requires(std::integral<I> && !std::same_as<I, bool> && !std::same_as<I, char>)
 struct Codec<I> {
   static Result<I> read(TextReader& r) {
-    auto n = detail::read_number(r, detail::integer_name<I>());
-    if (!n) return fail(std::move(n.error()));
-    auto v = detail::to_integer<I>(*n);
+    KVT_TRY_ASSIGN(n, detail::read_number(r, detail::integer_name<I>()));
+    auto v = detail::to_integer<I>(n);
     if (!v) return fail(r.fix(std::move(v.error())));
     return v;
   }
   static Result<I> read(const Value& v, Tree mode) {
-    auto n = detail::tree_number(v, mode, detail::integer_name<I>());
-    if (!n) return fail(std::move(n.error()));
-    return detail::to_integer<I>(*n);
+    KVT_TRY_ASSIGN(n, detail::tree_number(v, mode, detail::integer_name<I>()));
+    return detail::to_integer<I>(n);
   }
   template <class Sink>
   static bool write(Sink& s, I v) {
@@ -231,12 +229,11 @@ struct Codec<std::optional<T>> {
   static Result<std::optional<T>> read(TextReader& r) {
     if (r.peek_ws() == 'n') {
       r.eat();
-      if (auto s = r.parse_ident("ull"); !s) return fail(std::move(s.error()));
+      KVT_TRY(r.parse_ident("ull"));
       return std::optional<T>();
     }
-    auto v = Codec<T>::read(r);
-    if (!v) return fail(std::move(v.error()));
-    return std::optional<T>(std::move(*v));
+    KVT_TRY_ASSIGN(v, Codec<T>::read(r));
+    return std::optional<T>(std::move(v));
   }
   static Status read_into(TextReader& r, std::optional<T>& out) {
     if (r.peek_ws() == 'n') {
@@ -248,9 +245,8 @@ struct Codec<std::optional<T>> {
   }
   static Result<std::optional<T>> read(const Value& v, Tree mode) {
     if (v.is_null()) return std::optional<T>();
-    auto out = Codec<T>::read(v, mode);
-    if (!out) return fail(std::move(out.error()));
-    return std::optional<T>(std::move(*out));
+    KVT_TRY_ASSIGN(out, Codec<T>::read(v, mode));
+    return std::optional<T>(std::move(out));
   }
   template <class Sink>
   static bool write(Sink& s, const std::optional<T>& v) {
@@ -262,20 +258,18 @@ template <class T>
 struct Codec<std::vector<T>> {
   static Result<std::vector<T>> read(TextReader& r) {
     Result<std::vector<T>> out(std::in_place);
-    if (auto s = read_into(r, *out); !s) return fail(std::move(s.error()));
+    KVT_TRY(read_into(r, *out));
     return out;
   }
   // Elements are read in place at the end of the list.
   static Status read_into(TextReader& r, std::vector<T>& items) {
-    auto c = detail::start_of_value(r);
-    if (!c) return fail(std::move(c.error()));
-    if (*c != '[') return fail(r.invalid_type("a sequence"));
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+    if (c != '[') return fail(r.invalid_type("a sequence"));
     items.clear();
     Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
       for (;;) {
-        auto more = seq.next();
-        if (!more) return fail(std::move(more.error()));
-        if (!*more) return {};
+        KVT_TRY_ASSIGN(more, seq.next());
+        if (!more) return {};
         if (auto s = json::read_into(seq.reader(), items.emplace_back()); !s) return s;
       }
     });
@@ -288,9 +282,8 @@ struct Codec<std::vector<T>> {
     std::vector<T> items;
     items.reserve(array->size());
     for (const Value& e : *array) {
-      auto item = Codec<T>::read(e, mode);
-      if (!item) return fail(std::move(item.error()));
-      items.push_back(std::move(*item));
+      KVT_TRY_ASSIGN(item, Codec<T>::read(e, mode));
+      items.push_back(std::move(item));
     }
     return items;
   }
@@ -309,21 +302,18 @@ template <class A, class B>
 struct Codec<std::pair<A, B>> {
   static constexpr std::string_view expecting = "a tuple of size 2";
   static Result<std::pair<A, B>> read(TextReader& r) {
-    auto c = detail::start_of_value(r);
-    if (!c) return fail(std::move(c.error()));
-    if (*c != '[') return fail(r.invalid_type(expecting));
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+    if (c != '[') return fail(r.invalid_type(expecting));
     auto out = r.in_list<std::pair<A, B>>([](TextReader::Seq& seq) -> Result<std::pair<A, B>> {
       auto more = seq.next();
       if (!more) return fail(std::move(more.error()));
       if (!*more) return fail(invalid_length_error(0, expecting));
-      auto a = Codec<A>::read(seq.reader());
-      if (!a) return fail(std::move(a.error()));
+      KVT_TRY_ASSIGN(a, Codec<A>::read(seq.reader()));
       more = seq.next();
       if (!more) return fail(std::move(more.error()));
       if (!*more) return fail(invalid_length_error(1, expecting));
-      auto b = Codec<B>::read(seq.reader());
-      if (!b) return fail(std::move(b.error()));
-      return std::pair<A, B>(std::move(*a), std::move(*b));
+      KVT_TRY_ASSIGN(b, Codec<B>::read(seq.reader()));
+      return std::pair<A, B>(std::move(a), std::move(b));
     });
     if (!out) return fail(r.fix(std::move(out.error())));
     return out;
@@ -332,15 +322,13 @@ struct Codec<std::pair<A, B>> {
     const Array* array = v.as_array();
     if (array == nullptr) return fail(invalid_type_error(found(v, mode), expecting));
     if (array->empty()) return fail(invalid_length_error(0, expecting));
-    auto a = Codec<A>::read((*array)[0], mode);
-    if (!a) return fail(std::move(a.error()));
+    KVT_TRY_ASSIGN(a, Codec<A>::read((*array)[0], mode));
     if (array->size() < 2) return fail(invalid_length_error(1, expecting));
-    auto b = Codec<B>::read((*array)[1], mode);
-    if (!b) return fail(std::move(b.error()));
+    KVT_TRY_ASSIGN(b, Codec<B>::read((*array)[1], mode));
     if (array->size() > 2) {
       return fail(invalid_length_error(array->size(), mode == Tree::value ? "fewer elements in array" : elements_in_sequence(2)));
     }
-    return std::pair<A, B>(std::move(*a), std::move(*b));
+    return std::pair<A, B>(std::move(a), std::move(b));
   }
   template <class Sink>
   static bool write(Sink& s, const std::pair<A, B>& v) {
@@ -353,21 +341,18 @@ template <class T>
 struct Codec<std::map<std::string, T>> {
   using Map = std::map<std::string, T>;
   static Result<Map> read(TextReader& r) {
-    auto c = detail::start_of_value(r);
-    if (!c) return fail(std::move(c.error()));
-    if (*c != '{') return fail(r.invalid_type("a map"));
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+    if (c != '{') return fail(r.invalid_type("a map"));
     auto out = r.in_object<Map>([](TextReader::Map& members) -> Result<Map> {
       Map map;
       for (;;) {
         std::string_view key;
-        auto more = members.next_key(key);
-        if (!more) return fail(std::move(more.error()));
-        if (!*more) return map;
+        KVT_TRY_ASSIGN(more, members.next_key(key));
+        if (!more) return map;
         std::string name(key);
-        if (auto s = members.colon(); !s) return fail(std::move(s.error()));
-        auto v = Codec<T>::read(members.reader());
-        if (!v) return fail(std::move(v.error()));
-        map.insert_or_assign(std::move(name), std::move(*v));
+        KVT_TRY(members.colon());
+        KVT_TRY_ASSIGN(v, Codec<T>::read(members.reader()));
+        map.insert_or_assign(std::move(name), std::move(v));
       }
     });
     if (!out) return fail(r.fix(std::move(out.error())));
@@ -378,9 +363,8 @@ struct Codec<std::map<std::string, T>> {
     if (object == nullptr) return fail(invalid_type_error(found(v, mode), "a map"));
     Map map;
     for (const Member& m : *object) {
-      auto item = Codec<T>::read(m.value, mode);
-      if (!item) return fail(std::move(item.error()));
-      map.insert_or_assign(m.key, std::move(*item));
+      KVT_TRY_ASSIGN(item, Codec<T>::read(m.value, mode));
+      map.insert_or_assign(m.key, std::move(item));
     }
     return map;
   }

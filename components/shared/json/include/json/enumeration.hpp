@@ -16,6 +16,7 @@
 //   - from a tree, an object without exactly one key: "invalid value: map, expected map with a
 //     single key"; another kind: "invalid type: ..., expected string or map". Buffered content
 //     also takes an empty object as the null under the name.
+#include "result/try.hpp"
 #include <array>
 #include <optional>
 #include <string_view>
@@ -36,13 +37,11 @@ namespace detail {
 // the string. Anything but a string is "invalid type: ..., expected variant identifier".
 template <class R, class Match>
 Result<R> read_identifier(TextReader& r, Match&& match) {
-  auto c = start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c != '"') return fail(r.invalid_type("variant identifier"));
+  KVT_TRY_ASSIGN(c, start_of_value(r));
+  if (c != '"') return fail(r.invalid_type("variant identifier"));
   r.eat();
-  auto name = r.parse_string();
-  if (!name) return fail(std::move(name.error()));
-  auto out = match(*name);
+  KVT_TRY_ASSIGN(name, r.parse_string());
+  auto out = match(name);
   if (!out) return fail(r.fix(std::move(out.error())));
   return out;
 }
@@ -68,17 +67,16 @@ struct EnumCodec {
   }
 
   static Result<E> read(TextReader& r) {
-    auto c = detail::start_of_value(r);
-    if (!c) return fail(std::move(c.error()));
-    if (*c == '"') return detail::read_identifier<E>(r, &from_name);
-    if (*c != '{') return fail(r.peek_error(ErrorCode::ExpectedSomeValue));
-    if (auto s = r.enter(); !s) return fail(std::move(s.error()));
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+    if (c == '"') return detail::read_identifier<E>(r, &from_name);
+    if (c != '{') return fail(r.peek_error(ErrorCode::ExpectedSomeValue));
+    KVT_TRY(r.enter());
     r.eat();
     auto value = [&]() -> Result<E> {
       auto v = detail::read_identifier<E>(r, &from_name);
       if (!v) return v;
-      if (auto s = r.parse_colon(); !s) return fail(std::move(s.error()));
-      if (auto s = detail::read_unit(r); !s) return fail(std::move(s.error()));
+      KVT_TRY(r.parse_colon());
+      KVT_TRY(detail::read_unit(r));
       return v;
     }();
     r.leave();
@@ -97,7 +95,7 @@ struct EnumCodec {
       if (o->size() != 1) return fail(invalid_value_error(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
       auto value = from_name((*o)[0].key);
       if (!value) return value;
-      if (auto s = detail::tree_unit((*o)[0].value, mode); !s) return fail(std::move(s.error()));
+      KVT_TRY(detail::tree_unit((*o)[0].value, mode));
       return value;
     }
     return fail(invalid_type_error(found(v, mode), "string or map"));

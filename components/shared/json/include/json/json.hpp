@@ -11,6 +11,7 @@
 //   parse(text)              the text as a Value (a repeated key keeps its first place, last value);
 //   parse_buffered(text)     the text as buffered content (every member kept as written).
 // Writing: to_text(v) compact text, append_text(out, v), to_value(v) a Value.
+#include "result/try.hpp"
 #include "json/codec.hpp"
 #include "json/enumeration.hpp"
 #include "json/error.hpp"
@@ -27,7 +28,7 @@ Result<T> from_text(std::string_view text, Utf8 utf8 = Utf8::validate) {
   TextReader r(text, utf8);
   auto out = Codec<T>::read(r);
   if (!out) return out;
-  if (auto s = r.end(); !s) return fail(std::move(s.error()));
+  KVT_TRY(r.end());
   return out;
 }
 
@@ -47,7 +48,7 @@ inline Result<Value> parse_buffered(std::string_view text, Utf8 utf8 = Utf8::val
   TextReader r(text, utf8);
   auto out = r.parse_value(Duplicates::keep);
   if (!out) return out;
-  if (auto s = r.end(); !s) return fail(std::move(s.error()));
+  KVT_TRY(r.end());
   return out;
 }
 

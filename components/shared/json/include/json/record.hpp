@@ -21,6 +21,7 @@
 // `k`" (named by its canonical key, also when given under an alias), "invalid type: F, expected
 // struct X", "invalid length N, expected struct X with M elements". The record's default
 // constructor supplies the defaults.
+#include "result/try.hpp"
 #include <array>
 #include <cstdint>
 #include <tuple>
@@ -59,17 +60,16 @@ struct RecordCodec {
 
   static Result<T> read(TextReader& r) {
     Result<T> out(std::in_place);
-    if (auto s = read_into(r, *out); !s) return fail(std::move(s.error()));
+    KVT_TRY(read_into(r, *out));
     return out;
   }
 
   // Fills a default-constructed record.
   static Status read_into(TextReader& r, T& value) {
-    auto c = detail::start_of_value(r);
-    if (!c) return fail(std::move(c.error()));
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
     Status out = [&]() -> Status {
-      if (*c == '{') return r.in_object<void>([&](TextReader::Map& map) { return fill_from_map(map, value); });
-      if (*c == '[') return r.in_list<void>([&](TextReader::Seq& seq) { return fill_from_seq(seq, value); });
+      if (c == '{') return r.in_object<void>([&](TextReader::Map& map) { return fill_from_map(map, value); });
+      if (c == '[') return r.in_list<void>([&](TextReader::Seq& seq) { return fill_from_seq(seq, value); });
       return fail(r.invalid_type(expecting()));
     }();
     if (!out) return fail(r.fix(std::move(out.error())));
@@ -82,7 +82,7 @@ struct RecordCodec {
   static Result<T> from_map(TextReader::Map& map, std::optional<std::string_view> foreign_key = {},
                             bool within_depth = false) {
     Result<T> out(std::in_place);
-    if (auto s = fill_from_map(map, *out, foreign_key, within_depth); !s) return fail(std::move(s.error()));
+    KVT_TRY(fill_from_map(map, *out, foreign_key, within_depth));
     return out;
   }
 
@@ -93,19 +93,18 @@ struct RecordCodec {
     std::uint64_t seen = 0;
     for (;;) {
       std::string_view key;
-      auto more = map.next_key(key);
-      if (!more) return fail(std::move(more.error()));
-      if (!*more) break;
+      KVT_TRY_ASSIGN(more, map.next_key(key));
+      if (!more) break;
       if (foreign_key && same_text(key, *foreign_key)) return fail(duplicate_field_error(*foreign_key));
       int i = index_of(key);
       if (i < 0) {
-        if (auto s = unknown_from_text(map, key, value, within_depth); !s) return fail(std::move(s.error()));
+        KVT_TRY(unknown_from_text(map, key, value, within_depth));
         continue;
       }
       std::uint64_t bit = std::uint64_t{1} << i;
       if ((seen & bit) != 0) return fail(duplicate_field_error(key_at(static_cast<std::size_t>(i))));
       seen |= bit;
-      if (auto s = map.colon(); !s) return fail(std::move(s.error()));
+      KVT_TRY(map.colon());
       Status s = Table::template at<Status>(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_text(r, f, value); });
       if (!s) return fail(std::move(s.error()));
     }
@@ -114,7 +113,7 @@ struct RecordCodec {
 
   static Result<T> from_seq(TextReader::Seq& seq) {
     Result<T> out(std::in_place);
-    if (auto s = fill_from_seq(seq, *out); !s) return fail(std::move(s.error()));
+    KVT_TRY(fill_from_seq(seq, *out));
     return out;
   }
 
@@ -175,7 +174,7 @@ struct RecordCodec {
       Status s = Table::template at<Status>(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_tree(m.value, mode, f, value); });
       if (!s) return fail(std::move(s.error()));
     }
-    if (auto s = check_missing(seen); !s) return fail(std::move(s.error()));
+    KVT_TRY(check_missing(seen));
     return value;
   }
 
@@ -230,18 +229,16 @@ struct RecordCodec {
     if constexpr (requires { field_codec<F>::read_into(r, value.*F::member); }) {
       return field_codec<F>::read_into(r, value.*F::member);
     } else {
-      auto v = field_codec<F>::read(r);
-      if (!v) return fail(std::move(v.error()));
-      value.*F::member = std::move(*v);
+      KVT_TRY_ASSIGN(v, field_codec<F>::read(r));
+      value.*F::member = std::move(v);
       return {};
     }
   }
 
   template <class F>
   static Status member_from_tree(const Value& item, Tree mode, const F&, T& value) {
-    auto v = field_codec<F>::read(item, mode);
-    if (!v) return fail(std::move(v.error()));
-    value.*F::member = std::move(*v);
+    KVT_TRY_ASSIGN(v, field_codec<F>::read(item, mode));
+    value.*F::member = std::move(v);
     return {};
   }
 
@@ -255,9 +252,8 @@ struct RecordCodec {
       (void)within_depth;
       std::string name(key);
       if (auto s = map.colon(); !s) return s;
-      auto v = map.reader().parse_value(Duplicates::keep);
-      if (!v) return fail(std::move(v.error()));
-      extra(value).push_back(std::move(name), std::move(*v));
+      KVT_TRY_ASSIGN(v, map.reader().parse_value(Duplicates::keep));
+      extra(value).push_back(std::move(name), std::move(v));
       return {};
     } else {
       (void)key;

@@ -9,6 +9,7 @@
 //   - a data error (wrong type, missing field, ...) is made without a position and is placed at the
 //     reader's index when it leaves the list, object or scalar being read (`fix`);
 //   - lines count from 1, columns count the bytes read so far on the line.
+#include "result/try.hpp"
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -208,9 +209,8 @@ class TextReader {
     // The next key, or empty at the closing brace (the same as the form below).
     Result<std::optional<std::string_view>> next_key() {
       std::string_view key;
-      auto more = next_key(key);
-      if (!more) return fail(std::move(more.error()));
-      if (!*more) return std::optional<std::string_view>();
+      KVT_TRY_ASSIGN(more, next_key(key));
+      if (!more) return std::optional<std::string_view>();
       return std::optional<std::string_view>(key);
     }
     // True and the next key in `key`, or false at the closing brace. Take the ':' with `colon`
@@ -225,9 +225,8 @@ class TextReader {
         }
         first_ = false;
         r_.eat();
-        auto text = r_.parse_string();
-        if (!text) return fail(std::move(text.error()));
-        key = *text;
+        KVT_TRY_ASSIGN(text, r_.parse_string());
+        key = text;
         return true;
       }
       return unusual_key(c);
@@ -247,7 +246,7 @@ class TextReader {
   // that errors are placed after it, as the reference reader places them.
   template <class R, class F>
   Result<R> in_list(F&& visit) {
-    if (auto s = enter(); !s) return fail(std::move(s.error()));
+    KVT_TRY(enter());
     eat();
     Seq seq(*this);
     Result<R> out = visit(seq);
@@ -259,7 +258,7 @@ class TextReader {
   // Reads an object at '{' the same way: `visit(Map&) -> Result<R>`.
   template <class R, class F>
   Result<R> in_object(F&& visit) {
-    if (auto s = enter(); !s) return fail(std::move(s.error()));
+    KVT_TRY(enter());
     eat();
     Map map(*this);
     Result<R> out = visit(map);

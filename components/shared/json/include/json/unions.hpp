@@ -23,6 +23,7 @@
 //
 // Untagged: each alternative is tried in order on the buffered value; the first that reads wins,
 // otherwise "data did not match any variant of untagged enum X".
+#include "result/try.hpp"
 #include <array>
 #include <memory>
 #include <variant>
@@ -92,14 +93,13 @@ struct TaggedCodec {
 
   static Result<V> read(TextReader& r) {
     Result<V> out(std::in_place);
-    if (auto s = read_into(r, *out); !s) return fail(std::move(s.error()));
+    KVT_TRY(read_into(r, *out));
     return out;
   }
 
   static Status read_into(TextReader& r, V& out) {
-    auto c = detail::start_of_value(r);
-    if (!c) return fail(std::move(c.error()));
-    if (*c == '{') {
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+    if (c == '{') {
       // Usually the tag comes first: the variant is known at once and its members can be read
       // straight from the text. Whatever that fast reading refuses is read again the exact way,
       // which gives the buffered wording and positions; what it accepts, the exact way accepts
@@ -115,7 +115,7 @@ struct TaggedCodec {
       out = std::move(*v);
       return {};
     }
-    if (*c == '[') {
+    if (c == '[') {
       Array rest;
       auto tag = r.in_list<std::size_t>([&](TextReader::Seq& seq) { return elements_from_text(seq, rest); });
       if (!tag) return fail(r.fix(std::move(tag.error())));
@@ -135,18 +135,16 @@ struct TaggedCodec {
       for (const Member& m : *object) {
         if (m.key != Table::tag) continue;
         if (tag) return fail(duplicate_field_error(Table::tag));
-        auto i = tag_from_tree(m.value, mode);
-        if (!i) return fail(std::move(i.error()));
-        tag = *i;
+        KVT_TRY_ASSIGN(i, tag_from_tree(m.value, mode));
+        tag = i;
       }
       if (!tag) return fail(missing_field_error(Table::tag));
       return from_members(*tag, *object, Tree::buffered, Table::tag);
     }
     if (const Array* array = v.as_array()) {
       if (array->empty()) return fail(missing_field_error(Table::tag));
-      auto i = tag_from_tree((*array)[0], mode);
-      if (!i) return fail(std::move(i.error()));
-      return from_elements(*i, std::span<const Value>(*array).subspan(1));
+      KVT_TRY_ASSIGN(i, tag_from_tree((*array)[0], mode));
+      return from_elements(i, std::span<const Value>(*array).subspan(1));
     }
     return fail(invalid_type_error(found(v, mode), Union::expecting()));
   }
@@ -171,13 +169,11 @@ struct TaggedCodec {
   static bool tag_first_from_text(TextReader& r, V& out) {
     Status s = r.in_object<void>([&](TextReader::Map& map) -> Status {
       std::string_view key;
-      auto more = map.next_key(key);
-      if (!more) return fail(std::move(more.error()));
-      if (!*more || !same_text(key, Table::tag)) return fail(missing_field_error(Table::tag));
+      KVT_TRY_ASSIGN(more, map.next_key(key));
+      if (!more || !same_text(key, Table::tag)) return fail(missing_field_error(Table::tag));
       if (auto s = map.colon(); !s) return s;
-      auto tag = read_tag(r);
-      if (!tag) return fail(std::move(tag.error()));
-      return detail::with_alternative<void, N>(*tag, [&](auto i) -> Status {
+      KVT_TRY_ASSIGN(tag, read_tag(r));
+      return detail::with_alternative<void, N>(tag, [&](auto i) -> Status {
         using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
         A& alternative = out.template emplace<decltype(i)::value>();
         if constexpr (Record<A>) {
@@ -186,9 +182,8 @@ struct TaggedCodec {
           // A unit variant ignores the other members, but the tag must not come again.
           for (;;) {
             std::string_view other;
-            auto again = map.next_key(other);
-            if (!again) return fail(std::move(again.error()));
-            if (!*again) return {};
+            KVT_TRY_ASSIGN(again, map.next_key(other));
+            if (!again) return {};
             if (same_text(other, Table::tag)) return fail(duplicate_field_error(Table::tag));
             if (auto s = map.colon(); !s) return s;
             if (auto s = r.skip_value(true); !s) return s;
@@ -204,22 +199,19 @@ struct TaggedCodec {
     std::optional<std::size_t> tag;
     for (;;) {
       std::string_view key;
-      auto more = map.next_key(key);
-      if (!more) return fail(std::move(more.error()));
-      if (!*more) break;
+      KVT_TRY_ASSIGN(more, map.next_key(key));
+      if (!more) break;
       if (same_text(key, Table::tag)) {
         if (tag) return fail(duplicate_field_error(Table::tag));
-        if (auto s = map.colon(); !s) return fail(std::move(s.error()));
-        auto i = read_tag(r);
-        if (!i) return fail(std::move(i.error()));
-        tag = *i;
+        KVT_TRY(map.colon());
+        KVT_TRY_ASSIGN(i, read_tag(r));
+        tag = i;
         continue;
       }
       std::string name(key);
-      if (auto s = map.colon(); !s) return fail(std::move(s.error()));
-      auto v = r.parse_value(Duplicates::keep);
-      if (!v) return fail(std::move(v.error()));
-      content.push_back(std::move(name), std::move(*v));
+      KVT_TRY(map.colon());
+      KVT_TRY_ASSIGN(v, r.parse_value(Duplicates::keep));
+      content.push_back(std::move(name), std::move(v));
     }
     if (!tag) return fail(missing_field_error(Table::tag));
     return *tag;
@@ -235,9 +227,8 @@ struct TaggedCodec {
       more = seq.next();
       if (!more) return fail(std::move(more.error()));
       if (!*more) return tag;
-      auto v = seq.reader().parse_value(Duplicates::keep);
-      if (!v) return fail(std::move(v.error()));
-      rest.push_back(std::move(*v));
+      KVT_TRY_ASSIGN(v, seq.reader().parse_value(Duplicates::keep));
+      rest.push_back(std::move(v));
     }
   }
 
@@ -246,9 +237,8 @@ struct TaggedCodec {
     return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
       using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
       if constexpr (Record<A>) {
-        auto a = RecordCodec<A>::from_members(members, mode, skip_key);
-        if (!a) return fail(std::move(a.error()));
-        return V(std::in_place_index<decltype(i)::value>, std::move(*a));
+        KVT_TRY_ASSIGN(a, RecordCodec<A>::from_members(members, mode, skip_key));
+        return V(std::in_place_index<decltype(i)::value>, std::move(a));
       } else {
         static_assert(std::is_empty_v<A>, "a variant without a record table is a unit variant");
         return V(std::in_place_index<decltype(i)::value>);
@@ -260,9 +250,8 @@ struct TaggedCodec {
     return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
       using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
       if constexpr (Record<A>) {
-        auto a = RecordCodec<A>::from_elements(rest, Tree::buffered);
-        if (!a) return fail(std::move(a.error()));
-        return V(std::in_place_index<decltype(i)::value>, std::move(*a));
+        KVT_TRY_ASSIGN(a, RecordCodec<A>::from_elements(rest, Tree::buffered));
+        return V(std::in_place_index<decltype(i)::value>, std::move(a));
       } else {
         if (!rest.empty()) return fail(invalid_length_error(rest.size(), elements_in_sequence(0)));
         return V(std::in_place_index<decltype(i)::value>);
@@ -277,9 +266,8 @@ struct Codec<V> : TaggedCodec<V> {};
 template <class V>
 struct UntaggedCodec {
   static Result<V> read(TextReader& r) {
-    auto content = r.parse_value(Duplicates::keep);
-    if (!content) return fail(std::move(content.error()));
-    return from_content(*content);
+    KVT_TRY_ASSIGN(content, r.parse_value(Duplicates::keep));
+    return from_content(content);
   }
   static Result<V> read(const Value& v, Tree) { return from_content(v); }
 

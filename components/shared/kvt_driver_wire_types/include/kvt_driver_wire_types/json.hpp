@@ -6,6 +6,7 @@
 //
 // The records are lenient (unknown keys are skipped, so that a newer producer's additions do not
 // break a reader); the data type is strict about the names it accepts.
+#include "result/try.hpp"
 #include <vector>
 
 #include "json/json.hpp"
@@ -49,14 +50,12 @@ namespace kvt::json {
 template <class T>
 struct Codec<wire::OptionalBox<T>> {
   static Result<wire::OptionalBox<T>> read(TextReader& r) {
-    auto v = Codec<std::optional<T>>::read(r);
-    if (!v) return fail(std::move(v.error()));
-    return wire::OptionalBox<T>(std::move(*v));
+    KVT_TRY_ASSIGN(v, Codec<std::optional<T>>::read(r));
+    return wire::OptionalBox<T>(std::move(v));
   }
   static Result<wire::OptionalBox<T>> read(const Value& v, Tree mode) {
-    auto out = Codec<std::optional<T>>::read(v, mode);
-    if (!out) return fail(std::move(out.error()));
-    return wire::OptionalBox<T>(std::move(*out));
+    KVT_TRY_ASSIGN(out, Codec<std::optional<T>>::read(v, mode));
+    return wire::OptionalBox<T>(std::move(out));
   }
   template <class Sink>
   static bool write(Sink& s, const wire::OptionalBox<T>& v) {

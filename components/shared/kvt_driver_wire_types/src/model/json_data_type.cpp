@@ -1,5 +1,6 @@
 // The wire data type in JSON: a plain name (any letter case), or an object with one key naming a
 // parameterised kind and an object of its properties.
+#include "result/try.hpp"
 #include <array>
 
 #include "kvt_driver_wire_types/json.hpp"
@@ -58,27 +59,23 @@ Result<const Value*> required(const Object& props, std::string_view key) {
 
 template <class T>
 Result<T> property(const Object& props, std::string_view key) {
-  auto v = required(props, key);
-  if (!v) return fail(std::move(v.error()));
-  return Codec<T>::read(**v, Tree::value);
+  KVT_TRY_ASSIGN(v, required(props, key));
+  return Codec<T>::read(*v, Tree::value);
 }
 
 Result<wire::Field> field_property(const Object& props, std::string_view dashed, std::string_view underscored) {
-  auto v = twin(props, dashed, underscored);
-  if (!v) return fail(std::move(v.error()));
-  return wire::read_wire_field_from_value(**v);
+  KVT_TRY_ASSIGN(v, twin(props, dashed, underscored));
+  return wire::read_wire_field_from_value(*v);
 }
 
 Result<DataType> type_property(const Object& props, std::string_view dashed, std::string_view underscored) {
-  auto v = twin(props, dashed, underscored);
-  if (!v) return fail(std::move(v.error()));
-  return Codec<DataType>::read(**v, Tree::value);
+  KVT_TRY_ASSIGN(v, twin(props, dashed, underscored));
+  return Codec<DataType>::read(*v, Tree::value);
 }
 
 Result<wire::DurationUnit> unit_property(const Object& props) {
-  auto v = required(props, "unit");
-  if (!v) return fail(std::move(v.error()));
-  return Codec<wire::DurationUnit>::read(**v, Tree::value);
+  KVT_TRY_ASSIGN(v, required(props, "unit"));
+  return Codec<wire::DurationUnit>::read(*v, Tree::value);
 }
 
 std::string_view not_an_object_message(TypeKind kind) {
@@ -103,79 +100,63 @@ Result<DataType> from_entry(std::string_view key, const Value& value) {
 
   switch (kind) {
     case TypeKind::FixedBinary: {
-      auto length = property<std::int32_t>(*props, "length");
-      if (!length) return fail(std::move(length.error()));
-      return DataType::fixed_binary(*length);
+      KVT_TRY_ASSIGN(length, property<std::int32_t>(*props, "length"));
+      return DataType::fixed_binary(length);
     }
     case TypeKind::Decimal128: {
-      auto precision = property<std::uint8_t>(*props, "precision");
-      if (!precision) return fail(std::move(precision.error()));
+      KVT_TRY_ASSIGN(precision, property<std::uint8_t>(*props, "precision"));
       std::optional<std::uint8_t> scale;
       if (const Value* v = props->find("scale")) {
-        auto s = Codec<std::optional<std::uint8_t>>::read(*v, Tree::value);
-        if (!s) return fail(std::move(s.error()));
-        scale = *s;
+        KVT_TRY_ASSIGN(s, Codec<std::optional<std::uint8_t>>::read(*v, Tree::value));
+        scale = s;
       }
-      return DataType::decimal128(*precision, scale.value_or(0));
+      return DataType::decimal128(precision, scale.value_or(0));
     }
     case TypeKind::List:
     case TypeKind::LargeList:
     case TypeKind::ListView:
     case TypeKind::LargeListView: {
-      auto field = field_property(*props, "value-type", "value_type");
-      if (!field) return fail(std::move(field.error()));
-      return DataType::list_of(kind, std::move(*field));
+      KVT_TRY_ASSIGN(field, field_property(*props, "value-type", "value_type"));
+      return DataType::list_of(kind, std::move(field));
     }
     case TypeKind::FixedList: {
-      auto field = field_property(*props, "value-type", "value_type");
-      if (!field) return fail(std::move(field.error()));
-      auto length = property<std::int32_t>(*props, "length");
-      if (!length) return fail(std::move(length.error()));
-      return DataType::fixed_list(std::move(*field), *length);
+      KVT_TRY_ASSIGN(field, field_property(*props, "value-type", "value_type"));
+      KVT_TRY_ASSIGN(length, property<std::int32_t>(*props, "length"));
+      return DataType::fixed_list(std::move(field), length);
     }
     case TypeKind::Timestamp: {
-      auto unit = unit_property(*props);
-      if (!unit) return fail(std::move(unit.error()));
+      KVT_TRY_ASSIGN(unit, unit_property(*props));
       std::optional<std::string> timezone;
       if (const Value* v = props->find("timezone")) {
-        auto tz = Codec<std::optional<std::string>>::read(*v, Tree::value);
-        if (!tz) return fail(std::move(tz.error()));
-        timezone = std::move(*tz);
+        KVT_TRY_ASSIGN(tz, Codec<std::optional<std::string>>::read(*v, Tree::value));
+        timezone = std::move(tz);
       }
-      return DataType::timestamp(*unit, std::move(timezone));
+      return DataType::timestamp(unit, std::move(timezone));
     }
     case TypeKind::Time32:
     case TypeKind::Time64:
     case TypeKind::Duration: {
-      auto unit = unit_property(*props);
-      if (!unit) return fail(std::move(unit.error()));
-      return DataType::with_unit(kind, *unit);
+      KVT_TRY_ASSIGN(unit, unit_property(*props));
+      return DataType::with_unit(kind, unit);
     }
     case TypeKind::Map: {
-      auto key_field = field_property(*props, "key-type", "key_type");
-      if (!key_field) return fail(std::move(key_field.error()));
-      auto value_field = field_property(*props, "value-type", "value_type");
-      if (!value_field) return fail(std::move(value_field.error()));
-      return DataType::map(std::move(*key_field), std::move(*value_field));
+      KVT_TRY_ASSIGN(key_field, field_property(*props, "key-type", "key_type"));
+      KVT_TRY_ASSIGN(value_field, field_property(*props, "value-type", "value_type"));
+      return DataType::map(std::move(key_field), std::move(value_field));
     }
     case TypeKind::Dictionary: {
-      auto key_type = type_property(*props, "key-type", "key_type");
-      if (!key_type) return fail(std::move(key_type.error()));
-      auto value_type = type_property(*props, "value-type", "value_type");
-      if (!value_type) return fail(std::move(value_type.error()));
-      return DataType::dictionary(std::move(*key_type), std::move(*value_type));
+      KVT_TRY_ASSIGN(key_type, type_property(*props, "key-type", "key_type"));
+      KVT_TRY_ASSIGN(value_type, type_property(*props, "value-type", "value_type"));
+      return DataType::dictionary(std::move(key_type), std::move(value_type));
     }
     case TypeKind::Struct: {
-      auto fields = required(*props, "fields");
-      if (!fields) return fail(std::move(fields.error()));
-      auto list = wire::read_wire_field_json_value(**fields);
-      if (!list) return fail(std::move(list.error()));
-      return DataType::struct_of(std::move(*list));
+      KVT_TRY_ASSIGN(fields, required(*props, "fields"));
+      KVT_TRY_ASSIGN(list, wire::read_wire_field_json_value(*fields));
+      return DataType::struct_of(std::move(list));
     }
     default: {  // VectorEmbeddings
-      auto dimensions = property<std::uint64_t>(*props, "dimensions");
-      if (!dimensions) return fail(std::move(dimensions.error()));
-      return DataType::vector_embeddings(*dimensions);
+      KVT_TRY_ASSIGN(dimensions, property<std::uint64_t>(*props, "dimensions"));
+      return DataType::vector_embeddings(dimensions);
     }
   }
 }
@@ -221,29 +202,25 @@ Result<DataType> Codec<DataType>::read(const Value& v, Tree mode) {
 }
 
 Result<DataType> Codec<DataType>::read(TextReader& r) {
-  auto c = detail::start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c == '"') {
+  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+  if (c == '"') {
     r.eat();
-    auto text = r.parse_string();
-    if (!text) return fail(std::move(text.error()));
-    auto out = from_name(*text);
+    KVT_TRY_ASSIGN(text, r.parse_string());
+    auto out = from_name(text);
     if (!out) return fail(r.fix(std::move(out.error())));
     return out;
   }
-  if (*c != '{') return fail(r.invalid_type(kExpecting));
+  if (c != '{') return fail(r.invalid_type(kExpecting));
   // The first entry's value is read whole before its key is looked at; a second entry is the
   // reader's "trailing comma" where the object should have closed.
   auto out = r.in_object<DataType>([](TextReader::Map& map) -> Result<DataType> {
-    auto key = map.next_key();
-    if (!key) return fail(std::move(key.error()));
-    if (!*key) return fail(Error::data("no map values found"));
-    std::string name(**key);
-    if (auto s = map.colon(); !s) return fail(std::move(s.error()));
-    auto value = map.reader().parse_value(Duplicates::last_wins);
-    if (!value) return fail(std::move(value.error()));
+    KVT_TRY_ASSIGN(key, map.next_key());
+    if (!key) return fail(Error::data("no map values found"));
+    std::string name(*key);
+    KVT_TRY(map.colon());
+    KVT_TRY_ASSIGN(value, map.reader().parse_value(Duplicates::last_wins));
     DepthGuard guard;
-    return from_entry(name, *value);
+    return from_entry(name, value);
   });
   if (!out) return fail(r.fix(std::move(out.error())));
   return out;

@@ -1,4 +1,5 @@
 // Wire data types to and from their Python form, and time units.
+#include "result/try.hpp"
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "py_forms_detail.hpp"
 #include "py_keys.hpp"
@@ -74,15 +75,14 @@ std::optional<std::uint64_t> index_u64(PyObject* obj) {
 Result<DataType> list_from_py(PyObject* props, TypeKind kind, std::string_view name, size_t depth) {
   Ref value = property(props, keys::value_type);
   if (!value) return fail(invalid_data_type("missing value-type for " + std::string(name)));
-  auto field = field_from_py(value.get(), depth + 1);
-  if (!field) return fail(std::move(field.error()));
+  KVT_TRY_ASSIGN(field, field_from_py(value.get(), depth + 1));
   if (kind == TypeKind::List) {
     // A length that is no 32-bit integer leaves a variable-size list.
     Ref length = property(props, keys::length);
     if (auto n = index_in(length.get(), INT32_MIN, INT32_MAX))
-      return DataType::fixed_list(std::move(*field), static_cast<std::int32_t>(*n));
+      return DataType::fixed_list(std::move(field), static_cast<std::int32_t>(*n));
   }
-  return DataType::list_of(kind, std::move(*field));
+  return DataType::list_of(kind, std::move(field));
 }
 
 // A timestamp's time zone is looked up before its unit; one that is no str is dropped silently.
@@ -147,22 +147,18 @@ Result<DataType> complex_from_py(PyObject* key, PyObject* props, size_t depth) {
     if (!k) return fail(invalid_data_type("missing key-type for map"));
     Ref v = property(props, keys::value_type);
     if (!v) return fail(invalid_data_type("missing value-type for map"));
-    auto kf = field_from_py(k.get(), depth + 1);
-    if (!kf) return fail(std::move(kf.error()));
-    auto vf = field_from_py(v.get(), depth + 1);
-    if (!vf) return fail(std::move(vf.error()));
-    return DataType::map(std::move(*kf), std::move(*vf));
+    KVT_TRY_ASSIGN(kf, field_from_py(k.get(), depth + 1));
+    KVT_TRY_ASSIGN(vf, field_from_py(v.get(), depth + 1));
+    return DataType::map(std::move(kf), std::move(vf));
   }
   // dictionary
   Ref k = property(props, keys::key_type);
   if (!k) return fail(invalid_data_type("missing key-type for dictionary"));
   Ref v = property(props, keys::value_type);
   if (!v) return fail(invalid_data_type("missing value-type for dictionary"));
-  auto kt = data_type_from_py(k.get(), depth + 1);
-  if (!kt) return fail(std::move(kt.error()));
-  auto vt = data_type_from_py(v.get(), depth + 1);
-  if (!vt) return fail(std::move(vt.error()));
-  return DataType::dictionary(std::move(*kt), std::move(*vt));
+  KVT_TRY_ASSIGN(kt, data_type_from_py(k.get(), depth + 1));
+  KVT_TRY_ASSIGN(vt, data_type_from_py(v.get(), depth + 1));
+  return DataType::dictionary(std::move(kt), std::move(vt));
 }
 
 std::string display(PyObject* obj) {
@@ -196,16 +192,15 @@ Result<DataType> data_type_from_py(PyObject* obj, size_t depth) {
       &keys::binary,    &keys::struct_,    &keys::map,        &keys::dictionary,
   };
   for (py::Interned* key : kProbeOrder) {
-    auto k = key->get();
-    if (!k) return fail(std::move(k.error()));
-    PyObject* props = PyDict_GetItemWithError(obj, *k);  // borrowed
+    KVT_TRY_ASSIGN(k, key->get());
+    PyObject* props = PyDict_GetItemWithError(obj, k);  // borrowed
     if (props == nullptr) {
       if (PyErr_Occurred()) return py::fail_fetched();
       continue;
     }
     if (!PyDict_Check(props)) continue;
     Ref hold = Ref::borrow(props);  // the lookups below may run Python code that changes `obj`
-    return complex_from_py(*k, hold.get(), depth);
+    return complex_from_py(k, hold.get(), depth);
   }
   return fail(invalid_data_type(display(obj)));
 }
@@ -225,7 +220,7 @@ Result<Ref> one_key(py::Interned& key, Result<Ref> props) {
   if (!props) return props;
   auto d = new_dict();
   if (!d) return d;
-  if (auto s = set(d->get(), key, std::move(props)); !s) return fail(std::move(s.error()));
+  KVT_TRY(set(d->get(), key, std::move(props)));
   return d;
 }
 
@@ -354,14 +349,12 @@ Result<DurationUnit> duration_unit_from_py(PyObject* obj) {
   if (PyUnicode_Check(obj)) {
     text_obj = Ref::borrow(obj);
   } else {
-    auto value = keys::value.get();
-    if (!value) return fail(std::move(value.error()));
-    text_obj = Ref::steal(PyObject_GetAttr(obj, *value));
+    KVT_TRY_ASSIGN(value, keys::value.get());
+    text_obj = Ref::steal(PyObject_GetAttr(obj, value));
     if (!text_obj) return py::fail_fetched();
   }
-  auto text = py::extract_str_view(text_obj.get());
-  if (!text) return fail(std::move(text.error()));
-  auto unit = duration_unit_from_text(*text);
+  KVT_TRY_ASSIGN(text, py::extract_str_view(text_obj.get()));
+  auto unit = duration_unit_from_text(text);
   if (!unit) return fail(py::value_error("Invalid DurationUnit"));
   return *unit;
 }
@@ -371,9 +364,8 @@ Result<Ref> duration_unit_into_py(DurationUnit unit) {
   // first time.
   Ref module = Ref::steal(PyImport_ImportModule("kvt.core.modeling"));
   if (!module) return py::fail_fetched();
-  auto name = keys::DurationUnit.get();
-  if (!name) return fail(std::move(name.error()));
-  Ref cls = Ref::steal(PyObject_GetAttr(module.get(), *name));
+  KVT_TRY_ASSIGN(name, keys::DurationUnit.get());
+  Ref cls = Ref::steal(PyObject_GetAttr(module.get(), name));
   if (!cls) return py::fail_fetched();
   auto text = py::make_str(to_text(unit));
   if (!text) return text;

@@ -1,4 +1,5 @@
 // Wire fields to and from their Python form: field dicts, Field-shaped objects and metadata.
+#include "result/try.hpp"
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "py_forms_detail.hpp"
@@ -105,13 +106,11 @@ Result<Field> field_from_object(PyObject* obj, size_t depth) {
   // The data type goes through its Python form; every failure here passes on unchanged.
   Ref type = attr(keys::data_type);
   if (!type) return py::fail_fetched();
-  auto to_dict = keys::to_dict.get();
-  if (!to_dict) return fail(std::move(to_dict.error()));
-  Ref form = Ref::steal(PyObject_CallMethodObjArgs(type.get(), *to_dict, nullptr));
+  KVT_TRY_ASSIGN(to_dict, keys::to_dict.get());
+  Ref form = Ref::steal(PyObject_CallMethodObjArgs(type.get(), to_dict, nullptr));
   if (!form) return py::fail_fetched();
-  auto data_type = data_type_from_py(form.get(), depth);
-  if (!data_type) return fail(std::move(data_type.error()));
-  field.data_type = std::move(*data_type);
+  KVT_TRY_ASSIGN(data_type, data_type_from_py(form.get(), depth));
+  field.data_type = std::move(data_type);
 
   Ref description = attr(keys::_description);
   auto d = optional_text(description.get());
@@ -153,13 +152,12 @@ Result<Field> field_from_py(PyObject* obj, size_t depth) {
 
 
 Result<std::vector<Field>> fields_from_py(PyObject* obj, size_t depth) {
-  if (auto s = py::check_sequence(obj); !s) return fail(std::move(s.error()));
+  KVT_TRY(py::check_sequence(obj));
   std::vector<Field> out;
   out.reserve(static_cast<size_t>(py::length_hint(obj)));
   auto s = py::for_each_item(obj, [&](PyObject* item) -> Status {
-    auto f = field_from_py(item, depth);
-    if (!f) return fail(std::move(f.error()));
-    out.push_back(std::move(*f));
+    KVT_TRY_ASSIGN(f, field_from_py(item, depth));
+    out.push_back(std::move(f));
     return {};
   });
   if (!s) return fail(std::move(s.error()));
@@ -175,9 +173,8 @@ Result<Ref> new_dict() {
 
 Status set_item(PyObject* dict, py::Interned& key, Result<Ref> value) {
   if (!value) return fail(std::move(value.error()));
-  auto k = key.get();
-  if (!k) return fail(std::move(k.error()));
-  if (PyDict_SetItem(dict, *k, value->get()) < 0) return py::fail_fetched();
+  KVT_TRY_ASSIGN(k, key.get());
+  if (PyDict_SetItem(dict, k, value->get()) < 0) return py::fail_fetched();
   return {};
 }
 
@@ -206,11 +203,9 @@ Result<Metadata> metadata_from_py(PyObject* obj) {
   Py_ssize_t pos = 0;
   PyObject *key = nullptr, *value = nullptr;
   while (PyDict_Next(obj, &pos, &key, &value)) {
-    auto k = py::extract<std::string>(key);
-    if (!k) return fail(std::move(k.error()));
-    auto v = py::extract<std::string>(value);
-    if (!v) return fail(std::move(v.error()));
-    out.insert_or_assign(std::move(*k), std::move(*v));
+    KVT_TRY_ASSIGN(k, py::extract<std::string>(key));
+    KVT_TRY_ASSIGN(v, py::extract<std::string>(value));
+    out.insert_or_assign(std::move(k), std::move(v));
   }
   return out;
 }

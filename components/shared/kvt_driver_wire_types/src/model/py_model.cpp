@@ -1,4 +1,5 @@
 // CoreModel, Sampling and SamplingMethod: the Python classes over the wire model records.
+#include "result/try.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
@@ -112,79 +113,62 @@ Result<Ref> constraints_nullable(const py::Args&) { return constraints_into_py(C
 Result<Ref> core_model_into_py(Model model) { return py::wrap<Model>(std::move(model)); }
 
 Result<Model> core_model_from_py(PyObject* obj) {
-  auto type = py::type_of<Model>();
-  if (!type) return fail(std::move(type.error()));
-  if (PyObject_TypeCheck(obj, *type)) return py::extract<Model>(obj);
+  KVT_TRY_ASSIGN(type, py::type_of<Model>());
+  if (PyObject_TypeCheck(obj, type)) return py::extract<Model>(obj);
   auto attr = [&](py::Interned& key) -> Result<Ref> {
-    auto k = key.get();
-    if (!k) return fail(std::move(k.error()));
-    Ref v = Ref::steal(PyObject_GetAttr(obj, *k));
+    KVT_TRY_ASSIGN(k, key.get());
+    Ref v = Ref::steal(PyObject_GetAttr(obj, k));
     if (!v) return py::fail_fetched();
     return v;
   };
   Model model;
-  auto name = attr(keys::name);
-  if (!name) return fail(std::move(name.error()));
-  auto text = py::extract<std::string>(name->get());
-  if (!text) return fail(std::move(text.error()));
-  model.name = std::move(*text);
+  KVT_TRY_ASSIGN(name, attr(keys::name));
+  KVT_TRY_ASSIGN(text, py::extract<std::string>(name.get()));
+  model.name = std::move(text);
 
-  auto description = attr(keys::description);
-  if (!description) return fail(std::move(description.error()));
-  auto d = py::extract<std::optional<std::string>>(description->get());
-  if (!d) return fail(std::move(d.error()));
-  model.description = std::move(*d);
+  KVT_TRY_ASSIGN(description, attr(keys::description));
+  KVT_TRY_ASSIGN(d, py::extract<std::optional<std::string>>(description.get()));
+  model.description = std::move(d);
 
-  auto fields = attr(keys::fields);
-  if (!fields) return fail(std::move(fields.error()));
-  auto list = extract_wire_fields(fields->get());
-  if (!list) return fail(std::move(list.error()));
-  model.fields = std::move(*list);
+  KVT_TRY_ASSIGN(fields, attr(keys::fields));
+  KVT_TRY_ASSIGN(list, extract_wire_fields(fields.get()));
+  model.fields = std::move(list);
 
-  auto sampling = attr(keys::sampling);
-  if (!sampling) return fail(std::move(sampling.error()));
-  if (sampling->get() != Py_None) {
-    auto s = sampling_py_conversion(sampling->get());
-    if (!s) return fail(std::move(s.error()));
-    model.sampling = *s;
+  KVT_TRY_ASSIGN(sampling, attr(keys::sampling));
+  if (sampling.get() != Py_None) {
+    KVT_TRY_ASSIGN(s, sampling_py_conversion(sampling.get()));
+    model.sampling = s;
   }
   return model;
 }
 
 Result<SamplingEntry> sampling_py_conversion(PyObject* obj) {
-  auto type = py::type_of<SamplingEntry>();
-  if (!type) return fail(std::move(type.error()));
-  if (PyObject_TypeCheck(obj, *type)) return py::extract<SamplingEntry>(obj);
+  KVT_TRY_ASSIGN(type, py::type_of<SamplingEntry>());
+  if (PyObject_TypeCheck(obj, type)) return py::extract<SamplingEntry>(obj);
 
-  auto method_key = keys::method.get();
-  if (!method_key) return fail(std::move(method_key.error()));
-  Ref method = Ref::steal(PyObject_GetAttr(obj, *method_key));
+  KVT_TRY_ASSIGN(method_key, keys::method.get());
+  Ref method = Ref::steal(PyObject_GetAttr(obj, method_key));
   if (!method) return py::fail_fetched();
-  auto to_string = keys::to_string.get();
-  if (!to_string) return fail(std::move(to_string.error()));
-  Ref text_obj = Ref::steal(PyObject_CallMethodObjArgs(method.get(), *to_string, nullptr));
+  KVT_TRY_ASSIGN(to_string, keys::to_string.get());
+  Ref text_obj = Ref::steal(PyObject_CallMethodObjArgs(method.get(), to_string, nullptr));
   if (!text_obj) return py::fail_fetched();
-  auto text = py::extract<std::string>(text_obj.get());
-  if (!text) return fail(std::move(text.error()));
-  auto m = sampling_method_from_text(*text);
-  if (!m) return fail(py::value_error("Unknown SamplingMethod: " + *text));
+  KVT_TRY_ASSIGN(text, py::extract<std::string>(text_obj.get()));
+  auto m = sampling_method_from_text(text);
+  if (!m) return fail(py::value_error("Unknown SamplingMethod: " + text));
 
-  auto limit_key = keys::limit.get();
-  if (!limit_key) return fail(std::move(limit_key.error()));
-  Ref limit = Ref::steal(PyObject_GetAttr(obj, *limit_key));
+  KVT_TRY_ASSIGN(limit_key, keys::limit.get());
+  Ref limit = Ref::steal(PyObject_GetAttr(obj, limit_key));
   if (!limit) return py::fail_fetched();
-  auto l = py::extract<std::optional<std::uint32_t>>(limit.get());
-  if (!l) return fail(std::move(l.error()));
-  return SamplingEntry{*m, *l};
+  KVT_TRY_ASSIGN(l, py::extract<std::optional<std::uint32_t>>(limit.get()));
+  return SamplingEntry{*m, l};
 }
 
 Result<SamplingEntry> extract_sampling(PyObject* obj) { return py::extract<SamplingEntry>(obj); }
 
 Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view argument) {
   if (auto s = py::check_instance<Model>(obj); !s) return fail(py::argument_error(argument, std::move(s.error())));
-  auto borrow = py::SharedBorrow::take(obj);
-  if (!borrow) return fail(std::move(borrow.error()));
-  return BorrowedModel(std::move(*borrow), &py::payload<Model>(obj));
+  KVT_TRY_ASSIGN(borrow, py::SharedBorrow::take(obj));
+  return BorrowedModel(std::move(borrow), &py::payload<Model>(obj));
 }
 
 Result<Ref> constraints_into_py(Constraints constraints) { return py::wrap<Constraints>(std::move(constraints)); }

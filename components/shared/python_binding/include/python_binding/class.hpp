@@ -7,6 +7,7 @@
 //   };
 //
 // Instances hold the value inline after a borrow counter; getters copy, setters replace.
+#include "result/try.hpp"
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -156,26 +157,23 @@ ClassDef& class_for_value(const T& value) {
 
 template <BoundClass T>
 Result<Ref> wrap(T value) {
-  auto type = type_object(class_for_value(value));
-  if (!type) return fail(std::move(type.error()));
-  return new_instance(*type, std::move(value));
+  KVT_TRY_ASSIGN(type, type_object(class_for_value(value)));
+  return new_instance(type, std::move(value));
 }
 
 // Checks that `self` is an instance of T's class, with "'X' object cannot be converted to 'T'".
 template <BoundClass T>
 Status check_instance(PyObject* self) {
-  auto type = type_of<T>();
-  if (!type) return fail(std::move(type.error()));
-  if (!PyObject_TypeCheck(self, *type)) return fail(cannot_convert(self, Binding<T>::def().name));
+  KVT_TRY_ASSIGN(type, type_of<T>());
+  if (!PyObject_TypeCheck(self, type)) return fail(cannot_convert(self, Binding<T>::def().name));
   return {};
 }
 
 template <BoundClass T>
 struct Convert<T> {
   static Result<T> extract(PyObject* obj) {
-    if (auto s = check_instance<T>(obj); !s) return fail(std::move(s.error()));
-    auto borrow = SharedBorrow::take(obj);
-    if (!borrow) return fail(std::move(borrow.error()));
+    KVT_TRY(check_instance<T>(obj));
+    KVT_TRY_ASSIGN(borrow, SharedBorrow::take(obj));
     return T(payload<T>(obj));
   }
   static Result<Ref> to_python(const T& value) {
@@ -310,12 +308,10 @@ PyObject* method_trampoline(PyObject* self, PyObject* const* args, Py_ssize_t na
     Result<Ref> out = [&]() -> Result<Ref> {
       if constexpr (std::is_invocable_v<decltype(Fn), T&, const Args&> &&
                     !std::is_invocable_v<decltype(Fn), const T&, const Args&>) {
-        auto borrow = ExclusiveBorrow::take(self);
-        if (!borrow) return fail(std::move(borrow.error()));
+        KVT_TRY_ASSIGN(borrow, ExclusiveBorrow::take(self));
         return Fn(payload<T>(self), a);
       } else {
-        auto borrow = SharedBorrow::take(self);
-        if (!borrow) return fail(std::move(borrow.error()));
+        KVT_TRY_ASSIGN(borrow, SharedBorrow::take(self));
         return Fn(std::as_const(payload<T>(self)), a);
       }
     }();

@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between C++ values and Python objects, with the binding layer's exact messages:
 // "'int' object cannot be converted to 'PyString'", "Can't extract `str` to `Vec`", ...
+#include "result/try.hpp"
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -65,20 +66,17 @@ template <std::integral T>
 struct Convert<T> {
   static Result<T> extract(PyObject* obj) {
     if constexpr (std::is_signed_v<T>) {
-      auto v = extract_i64(obj);
-      if (!v) return fail(std::move(v.error()));
-      if (*v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max()) return fail(integer_out_of_range());
-      return static_cast<T>(*v);
+      KVT_TRY_ASSIGN(v, extract_i64(obj));
+      if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return fail(integer_out_of_range());
+      return static_cast<T>(v);
     } else if constexpr (sizeof(T) == 8) {
-      auto v = extract_u64(obj);
-      if (!v) return fail(std::move(v.error()));
-      return static_cast<T>(*v);
+      KVT_TRY_ASSIGN(v, extract_u64(obj));
+      return static_cast<T>(v);
     } else {
-      auto v = extract_i64(obj);
-      if (!v) return fail(std::move(v.error()));
-      if (*v < 0 || static_cast<unsigned long long>(*v) > std::numeric_limits<T>::max())
+      KVT_TRY_ASSIGN(v, extract_i64(obj));
+      if (v < 0 || static_cast<unsigned long long>(v) > std::numeric_limits<T>::max())
         return fail(integer_out_of_range());
-      return static_cast<T>(*v);
+      return static_cast<T>(v);
     }
   }
   static Result<Ref> to_python(T value) {
@@ -107,9 +105,8 @@ template <class T>
 struct Convert<std::optional<T>> {
   static Result<std::optional<T>> extract(PyObject* obj) {
     if (obj == nullptr || obj == Py_None) return std::optional<T>{};
-    auto v = Convert<T>::extract(obj);
-    if (!v) return fail(std::move(v.error()));
-    return std::optional<T>(std::move(*v));
+    KVT_TRY_ASSIGN(v, Convert<T>::extract(obj));
+    return std::optional<T>(std::move(v));
   }
   static Result<Ref> to_python(const std::optional<T>& value) {
     if (!value) return Ref::borrow(Py_None);
@@ -137,13 +134,12 @@ Py_ssize_t length_hint(PyObject* obj);
 template <class T>
 struct Convert<std::vector<T>> {
   static Result<std::vector<T>> extract(PyObject* obj) {
-    if (auto s = check_sequence(obj); !s) return fail(std::move(s.error()));
+    KVT_TRY(check_sequence(obj));
     std::vector<T> out;
     out.reserve(static_cast<size_t>(length_hint(obj)));
     auto s = for_each_item(obj, [&](PyObject* item) -> Status {
-      auto v = Convert<T>::extract(item);
-      if (!v) return fail(std::move(v.error()));
-      out.push_back(std::move(*v));
+      KVT_TRY_ASSIGN(v, Convert<T>::extract(item));
+      out.push_back(std::move(v));
       return {};
     });
     if (!s) return fail(std::move(s.error()));
@@ -153,9 +149,8 @@ struct Convert<std::vector<T>> {
     Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(values.size())));
     if (!list) return fail_fetched();
     for (size_t i = 0; i < values.size(); ++i) {
-      auto item = Convert<T>::to_python(values[i]);
-      if (!item) return fail(std::move(item.error()));
-      PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item->release());
+      KVT_TRY_ASSIGN(item, Convert<T>::to_python(values[i]));
+      PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item.release());
     }
     return list;
   }

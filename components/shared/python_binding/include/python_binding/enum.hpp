@@ -2,6 +2,7 @@
 // Plain enumerations: a class whose members are class attributes made once with the class, whose
 // repr reads "Class.Member", and whose int() is the member's code. The enumeration E is a C++
 // enum with codes 0..N-1 in member order; Binding<E> lists the member names in `members`.
+#include "result/try.hpp"
 #include <array>
 #include <string_view>
 
@@ -66,8 +67,8 @@ Py_hash_t enum_hash(const E& value) {
 template <BoundClass E>
 Result<Ref> enum_member(E value) {
   if (EnumMembers<E>::objects.empty()) {
-    auto type = type_of<E>();
-    if (!type) return fail(std::move(type.error()));
+    KVT_TRY_ASSIGN(type, type_of<E>());
+
   }
   return Ref::borrow(EnumMembers<E>::objects[static_cast<size_t>(value)]);
 }

@@ -9,6 +9,7 @@
 //     static ClassDef& def();                          // union_base_def<Shape>(...)
 //     static ClassDef& variant_def(const Shape& v);    // the class of v's alternative
 //   };
+#include "result/try.hpp"
 #include <span>
 #include <utility>
 
@@ -30,9 +31,8 @@ ClassDef union_base_def(std::string name, std::vector<VariantClass> variants) {
   def.init_class = [variants = std::move(variants)](PyObject* type) -> Status {
     for (const VariantClass& v : variants) {
       Result<Ref> cls = [&]() -> Result<Ref> {
-        auto t = type_object(v.def());
-        if (!t) return fail(std::move(t.error()));
-        return Ref::borrow(reinterpret_cast<PyObject*>(*t));
+        KVT_TRY_ASSIGN(t, type_object(v.def()));
+        return Ref::borrow(reinterpret_cast<PyObject*>(t));
       }();
       if (Status s = set_class_attribute(type, Binding<U>::def().name, v.attribute, std::move(cls)); !s) return s;
     }

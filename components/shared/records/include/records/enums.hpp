@@ -14,6 +14,7 @@
 // `x`, expected ...". Buffered content: a string, or a map of one entry whose key names the member.
 // Python values: a str, or a mapping of exactly one entry whose str key names the member.
 // Writing: the token as text.
+#include "result/try.hpp"
 #include <array>
 #include <utility>
 #include <string_view>
@@ -77,16 +78,15 @@ struct Schema<E> {
     return c.enumeration(EnumOf<E>::name, [](yaml::VariantAccess& v) -> yaml::Result<E> {
       int i = find(v.name());
       if (i < 0) return yaml::fail(v.unknown(expected));
-      if (auto s = v.unit(); !s) return yaml::fail(std::move(s.error()));
+      KVT_TRY(v.unit());
       return static_cast<E>(i);
     });
   }
 
   static yaml::Result<E> read_buffered(const yaml::Content& c) {
     using K = yaml::Content::Kind;
-    auto split = split_variant_content(c);
-    if (!split) return yaml::fail(std::move(split.error()));
-    const auto [name, value] = *split;
+    KVT_TRY_ASSIGN(split, split_variant_content(c));
+    const auto [name, value] = split;
     int i = -1;
     if (name->kind() == K::String) {
       i = find(name->text());
@@ -104,10 +104,9 @@ struct Schema<E> {
   }
 
   static PyRead<E> from_py(PyObject* obj) {
-    auto variant = py_variant_name(obj);
-    if (!variant) return fail(std::move(variant.error()));
-    int i = find(variant->name);
-    if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant->name, expected)));
+    KVT_TRY_ASSIGN(variant, py_variant_name(obj));
+    int i = find(variant.name);
+    if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant.name, expected)));
     return static_cast<E>(i);
   }
 

@@ -2,6 +2,7 @@
 // Reading records straight from Python values (dicts, lists, str, ...), with no text or generic
 // value in between. Failures are `PyReadError` values whose kind fixes the Python exception they
 // become at the boundary.
+#include "result/try.hpp"
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -155,9 +156,8 @@ PyRead<Py_ssize_t> sequence_size(PyObject* obj);
 template <class F>
 PyStatus for_each_py_item(PyObject* obj, F&& each) {
   if (is_sequence(obj)) {
-    auto n = sequence_size(obj);
-    if (!n) return fail(std::move(n.error()));
-    for (Py_ssize_t i = 0; i < *n; ++i) {
+    KVT_TRY_ASSIGN(n, sequence_size(obj));
+    for (Py_ssize_t i = 0; i < n; ++i) {
       py::Ref item = py::Ref::steal(PySequence_GetItem(obj, i));
       if (!item) return fail(PyReadError::fetched());
       if (auto s = each(item.get()); !s) return s;

@@ -21,6 +21,7 @@
 // members is `static py::Result<T> validate(T)`. A class whose constructor is a special grammar
 // gives `text_signature` and `static py::Result<T> construct(const py::Args&)` instead of `params`.
 // `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
+#include "result/try.hpp"
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,9 +76,8 @@ py::Result<py::Ref> get_with(const typename MemberPointer<decltype(Member)>::Cla
 
 template <auto Member, class Conv>
 py::Status set_with(typename MemberPointer<decltype(Member)>::Class& self, PyObject* value) {
-  auto v = Conv::extract(value);
-  if (!v) return py::fail(std::move(v.error()));
-  self.*Member = std::move(*v);
+  KVT_TRY_ASSIGN(v, Conv::extract(value));
+  self.*Member = std::move(v);
   return {};
 }
 
@@ -140,11 +140,9 @@ struct Convert<records::OrderedMap<V>> {
     while (PyDict_Next(obj, &pos, &key, &value)) {
       Ref k = Ref::borrow(key);
       Ref v = Ref::borrow(value);
-      auto ks = Convert<std::string>::extract(k.get());
-      if (!ks) return fail(std::move(ks.error()));
-      auto vs = Convert<V>::extract(v.get());
-      if (!vs) return fail(std::move(vs.error()));
-      out.insert_or_assign(std::move(*ks), std::move(*vs));
+      KVT_TRY_ASSIGN(ks, Convert<std::string>::extract(k.get()));
+      KVT_TRY_ASSIGN(vs, Convert<V>::extract(v.get()));
+      out.insert_or_assign(std::move(ks), std::move(vs));
     }
     return out;
   }
@@ -152,11 +150,9 @@ struct Convert<records::OrderedMap<V>> {
     Ref dict = Ref::steal(PyDict_New());
     if (!dict) return fail_fetched();
     for (const auto& [k, v] : map) {
-      auto key = make_str(k);
-      if (!key) return fail(std::move(key.error()));
-      auto value = Convert<V>::to_python(v);
-      if (!value) return fail(std::move(value.error()));
-      if (PyDict_SetItem(dict.get(), key->get(), value->get()) < 0) return fail_fetched();
+      KVT_TRY_ASSIGN(key, make_str(k));
+      KVT_TRY_ASSIGN(value, Convert<V>::to_python(v));
+      if (PyDict_SetItem(dict.get(), key.get(), value.get()) < 0) return fail_fetched();
     }
     return dict;
   }

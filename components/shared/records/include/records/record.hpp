@@ -11,6 +11,7 @@
 //   - Python values: the same from a dict or other Mapping (keys must be str: "dict keys must have
 //     type str");
 //   - writing: the fields in declaration order, as each field's write policy says.
+#include "result/try.hpp"
 #include <array>
 #include <bitset>
 #include <string>
@@ -50,9 +51,8 @@ struct RecordCodec {
     using F = std::remove_cvref_t<decltype(f)>;
     if constexpr (requires { field_schema<F>::read_flattened(entries); }) {
       if (!f.flattened) return {};
-      auto v = field_schema<F>::read_flattened(entries);
-      if (!v) return yaml::fail(std::move(v.error()));
-      out.*(F::member) = std::move(*v);
+      KVT_TRY_ASSIGN(v, field_schema<F>::read_flattened(entries));
+      out.*(F::member) = std::move(v);
     }
     return {};
   }
@@ -72,9 +72,8 @@ struct RecordCodec {
   static yaml::Status read_field(yaml::Cursor& c, T& out) {
     constexpr auto& f = std::get<I>(R::fields);
     using F = std::remove_cvref_t<decltype(f)>;
-    auto v = field_schema<F>::read(c);
-    if (!v) return yaml::fail(std::move(v.error()));
-    out.*(F::member) = std::move(*v);
+    KVT_TRY_ASSIGN(v, field_schema<F>::read(c));
+    out.*(F::member) = std::move(v);
     return {};
   }
 
@@ -82,9 +81,8 @@ struct RecordCodec {
   static yaml::Status read_field_buffered(const yaml::Content& c, T& out) {
     constexpr auto& f = std::get<I>(R::fields);
     using F = std::remove_cvref_t<decltype(f)>;
-    auto v = field_schema<F>::read_buffered(c);
-    if (!v) return yaml::fail(std::move(v.error()));
-    out.*(F::member) = std::move(*v);
+    KVT_TRY_ASSIGN(v, field_schema<F>::read_buffered(c));
+    out.*(F::member) = std::move(v);
     return {};
   }
 
@@ -92,9 +90,8 @@ struct RecordCodec {
   static PyStatus field_from_py(PyObject* obj, T& out) {
     constexpr auto& f = std::get<I>(R::fields);
     using F = std::remove_cvref_t<decltype(f)>;
-    auto v = field_schema<F>::from_py(obj);
-    if (!v) return fail(std::move(v.error()));
-    out.*(F::member) = std::move(*v);
+    KVT_TRY_ASSIGN(v, field_schema<F>::from_py(obj));
+    out.*(F::member) = std::move(v);
     return {};
   }
 
@@ -129,37 +126,34 @@ struct RecordCodec {
       std::bitset<N> seen;
       CollectedEntries collected;
       while (true) {
-        auto more = m.next();
-        if (!more) return yaml::fail(std::move(more.error()));
-        if (!*more) break;
-        auto key = m.key("field identifier");
-        if (!key) return yaml::fail(std::move(key.error()));
-        int i = find(*key);
+        KVT_TRY_ASSIGN(more, m.next());
+        if (!more) break;
+        KVT_TRY_ASSIGN(key, m.key("field identifier"));
+        int i = find(key);
         if (i < 0) {
           if constexpr (unknown() == UnknownKeys::refuse) {
-            return yaml::fail(m.key_error(decode::unknown_field(*key, expected_keys)));
+            return yaml::fail(m.key_error(decode::unknown_field(key, expected_keys)));
           } else if constexpr (unknown() == UnknownKeys::collect) {
-            yaml::Content k = yaml::Content::string(std::string(*key));
-            auto value = m.value([](yaml::Cursor& v) { return v.read_content(); });
-            if (!value) return yaml::fail(std::move(value.error()));
-            collected.emplace_back(std::move(k), std::move(*value));
+            yaml::Content k = yaml::Content::string(std::string(key));
+            KVT_TRY_ASSIGN(value, m.value([](yaml::Cursor& v) { return v.read_content(); }));
+            collected.emplace_back(std::move(k), std::move(value));
             continue;
           } else {
-            if (auto s = m.skip_value(); !s) return yaml::fail(std::move(s.error()));
+            KVT_TRY(m.skip_value());
             continue;
           }
         }
         if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(key_at(static_cast<std::size_t>(i))));
         seen[static_cast<std::size_t>(i)] = true;
-        auto s = m.value([&](yaml::Cursor& v) { return readers[static_cast<std::size_t>(i)](v, out); });
-        if (!s) return yaml::fail(std::move(s.error()));
+        KVT_TRY_ASSIGN(s, m.value([&](yaml::Cursor& v) { return readers[static_cast<std::size_t>(i)](v, out); }));
+
       }
       auto missing = finish(seen, out, [](std::string_view key) -> yaml::Status {
         return yaml::fail_message(decode::missing_field(key));
       });
       if (!missing) return yaml::fail(std::move(missing.error()));
       if constexpr (unknown() == UnknownKeys::collect) {
-        if (auto s = read_collected(collected, out); !s) return yaml::fail(std::move(s.error()));
+        KVT_TRY(read_collected(collected, out));
       }
       return out;
     });
@@ -204,14 +198,14 @@ struct RecordCodec {
         }
         if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(key_at(static_cast<std::size_t>(i))));
         seen[static_cast<std::size_t>(i)] = true;
-        if (auto s = readers[static_cast<std::size_t>(i)](c.value(e), out); !s) return yaml::fail(std::move(s.error()));
+        KVT_TRY(readers[static_cast<std::size_t>(i)](c.value(e), out));
       }
       auto missing = finish(seen, out, [](std::string_view key) -> yaml::Status {
         return yaml::fail_message(decode::missing_field(key));
       });
       if (!missing) return yaml::fail(std::move(missing.error()));
       if constexpr (unknown() == UnknownKeys::collect) {
-        if (auto s = read_collected(collected, out); !s) return yaml::fail(std::move(s.error()));
+        KVT_TRY(read_collected(collected, out));
       }
       return out;
     }
@@ -222,7 +216,7 @@ struct RecordCodec {
       for (std::size_t i = 0; i < N; ++i) {
         if (i < items.size()) {
           seen[i] = true;
-          if (auto s = readers[i](items[i], out); !s) return yaml::fail(std::move(s.error()));
+          KVT_TRY(readers[i](items[i], out));
           continue;
         }
         bool has_default = false;
@@ -249,24 +243,21 @@ struct RecordCodec {
     }(std::make_index_sequence<N>{});
     PyDepth depth;
     if (depth.exceeded()) return fail(PyDepth::error());
-    auto view = MappingView::open(obj);
-    if (!view) return fail(std::move(view.error()));
+    KVT_TRY_ASSIGN(view, MappingView::open(obj));
     T out{};
     std::bitset<N> seen;
     CollectedEntries collected;
-    for (Py_ssize_t e = 0; e < view->size(); ++e) {
-      PyObject* k = view->key(e);
+    for (Py_ssize_t e = 0; e < view.size(); ++e) {
+      PyObject* k = view.key(e);
       if (!PyUnicode_Check(k)) return fail(PyReadError::non_text_key());
-      auto key = py_text(k);
-      if (!key) return fail(std::move(key.error()));
-      int i = find(*key);
+      KVT_TRY_ASSIGN(key, py_text(k));
+      int i = find(key);
       if (i < 0) {
         if constexpr (unknown() == UnknownKeys::refuse) {
-          return fail(PyReadError::message(decode::unknown_field(*key, expected_keys)));
+          return fail(PyReadError::message(decode::unknown_field(key, expected_keys)));
         } else if constexpr (unknown() == UnknownKeys::collect) {
-          auto value = content_from_py(view->value(e));
-          if (!value) return fail(std::move(value.error()));
-          collected.emplace_back(yaml::Content::string(std::string(*key)), std::move(*value));
+          KVT_TRY_ASSIGN(value, content_from_py(view.value(e)));
+          collected.emplace_back(yaml::Content::string(std::string(key)), std::move(value));
           continue;
         } else {
           continue;
@@ -274,7 +265,7 @@ struct RecordCodec {
       }
       if (seen[static_cast<std::size_t>(i)]) return fail(PyReadError::message(decode::duplicate_field(key_at(static_cast<std::size_t>(i)))));
       seen[static_cast<std::size_t>(i)] = true;
-      if (auto s = readers[static_cast<std::size_t>(i)](view->value(e), out); !s) return fail(std::move(s.error()));
+      KVT_TRY(readers[static_cast<std::size_t>(i)](view.value(e), out));
     }
     auto missing = finish(seen, out, [](std::string_view key) -> PyStatus {
       return fail(PyReadError::message(decode::missing_field(key)));

@@ -11,6 +11,7 @@
 // maps, buffered content); records.hpp and enums.hpp derive the codecs of declared records and
 // enumerations. A writer sink offers begin_map(n)/key/end_map, begin_seq(n)/end_seq, str,
 // boolean, u64, i64, f64 and null, each returning false once it has failed.
+#include "result/try.hpp"
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -70,9 +71,8 @@ template <>
 struct Schema<std::string> {
   // Any scalar as written; a sequence or mapping fails with "..., expected a string".
   static yaml::Result<std::string> read(yaml::Cursor& c) {
-    auto v = c.read_str("a string");
-    if (!v) return yaml::fail(std::move(v.error()));
-    return std::string(*v);
+    KVT_TRY_ASSIGN(v, c.read_str("a string"));
+    return std::string(v);
   }
   // Text, or bytes that are UTF-8 ("invalid value: byte array, expected a string" otherwise).
   static yaml::Result<std::string> read_buffered(const yaml::Content& c) {
@@ -84,9 +84,8 @@ struct Schema<std::string> {
     return content_invalid_type(c, "a string");
   }
   static PyRead<std::string> from_py(PyObject* obj) {
-    auto v = py_text(obj);
-    if (!v) return fail(std::move(v.error()));
-    return std::string(*v);
+    KVT_TRY_ASSIGN(v, py_text(obj));
+    return std::string(v);
   }
   template <class Sink>
   static bool write(Sink& s, const std::string& v) {
@@ -232,15 +231,13 @@ struct Schema<std::optional<T>> {
   }
   static yaml::Result<std::optional<T>> read_buffered(const yaml::Content& c) {
     if (c.kind() == yaml::Content::Kind::None || c.kind() == yaml::Content::Kind::Unit) return std::optional<T>{};
-    auto v = Schema<T>::read_buffered(c);
-    if (!v) return yaml::fail(std::move(v.error()));
-    return std::optional<T>(std::move(*v));
+    KVT_TRY_ASSIGN(v, Schema<T>::read_buffered(c));
+    return std::optional<T>(std::move(v));
   }
   static PyRead<std::optional<T>> from_py(PyObject* obj) {
     if (obj == Py_None) return std::optional<T>{};
-    auto v = Schema<T>::from_py(obj);
-    if (!v) return fail(std::move(v.error()));
-    return std::optional<T>(std::move(*v));
+    KVT_TRY_ASSIGN(v, Schema<T>::from_py(obj));
+    return std::optional<T>(std::move(v));
   }
   template <class Sink>
   static bool write(Sink& s, const std::optional<T>& v) {
@@ -259,12 +256,10 @@ struct Schema<std::vector<T>> {
     return c.seq("a sequence", [](yaml::SeqAccess& seq) -> yaml::Result<std::vector<T>> {
       std::vector<T> out;
       while (true) {
-        auto more = seq.next();
-        if (!more) return yaml::fail(std::move(more.error()));
-        if (!*more) return out;
-        auto item = seq.element([](yaml::Cursor& e) { return Schema<T>::read(e); });
-        if (!item) return yaml::fail(std::move(item.error()));
-        out.push_back(std::move(*item));
+        KVT_TRY_ASSIGN(more, seq.next());
+        if (!more) return out;
+        KVT_TRY_ASSIGN(item, seq.element([](yaml::Cursor& e) { return Schema<T>::read(e); }));
+        out.push_back(std::move(item));
       }
     });
   }
@@ -273,9 +268,8 @@ struct Schema<std::vector<T>> {
     std::vector<T> out;
     out.reserve(c.items().size());
     for (const yaml::Content& item : c.items()) {
-      auto v = Schema<T>::read_buffered(item);
-      if (!v) return yaml::fail(std::move(v.error()));
-      out.push_back(std::move(*v));
+      KVT_TRY_ASSIGN(v, Schema<T>::read_buffered(item));
+      out.push_back(std::move(v));
     }
     return out;
   }
@@ -285,9 +279,8 @@ struct Schema<std::vector<T>> {
     if (depth.exceeded()) return fail(PyDepth::error());
     std::vector<T> out;
     auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
-      auto v = Schema<T>::from_py(item);
-      if (!v) return fail(std::move(v.error()));
-      out.push_back(std::move(*v));
+      KVT_TRY_ASSIGN(v, Schema<T>::from_py(item));
+      out.push_back(std::move(v));
       return {};
     });
     if (!s) return fail(std::move(s.error()));
@@ -313,15 +306,12 @@ struct Schema<OrderedMap<V>> {
     return c.map("a map", [](yaml::MapAccess& m) -> yaml::Result<OrderedMap<V>> {
       OrderedMap<V> out;
       while (true) {
-        auto more = m.next();
-        if (!more) return yaml::fail(std::move(more.error()));
-        if (!*more) return out;
-        auto key = m.key("a string");
-        if (!key) return yaml::fail(std::move(key.error()));
-        std::string k(*key);
-        auto value = m.value([](yaml::Cursor& v) { return Schema<V>::read(v); });
-        if (!value) return yaml::fail(std::move(value.error()));
-        out.insert_or_assign(std::move(k), std::move(*value));
+        KVT_TRY_ASSIGN(more, m.next());
+        if (!more) return out;
+        KVT_TRY_ASSIGN(key, m.key("a string"));
+        std::string k(key);
+        KVT_TRY_ASSIGN(value, m.value([](yaml::Cursor& v) { return Schema<V>::read(v); }));
+        out.insert_or_assign(std::move(k), std::move(value));
       }
     });
   }
@@ -329,11 +319,9 @@ struct Schema<OrderedMap<V>> {
     if (c.kind() != yaml::Content::Kind::Map) return content_invalid_type(c, "a map");
     OrderedMap<V> out;
     for (std::size_t i = 0; i < c.map_size(); ++i) {
-      auto k = Schema<std::string>::read_buffered(c.key(i));
-      if (!k) return yaml::fail(std::move(k.error()));
-      auto v = Schema<V>::read_buffered(c.value(i));
-      if (!v) return yaml::fail(std::move(v.error()));
-      out.insert_or_assign(std::move(*k), std::move(*v));
+      KVT_TRY_ASSIGN(k, Schema<std::string>::read_buffered(c.key(i)));
+      KVT_TRY_ASSIGN(v, Schema<V>::read_buffered(c.value(i)));
+      out.insert_or_assign(std::move(k), std::move(v));
     }
     return out;
   }
@@ -341,15 +329,12 @@ struct Schema<OrderedMap<V>> {
   static PyRead<OrderedMap<V>> from_py(PyObject* obj) {
     PyDepth depth;
     if (depth.exceeded()) return fail(PyDepth::error());
-    auto view = MappingView::open(obj);
-    if (!view) return fail(std::move(view.error()));
+    KVT_TRY_ASSIGN(view, MappingView::open(obj));
     OrderedMap<V> out;
-    for (Py_ssize_t i = 0; i < view->size(); ++i) {
-      auto k = Schema<std::string>::from_py(view->key(i));
-      if (!k) return fail(std::move(k.error()));
-      auto v = Schema<V>::from_py(view->value(i));
-      if (!v) return fail(std::move(v.error()));
-      out.insert_or_assign(std::move(*k), std::move(*v));
+    for (Py_ssize_t i = 0; i < view.size(); ++i) {
+      KVT_TRY_ASSIGN(k, Schema<std::string>::from_py(view.key(i)));
+      KVT_TRY_ASSIGN(v, Schema<V>::from_py(view.value(i)));
+      out.insert_or_assign(std::move(k), std::move(v));
     }
     return out;
   }
@@ -362,11 +347,9 @@ struct Schema<OrderedMap<V>> {
   static yaml::Result<OrderedMap<V>> read_flattened(const std::vector<std::pair<yaml::Content, yaml::Content>>& entries) {
     OrderedMap<V> out;
     for (const auto& [key, value] : entries) {
-      auto k = Schema<std::string>::read_buffered(key);
-      if (!k) return yaml::fail(std::move(k.error()));
-      auto v = Schema<V>::read_buffered(value);
-      if (!v) return yaml::fail(std::move(v.error()));
-      out.insert_or_assign(std::move(*k), std::move(*v));
+      KVT_TRY_ASSIGN(k, Schema<std::string>::read_buffered(key));
+      KVT_TRY_ASSIGN(v, Schema<V>::read_buffered(value));
+      out.insert_or_assign(std::move(k), std::move(v));
     }
     return out;
   }

@@ -21,6 +21,7 @@
 // node. Written as a mapping that begins with the tag.
 // Untagged: the node is buffered and each variant tried in order on the buffered content; when none
 // fits, "data did not match any variant of untagged enum X" (placed by the enclosing node).
+#include "result/try.hpp"
 #include <string>
 #include <variant>
 
@@ -78,7 +79,7 @@ struct UnionCodec {
         if (i < 0) return yaml::fail(v.unknown(names));
         return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> yaml::Result<T> {
           if constexpr (is_unit<I>) {
-            if (auto s = v.unit(); !s) return yaml::fail(std::move(s.error()));
+            KVT_TRY(v.unit());
             return make<I>(Alt<I>{});
           } else {
             auto value = v.newtype([](yaml::Cursor& inner) { return Schema<Alt<I>>::read(inner); },
@@ -96,9 +97,8 @@ struct UnionCodec {
       if (!tagged) return yaml::fail(std::move(tagged.error()));
       return read_variant_content(tagged->first, tagged->second);
     } else {
-      auto content = c.read_content();
-      if (!content) return yaml::fail(std::move(content.error()));
-      return read_untagged(*content);
+      KVT_TRY_ASSIGN(content, c.read_content());
+      return read_untagged(content);
     }
   }
 
@@ -121,21 +121,17 @@ struct UnionCodec {
         std::optional<std::size_t> variant;
         yaml::Content rest = yaml::Content::map();
         while (true) {
-          auto more = m.next();
-          if (!more) return yaml::fail(std::move(more.error()));
-          if (!*more) break;
-          auto key = m.key_content();
-          if (!key) return yaml::fail(std::move(key.error()));
-          if (key->kind() == yaml::Content::Kind::String && key->text() == U::tag) {
+          KVT_TRY_ASSIGN(more, m.next());
+          if (!more) break;
+          KVT_TRY_ASSIGN(key, m.key_content());
+          if (key.kind() == yaml::Content::Kind::String && key.text() == U::tag) {
             if (variant) return yaml::fail_message(decode::duplicate_field(U::tag));
-            auto name = m.value(&read_variant_name);
-            if (!name) return yaml::fail(std::move(name.error()));
-            variant = *name;
+            KVT_TRY_ASSIGN(name, m.value(&read_variant_name));
+            variant = name;
             continue;
           }
-          auto value = m.value([](yaml::Cursor& vc) { return vc.read_content(); });
-          if (!value) return yaml::fail(std::move(value.error()));
-          rest.push_entry(std::move(*key), std::move(*value));
+          KVT_TRY_ASSIGN(value, m.value([](yaml::Cursor& vc) { return vc.read_content(); }));
+          rest.push_entry(std::move(key), std::move(value));
         }
         if (!variant) return yaml::fail_message(decode::missing_field(U::tag));
         return std::pair{*variant, std::move(rest)};
@@ -143,21 +139,17 @@ struct UnionCodec {
     }
     if (e.kind == yaml::EventKind::SequenceStart) {
       return c.visit_sequence(e, [](yaml::SeqAccess& s) -> Out {
-        auto more = s.next();
-        if (!more) return yaml::fail(std::move(more.error()));
-        if (!*more) return yaml::fail_message(decode::missing_field(U::tag));
-        auto name = s.element(&read_variant_name);
-        if (!name) return yaml::fail(std::move(name.error()));
+        KVT_TRY_ASSIGN(more, s.next());
+        if (!more) return yaml::fail_message(decode::missing_field(U::tag));
+        KVT_TRY_ASSIGN(name, s.element(&read_variant_name));
         yaml::Content rest = yaml::Content::seq();
         while (true) {
-          auto again = s.next();
-          if (!again) return yaml::fail(std::move(again.error()));
-          if (!*again) break;
-          auto item = s.element([](yaml::Cursor& vc) { return vc.read_content(); });
-          if (!item) return yaml::fail(std::move(item.error()));
-          rest.push(std::move(*item));
+          KVT_TRY_ASSIGN(again, s.next());
+          if (!again) break;
+          KVT_TRY_ASSIGN(item, s.element([](yaml::Cursor& vc) { return vc.read_content(); }));
+          rest.push(std::move(item));
         }
-        return std::pair{*name, std::move(rest)};
+        return std::pair{name, std::move(rest)};
       });
     }
     return yaml::fail(yaml::invalid_type_of(c.document(), e, expecting(), c.tagged_already()));
@@ -176,9 +168,8 @@ struct UnionCodec {
         }
         return make<I>(Alt<I>{});
       } else {
-        auto value = Schema<Alt<I>>::read_buffered(rest);
-        if (!value) return yaml::fail(std::move(value.error()));
-        return make<I>(std::move(*value));
+        KVT_TRY_ASSIGN(value, Schema<Alt<I>>::read_buffered(rest));
+        return make<I>(std::move(value));
       }
     });
   }
@@ -237,9 +228,8 @@ struct UnionCodec {
         for (std::size_t e = 0; e < c.map_size(); ++e) {
           if (c.key(e).kind() == K::String && c.key(e).text() == U::tag) {
             if (variant) return yaml::fail_message(decode::duplicate_field(U::tag));
-            auto i = name_of(c.value(e));
-            if (!i) return yaml::fail(std::move(i.error()));
-            variant = *i;
+            KVT_TRY_ASSIGN(i, name_of(c.value(e)));
+            variant = i;
           } else {
             rest.push_entry(c.key(e), c.value(e));
           }
@@ -249,18 +239,15 @@ struct UnionCodec {
       }
       if (c.kind() == K::Seq) {
         if (c.items().empty()) return yaml::fail_message(decode::missing_field(U::tag));
-        auto i = name_of(c.items().front());
-        if (!i) return yaml::fail(std::move(i.error()));
-        return read_variant_content(*i, yaml::Content::seq(std::vector<yaml::Content>(c.items().begin() + 1, c.items().end())));
+        KVT_TRY_ASSIGN(i, name_of(c.items().front()));
+        return read_variant_content(i, yaml::Content::seq(std::vector<yaml::Content>(c.items().begin() + 1, c.items().end())));
       }
       return content_invalid_type(c, expecting());
     } else {
-      auto split = split_variant_content(c);
-      if (!split) return yaml::fail(std::move(split.error()));
-      const auto [name, value] = *split;
-      auto i = variant_index(*name);
-      if (!i) return yaml::fail(std::move(i.error()));
-      return dispatch(*i, [&]<std::size_t I>() -> yaml::Result<T> {
+      KVT_TRY_ASSIGN(split, split_variant_content(c));
+      const auto [name, value] = split;
+      KVT_TRY_ASSIGN(i, variant_index(*name));
+      return dispatch(i, [&]<std::size_t I>() -> yaml::Result<T> {
         if constexpr (is_unit<I>) {
           if (value != nullptr && value->kind() != K::Unit) return content_invalid_type(*value, "unit");
           return make<I>(Alt<I>{});
@@ -269,9 +256,8 @@ struct UnionCodec {
             return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::UnitVariant),
                                                            expected_content(std::get<I>(U::variants).kind)));
           }
-          auto v = Schema<Alt<I>>::read_buffered(*value);
-          if (!v) return yaml::fail(std::move(v.error()));
-          return make<I>(std::move(*v));
+          KVT_TRY_ASSIGN(v, Schema<Alt<I>>::read_buffered(*value));
+          return make<I>(std::move(v));
         }
       });
     }
@@ -281,11 +267,10 @@ struct UnionCodec {
 
   static PyRead<T> from_py(PyObject* obj) {
     if constexpr (tagging() == Tagging::external) {
-      auto variant = py_variant_name(obj);
-      if (!variant) return fail(std::move(variant.error()));
-      int i = find(variant->name);
-      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant->name, names)));
-      const py::Ref& value = variant->value;
+      KVT_TRY_ASSIGN(variant, py_variant_name(obj));
+      int i = find(variant.name);
+      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant.name, names)));
+      const py::Ref& value = variant.value;
       return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> PyRead<T> {
         if constexpr (is_unit<I>) {
           return make<I>(Alt<I>{});
@@ -294,23 +279,20 @@ struct UnionCodec {
             return fail(PyReadError::message(decode::invalid_type(
                 decode::Found::of(decode::Found::Kind::UnitVariant), expected_content(std::get<I>(U::variants).kind))));
           }
-          auto v = Schema<Alt<I>>::from_py(value.get());
-          if (!v) return fail(std::move(v.error()));
-          return make<I>(std::move(*v));
+          KVT_TRY_ASSIGN(v, Schema<Alt<I>>::from_py(value.get()));
+          return make<I>(std::move(v));
         }
       });
     } else if constexpr (tagging() == Tagging::internal) {
-      auto split = split_tagged_py(obj, U::tag, expecting());
-      if (!split) return fail(std::move(split.error()));
-      int i = find(split->tag);
-      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(split->tag, names)));
-      auto v = read_variant_content(static_cast<std::size_t>(i), split->rest);
+      KVT_TRY_ASSIGN(split, split_tagged_py(obj, U::tag, expecting()));
+      int i = find(split.tag);
+      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(split.tag, names)));
+      auto v = read_variant_content(static_cast<std::size_t>(i), split.rest);
       if (!v) return fail(PyReadError::from_yaml(v.error()));
       return std::move(*v);
     } else {
-      auto content = content_from_py(obj);
-      if (!content) return fail(std::move(content.error()));
-      auto v = read_buffered(*content);
+      KVT_TRY_ASSIGN(content, content_from_py(obj));
+      auto v = read_buffered(content);
       if (!v) return fail(PyReadError::from_yaml(v.error()));
       return std::move(*v);
     }

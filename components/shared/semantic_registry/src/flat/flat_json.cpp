@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "flat/streamed.hpp"
 #include "semantic_registry/flat.hpp"
 #include "semantic_registry/json_forms.hpp"
@@ -46,7 +47,7 @@ struct Collect {
 // FlatRegistry::from_nested does, one model at a time.
 json::Result<FlatRegistry> nested_json_to_flat(std::string_view text, json::Utf8 utf8) {
   Collect sink;
-  if (auto s = detail::flatten_text(text, utf8, sink); !s) return json::fail(std::move(s.error()));
+  KVT_TRY(detail::flatten_text(text, utf8, sink));
   return std::move(sink.flat);
 }
 
@@ -58,7 +59,7 @@ json::Result<std::string> nested_json_to_flat_json(std::string_view text, json::
   lists.dimensions.reserve(text.size() + 4096);
   lists.metrics.reserve(text.size() + 4096);
   lists.models.reserve(text.size() / 4 + 4096);
-  if (auto s = detail::flatten_text(text, utf8, lists); !s) return json::fail(std::move(s.error()));
+  KVT_TRY(detail::flatten_text(text, utf8, lists));
   lists.model_writer.flush();
   lists.dimension_writer.flush();
   lists.metric_writer.flush();

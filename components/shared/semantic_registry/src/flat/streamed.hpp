@@ -1,6 +1,7 @@
 #pragma once
 // The streamed reading behind detail::flatten_text: a registry record whose `models` list hands
 // each model to the flattening instead of keeping it.
+#include "result/try.hpp"
 #include "flat/flatten.hpp"
 #include "semantic_registry/json_forms.hpp"
 
@@ -28,15 +29,13 @@ struct Codec<semantic_registry::detail::ModelStream<Sink>> {
   using Model = semantic_registry::SemanticModel;
 
   static Status read_into(TextReader& r, Stream& stream) {
-    auto c = detail::start_of_value(r);
-    if (!c) return fail(std::move(c.error()));
-    if (*c != '[') return fail(r.invalid_type("a sequence"));
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+    if (c != '[') return fail(r.invalid_type("a sequence"));
     Model model;
     Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
       for (;;) {
-        auto more = seq.next();
-        if (!more) return fail(std::move(more.error()));
-        if (!*more) return {};
+        KVT_TRY_ASSIGN(more, seq.next());
+        if (!more) return {};
         model = Model{};
         if (auto s = json::read_into(seq.reader(), model); !s) return s;
         semantic_registry::detail::flatten_model<true>(model, *stream.sink);

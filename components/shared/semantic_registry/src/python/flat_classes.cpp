@@ -1,4 +1,5 @@
 // Join and the flat classes: each object holds one record; every property read builds new values.
+#include "result/try.hpp"
 #include "semantic_registry/python.hpp"
 
 namespace kvt::py {
@@ -9,11 +10,9 @@ Result<Ref> join_on(const sr::Join& join) {
   Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(join.on.size())));
   if (!list) return fail_fetched();
   for (std::size_t i = 0; i < join.on.size(); ++i) {
-    auto left = make_str(join.on[i].first);
-    if (!left) return fail(std::move(left.error()));
-    auto right = make_str(join.on[i].second);
-    if (!right) return fail(std::move(right.error()));
-    PyObject* pair = PyTuple_Pack(2, left->get(), right->get());
+    KVT_TRY_ASSIGN(left, make_str(join.on[i].first));
+    KVT_TRY_ASSIGN(right, make_str(join.on[i].second));
+    PyObject* pair = PyTuple_Pack(2, left.get(), right.get());
     if (pair == nullptr) return fail_fetched();
     PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), pair);
   }

@@ -1,5 +1,6 @@
 // nested_to_flat and nested_to_flat_json: the one shared flatten, so that the flat payload has a
 // single producer.
+#include "result/try.hpp"
 #include "json/exception.hpp"
 #include "python_binding/module.hpp"
 #include "semantic_registry/python.hpp"
@@ -17,17 +18,15 @@ py::Result<std::string_view> json_argument(const py::Args& args) {
 }
 
 py::Result<py::Ref> nested_to_flat(const py::Args& args) {
-  auto text = json_argument(args);
-  if (!text) return py::fail(std::move(text.error()));
-  auto flat = nested_json_to_flat(*text, json::Utf8::trusted);
+  KVT_TRY_ASSIGN(text, json_argument(args));
+  auto flat = nested_json_to_flat(text, json::Utf8::trusted);
   if (!flat) return py::fail(json::value_error_from_json_error(flat.error()));
   return py::wrap<FlatRegistry>(std::move(*flat));
 }
 
 py::Result<py::Ref> nested_to_flat_json(const py::Args& args) {
-  auto text = json_argument(args);
-  if (!text) return py::fail(std::move(text.error()));
-  auto flat = nested_json_to_flat_json(*text, json::Utf8::trusted);
+  KVT_TRY_ASSIGN(text, json_argument(args));
+  auto flat = nested_json_to_flat_json(text, json::Utf8::trusted);
   if (!flat) return py::fail(json::value_error_from_json_error(flat.error()));
   return py::make_str(*flat);
 }

@@ -8,6 +8,7 @@
 // tracked key path. Two budgets guard against hostile input: 128 nested mappings and sequences
 // ("recursion limit exceeded") and 100 alias jumps per event of the document ("repetition limit
 // exceeded").
+#include "result/try.hpp"
 #include <concepts>
 #include <optional>
 #include <span>
@@ -86,7 +87,7 @@ class Cursor {
   // Reads the node an alias names with `read(cursor)`, counting the jump.
   template <class F>
   auto through_alias(const Event& alias, F&& read) -> ResultOf<F, Cursor&> {
-    if (auto s = count_jump(); !s) return fail(std::move(s.error()));
+    KVT_TRY(count_jump());
     std::size_t pos = alias.link;
     PathFrame frame{PathFrame::Kind::Alias, path_};
     Cursor sub(*state_, pos, &frame, depth_, current_tag_);
@@ -276,9 +277,8 @@ class VariantAccess {
 
 template <class F>
 auto Cursor::node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&> {
-  auto ev = next();
-  if (!ev) return fail(std::move(ev.error()));
-  const Event& e = **ev;
+  KVT_TRY_ASSIGN(ev, next());
+  const Event& e = *ev;
   if (e.kind == EventKind::Alias) {
     return through_alias(e, [&](Cursor& sub) { return sub.node_impl(std::forward<F>(body), track); });
   }
@@ -293,9 +293,8 @@ auto Cursor::node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor
 template <class F>
 auto Cursor::optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cursor&>::value_type>> {
   using T = typename ResultOf<F, Cursor&>::value_type;
-  auto ev = peek();
-  if (!ev) return fail(std::move(ev.error()));
-  const Event& e = **ev;
+  KVT_TRY_ASSIGN(ev, peek());
+  const Event& e = *ev;
   if (e.kind == EventKind::Alias) {
     ++*pos_;
     current_tag_ = {};
@@ -323,30 +322,29 @@ auto Cursor::optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cur
     current_tag_ = {};
     return std::optional<T>{};
   }
-  auto r = read(*this);
-  if (!r) return fail(std::move(r.error()));
-  return std::optional<T>(std::move(*r));
+  KVT_TRY_ASSIGN(r, read(*this));
+  return std::optional<T>(std::move(r));
 }
 
 template <class F>
 auto Cursor::visit_mapping(const Event& start, F&& visit) -> ResultOf<F, MapAccess&> {
-  if (auto s = enter(start.mark); !s) return fail(std::move(s.error()));
+  KVT_TRY(enter(start.mark));
   MapAccess access(*this, false);
   auto r = visit(access);
   leave();
   if (!r) return r;
-  if (auto s = end_mapping(access.count()); !s) return fail(std::move(s.error()));
+  KVT_TRY(end_mapping(access.count()));
   return r;
 }
 
 template <class F>
 auto Cursor::visit_sequence(const Event& start, F&& visit) -> ResultOf<F, SeqAccess&> {
-  if (auto s = enter(start.mark); !s) return fail(std::move(s.error()));
+  KVT_TRY(enter(start.mark));
   SeqAccess access(*this, false);
   auto r = visit(access);
   leave();
   if (!r) return r;
-  if (auto s = end_sequence(access.count()); !s) return fail(std::move(s.error()));
+  KVT_TRY(end_sequence(access.count()));
   return r;
 }
 
@@ -377,9 +375,8 @@ auto Cursor::seq(std::string_view expected, F&& visit) -> ResultOf<F, SeqAccess&
 template <class F>
 auto Cursor::enumeration(std::string_view enum_name, F&& visit) -> ResultOf<F, VariantAccess&> {
   using R = ResultOf<F, VariantAccess&>;
-  auto ev = peek();
-  if (!ev) return fail(std::move(ev.error()));
-  const Event& e = **ev;
+  KVT_TRY_ASSIGN(ev, peek());
+  const Event& e = *ev;
   auto placed_result = [&](R r) -> R {
     if (!r) place(r.error(), e.mark);
     return r;

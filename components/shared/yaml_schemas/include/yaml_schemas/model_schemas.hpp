@@ -9,6 +9,7 @@
 // null; empty relationship lists are left out; other present but empty maps and lists are written
 // empty. A data type is its name, or a one-entry map {variant key: body} whose body entries always
 // come in one order and are always all written (a timestamp's "timezone" as null when absent).
+#include "result/try.hpp"
 #include <string_view>
 #include <variant>
 
@@ -67,9 +68,8 @@ struct Schema<yaml_schemas::DataModelReference> {
     return checked(c.text());
   }
   static PyRead<yaml_schemas::DataModelReference> from_py(PyObject* obj) {
-    auto t = py_text(obj);
-    if (!t) return fail(std::move(t.error()));
-    auto name = yaml_schemas::check_model_name(std::string(*t));
+    KVT_TRY_ASSIGN(t, py_text(obj));
+    auto name = yaml_schemas::check_model_name(std::string(t));
     if (!name) return fail(PyReadError::message(std::move(name.error())));
     return std::move(*name);
   }
@@ -95,9 +95,8 @@ struct Schema<yaml_schemas::FieldMetaData> {
     return wrap(Map::read_buffered(c));
   }
   static PyRead<yaml_schemas::FieldMetaData> from_py(PyObject* obj) {
-    auto entries = Map::from_py(obj);
-    if (!entries) return fail(std::move(entries.error()));
-    return yaml_schemas::FieldMetaData{std::move(*entries)};
+    KVT_TRY_ASSIGN(entries, Map::from_py(obj));
+    return yaml_schemas::FieldMetaData{std::move(entries)};
   }
   template <class Sink>
   static bool write(Sink& s, const yaml_schemas::FieldMetaData& v) {

@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 
 #include <cmath>
@@ -43,27 +44,22 @@ yaml::Result<ConfigValue> Schema<ConfigValue>::read(yaml::Cursor& c) {
         return nc.visit_sequence(e, [](yaml::SeqAccess& seq) -> yaml::Result<ConfigValue> {
           ConfigList out;
           while (true) {
-            auto more = seq.next();
-            if (!more) return yaml::fail(std::move(more.error()));
-            if (!*more) return ConfigValue{std::move(out)};
-            auto item = seq.element([](yaml::Cursor& ic) { return Schema<ConfigValue>::read(ic); });
-            if (!item) return yaml::fail(std::move(item.error()));
-            out.push_back(std::move(*item));
+            KVT_TRY_ASSIGN(more, seq.next());
+            if (!more) return ConfigValue{std::move(out)};
+            KVT_TRY_ASSIGN(item, seq.element([](yaml::Cursor& ic) { return Schema<ConfigValue>::read(ic); }));
+            out.push_back(std::move(item));
           }
         });
       case yaml::EventKind::MappingStart:
         return nc.visit_mapping(e, [](yaml::MapAccess& m) -> yaml::Result<ConfigValue> {
           ConfigMap out;
           while (true) {
-            auto more = m.next();
-            if (!more) return yaml::fail(std::move(more.error()));
-            if (!*more) return ConfigValue{std::move(out)};
-            auto key = m.key("a string");
-            if (!key) return yaml::fail(std::move(key.error()));
-            std::string k(*key);
-            auto item = m.value([](yaml::Cursor& vc) { return Schema<ConfigValue>::read(vc); });
-            if (!item) return yaml::fail(std::move(item.error()));
-            out.insert_or_assign(std::move(k), std::move(*item));
+            KVT_TRY_ASSIGN(more, m.next());
+            if (!more) return ConfigValue{std::move(out)};
+            KVT_TRY_ASSIGN(key, m.key("a string"));
+            std::string k(key);
+            KVT_TRY_ASSIGN(item, m.value([](yaml::Cursor& vc) { return Schema<ConfigValue>::read(vc); }));
+            out.insert_or_assign(std::move(k), std::move(item));
           }
         });
       case yaml::EventKind::Void:
@@ -89,20 +85,17 @@ yaml::Result<ConfigValue> Schema<ConfigValue>::read_buffered(const yaml::Content
       ConfigList out;
       out.reserve(c.items().size());
       for (const auto& item : c.items()) {
-        auto v = read_buffered(item);
-        if (!v) return yaml::fail(std::move(v.error()));
-        out.push_back(std::move(*v));
+        KVT_TRY_ASSIGN(v, read_buffered(item));
+        out.push_back(std::move(v));
       }
       return ConfigValue{std::move(out)};
     }
     case K::Map: {
       ConfigMap out;
       for (std::size_t i = 0; i < c.map_size(); ++i) {
-        auto k = Schema<std::string>::read_buffered(c.key(i));
-        if (!k) return yaml::fail(std::move(k.error()));
-        auto v = read_buffered(c.value(i));
-        if (!v) return yaml::fail(std::move(v.error()));
-        out.insert_or_assign(std::move(*k), std::move(*v));
+        KVT_TRY_ASSIGN(k, Schema<std::string>::read_buffered(c.key(i)));
+        KVT_TRY_ASSIGN(v, read_buffered(c.value(i)));
+        out.insert_or_assign(std::move(k), std::move(v));
       }
       return ConfigValue{std::move(out)};
     }

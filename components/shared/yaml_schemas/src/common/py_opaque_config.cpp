@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "python_binding/args.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 
@@ -44,9 +45,8 @@ py::Result<ConfigValue> convert_sequence(PyObject* obj, int depth) {
   ConfigList out;
   out.reserve(items.size());
   for (const py::Ref& item : items) {
-    auto v = convert(item.get(), depth + 1);
-    if (!v) return py::fail(std::move(v.error()));
-    out.push_back(std::move(*v));
+    KVT_TRY_ASSIGN(v, convert(item.get(), depth + 1));
+    out.push_back(std::move(v));
   }
   return ConfigValue{std::move(out)};
 }
@@ -70,9 +70,8 @@ py::Result<ConfigValue> convert_dict(PyObject* obj, int depth) {
   ConfigMap out;
   out.reserve(entries.size());
   for (auto& [k, v] : entries) {
-    auto converted = convert(v.get(), depth + 1);
-    if (!converted) return py::fail(std::move(converted.error()));
-    out.insert_or_assign(std::move(k), std::move(*converted));
+    KVT_TRY_ASSIGN(converted, convert(v.get(), depth + 1));
+    out.insert_or_assign(std::move(k), std::move(converted));
   }
   return ConfigValue{std::move(out)};
 }
@@ -112,18 +111,16 @@ py::Result<OpaqueConfig> make(const py::Args& args) {
     Py_ssize_t n = PyTuple_Size(item);
     if (n != 2)
       return py::fail(py::value_error("expected tuple of length 2, but got tuple of length " + std::to_string(n)));
-    auto key = py::Convert<std::string>::extract(PyTuple_GetItem(item, 0));
-    if (!key) return py::fail(std::move(key.error()));
-    extracted.emplace_back(std::move(*key), py::Ref::borrow(PyTuple_GetItem(item, 1)));
+    KVT_TRY_ASSIGN(key, py::Convert<std::string>::extract(PyTuple_GetItem(item, 0)));
+    extracted.emplace_back(std::move(key), py::Ref::borrow(PyTuple_GetItem(item, 1)));
     return {};
   });
   if (!s) return prefixed(std::move(s.error()));
   ConfigMap map;
   map.reserve(extracted.size());
   for (auto& [key, value] : extracted) {
-    auto converted = convert(value.get(), 1);
-    if (!converted) return py::fail(std::move(converted.error()));
-    map.insert_or_assign(std::move(key), std::move(*converted));
+    KVT_TRY_ASSIGN(converted, convert(value.get(), 1));
+    map.insert_or_assign(std::move(key), std::move(converted));
   }
   return OpaqueConfig{std::move(map)};
 }
@@ -135,9 +132,8 @@ py::Result<ConfigValue> opaque_config_value_from_py(PyObject* obj) { return conv
 py::Result<py::Ref> wrap_opaque_config(ConfigMap map) { return py::wrap(OpaqueConfig{std::move(map)}); }
 
 py::Result<ConfigMap> extract_opaque_config(PyObject* obj) {
-  auto v = py::Convert<OpaqueConfig>::extract(obj);
-  if (!v) return py::fail(std::move(v.error()));
-  return std::move(v->map);
+  KVT_TRY_ASSIGN(v, py::Convert<OpaqueConfig>::extract(obj));
+  return std::move(v.map);
 }
 
 }  // namespace kvt::yaml_schemas

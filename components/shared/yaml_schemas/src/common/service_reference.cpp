@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "python_binding/args.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
 
@@ -6,17 +7,15 @@ namespace kvt::yaml_schemas {
 py::Result<py::Ref> wrap_service_reference(std::string name) { return py::wrap(ServiceReference{std::move(name)}); }
 
 py::Result<std::string> extract_service_reference(PyObject* obj) {
-  auto v = py::Convert<ServiceReference>::extract(obj);
-  if (!v) return py::fail(std::move(v.error()));
-  return std::move(v->name);
+  KVT_TRY_ASSIGN(v, py::Convert<ServiceReference>::extract(obj));
+  return std::move(v.name);
 }
 
 namespace {
 
 py::Result<ServiceReference> make(const py::Args& args) {
-  auto value = args.get<std::string>(0);
-  if (!value) return py::fail(std::move(value.error()));
-  return ServiceReference{std::move(*value)};
+  KVT_TRY_ASSIGN(value, args.get<std::string>(0));
+  return ServiceReference{std::move(value)};
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "result/try.hpp"
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
 
 #include "records/python_class.hpp"
@@ -12,9 +13,8 @@ namespace {
 // The key parameter takes a SemanticTagKey object and keeps its text.
 struct KeyText {
   static Result<std::string> extract(PyObject* obj) {
-    auto key = py::extract<SemanticTagKey>(obj);
-    if (!key) return fail(std::move(key.error()));
-    return std::move(key->value);
+    KVT_TRY_ASSIGN(key, py::extract<SemanticTagKey>(obj));
+    return std::move(key.value);
   }
 };
 

@@ -2,6 +2,7 @@
 // OpaqueConfig: the free-form configuration a manifest hands to a service or driver and the schema
 // never interprets. An insertion-ordered map from text keys to JSON-like values (null, boolean,
 // 64-bit integer, finite float, text, list, map). Written in place as a plain YAML mapping.
+#include "result/try.hpp"
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -93,14 +94,12 @@ struct Schema<yaml_schemas::ConfigValue> {
 template <>
 struct Schema<yaml_schemas::OpaqueConfig> {
   static yaml::Result<yaml_schemas::OpaqueConfig> read(yaml::Cursor& c) {
-    auto m = Schema<yaml_schemas::ConfigMap>::read(c);
-    if (!m) return yaml::fail(std::move(m.error()));
-    return yaml_schemas::OpaqueConfig{std::move(*m)};
+    KVT_TRY_ASSIGN(m, Schema<yaml_schemas::ConfigMap>::read(c));
+    return yaml_schemas::OpaqueConfig{std::move(m)};
   }
   static yaml::Result<yaml_schemas::OpaqueConfig> read_buffered(const yaml::Content& c) {
-    auto m = Schema<yaml_schemas::ConfigMap>::read_buffered(c);
-    if (!m) return yaml::fail(std::move(m.error()));
-    return yaml_schemas::OpaqueConfig{std::move(*m)};
+    KVT_TRY_ASSIGN(m, Schema<yaml_schemas::ConfigMap>::read_buffered(c));
+    return yaml_schemas::OpaqueConfig{std::move(m)};
   }
   template <class Sink>
   static bool write(Sink& s, const yaml_schemas::OpaqueConfig& v) {

@@ -1,6 +1,7 @@
 #pragma once
 // ServiceReference: the name of a service of the data product's infra profile, where the manifest
 // refers to one as a typed reference. Any text, unchecked. Written as the name itself.
+#include "result/try.hpp"
 #include <string>
 
 #include "python_binding/class.hpp"
@@ -26,19 +27,16 @@ namespace kvt::records {
 template <>
 struct Schema<yaml_schemas::ServiceReference> {
   static yaml::Result<yaml_schemas::ServiceReference> read(yaml::Cursor& c) {
-    auto name = Schema<std::string>::read(c);
-    if (!name) return yaml::fail(std::move(name.error()));
-    return yaml_schemas::ServiceReference{std::move(*name)};
+    KVT_TRY_ASSIGN(name, Schema<std::string>::read(c));
+    return yaml_schemas::ServiceReference{std::move(name)};
   }
   static yaml::Result<yaml_schemas::ServiceReference> read_buffered(const yaml::Content& c) {
-    auto name = Schema<std::string>::read_buffered(c);
-    if (!name) return yaml::fail(std::move(name.error()));
-    return yaml_schemas::ServiceReference{std::move(*name)};
+    KVT_TRY_ASSIGN(name, Schema<std::string>::read_buffered(c));
+    return yaml_schemas::ServiceReference{std::move(name)};
   }
   static PyRead<yaml_schemas::ServiceReference> from_py(PyObject* obj) {
-    auto name = Schema<std::string>::from_py(obj);
-    if (!name) return fail(std::move(name.error()));
-    return yaml_schemas::ServiceReference{std::move(*name)};
+    KVT_TRY_ASSIGN(name, Schema<std::string>::from_py(obj));
+    return yaml_schemas::ServiceReference{std::move(name)};
   }
   template <class Sink>
   static bool write(Sink& s, const yaml_schemas::ServiceReference& v) {

@@ -2,6 +2,7 @@
 // Variant classes of the schema's tagged unions that hold one value (`_0`): a constructor taking
 // the payload's class, a read-only `_0` returning a new object made from a copy, length 1 and
 // item 0. The union U derives from std::variant; I is the alternative the class stands for.
+#include "result/try.hpp"
 #include <utility>
 
 #include "python_binding/union.hpp"
@@ -13,9 +14,8 @@ using NewtypePayload = std::variant_alternative_t<I, typename U::variant>;
 
 template <class U, std::size_t I>
 Result<U> make_newtype_variant(const Args& args) {
-  auto v = args.get<NewtypePayload<U, I>>(0);
-  if (!v) return fail(std::move(v.error()));
-  return U(std::in_place_index<I>, std::move(*v));
+  KVT_TRY_ASSIGN(v, args.get<NewtypePayload<U, I>>(0));
+  return U(std::in_place_index<I>, std::move(v));
 }
 
 template <class U, std::size_t I>

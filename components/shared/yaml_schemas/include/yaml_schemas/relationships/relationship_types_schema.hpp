@@ -2,6 +2,7 @@
 // The `relates-to` element unions and the glossary-term record, declared for the record
 // framework. An element is a mapping tagged by `relationship-type` (or a sequence whose first
 // item is the kind); the rest of it is buffered and read as the kind's target.
+#include "result/try.hpp"
 #include "records/record.hpp"
 #include "records/unions.hpp"
 #include "yaml_schemas/relationships/references_schema.hpp"
@@ -51,9 +52,8 @@ struct UnionOf<yaml_schemas::DataProductRelationshipType> {
 template <class T>
 struct RelationshipElementCodec : UnionCodec<T> {
   static yaml::Result<T> read(yaml::Cursor& c) {
-    auto ev = c.peek();
-    if (!ev) return yaml::fail(std::move(ev.error()));
-    yaml::Mark mark = (*ev)->mark;
+    KVT_TRY_ASSIGN(ev, c.peek());
+    yaml::Mark mark = (ev)->mark;
     auto r = UnionCodec<T>::read(c);
     if (!r) c.place(r.error(), mark);
     return r;
