@@ -3,7 +3,7 @@
 #include <string>
 
 #include "json/writer.hpp"
-#include "yaml_schemas/data_model.hpp"
+#include "yaml_schemas/models/data_model.hpp"
 
 using namespace kvt;
 using yaml_schemas::DataModel;

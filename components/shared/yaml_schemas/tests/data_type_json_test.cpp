@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "json/writer.hpp"
-#include "yaml_schemas/data_type_json.hpp"
+#include "yaml_schemas/data_types/data_type_json.hpp"
 
 using namespace kvt::yaml_schemas;
 

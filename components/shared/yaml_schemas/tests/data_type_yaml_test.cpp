@@ -6,7 +6,7 @@
 
 #include "stable_hash/siphash.hpp"
 #include "yaml/read.hpp"
-#include "yaml_schemas/data_type_yaml.hpp"
+#include "yaml_schemas/data_types/data_type_yaml.hpp"
 
 using namespace kvt::yaml_schemas;
 namespace yaml = kvt::yaml;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "records/io.hpp"
-#include "yaml_schemas/model_schemas.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 using namespace kvt;
 

@@ -1,27 +1,3 @@
 #pragma once
-// The Python class DataModel of kvt.core.yaml_schemas and the conversions the output and port
-// classes use for their `models` lists.
-#include <vector>
-
-#include "python_binding/class.hpp"
-#include "yaml_schemas/data_model.hpp"
-
-template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataModel> {
-  static ClassDef& def();
-};
-
-namespace kvt::yaml_schemas {
-
-// A sequence (not a str) of DataModel objects, copied in order; bare TypeErrors for the caller
-// to prefix with its argument name.
-py::Result<std::vector<DataModel>> extract_data_model_list(PyObject* obj);
-py::Result<py::Ref> data_model_into_py(DataModel value);
-// A model name held by a DataModelReference object (not checked again); bare TypeError otherwise.
-py::Result<DataModelReference> extract_data_model_reference(PyObject* obj);
-py::Result<py::Ref> data_model_reference_into_py(DataModelReference value);
-
-// A Python mapping as a JSON object: str keys, values by their Python kind (see the source).
-py::Result<json::Object> py_mapping_to_json_object(PyObject* obj);
-
-}  // namespace kvt::yaml_schemas
+// Moved to yaml_schemas/models/py_data_model.hpp; this forward keeps older includes building.
+#include "yaml_schemas/models/py_data_model.hpp"

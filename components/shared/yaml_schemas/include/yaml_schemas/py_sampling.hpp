@@ -1,18 +1,3 @@
 #pragma once
-// Python classes Sampling and SamplingMethod of kvt.core.yaml_schemas.
-#include <array>
-#include <string_view>
-
-#include "python_binding/enum.hpp"
-#include "yaml_schemas/sampling.hpp"
-
-template <>
-struct kvt::py::Binding<kvt::yaml_schemas::SamplingMethod> {
-  static constexpr std::array<std::string_view, 3> members = {"Disabled", "Head", "Random"};
-  static ClassDef& def();
-};
-
-template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Sampling> {
-  static ClassDef& def();
-};
+// Moved to yaml_schemas/models/py_sampling.hpp; this forward keeps older includes building.
+#include "yaml_schemas/models/py_sampling.hpp"

@@ -3,8 +3,8 @@
 #include "dsl_codegen/ast/syntax.hpp"
 #include "dsl_codegen/manifest/generation_state.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
-#include "yaml_schemas/data_type.hpp"
-#include "yaml_schemas/field.hpp"
+#include "yaml_schemas/data_types/data_type.hpp"
+#include "yaml_schemas/models/field.hpp"
 
 namespace kvt::dsl_codegen {
 

@@ -1,9 +1,9 @@
 #include "result/try.hpp"
-#include "yaml_schemas/py_models_text.hpp"
+#include "yaml_schemas/models/py_models_text.hpp"
 
 #include "records/io.hpp"
-#include "yaml_schemas/model_schemas.hpp"
-#include "yaml_schemas/py_model.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
+#include "yaml_schemas/models/py_model.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,4 +1,4 @@
-#include "yaml_schemas/data_type.hpp"
+#include "yaml_schemas/data_types/data_type.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "yaml_schemas/field.hpp"
+#include "yaml_schemas/models/field.hpp"
 
 namespace kvt::yaml_schemas {
 

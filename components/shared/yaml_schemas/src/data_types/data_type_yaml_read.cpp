@@ -10,8 +10,8 @@
 #include <string>
 
 #include "decode_errors/messages.hpp"
-#include "yaml_schemas/data_type_yaml.hpp"
-#include "yaml_schemas/model_schemas.hpp"
+#include "yaml_schemas/data_types/data_type_yaml.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,9 +1,9 @@
 #include "result/try.hpp"
-#include "yaml_schemas/py_data_model.hpp"
+#include "yaml_schemas/models/py_data_model.hpp"
 
 #include <cmath>
 
-#include "yaml_schemas/py_model.hpp"
+#include "yaml_schemas/models/py_model.hpp"
 #include "records/py_read.hpp"
 #include "records/python_class.hpp"
 

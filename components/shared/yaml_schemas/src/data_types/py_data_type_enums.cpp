@@ -3,7 +3,7 @@
 #include "result/try.hpp"
 #include <algorithm>
 
-#include "yaml_schemas/py_data_type.hpp"
+#include "yaml_schemas/data_types/py_data_type.hpp"
 
 namespace kvt::py {
 

@@ -1,5 +1,5 @@
 #include "result/try.hpp"
-#include "yaml_schemas/py_sampling.hpp"
+#include "yaml_schemas/models/py_sampling.hpp"
 
 namespace kvt::py {
 

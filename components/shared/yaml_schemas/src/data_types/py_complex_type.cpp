@@ -1,8 +1,8 @@
 // ComplexType and its fourteen variant classes ComplexType_X, reached as ComplexType.X. Each
 // instance holds one immutable value of its own variant; constructors copy their arguments and
 // every property read returns a new object made from a copy.
-#include "yaml_schemas/py_data_type.hpp"
-#include "yaml_schemas/py_field.hpp"
+#include "yaml_schemas/data_types/py_data_type.hpp"
+#include "yaml_schemas/models/py_field.hpp"
 
 namespace kvt::py {
 

@@ -1,6 +1,6 @@
 #include "records/io.hpp"
-#include "yaml_schemas/data_type_bridge.hpp"
-#include "yaml_schemas/model_schemas.hpp"
+#include "yaml_schemas/data_types/data_type_bridge.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,8 +1,8 @@
-#include "yaml_schemas/py_field.hpp"
+#include "yaml_schemas/models/py_field.hpp"
 
 #include "records/python_class.hpp"
 
-#include "yaml_schemas/py_data_type.hpp"
+#include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/governance/py_metadata.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"

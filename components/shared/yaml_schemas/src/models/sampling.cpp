@@ -1,4 +1,4 @@
-#include "yaml_schemas/sampling.hpp"
+#include "yaml_schemas/models/sampling.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -5,8 +5,8 @@
 
 #include "decode_errors/messages.hpp"
 #include "python_binding/convert.hpp"
-#include "yaml_schemas/data_type_bridge.hpp"
-#include "yaml_schemas/model_schemas.hpp"
+#include "yaml_schemas/data_types/data_type_bridge.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,4 +1,4 @@
-#include "yaml_schemas/model.hpp"
+#include "yaml_schemas/models/model.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,10 +1,10 @@
 #include "result/try.hpp"
-#include "yaml_schemas/data_model.hpp"
+#include "yaml_schemas/models/data_model.hpp"
 
 #include <cmath>
 
 #include "json/writer.hpp"
-#include "yaml_schemas/model_schemas.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,11 +1,11 @@
-#include "yaml_schemas/py_model.hpp"
+#include "yaml_schemas/models/py_model.hpp"
 
-#include "yaml_schemas/py_field.hpp"
+#include "yaml_schemas/models/py_field.hpp"
 #include "records/python_class.hpp"
 #include "records/python_methods.hpp"
-#include "yaml_schemas/model_schemas.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
-#include "yaml_schemas/py_sampling.hpp"
+#include "yaml_schemas/models/py_sampling.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -3,8 +3,8 @@
 // box_data_type and box_field.
 #include "result/try.hpp"
 #include "python_binding/module.hpp"
-#include "yaml_schemas/py_data_type.hpp"
-#include "yaml_schemas/py_field.hpp"
+#include "yaml_schemas/data_types/py_data_type.hpp"
+#include "yaml_schemas/models/py_field.hpp"
 
 namespace kvt::py {
 

@@ -1,0 +1,171 @@
+#pragma once
+// The manifest's data-type language: a data type is either a primitive type named by one word
+// ("string", "int64") or one of fourteen parameterised complex types. Complex types hold fields
+// (`Field`, field.hpp) and fields hold a data type again, so the two form one recursive tree in
+// which every node is owned by exactly one parent: copying copies the whole tree.
+//
+// The orders of the enumerations and variants below are part of the interface: Python's int() of
+// a member, the hash input and every list of names in messages follow them.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "box/box.hpp"
+
+namespace kvt::hash {
+class SipHasher;
+}
+
+namespace kvt::yaml_schemas {
+
+struct Field;
+struct DataType;
+
+enum class PrimitiveType : std::uint8_t {
+  String, Utf8, Bool, Date, Number, Int, Float, Double, Vector, Uint8, Uint16, Uint32, Uint64, Int8,
+  Int16, Int32, Int64, Float16, Float32, Float64, Date32, Date64, Binary, LargeBinary, LargeString,
+  LargeUtf8, BinaryView, StringView,
+};
+
+// The one name of each member, read and written in files and dicts.
+inline constexpr std::array<std::string_view, 28> kPrimitiveTypeNames = {
+    "string", "utf8",    "bool",    "date",    "number",  "int",    "float",        "double",
+    "vector", "uint8",   "uint16",  "uint32",  "uint64",  "int8",   "int16",        "int32",
+    "int64",  "float16", "float32", "float64", "date32",  "date64", "binary",       "large_binary",
+    "large_string", "large_utf8", "binary_view", "string_view",
+};
+
+enum class DurationUnit : std::uint8_t { Milliseconds, Microseconds, Nanoseconds, Seconds };
+
+inline constexpr std::array<std::string_view, 4> kDurationUnitNames = {"ms", "us", "ns", "s"};
+
+struct ComplexType {
+  struct FixedBinary {
+    std::uint64_t length = 0;
+  };
+  struct Timestamp {
+    std::optional<std::string> timezone;
+    DurationUnit unit = DurationUnit::Milliseconds;
+  };
+  struct Duration {
+    DurationUnit unit = DurationUnit::Milliseconds;
+  };
+  struct Time32 {
+    DurationUnit unit = DurationUnit::Milliseconds;
+  };
+  struct Time64 {
+    DurationUnit unit = DurationUnit::Milliseconds;
+  };
+  struct List {
+    Box<Field> value_type;
+  };
+  struct LargeList {
+    Box<Field> value_type;
+  };
+  struct ListView {
+    Box<Field> value_type;
+  };
+  struct LargeListView {
+    Box<Field> value_type;
+  };
+  struct Struct {
+    std::vector<Field> fields;
+  };
+  struct Decimal128 {
+    std::uint8_t precision = 0;
+    std::uint8_t scale = 0;
+  };
+  struct Map {
+    Box<Field> key_type;
+    Box<Field> value_type;
+  };
+  struct Dictionary {
+    Box<DataType> key_type;
+    Box<DataType> value_type;
+  };
+  struct VectorEmbeddings {
+    std::uint64_t dimensions = 0;
+  };
+
+  // The alternatives in declaration order: index() is the variant's ordinal.
+  using Value = std::variant<FixedBinary, Timestamp, Duration, Time32, Time64, List, LargeList, ListView,
+                             LargeListView, Struct, Decimal128, Map, Dictionary, VectorEmbeddings>;
+  Value value;
+
+  // Any alternative converts implicitly, like the value it is.
+  template <class V>
+    requires(!std::is_same_v<std::remove_cvref_t<V>, ComplexType> && std::is_constructible_v<Value, V>)
+  ComplexType(V&& v) : value(std::forward<V>(v)) {}  // NOLINT
+
+  [[nodiscard]] std::size_t ordinal() const { return value.index(); }
+};
+
+// The variant ordinals by name, for switches over ComplexType::ordinal().
+enum class ComplexKind : std::uint8_t {
+  FixedBinary, Timestamp, Duration, Time32, Time64, List, LargeList, ListView, LargeListView, Struct,
+  Decimal128, Map, Dictionary, VectorEmbeddings,
+};
+
+// The single key under which each variant is written in files and dicts.
+inline constexpr std::array<std::string_view, 14> kComplexTypeKeys = {
+    "binary",          "timestamp", "duration",   "time32", "time64",     "list",       "large_list",
+    "list_view",       "large_list_view", "struct", "decimal128", "map", "dictionary", "vector_embeddings",
+};
+
+// The variants' own names, as messages and Python class names use them.
+inline constexpr std::array<std::string_view, 14> kComplexTypeVariantNames = {
+    "FixedBinary", "Timestamp",  "Duration", "Time32",     "Time64", "List",       "LargeList",
+    "ListView",    "LargeListView", "Struct", "Decimal128", "Map",    "Dictionary", "VectorEmbeddings",
+};
+
+struct DataType {
+  std::variant<PrimitiveType, ComplexType> value;
+
+  DataType(PrimitiveType p) : value(p) {}        // NOLINT: implicit like a value
+  DataType(ComplexType c) : value(std::move(c)) {}  // NOLINT
+
+  [[nodiscard]] bool is_primitive() const { return value.index() == 0; }
+  [[nodiscard]] const PrimitiveType* primitive() const { return std::get_if<PrimitiveType>(&value); }
+  [[nodiscard]] const ComplexType* complex() const { return std::get_if<ComplexType>(&value); }
+};
+
+// How deeply data types may nest (a dictionary in a dictionary, a list whose element field is a
+// list, ...). Deeper values are refused wherever Python hands one in, so that copying, comparing,
+// hashing, writing and dropping a value never run out of stack.
+inline constexpr int kMaxDataTypeDepth = 256;
+
+// The nesting depth of a value: 1 for a type that holds no other type.
+int nesting_depth(const DataType& type);
+int nesting_depth(const ComplexType& type);
+
+// Name tables (exact, case-sensitive lookups; no aliases).
+std::string_view name_of(PrimitiveType type);
+std::string_view name_of(DurationUnit unit);
+std::optional<PrimitiveType> primitive_type_from_name(std::string_view name);
+std::optional<DurationUnit> duration_unit_from_name(std::string_view name);
+// The variant ordinal for a complex-type key ("list" -> List).
+std::optional<ComplexKind> complex_kind_from_key(std::string_view key);
+std::string_view key_of(const ComplexType& type);
+
+// Structural equality: same variant and pairwise equal fields in declaration order.
+bool operator==(const ComplexType& a, const ComplexType& b);
+bool operator==(const DataType& a, const DataType& b);
+
+// The hash input of a value (see the byte layout in data_type.cpp), written into `hasher`.
+void write_hash_input(hash::SipHasher& hasher, const DataType& type);
+void write_hash_input(hash::SipHasher& hasher, const ComplexType& type);
+// The stable hash of a data type: SipHash-1-3 with a zero key over the hash input, as a signed
+// integer (-1 reserved by Python is never returned: it becomes -2).
+std::int64_t stable_hash(const DataType& type);
+std::int64_t stable_hash(PrimitiveType type);
+
+}  // namespace kvt::yaml_schemas
+
+// Every user of data-type values needs `Field` complete (the variants own fields), so the field
+// record comes with this header.
+#include "yaml_schemas/models/field.hpp"

@@ -1,0 +1,57 @@
+#pragma once
+// The Python classes of the data-type language: the enumerations PrimitiveType and DurationUnit,
+// the tagged unions DataType (DataType_PrimitiveType, DataType_ComplexType) and ComplexType (one
+// ComplexType_X class per variant), and the conversions other classes use to move data types
+// across the Python boundary. Every crossing copies: objects never share a value.
+#include "python_binding/enum.hpp"
+#include "python_binding/union.hpp"
+#include "yaml_schemas/data_types/data_type.hpp"
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::PrimitiveType> {
+  static constexpr std::array<std::string_view, 28> members = {
+      "String",  "Utf8",    "Bool",    "Date",    "Number", "Int",    "Float",       "Double",
+      "Vector",  "Uint8",   "Uint16",  "Uint32",  "Uint64", "Int8",   "Int16",       "Int32",
+      "Int64",   "Float16", "Float32", "Float64", "Date32", "Date64", "Binary",      "LargeBinary",
+      "LargeString", "LargeUtf8", "BinaryView", "StringView",
+  };
+  static ClassDef& def();
+  // A new object each time (the class attributes are made once, with the class).
+  static Result<Ref> to_python(kvt::yaml_schemas::PrimitiveType value);
+};
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::DurationUnit> {
+  static constexpr std::array<std::string_view, 4> members = {"Milliseconds", "Microseconds", "Nanoseconds",
+                                                              "Seconds"};
+  static ClassDef& def();
+  static Result<Ref> to_python(kvt::yaml_schemas::DurationUnit value);
+};
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::ComplexType> {
+  static ClassDef& def();
+  static ClassDef& variant_def(const kvt::yaml_schemas::ComplexType& value);
+};
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::DataType> {
+  static ClassDef& def();
+  static ClassDef& variant_def(const kvt::yaml_schemas::DataType& value);
+};
+
+namespace kvt::yaml_schemas {
+
+// A data type to a new DataType_PrimitiveType or DataType_ComplexType object.
+py::Result<py::Ref> data_type_into_py(DataType value);
+// A copy of the value of a DataType object (either variant class or a subclass); anything else
+// fails with TypeError "'X' object cannot be converted to 'DataType'" for the caller to prefix.
+py::Result<DataType> extract_data_type(PyObject* obj);
+// A complex type to a new object of its ComplexType_X class.
+py::Result<py::Ref> complex_type_into_py(ComplexType value);
+
+// The module functions box_data_type(data_type) and box_field(field).
+PyMethodDef& box_data_type_def();
+PyMethodDef& box_field_def();
+
+}  // namespace kvt::yaml_schemas

@@ -1,0 +1,303 @@
+#pragma once
+// The model records declared as tables: fields, attributes, their constraints and metadata,
+// sampling, model metadata, models, the models document and output models. The declarations
+// drive every reader (the three YAML settings, buffered content, Python values) and every writer
+// (YAML, dicts, JSON values). Only the data type and the model name are special grammars, written
+// once here as codecs.
+//
+// Written forms: keys in declaration order; absent optional values are left out, never written as
+// null; empty relationship lists are left out; other present but empty maps and lists are written
+// empty. A data type is its name, or a one-entry map {variant key: body} whose body entries always
+// come in one order and are always all written (a timestamp's "timezone" as null when absent).
+#include "result/try.hpp"
+#include <string_view>
+#include <variant>
+
+#include "json/value.hpp"
+#include "records/enums.hpp"
+#include "records/record.hpp"
+#include "records/schema.hpp"
+#include "yaml_schemas/common/limit.hpp"
+#include "yaml_schemas/models/data_model.hpp"
+#include "yaml_schemas/data_types/data_type_bridge.hpp"
+#include "yaml_schemas/data_types/data_type_yaml.hpp"
+#include "yaml_schemas/models/model.hpp"
+#include "yaml_schemas/relationships/relationship_types_schema.hpp"
+#include "yaml_schemas/relationships/semantic_tags_schema.hpp"
+
+namespace kvt::records {
+
+// Enumerations ------------------------------------------------------------------------------------
+
+template <>
+struct EnumOf<yaml_schemas::SamplingMethod> {
+  static constexpr std::string_view name = "SamplingMethod";
+  static constexpr std::array<std::string_view, 3> tokens{"disabled", "head", "random"};
+};
+
+template <>
+struct EnumOf<yaml_schemas::DataModelVisibility> {
+  static constexpr std::string_view name = "DataModelVisibility";
+  static constexpr std::array<std::string_view, 2> tokens{"public", "private"};
+};
+
+// Special grammars ----------------------------------------------------------------------------------
+
+// A data type: read by its own grammar (data_type_yaml.hpp, data_type_bridge.hpp), written below.
+template <>
+struct Schema<yaml_schemas::DataType> {
+  static yaml::Result<yaml_schemas::DataType> read(yaml::Cursor& c) { return yaml_schemas::read_data_type_yaml(c); }
+  static PyRead<yaml_schemas::DataType> from_py(PyObject* obj) { return yaml_schemas::data_type_from_py(obj); }
+  template <class Sink>
+  static bool write(Sink& s, const yaml_schemas::DataType& type);
+  template <class Sink>
+  static bool write_body(Sink& s, const yaml_schemas::ComplexType& type);
+};
+
+// A model name: any scalar's text, then the model-name check.
+template <>
+struct Schema<yaml_schemas::DataModelReference> {
+  static yaml::Result<yaml_schemas::DataModelReference> read(yaml::Cursor& c) {
+    return c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<yaml_schemas::DataModelReference> {
+      if (e.kind != yaml::EventKind::Scalar) return yaml::fail(yaml::invalid_type_of(nc.document(), e, "a string"));
+      return checked(std::string(nc.text(e)));
+    });
+  }
+  static yaml::Result<yaml_schemas::DataModelReference> read_buffered(const yaml::Content& c) {
+    if (c.kind() != yaml::Content::Kind::String) return content_invalid_type(c, "a string");
+    return checked(c.text());
+  }
+  static PyRead<yaml_schemas::DataModelReference> from_py(PyObject* obj) {
+    KVT_TRY_ASSIGN(t, py_text(obj));
+    auto name = yaml_schemas::check_model_name(std::string(t));
+    if (!name) return fail(PyReadError::message(std::move(name.error())));
+    return std::move(*name);
+  }
+  template <class Sink>
+  static bool write(Sink& s, const yaml_schemas::DataModelReference& v) {
+    return s.str(v.name);
+  }
+
+ private:
+  static yaml::Result<yaml_schemas::DataModelReference> checked(std::string text) {
+    auto name = yaml_schemas::check_model_name(std::move(text));
+    if (!name) return yaml::fail_message(std::move(name.error()));
+    return std::move(*name);
+  }
+};
+
+// A field's metadata: a map of texts, in the order its keys first appeared.
+template <>
+struct Schema<yaml_schemas::FieldMetaData> {
+  using Map = Schema<yaml_schemas::OrderedMap<std::string>>;
+  static yaml::Result<yaml_schemas::FieldMetaData> read(yaml::Cursor& c) { return wrap(Map::read(c)); }
+  static yaml::Result<yaml_schemas::FieldMetaData> read_buffered(const yaml::Content& c) {
+    return wrap(Map::read_buffered(c));
+  }
+  static PyRead<yaml_schemas::FieldMetaData> from_py(PyObject* obj) {
+    KVT_TRY_ASSIGN(entries, Map::from_py(obj));
+    return yaml_schemas::FieldMetaData{std::move(entries)};
+  }
+  template <class Sink>
+  static bool write(Sink& s, const yaml_schemas::FieldMetaData& v) {
+    return Map::write(s, v.entries);
+  }
+
+ private:
+  static yaml::Result<yaml_schemas::FieldMetaData> wrap(yaml::Result<yaml_schemas::OrderedMap<std::string>> entries) {
+    if (!entries) return yaml::fail(std::move(entries.error()));
+    return yaml_schemas::FieldMetaData{std::move(*entries)};
+  }
+};
+
+// An output model's free-form metadata, read by its own rules and written as JSON-like values.
+struct OutputModelMetadataCodec {
+  static yaml::Result<std::optional<json::Object>> read(yaml::Cursor& c) {
+    return yaml_schemas::read_output_model_metadata(c);
+  }
+  template <class Sink>
+  static bool write(Sink& s, const std::optional<json::Object>& v) {
+    return v ? write_value(s, json::Value(*v)) : s.null();
+  }
+  template <class Sink>
+  static bool write_value(Sink& s, const json::Value& v) {
+    if constexpr (requires { s.value(v); }) {
+      return s.value(v);
+    } else {
+      switch (v.kind()) {
+        case json::Value::Kind::Null: return s.null();
+        case json::Value::Kind::Bool: return s.boolean(*v.as_bool());
+        case json::Value::Kind::U64: return s.u64(*v.as_u64());
+        case json::Value::Kind::I64: return s.i64(*v.as_i64());
+        case json::Value::Kind::F64: return s.f64(*v.as_f64());
+        case json::Value::Kind::String: return s.str(*v.as_string());
+        case json::Value::Kind::Array: {
+          const json::Array& a = *v.as_array();
+          if (!s.begin_seq(a.size())) return false;
+          for (const json::Value& item : a)
+            if (!write_value(s, item)) return false;
+          return s.end_seq();
+        }
+        case json::Value::Kind::Object: {
+          const json::Object& o = *v.as_object();
+          if (!s.begin_map(o.size())) return false;
+          for (const json::Member& m : o)
+            if (!s.key(m.key) || !write_value(s, m.value)) return false;
+          return s.end_map();
+        }
+      }
+      return false;
+    }
+  }
+};
+
+// Records -------------------------------------------------------------------------------------------
+
+// Bounds are kept as the text written.
+template <>
+struct RecordOf<yaml_schemas::FieldConstraints> {
+  using T = yaml_schemas::FieldConstraints;
+  static constexpr std::string_view name = "FieldConstraints";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field<&T::max>("max"),
+      field<&T::min>("min"),
+      field<&T::nullable>("nullable").defaulted(),
+  };
+};
+
+// Field and Attribute share one grammar; Field adds `name` and skips keys it does not know, where
+// Attribute refuses them.
+template <>
+struct RecordOf<yaml_schemas::Field> {
+  using T = yaml_schemas::Field;
+  static constexpr std::string_view name = "Field";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field<&T::constraints>("constraints"),
+      field<&T::data_type>("data-type"),
+      field<&T::description>("description"),
+      field<&T::metadata>("metadata"),
+      field<&T::name>("name"),
+      field<&T::relates_to>("relates-to").defaulted().skip_if_empty(),
+      field<&T::semantic_tags>("semantic-tags"),
+  };
+};
+
+template <>
+struct RecordOf<yaml_schemas::Attribute> {
+  using T = yaml_schemas::Attribute;
+  static constexpr std::string_view name = "Attribute";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field<&T::constraints>("constraints"),
+      field<&T::data_type>("data-type"),
+      field<&T::description>("description"),
+      field<&T::metadata>("metadata"),
+      field<&T::relates_to>("relates-to").defaulted().skip_if_empty(),
+      field<&T::semantic_tags>("semantic-tags"),
+  };
+};
+
+template <>
+struct RecordOf<yaml_schemas::Sampling> {
+  using T = yaml_schemas::Sampling;
+  static constexpr std::string_view name = "Sampling";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{field<&T::limit>("limit"), field<&T::method>("method")};
+};
+
+// Two optional flags; both absent is still a present record.
+template <>
+struct RecordOf<yaml_schemas::ModelMetadata> {
+  using T = yaml_schemas::ModelMetadata;
+  static constexpr std::string_view name = "ModelMetadata";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields =
+      std::tuple{field<&T::document_collection>("document_collection"), field<&T::deprecated>("deprecated")};
+};
+
+template <>
+struct RecordOf<yaml_schemas::Model> {
+  using T = yaml_schemas::Model;
+  static constexpr std::string_view name = "Model";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field<&T::attributes>("attributes"),
+      field<&T::description>("description"),
+      field<&T::name>("name"),
+      field<&T::sampling>("sampling"),
+      field<&T::metadata>("metadata"),
+      field<&T::relates_to>("relates-to").defaulted().skip_if_empty(),
+  };
+};
+
+// The models document: the content of models.yaml and of a manifest's `models` key.
+template <>
+struct RecordOf<yaml_schemas::Models> {
+  using T = yaml_schemas::Models;
+  static constexpr std::string_view name = "Models";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{field<&T::api_version>("api-version"), field<&T::models>("models")};
+};
+
+// An output model: url, then visibility, metadata and when where present.
+template <>
+struct RecordOf<yaml_schemas::DataModel> {
+  using T = yaml_schemas::DataModel;
+  static constexpr std::string_view name = "DataModel";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field<&T::url>("url"),
+      field<&T::visibility>("visibility"),
+      field<&T::metadata, OutputModelMetadataCodec>("metadata"),
+      field<&T::when>("when"),
+  };
+};
+
+// The data type's written form ----------------------------------------------------------------------
+
+template <class Sink>
+bool Schema<yaml_schemas::DataType>::write(Sink& s, const yaml_schemas::DataType& type) {
+  if (const yaml_schemas::PrimitiveType* p = type.primitive()) return s.str(yaml_schemas::name_of(*p));
+  const yaml_schemas::ComplexType& complex = *type.complex();
+  return s.begin_map(1) && s.key(yaml_schemas::key_of(complex)) && write_body(s, complex) && s.end_map();
+}
+
+template <class Sink>
+bool Schema<yaml_schemas::DataType>::write_body(Sink& s, const yaml_schemas::ComplexType& type) {
+  using CT = yaml_schemas::ComplexType;
+  using FieldSchema = Schema<yaml_schemas::Field>;
+  return std::visit(
+      [&](const auto& x) -> bool {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, CT::FixedBinary>) {
+          return s.begin_map(1) && s.key("length") && s.u64(x.length) && s.end_map();
+        } else if constexpr (std::is_same_v<T, CT::Timestamp>) {
+          return s.begin_map(2) && s.key("unit") && s.str(yaml_schemas::name_of(x.unit)) && s.key("timezone") &&
+                 (x.timezone ? s.str(*x.timezone) : s.null()) && s.end_map();
+        } else if constexpr (std::is_same_v<T, CT::Duration> || std::is_same_v<T, CT::Time32> ||
+                             std::is_same_v<T, CT::Time64>) {
+          return s.begin_map(1) && s.key("unit") && s.str(yaml_schemas::name_of(x.unit)) && s.end_map();
+        } else if constexpr (std::is_same_v<T, CT::Struct>) {
+          return s.begin_map(1) && s.key("fields") && Schema<std::vector<yaml_schemas::Field>>::write(s, x.fields) &&
+                 s.end_map();
+        } else if constexpr (std::is_same_v<T, CT::Decimal128>) {
+          return s.begin_map(2) && s.key("precision") && s.u64(x.precision) && s.key("scale") && s.u64(x.scale) &&
+                 s.end_map();
+        } else if constexpr (std::is_same_v<T, CT::Map>) {
+          return s.begin_map(2) && s.key("key-type") && FieldSchema::write(s, *x.key_type) && s.key("value-type") &&
+                 FieldSchema::write(s, *x.value_type) && s.end_map();
+        } else if constexpr (std::is_same_v<T, CT::Dictionary>) {
+          return s.begin_map(2) && s.key("key-type") && write(s, *x.key_type) && s.key("value-type") &&
+                 write(s, *x.value_type) && s.end_map();
+        } else if constexpr (std::is_same_v<T, CT::VectorEmbeddings>) {
+          return s.begin_map(1) && s.key("dimensions") && s.u64(x.dimensions) && s.end_map();
+        } else {  // the four list-like variants
+          return s.begin_map(1) && s.key("value-type") && FieldSchema::write(s, *x.value_type) && s.end_map();
+        }
+      },
+      type.value);
+}
+
+}  // namespace kvt::records
