@@ -62,8 +62,7 @@ namespace {
 thread_local int py_depth = 0;
 }  // namespace
 
-PyDepth::PyDepth() : exceeded_(++py_depth > kPyNestingLimit) {}
-PyDepth::~PyDepth() { --py_depth; }
+PyDepth::PyDepth() : Guard(py_depth, kPyNestingLimit) {}
 PyReadError PyDepth::error() { return PyReadError::message("recursion limit exceeded"); }
 
 // Abstract classes ------------------------------------------------------------------------------

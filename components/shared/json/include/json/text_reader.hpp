@@ -9,6 +9,7 @@
 //   - a data error (wrong type, missing field, ...) is made without a position and is placed at the
 //     reader's index when it leaves the list, object or scalar being read (`fix`);
 //   - lines count from 1, columns count the bytes read so far on the line.
+#include "nesting/limits.hpp"
 #include "result/try.hpp"
 #include <bit>
 #include <cstddef>
@@ -29,7 +30,7 @@ namespace kvt::json {
 
 // Arrays and objects that are typed or kept may nest 127 levels deep; the 128th level fails with
 // "recursion limit exceeded". Skipped values need no stack and have no limit.
-inline constexpr int kRecursionLimit = 128;
+inline constexpr int kRecursionLimit = nesting::kJsonText;
 
 // Whether strings must be checked for valid UTF-8. Text that comes from a Python str is valid
 // already and may skip the check.

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "nesting/limits.hpp"
 #include "box/box.hpp"
 #include "kvt_driver_wire_types/optional_box.hpp"
 
@@ -133,6 +134,6 @@ class DataType {
 // The deepest data-type nesting that constructors and readers build, so that the recursive copies,
 // comparisons and conversions of a type fit on the stack of any thread. As deep as JSON text may
 // nest at all, and far beyond any real schema.
-inline constexpr size_t kMaxDataTypeDepth = 128;
+inline constexpr size_t kMaxDataTypeDepth = nesting::kWireDataType;
 
 }  // namespace kvt::wire

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "python_binding/convert.hpp"
+#include "nesting/limits.hpp"
 #include "yaml/content.hpp"
 #include "yaml/error.hpp"
 
@@ -67,21 +68,14 @@ inline std::unexpected<PyReadError> fail(PyReadError e) { return std::unexpected
 
 // How deep Python values may nest while they are read; deeper values (a list or dict that holds
 // itself, for one) fail with "recursion limit exceeded" instead of exhausting the stack.
-inline constexpr int kPyNestingLimit = 128;
+inline constexpr int kPyNestingLimit = nesting::kPythonValue;
 
 // Counts one level of nesting for as long as it lives (per thread: Python code run by a reader may
 // let another thread read meanwhile).
-class PyDepth {
+class PyDepth : public nesting::Guard {
  public:
   PyDepth();
-  ~PyDepth();
-  PyDepth(const PyDepth&) = delete;
-  PyDepth& operator=(const PyDepth&) = delete;
-  [[nodiscard]] bool exceeded() const { return exceeded_; }
   static PyReadError error();
-
- private:
-  bool exceeded_;
 };
 
 // A dict (or subclass) or an instance of collections.abc.Mapping. A failing instance test is

@@ -8,6 +8,7 @@
 // tracked key path. Two budgets guard against hostile input: 128 nested mappings and sequences
 // ("recursion limit exceeded") and 100 alias jumps per event of the document ("repetition limit
 // exceeded").
+#include "nesting/limits.hpp"
 #include "result/try.hpp"
 #include <concepts>
 #include <optional>
@@ -23,7 +24,7 @@
 
 namespace kvt::yaml {
 
-inline constexpr int kNestingLimit = 128;
+inline constexpr int kNestingLimit = nesting::kYamlDocument;
 
 // State shared by every cursor of one read.
 struct ReadState {

@@ -8,7 +8,7 @@ namespace {
 
 // Deep enough for any configuration, shallow enough for any stack; matches the YAML reader's budget
 // so that what is built can be read back.
-constexpr int kMaxConfigDepth = 128;
+constexpr int kMaxConfigDepth = nesting::kOpaqueConfigValue;
 
 // "Unsupported type {__name__} for OpaqueConfig"; a failure to read the name is raised instead.
 py::PythonError unsupported(PyObject* obj) {

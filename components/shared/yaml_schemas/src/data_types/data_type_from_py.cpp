@@ -31,13 +31,9 @@ PyReadError wrong_type_message(const Found& found, std::string_view expected = k
 // that contains itself fails instead of exhausting the stack.
 thread_local int t_depth = 0;
 
-class DepthGuard {
+class DepthGuard : public nesting::Guard {
  public:
-  DepthGuard() { ++t_depth; }
-  ~DepthGuard() { --t_depth; }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-  [[nodiscard]] bool exceeded() const { return t_depth > kMaxDataTypeDepth; }
+  DepthGuard() : Guard(t_depth, kMaxDataTypeDepth) {}
 };
 
 // "integer `5`"; past 64 bits with the width the value needs: "integer `N` as u128".

@@ -13,7 +13,7 @@ namespace {
 
 // Deeper nesting than any real metadata; a container that holds itself ends here instead of
 // exhausting the stack.
-constexpr int kMaxJsonDepth = 256;
+constexpr int kMaxJsonDepth = nesting::kOutputMetadataValue;
 
 py::Result<json::Value> to_json_value(PyObject* obj, int depth);
 

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "nesting/limits.hpp"
 #include "box/box.hpp"
 
 namespace kvt::hash {
@@ -137,7 +138,7 @@ struct DataType {
 // How deeply data types may nest (a dictionary in a dictionary, a list whose element field is a
 // list, ...). Deeper values are refused wherever Python hands one in, so that copying, comparing,
 // hashing, writing and dropping a value never run out of stack.
-inline constexpr int kMaxDataTypeDepth = 256;
+inline constexpr int kMaxDataTypeDepth = nesting::kSchemaDataType;
 
 // The nesting depth of a value: 1 for a type that holds no other type.
 int nesting_depth(const DataType& type);
