@@ -27,8 +27,13 @@ void null_opted_out_approvals(json::Value& manifest) {
   json::Object* output_object = output->as_object();
   if (output_object == nullptr) return;
   json::Value* ports = output_object->find("ports");
-  if (ports == nullptr || ports->as_array() == nullptr) return;
-  for (json::Value& port : *ports->as_array()) null_if_opted_out(port);
+  if (ports == nullptr) return;
+  // The writer gives ports as a map from port name to port; a list of ports is handled alike.
+  if (json::Object* by_name = ports->as_object()) {
+    for (std::size_t i = 0; i < by_name->size(); ++i) null_if_opted_out(by_name->value_at(i));
+  } else if (json::Array* list = ports->as_array()) {
+    for (json::Value& port : *list) null_if_opted_out(port);
+  }
 }
 
 }  // namespace kvt::yaml_schemas
