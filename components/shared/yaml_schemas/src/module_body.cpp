@@ -7,6 +7,9 @@
 #include "yaml_schemas/models/py_data_model.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
+#include "yaml_schemas/contracts/py_custom_contract.hpp"
+#include "yaml_schemas/expectations/py_expectations.hpp"
+#include "yaml_schemas/outputs/py_output.hpp"
 #include "yaml_schemas/py_manifest_version.hpp"
 #include "yaml_schemas/models/py_model.hpp"
 #include "yaml_schemas/models/py_models_text.hpp"
@@ -30,7 +33,10 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<driver_scheme::DriverScheme>(module); !s) return s;
   if (auto s = py::register_class<AccessControlConfig>(module); !s) return s;
   if (auto s = py::register_class<AccessInstructions>(module); !s) return s;
-  // ...
+  // AggregateExpectations, AggregateInput, AggregateModelVerification
+  if (auto s = py::register_class<AggregateExpectations>(module); !s) return s;
+  // AggregateInput
+  if (auto s = py::register_class<AggregateModelVerification>(module); !s) return s;
   if (auto s = py::register_class<ApprovalConfig>(module); !s) return s;
   if (auto s = py::register_constant(module, "APPROVAL_OPT_OUT_SERVICE_CODE", py::make_str(kApprovalOptOutServiceCode));
       !s)
@@ -38,14 +44,16 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<Attribute>(module); !s) return s;
   if (auto s = py::register_class<AttributePath>(module); !s) return s;
   if (auto s = py::register_class<ComplexType>(module); !s) return s;
-  // CustomContract, CustomContractCompute, CustomPythonContract
+  if (auto s = py::register_class<CustomContract>(module); !s) return s;
+  if (auto s = py::register_class<CustomContractCompute>(module); !s) return s;
+  if (auto s = py::register_class<CustomPythonContract>(module); !s) return s;
   if (auto s = py::register_class<DataModel>(module); !s) return s;
   if (auto s = py::register_class<DataModelReference>(module); !s) return s;
   if (auto s = py::register_class<DataModelVisibility>(module); !s) return s;
   if (auto s = py::register_class<DataProductMetadata>(module); !s) return s;
   if (auto s = py::register_class<DataProductAttributeReference>(module); !s) return s;
   if (auto s = py::register_class<DataProductModelReference>(module); !s) return s;
-  // DataQualityContract
+  if (auto s = py::register_class<DataQualityContract>(module); !s) return s;
   if (auto s = py::register_class<AttributeRelationshipType>(module); !s) return s;
   if (auto s = py::register_class<GlossaryTermReference>(module); !s) return s;
   // DataTrigger, DataTriggerMetadata, DataTriggerTypes
@@ -57,7 +65,8 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<Field>(module); !s) return s;
   if (auto s = py::register_class<FieldConstraints>(module); !s) return s;
   if (auto s = py::register_class<FieldMetaData>(module); !s) return s;
-  // GlobalTrigger, Input, Manifest, ManifestInputs, ManifestOutput
+  // GlobalTrigger, Input, Manifest, ManifestInputs
+  if (auto s = py::register_class<ManifestOutput>(module); !s) return s;
   if (auto s = py::register_class<ManifestVersion>(module); !s) return s;
   if (auto s = py::register_class<MetadataLink>(module); !s) return s;
   if (auto s = py::register_class<MetadataLinkCategory>(module); !s) return s;
@@ -70,13 +79,14 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<Models>(module); !s) return s;
   // FailureMode, NamedExecutor
   if (auto s = py::register_class<OpaqueConfig>(module); !s) return s;
-  // OrchestrationConfig, Output
+  // OrchestrationConfig
+  if (auto s = py::register_class<Output>(module); !s) return s;
   if (auto s = py::register_class<Policy>(module); !s) return s;
   if (auto s = py::register_class<PolicyPrincipal>(module); !s) return s;
   if (auto s = py::register_class<PolicyResource>(module); !s) return s;
   if (auto s = py::register_class<PolicyResourceTypes>(module); !s) return s;
   if (auto s = py::register_class<PrimitiveType>(module); !s) return s;
-  // Promises
+  if (auto s = py::register_class<Promises>(module); !s) return s;
   if (auto s = py::register_class<ReferenceAttributeRelationship>(module); !s) return s;
   if (auto s = py::register_class<ReferenceModelRelationship>(module); !s) return s;
   if (auto s = py::register_class<Relationship>(module); !s) return s;
@@ -89,8 +99,10 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<SemanticTagKey>(module); !s) return s;
   // ScheduledTriggerMetadata, SensorConfiguration
   if (auto s = py::register_class<ServiceReference>(module); !s) return s;
-  // SimpleSensorConfiguration, SimpleSensorConfigurationWhen, SourceAlignedInput, SourceExpectations,
-  // SourceModelVerification, UniqueTrigger, UserFunction, UserFunctionCompute
+  // SimpleSensorConfiguration, SimpleSensorConfigurationWhen, SourceAlignedInput
+  if (auto s = py::register_class<SourceExpectations>(module); !s) return s;
+  if (auto s = py::register_class<SourceModelVerification>(module); !s) return s;
+  // UniqueTrigger, UserFunction, UserFunctionCompute
 
   // Private helpers, not listed in __all__.
   if (auto s = py::add_private_function(module, read_models_yaml_def()); !s) return s;

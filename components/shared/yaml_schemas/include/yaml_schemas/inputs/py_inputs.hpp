@@ -1,0 +1,39 @@
+#pragma once
+// Python classes ManifestInputs, AggregateInput, SourceAlignedInput and the union class Input with
+// its variant classes, all read-only; and the conversions the Manifest class uses for its `inputs`
+// argument and property.
+#include <optional>
+
+#include "python_binding/union.hpp"
+#include "yaml_schemas/inputs/inputs.hpp"
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::AggregateInput> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::SourceAlignedInput> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::ManifestInputs> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::Input> {
+  static ClassDef& def();
+  static ClassDef& variant_def(const yaml_schemas::Input& value);
+};
+
+namespace kvt::yaml_schemas {
+
+// None gives no inputs; a ManifestInputs object a copy of its record; anything else the TypeError
+// "argument 'inputs': 'T' object cannot be converted to 'ManifestInputs'".
+py::Result<std::optional<ManifestInputs>> extract_optional_manifest_inputs(PyObject* obj);
+// A new ManifestInputs object holding `inputs`.
+py::Result<py::Ref> manifest_inputs_into_py(ManifestInputs inputs);
+
+}  // namespace kvt::yaml_schemas

@@ -1,0 +1,32 @@
+#pragma once
+// Python classes Promises, Output (read/write properties) and ManifestOutput (read-only
+// properties), and the conversions the Manifest class uses for its `output` argument and property.
+#include <optional>
+
+#include "python_binding/class.hpp"
+#include "yaml_schemas/outputs/output.hpp"
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::Promises> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::Output> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::yaml_schemas::ManifestOutput> {
+  static ClassDef& def();
+};
+
+namespace kvt::yaml_schemas {
+
+// None gives no output; a ManifestOutput object a copy of its record; anything else the TypeError
+// "argument 'output': 'T' object cannot be converted to 'ManifestOutput'".
+py::Result<std::optional<ManifestOutput>> extract_optional_manifest_output(PyObject* obj);
+// A new ManifestOutput object holding `output`.
+py::Result<py::Ref> manifest_output_into_py(ManifestOutput output);
+
+}  // namespace kvt::yaml_schemas

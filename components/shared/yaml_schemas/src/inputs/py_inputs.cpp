@@ -1,0 +1,204 @@
+#include "yaml_schemas/inputs/py_inputs.hpp"
+
+#include "records/io.hpp"
+#include "records/python_class.hpp"
+#include "yaml_schemas/common/opaque_config.hpp"
+#include "yaml_schemas/expectations/py_expectations.hpp"
+#include "yaml_schemas/governance/py_converters.hpp"
+#include "yaml_schemas/relationships/py_newtype_variant.hpp"
+#include "yaml_schemas/triggers/py_triggers.hpp"
+
+namespace kvt::yaml_schemas {
+
+namespace {
+
+const ConfigValue* config_entry(const SourceAlignedInput& input, std::string_view key) {
+  return input.config.map.find(key);
+}
+
+// The configuration's "schema" entry: absent gives None, a text the text.
+py::Result<py::Ref> schema_of(const SourceAlignedInput& input) {
+  const ConfigValue* v = config_entry(input, "schema");
+  if (v == nullptr) return py::Ref::borrow(Py_None);
+  const auto* text = std::get_if<std::string>(&v->value);
+  if (text == nullptr) return py::fail(py::exception_from_message("schema must be a string"));
+  return py::make_str(*text);
+}
+
+// The configuration's "target-tables" entry as (model, target) pairs, in list order; the first bad
+// element ends the read.
+py::Result<py::Ref> target_tables_of(const SourceAlignedInput& input) {
+  py::Ref out = py::Ref::steal(PyList_New(0));
+  if (!out) return py::fail_fetched();
+  const ConfigValue* v = config_entry(input, "target-tables");
+  if (v == nullptr) return out;
+  const auto* list = std::get_if<ConfigList>(&v->value);
+  if (list == nullptr) return py::fail(py::exception_from_message("target-tables must be an array"));
+  for (const ConfigValue& element : *list) {
+    const auto* entry = std::get_if<ConfigMap>(&element.value);
+    auto text_at = [&](std::string_view key) -> const std::string* {
+      if (entry == nullptr) return nullptr;
+      const ConfigValue* found = entry->find(key);
+      return found == nullptr ? nullptr : std::get_if<std::string>(&found->value);
+    };
+    const std::string* model = text_at("model");
+    if (model == nullptr) return py::fail(py::exception_from_message("model must be a string"));
+    const std::string* target = text_at("target");
+    if (target == nullptr) return py::fail(py::exception_from_message("target must be a string"));
+    auto m = py::make_str(*model);
+    if (!m) return py::fail(std::move(m.error()));
+    auto t = py::make_str(*target);
+    if (!t) return py::fail(std::move(t.error()));
+    py::Ref pair = py::Ref::steal(PyTuple_Pack(2, m->get(), t->get()));
+    if (!pair || PyList_Append(out.get(), pair.get()) < 0) return py::fail_fetched();
+  }
+  return out;
+}
+
+// The configuration's "attributes" map as a new dict; absent or not a map gives an empty dict.
+py::Result<py::Ref> passthrough_attributes_of(const SourceAlignedInput& input) {
+  py::Ref out = py::Ref::steal(PyDict_New());
+  if (!out) return py::fail_fetched();
+  const ConfigValue* v = config_entry(input, "attributes");
+  const auto* map = v == nullptr ? nullptr : std::get_if<ConfigMap>(&v->value);
+  if (map == nullptr) return out;
+  for (const auto& [key, value] : *map) {
+    auto k = py::make_str(key);
+    if (!k) return py::fail(std::move(k.error()));
+    auto item = records::to_py(value);
+    if (!item) return py::fail(std::move(item.error()));
+    if (PyDict_SetItem(out.get(), k->get(), item->get()) < 0) return py::fail_fetched();
+  }
+  return out;
+}
+
+}  // namespace
+
+}  // namespace kvt::yaml_schemas
+
+namespace kvt::records {
+
+using yaml_schemas::AggregateInput;
+using yaml_schemas::ManifestInputs;
+using yaml_schemas::OpaqueConfigObject;
+using yaml_schemas::SourceAlignedInput;
+
+template <>
+struct PyClassOf<AggregateInput> {
+  using T = AggregateInput;
+  static constexpr std::string_view name = "AggregateInput";
+  static constexpr auto params = std::tuple{
+      param<&T::data_product>("data_product"),
+      param<&T::output>("output"),
+      param<&T::expects>("expects").default_none(),
+      param<&T::version>("version").default_none(),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&T::data_product>("data_product").read_only(),
+      property<&T::output>("output").read_only(),
+      property<&T::expects>("expects").read_only(),
+      property<&T::version>("version").read_only().documented(
+          "Pin a specific deployed version of the upstream data product (QAZ-506).\n"
+          "`None` resolves the currently-deployed (latest) instance \xe2\x80\x94 the historical\n"
+          "behavior. When set, the consumer routes to the coexisting versioned instance\n"
+          "`{upstream}-v{version}`."),
+  };
+};
+
+template <>
+struct PyClassOf<SourceAlignedInput> {
+  using T = SourceAlignedInput;
+  static constexpr std::string_view name = "SourceAlignedInput";
+  static constexpr auto params = std::tuple{
+      param<&T::config, OpaqueConfigObject>("config").none_is_default(),
+      param<&T::expects>("expects"),
+      param<&T::service>("service"),
+      param<&T::triggers>("triggers"),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&T::config, OpaqueConfigObject>("config").read_only().documented(
+          "Optional configuration for the input service"),
+      property<&T::expects>("expects").read_only(),
+      property<&T::service>("service").read_only(),
+      property<&T::triggers>("triggers").read_only(),
+  };
+  // The properties computed from the configuration map.
+  static void finish(py::ClassDef& d) {
+    d.properties.push_back(
+        PyGetSetDef{"schema", &py::getter<T, &yaml_schemas::schema_of>, nullptr, nullptr, nullptr});
+    d.properties.push_back(
+        PyGetSetDef{"target_tables", &py::getter<T, &yaml_schemas::target_tables_of>, nullptr, nullptr, nullptr});
+    d.properties.push_back(PyGetSetDef{
+        "passthrough_attributes", &py::getter<T, &yaml_schemas::passthrough_attributes_of>, nullptr,
+        "Returns the `config.attributes` sub-map set via `.config(attributes={...})`.\n"
+        "Empty dict when no passthrough attributes were specified.",
+        nullptr});
+  }
+};
+
+template <>
+struct PyClassOf<ManifestInputs> {
+  using T = ManifestInputs;
+  static constexpr std::string_view name = "ManifestInputs";
+  static constexpr auto params = std::tuple{
+      param<&T::expectations>("expectations"),
+      param<&T::sources>("sources"),
+      param<&T::triggers>("triggers"),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&T::expectations>("expectations").read_only(),
+      property<&T::sources>("sources").read_only().documented(
+          "References to other Data Products or infra services needed as inputs for this Data Product"),
+      property<&T::triggers>("triggers").read_only(),
+  };
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+using yaml_schemas::AggregateInput;
+using yaml_schemas::Input;
+using yaml_schemas::ManifestInputs;
+using yaml_schemas::SourceAlignedInput;
+
+ClassDef& Binding<AggregateInput>::def() { return records::PyClass<AggregateInput>::def(); }
+ClassDef& Binding<SourceAlignedInput>::def() { return records::PyClass<SourceAlignedInput>::def(); }
+ClassDef& Binding<ManifestInputs>::def() { return records::PyClass<ManifestInputs>::def(); }
+
+namespace {
+
+ClassDef& aggregate_variant() {
+  static ClassDef& d = *new ClassDef(newtype_variant_def<Input, 0, &aggregate_variant>("Input_AggregateInput"));
+  return d;
+}
+ClassDef& source_aligned_variant() {
+  static ClassDef& d =
+      *new ClassDef(newtype_variant_def<Input, 1, &source_aligned_variant>("Input_SourceAlignedInput"));
+  return d;
+}
+
+}  // namespace
+
+ClassDef& Binding<Input>::def() {
+  static ClassDef& d = *new ClassDef(union_base_def<Input>(
+      "Input", {{"AggregateInput", &aggregate_variant}, {"SourceAlignedInput", &source_aligned_variant}}));
+  return d;
+}
+ClassDef& Binding<Input>::variant_def(const Input& value) {
+  return value.index() == 0 ? aggregate_variant() : source_aligned_variant();
+}
+
+}  // namespace kvt::py
+
+namespace kvt::yaml_schemas {
+
+py::Result<std::optional<ManifestInputs>> extract_optional_manifest_inputs(PyObject* obj) {
+  auto v = py::Convert<std::optional<ManifestInputs>>::extract(obj);
+  if (!v) return py::fail(py::argument_error("inputs", std::move(v.error())));
+  return v;
+}
+
+py::Result<py::Ref> manifest_inputs_into_py(ManifestInputs inputs) { return py::wrap<ManifestInputs>(std::move(inputs)); }
+
+}  // namespace kvt::yaml_schemas

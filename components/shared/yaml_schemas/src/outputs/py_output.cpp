@@ -1,0 +1,91 @@
+#include "yaml_schemas/outputs/py_output.hpp"
+
+#include "records/python_class.hpp"
+#include "yaml_schemas/contracts/py_custom_contract.hpp"
+#include "yaml_schemas/governance/py_approval.hpp"
+#include "yaml_schemas/governance/py_converters.hpp"
+#include "yaml_schemas/py_data_model.hpp"
+#include "yaml_schemas/py_model.hpp"
+
+namespace kvt::records {
+
+using yaml_schemas::ManifestOutput;
+using yaml_schemas::OpaqueConfigObject;
+using yaml_schemas::Output;
+using yaml_schemas::Promises;
+
+// A constructor only: promises come back to Python through the written manifest.
+template <>
+struct PyClassOf<Promises> {
+  using T = Promises;
+  static constexpr std::string_view name = "Promises";
+  static constexpr auto params = std::tuple{param<&T::model>("model"), param<&T::validation>("validation")};
+};
+
+// None as `config` gives the empty configuration; the setter takes only an OpaqueConfig.
+template <>
+struct PyClassOf<Output> {
+  using T = Output;
+  static constexpr std::string_view name = "Output";
+  static constexpr auto params = std::tuple{
+      param<&T::config, OpaqueConfigObject>("config").none_is_default(),
+      param<&T::models>("models"),
+      param<&T::promises>("promises"),
+      param<&T::service>("service"),
+      param<&T::approval>("approval"),
+      param<&T::access_control>("access_control"),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&T::config, OpaqueConfigObject>("config").documented("Optional configuration for the output service"),
+      property<&T::models>("models"),
+      property<&T::promises>("promises"),
+      property<&T::service>("service"),
+      property<&T::approval>("approval").documented("Port-level approval override"),
+      property<&T::access_control>("access_control").documented("Port-level access control override (Phase 2)"),
+  };
+};
+
+template <>
+struct PyClassOf<ManifestOutput> {
+  using T = ManifestOutput;
+  static constexpr std::string_view name = "ManifestOutput";
+  static constexpr std::string_view doc = "Output created by this data product";
+  static constexpr auto params = std::tuple{
+      param<&T::models>("models"),
+      param<&T::ports>("ports"),
+      param<&T::promises>("promises"),
+      param<&T::approval>("approval"),
+      param<&T::access_control>("access_control"),
+  };
+  static constexpr auto properties = std::tuple{
+      property<&T::models>("models").read_only(),
+      property<&T::ports>("ports").read_only(),
+      property<&T::promises>("promises").read_only(),
+      property<&T::approval>("approval").read_only().documented("Default approval config for all ports"),
+      property<&T::access_control>("access_control").read_only().documented("Default access control config (Phase 2)"),
+  };
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<yaml_schemas::Promises>::def() { return records::PyClass<yaml_schemas::Promises>::def(); }
+ClassDef& Binding<yaml_schemas::Output>::def() { return records::PyClass<yaml_schemas::Output>::def(); }
+ClassDef& Binding<yaml_schemas::ManifestOutput>::def() { return records::PyClass<yaml_schemas::ManifestOutput>::def(); }
+
+}  // namespace kvt::py
+
+namespace kvt::yaml_schemas {
+
+py::Result<std::optional<ManifestOutput>> extract_optional_manifest_output(PyObject* obj) {
+  auto v = py::Convert<std::optional<ManifestOutput>>::extract(obj);
+  if (!v) return py::fail(py::argument_error("output", std::move(v.error())));
+  return v;
+}
+
+py::Result<py::Ref> manifest_output_into_py(ManifestOutput output) {
+  return py::wrap<ManifestOutput>(std::move(output));
+}
+
+}  // namespace kvt::yaml_schemas
