@@ -77,7 +77,9 @@ TEST(CustomContract, FailurePlacedAtTheItem) {
   ASSERT_FALSE(v);
   EXPECT_EQ(v.error().message_text(), kNoContract);
   EXPECT_EQ(yaml::format_key_path(v.error().key_path()), "validation[1]");
-  EXPECT_NE(v.error().text().find("line 3"), std::string::npos) << v.error().text();
+  auto plain = records::read_yaml<Promises>("validation:\n  - {}\n  - {name: 5}\n", yaml::ReadOptions::manifest());
+  ASSERT_FALSE(plain);
+  EXPECT_EQ(plain.error().text(), "validation[1]: " + std::string(kNoContract) + " at line 3 column 5");
 }
 
 TEST(CustomContract, ListKeepsItsOrder) {

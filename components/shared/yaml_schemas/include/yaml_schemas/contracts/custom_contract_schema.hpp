@@ -99,4 +99,21 @@ struct UnionOf<yaml_schemas::CustomContract> {
       std::tuple{variant<0>("CustomPythonContract"), variant<1>("DataQualityContract")};
 };
 
+// An untagged union read from the manifest: its one failure is placed at the node that fits no
+// variant (position and key path of the item), not at the collection holding it.
+template <class T>
+struct UntaggedAtNodeCodec : UnionCodec<T> {
+  static yaml::Result<T> read(yaml::Cursor& c) {
+    auto ev = c.peek();
+    if (!ev) return yaml::fail(std::move(ev.error()));
+    yaml::Mark mark = (*ev)->mark;
+    auto r = UnionCodec<T>::read(c);
+    if (!r) c.place(r.error(), mark);
+    return r;
+  }
+};
+
+template <>
+struct Schema<yaml_schemas::CustomContract> : UntaggedAtNodeCodec<yaml_schemas::CustomContract> {};
+
 }  // namespace kvt::records

@@ -43,6 +43,9 @@ struct UnionOf<yaml_schemas::Input> {
 };
 
 template <>
+struct Schema<yaml_schemas::Input> : UntaggedAtNodeCodec<yaml_schemas::Input> {};
+
+template <>
 struct RecordOf<yaml_schemas::ManifestInputs> {
   using T = yaml_schemas::ManifestInputs;
   static constexpr std::string_view name = "ManifestInputs";

@@ -16,6 +16,7 @@ struct DataModel {
   std::optional<DataModelVisibility> visibility;
   std::optional<json::Object> metadata;  // members in the order read, each key once
   std::optional<std::string> when;       // carried as written; nothing here evaluates it
+  friend bool operator==(const DataModel&, const DataModel&) = default;
 };
 
 // One data-model node (manifest settings).
