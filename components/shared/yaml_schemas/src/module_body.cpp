@@ -33,7 +33,6 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<driver_scheme::DriverScheme>(module); !s) return s;
   if (auto s = py::register_class<AccessControlConfig>(module); !s) return s;
   if (auto s = py::register_class<AccessInstructions>(module); !s) return s;
-  // AggregateExpectations, AggregateInput, AggregateModelVerification
   if (auto s = py::register_class<AggregateExpectations>(module); !s) return s;
   // AggregateInput
   if (auto s = py::register_class<AggregateModelVerification>(module); !s) return s;
