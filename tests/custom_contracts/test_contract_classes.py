@@ -82,15 +82,15 @@ def test_compute_service(ys):
         got[1]
     with pytest.raises(TypeError, match="^argument 'config'"):
         ys.CustomContractCompute.Variant1(None, "spark")
-    v1 = ys.CustomContractCompute.Variant1(ys.OpaqueConfig({}), "spark")
+    v1 = ys.CustomContractCompute.Variant1(ys.OpaqueConfig([]), "spark")
     match v1:
         case ys.CustomContractCompute.Variant1(config, driver):
             assert driver == "spark" and isinstance(config, ys.OpaqueConfig)
     assert v1.driver == "spark"
-    v2 = ys.CustomContractCompute.Variant2(ys.OpaqueConfig({"a": 1}), ys.ServiceReference("svc"))
+    v2 = ys.CustomContractCompute.Variant2(ys.OpaqueConfig([("a", 1)]), ys.ServiceReference("svc"))
     assert v2.service.name == "svc"
     with pytest.raises(TypeError, match="^argument 'service': 'str' object cannot be converted to 'ServiceReference'$"):
-        ys.CustomContractCompute.Variant2(ys.OpaqueConfig({}), "svc")
+        ys.CustomContractCompute.Variant2(ys.OpaqueConfig([]), "svc")
     with pytest.raises(AttributeError):
         v1.driver = "x"
 

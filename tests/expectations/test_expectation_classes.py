@@ -14,7 +14,7 @@ def test_class_surface(ys):
         (ys.SourceModelVerification, "(model, source)"),
     ]:
         assert cls.__text_signature__ == sig
-        assert cls.__doc__ == f"{cls.__name__}{sig}\n--\n\n"
+        assert cls.__doc__ == ""  # the class doc is the text signature alone
     assert ys.SourceModelVerification.clone_with_new_source.__text_signature__ == "($self, source)"
     assert ys.SourceModelVerification.source.__doc__ == (
         "The location of the resource used to verify the model. It may be a table name, file path, URL or "
