@@ -1,0 +1,123 @@
+#include "url/url.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kvt::url {
+namespace {
+
+struct Good {
+  const char* input;
+  const char* href;
+};
+
+TEST(Url, NormalisesAbsoluteUrls) {
+  const Good cases[] = {
+      {"HTTP://API.Example.COM/graphql", "http://api.example.com/graphql"},
+      {"http://example.com", "http://example.com/"},
+      {"https://example.com:443/x", "https://example.com/x"},
+      {"http://example.com:8080", "http://example.com:8080/"},
+      {"  http://a.b/c d?e f#g h \n", "http://a.b/c%20d?e%20f#g%20h"},
+      {"http://a/b/../c/./d", "http://a/c/d"},
+      {"http://a/%2e%2E/x", "http://a/x"},
+      {"http://0x7f.1/", "http://127.0.0.1/"},
+      {"http://0177.0.0.1/", "http://127.0.0.1/"},
+      {"http://2130706433/", "http://127.0.0.1/"},
+      {"http://[0:0:0:0:0:0:0:1]:81/", "http://[::1]:81/"},
+      {"http://[fd00::1]/", "http://[fd00::1]/"},
+      {"http://[::ffff:10.0.0.5]/", "http://[::ffff:a00:5]/"},
+      {"http://user:p%20w@h/", "http://user:p%20w@h/"},
+      {"http:\\\\h\\a\\b", "http://h/a/b"},
+      {"http:example.com/x", "http://example.com/x"},
+      {"http://bücher.example/", "http://xn--bcher-kva.example/"},
+      {"http://h/?q='x'", "http://h/?q=%27x%27"},
+      {"mailto:someone@example.com", "mailto:someone@example.com"},
+      {"custom://Host/Path", "custom://Host/Path"},
+      {"file:///tmp/x", "file:///tmp/x"},
+  };
+  for (const auto& c : cases) {
+    auto u = Url::parse(c.input);
+    ASSERT_TRUE(u.has_value()) << c.input << ": " << message(u.error());
+    EXPECT_EQ(u->href(), c.href) << c.input;
+  }
+}
+
+TEST(Url, RefusesWithTheUsersTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"://x", "relative URL without a base"},
+      {"example.com/graphql", "relative URL without a base"},
+      {"", "relative URL without a base"},
+      {"http://", "empty host"},
+      {"https://:80/", "empty host"},
+      {"http://h:65536/", "invalid port number"},
+      {"http://h:8o/", "invalid port number"},
+      {"http://1.2.3.256/", "invalid IPv4 address"},
+      {"http://1.2.3.4.5/", "invalid IPv4 address"},
+      {"http://[1::2::3]/", "invalid IPv6 address"},
+      {"http://[fd00::1/", "invalid IPv6 address"},
+      {"http://a<b/", "invalid domain character"},
+      {"http://a%25b/", "invalid domain character"},
+  };
+  for (const auto& [input, text] : cases) {
+    auto u = Url::parse(input);
+    ASSERT_FALSE(u.has_value()) << input << " gave " << u->href();
+    EXPECT_EQ(message(u.error()), text) << input;
+  }
+}
+
+TEST(Url, Parts) {
+  auto u = Url::parse("https://u:pw@Example.com:8443/a/b?x=1#f").value();
+  EXPECT_EQ(u.scheme(), "https");
+  EXPECT_EQ(u.username(), "u");
+  EXPECT_EQ(u.password(), "pw");
+  EXPECT_EQ(u.host(), "example.com");
+  EXPECT_EQ(u.port(), 8443);
+  EXPECT_EQ(u.path(), "/a/b");
+  EXPECT_EQ(u.query(), "x=1");
+  EXPECT_EQ(u.fragment(), "f");
+
+  auto v6 = Url::parse("http://[::1]/").value();
+  EXPECT_EQ(v6.host(), "[::1]");
+  EXPECT_EQ(v6.host_for_connect(), "::1");
+  EXPECT_EQ(v6.port_or_known_default(), 80);
+  EXPECT_EQ(Url::parse("ftp://h/").value().port_or_known_default(), 21);
+  EXPECT_EQ(Url::parse("foo://h/").value().port_or_known_default(), std::nullopt);
+}
+
+TEST(Url, ResolvesReferencesAgainstABase) {
+  auto base = Url::parse("http://a.test:8080/b/c/d?q#f").value();
+  const Good cases[] = {
+      {"g", "http://a.test:8080/b/c/g"},
+      {"./g/", "http://a.test:8080/b/c/g/"},
+      {"../g", "http://a.test:8080/b/g"},
+      {"/g", "http://a.test:8080/g"},
+      {"//other.test/x", "http://other.test/x"},
+      {"?y", "http://a.test:8080/b/c/d?y"},
+      {"#s", "http://a.test:8080/b/c/d?q#s"},
+      {"", "http://a.test:8080/b/c/d?q"},
+      {"https://elsewhere/", "https://elsewhere/"},
+  };
+  for (const auto& c : cases) {
+    auto u = Url::parse(c.input, &base);
+    ASSERT_TRUE(u.has_value()) << c.input;
+    EXPECT_EQ(u->href(), c.href) << c.input;
+  }
+  auto opaque = Url::parse("mailto:x").value();
+  EXPECT_EQ(Url::parse("y", &opaque).error(), ParseError::relative_url_with_cannot_be_a_base_base);
+}
+
+TEST(Url, Origins) {
+  auto a = Url::parse("http://h.test/x").value();
+  EXPECT_TRUE(a.same_origin(Url::parse("http://H.test:80/y").value()));
+  EXPECT_FALSE(a.same_origin(Url::parse("https://h.test/x").value()));
+  EXPECT_FALSE(a.same_origin(Url::parse("http://h.test:81/x").value()));
+  EXPECT_FALSE(a.same_origin(Url::parse("http://g.test/x").value()));
+}
+
+TEST(Url, FormEncoding) {
+  std::string out;
+  append_form_urlencoded(out, "a b&c=d/é*-._~");
+  EXPECT_EQ(out, "a+b%26c%3Dd%2F%C3%A9*-._%7E");
+}
+
+}  // namespace
+}  // namespace kvt::url
