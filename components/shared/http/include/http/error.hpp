@@ -1,0 +1,67 @@
+#pragma once
+// The HTTP client's errors and their texts, in one place:
+//   "builder error", "error sending request", "error following redirect",
+//   "request or response body error", "error decoding response body", "error upgrading connection",
+//   "HTTP status client error (404 Not Found)", "HTTP status server error (599 Weird)",
+// each followed by " for url (URL)" when the error concerns a known URL. The cause (what libcurl or
+// a reader said) is kept apart: it shows only in the diagnostic form, never in the text.
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace kvt::http {
+
+enum class ErrorKind : std::uint8_t {
+  builder,
+  request,
+  redirect,
+  status,
+  body,
+  decode,
+  upgrade,
+  // The wait was ended by a pending signal; the Python exception (KeyboardInterrupt) is already set.
+  interrupted,
+};
+
+class Error {
+ public:
+  Error(ErrorKind kind, std::string url, std::string cause = {})
+      : kind_(kind), url_(std::move(url)), cause_(std::move(cause)) {}
+
+  // An error status; `server_reason` is the phrase the server sent (used when it is not the
+  // standard one).
+  [[nodiscard]] static Error status(std::uint16_t status, std::string_view server_reason,
+                                    std::string url);
+  [[nodiscard]] static Error decode(std::string cause) { return Error(ErrorKind::decode, {}, std::move(cause)); }
+  [[nodiscard]] static Error interrupted() { return Error(ErrorKind::interrupted, {}); }
+
+  [[nodiscard]] ErrorKind kind() const { return kind_; }
+  [[nodiscard]] const std::string& url() const { return url_; }
+  [[nodiscard]] std::uint16_t status_code() const { return status_; }
+  [[nodiscard]] const std::string& cause() const { return cause_; }
+  [[nodiscard]] bool is_timeout() const { return timeout_; }
+  [[nodiscard]] bool is_interrupted() const { return kind_ == ErrorKind::interrupted; }
+  Error& mark_timeout() {
+    timeout_ = true;
+    return *this;
+  }
+
+  // The text users read.
+  [[nodiscard]] std::string display() const;
+  // The diagnostic rendering: kind, URL and cause in record notation.
+  [[nodiscard]] std::string debug() const;
+
+ private:
+  ErrorKind kind_;
+  std::string url_;
+  std::string cause_;
+  std::string reason_;  // the status's phrase as shown: standard, the server's own, or empty
+  std::uint16_t status_ = 0;
+  bool timeout_ = false;
+};
+
+template <class T>
+using Result = std::expected<T, Error>;
+
+}  // namespace kvt::http

@@ -1,0 +1,257 @@
+#include "http/runtime.hpp"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <memory>
+
+#include "client_state.hpp"
+
+namespace kvt::http {
+
+namespace {
+
+constexpr int kSignalCheckMs = 100;
+constexpr int kMaxRedirects = 10;
+
+CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
+
+// Headers whose values identify the caller; never sent to another origin after a redirect.
+bool credential_header(std::string_view name) {
+  return same_name(name, "authorization") || same_name(name, "x-korvanta-token") ||
+         same_name(name, "cookie") || same_name(name, "proxy-authorization") ||
+         same_name(name, "www-authenticate");
+}
+
+}  // namespace
+
+struct Runtime::Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  curl_slist* connect_to = nullptr;
+  Response response;
+  bool in_headers = false;  // a status line was read for the current answer
+  bool done = false;
+  CURLcode result = CURLE_OK;
+  std::array<char, CURL_ERROR_SIZE> errbuf{};
+
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    if (easy != nullptr) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    curl_slist_free_all(connect_to);
+  }
+
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      // A new answer (after 1xx, or a proxy's CONNECT answer) replaces what came before.
+      t->response.headers = HeaderMap();
+      t->response.reason.clear();
+      std::size_t sp = line.find(' ');
+      if (sp != std::string_view::npos) {
+        std::string_view rest = line.substr(sp + 1);
+        std::size_t sp2 = rest.find(' ');
+        if (sp2 != std::string_view::npos) t->response.reason.assign(rest.substr(sp2 + 1));
+      }
+      t->in_headers = true;
+    } else if (!line.empty()) {
+      std::size_t colon = line.find(':');
+      if (colon != std::string_view::npos) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        t->response.headers.append(line.substr(0, colon), std::string(value));
+      }
+    }
+    return n;
+  }
+
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    t->response.body.append(data, size * count);
+    return size * count;
+  }
+};
+
+Runtime::Runtime() {
+  ensure_curl_initialised();
+  multi_ = curl_multi_init();
+}
+
+Runtime::~Runtime() {
+  if (multi_ != nullptr) curl_multi_cleanup(as_multi(multi_));
+}
+
+bool Runtime::interrupted() { return interrupt_ && interrupt_(); }
+
+Result<void> Runtime::sleep(std::chrono::milliseconds duration) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + duration;
+  while (true) {
+    if (interrupted()) return std::unexpected(Error::interrupted());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return {};
+    int wait = static_cast<int>(left < kSignalCheckMs ? left : kSignalCheckMs);
+    curl_multi_poll(as_multi(multi_), nullptr, 0, wait, nullptr);
+  }
+}
+
+Result<Response> Runtime::send(const Client& client, Request request) {
+  if (multi_ == nullptr) return std::unexpected(Error(ErrorKind::request, request.url.href(), "cannot start a transfer"));
+  for (int redirects = 0;; ++redirects) {
+    auto answer = send_once(client, request);
+    if (!answer || client.config().redirect == RedirectPolicy::none) return answer;
+    std::uint16_t s = answer->status;
+    bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
+    auto location = answer->headers.get("location");
+    if (!redirect || !location) return answer;
+    if (redirects == kMaxRedirects) {
+      return std::unexpected(Error(ErrorKind::redirect, request.url.href(), "too many redirects"));
+    }
+    auto next = url::Url::parse(*location, &request.url);
+    if (!next || (next->scheme() != "http" && next->scheme() != "https")) {
+      return std::unexpected(Error(ErrorKind::redirect, request.url.href(),
+                                   next ? "URL scheme is not allowed" : std::string(url::message(next.error()))));
+    }
+    if (!next->same_origin(request.url)) {
+      // Credentials are for the origin they were given for.
+      HeaderMap kept;
+      for (const Header& h : request.headers) {
+        if (!h.sensitive && !credential_header(h.name)) kept.append(h.name, h.value);
+      }
+      request.headers = std::move(kept);
+    }
+    if ((s == 303 && request.method != "HEAD") || ((s == 301 || s == 302) && request.method == "POST")) {
+      request.method = "GET";
+      request.body.clear();
+      request.headers.remove("content-type");
+      request.headers.remove("content-length");
+    }
+    request.url = std::move(*next);
+  }
+}
+
+Result<Response> Runtime::send_once(const Client& client, const Request& request) {
+  const ClientConfig& config = client.config();
+  const std::string& href = request.url.href();
+  auto t = std::make_unique<Transfer>();
+  t->easy = curl_easy_init();
+  if (t->easy == nullptr) return std::unexpected(Error(ErrorKind::request, href, "cannot start a transfer"));
+  CURL* e = t->easy;
+
+  curl_easy_setopt(e, CURLOPT_URL, href.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SHARE, client.state()->share);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf.data());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are followed here, by our rules
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config.connect_timeout.count()));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, config.low_speed_limit);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(config.low_speed_time.count()));
+
+  // Proxies come only from the client's settings: "" keeps libcurl from reading the environment.
+  const std::optional<Proxy>& proxy = request.url.scheme() == "https" ? config.https_proxy : config.http_proxy;
+  curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->url.c_str() : "");
+  if (proxy && proxy->no_proxy) curl_easy_setopt(e, CURLOPT_NOPROXY, proxy->no_proxy->c_str());
+
+  // Per-host address overrides: the URL and the Host header keep the name.
+  if (!config.resolve_overrides.empty()) {
+    std::string host(request.url.host_for_connect());
+    for (char& c : host) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    for (const ResolveOverride& o : config.resolve_overrides) {
+      if (o.host != host) continue;
+      std::uint16_t url_port = request.url.port_or_known_default().value_or(0);
+      std::uint16_t target = request.url.port() ? *request.url.port() : (o.address.port != 0 ? o.address.port : url_port);
+      std::string entry = std::string(request.url.host()) + ":" + std::to_string(url_port) + ":" +
+                          (o.address.ipv6 ? "[" + o.address.ip + "]" : o.address.ip) + ":" + std::to_string(target);
+      t->connect_to = curl_slist_append(t->connect_to, entry.c_str());
+      curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connect_to);
+      break;
+    }
+  }
+
+  if (request.method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    if (request.method == "POST") {
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+    } else {
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+  }
+
+  bool has_content_type = false;
+  for (const Header& h : request.headers) {
+    if (same_name(h.name, "content-type")) has_content_type = true;
+    // "Name;" is libcurl's way to send a header with an empty value.
+    std::string line = h.name + (h.value.empty() ? ";" : ": " + h.value);
+    t->headers = curl_slist_append(t->headers, line.c_str());
+  }
+  // No libcurl defaults beyond what the request says.
+  if (!has_content_type) t->headers = curl_slist_append(t->headers, "Content-Type:");
+  t->headers = curl_slist_append(t->headers, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+  CURLM* m = as_multi(multi_);
+  if (curl_multi_add_handle(m, e) != CURLM_OK) {
+    return std::unexpected(Error(ErrorKind::request, href, "cannot start a transfer"));
+  }
+  bool stopped = false;
+  while (!t->done) {
+    int running = 0;
+    curl_multi_perform(m, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
+        t->done = true;
+        t->result = msg->data.result;
+      }
+    }
+    if (t->done) break;
+    if (interrupted()) {
+      stopped = true;
+      break;
+    }
+    curl_multi_poll(m, nullptr, 0, kSignalCheckMs, nullptr);
+  }
+  curl_multi_remove_handle(m, e);
+  if (stopped) return std::unexpected(Error::interrupted());
+
+  if (t->result != CURLE_OK) {
+    std::string cause = curl_easy_strerror(t->result);
+    if (t->errbuf[0] != '\0') {
+      cause.append(": ");
+      cause.append(t->errbuf.data());
+    }
+    // Once an answer has begun, a failure belongs to its body.
+    ErrorKind kind = t->in_headers ? ErrorKind::body : ErrorKind::request;
+    Error err(kind, href, std::move(cause));
+    if (t->result == CURLE_OPERATION_TIMEDOUT) err.mark_timeout();
+    return std::unexpected(std::move(err));
+  }
+  long code = 0;
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+  t->response.status = static_cast<std::uint16_t>(code);
+  t->response.url = href;
+  return std::move(t->response);
+}
+
+}  // namespace kvt::http

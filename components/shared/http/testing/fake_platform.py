@@ -1,0 +1,264 @@
+"""A fake platform server for the C++ tests: listens on 127.0.0.1, prints "PORT <n>" once it is
+ready, and answers with scripted behaviours chosen by the path and query:
+
+  /echo                  the request itself as JSON {method, path, headers, body}
+  /status/<code>         that status, with ?reason=<phrase> as its reason phrase
+  /answer                ?status=&type=&body= as given (a token endpoint answer, a wrong type...)
+  /redirect              ?to=<url>&status=<3xx>
+  /loop                  a redirect to itself
+  /token                 an OAuth 2.0 client-credentials token endpoint (checks the request)
+  /graphql               GraphQL over POST, validated against a small schema with graphql-core
+  /drop                  closes the connection without an answer
+  /stall                 announces a body and stops sending it
+  /hang                  never answers
+  /_log, /_connections, /_reset   what the server saw (requests, accepted connections)
+"""
+
+import argparse
+import base64
+import json
+import socket
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from graphql import build_schema, graphql_sync, parse, validate
+
+SCHEMA = build_schema(
+    """
+    type Query {
+      ping: String!
+      infraProfile(name: String!): InfraProfile
+    }
+    type InfraProfile { name: String! services: [String!]! }
+    type Mutation { addPersonalAccessToken(name: String!): String! }
+    """
+)
+
+ROOT = {
+    "ping": "pong",
+    "infraProfile": lambda info, name: {"name": name, "services": ["spark", "trino"]},
+}
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.log = []
+        self.connections = 0
+
+
+STATE = State()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def setup(self):
+        with STATE.lock:
+            STATE.connections += 1
+        super().setup()
+        # Headers and body go out in two writes; without this each answer waits for a delayed ACK.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
+    def log_message(self, *args):
+        pass
+
+    def send_reason(self, status, reason):
+        """send_response with a reason phrase of our own (or none)."""
+        self.log_request(status)
+        line = f"{self.protocol_version} {status}" + (f" {reason}" if reason is not None else "")
+        self.wfile.write((line + "\r\n").encode("latin-1"))
+        self.send_header("Server", "fake-platform")
+
+    def reply(self, status, body=b"", ctype="text/plain", reason="", headers=()):
+        if isinstance(body, str):
+            body = body.encode()
+        if reason == "":
+            self.send_response(status)
+        else:
+            self.send_reason(status, reason)
+        if ctype:
+            self.send_header("Content-Type", ctype)
+        for k, v in headers:
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def read_body(self):
+        n = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(n) if n else b""
+
+    def handle_any(self):
+        url = urllib.parse.urlsplit(self.path)
+        query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
+        body = self.read_body()
+        if not url.path.startswith("/_"):
+            with STATE.lock:
+                STATE.log.append(
+                    {
+                        "method": self.command,
+                        "path": self.path,
+                        "headers": [[k, v] for k, v in self.headers.items()],
+                        "body": body.decode("utf-8", "replace"),
+                    }
+                )
+        route = getattr(self, "route_" + url.path.strip("/").split("/")[0].lstrip("_"), None)
+        if url.path.startswith("/_"):
+            route = getattr(self, "control_" + url.path[2:], None)
+        if route is None:
+            return self.reply(404, "no such route")
+        return route(url, query, body)
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = handle_any
+
+    def do_HEAD(self):
+        self.reply(200)
+
+    # Control endpoints.
+    def control_log(self, url, query, body):
+        with STATE.lock:
+            data = json.dumps(STATE.log)
+        self.reply(200, data, "application/json")
+
+    def control_connections(self, url, query, body):
+        with STATE.lock:
+            n = STATE.connections
+        self.reply(200, json.dumps({"count": n}), "application/json")
+
+    def control_reset(self, url, query, body):
+        with STATE.lock:
+            STATE.log.clear()
+            STATE.connections = 0
+        self.reply(200, "reset")
+
+    # Behaviours.
+    def route_echo(self, url, query, body):
+        data = {
+            "method": self.command,
+            "path": self.path,
+            "headers": [[k, v] for k, v in self.headers.items()],
+            "body": body.decode("utf-8", "replace"),
+        }
+        self.reply(200, json.dumps(data), "application/json")
+
+    def route_status(self, url, query, body):
+        code = int(url.path.split("/")[2])
+        self.reply(code, "status body", "text/plain", reason=query.get("reason", ""))
+
+    def route_answer(self, url, query, body):
+        self.reply(int(query.get("status", "200")), query.get("body", ""), query.get("type", "application/json"))
+
+    def route_redirect(self, url, query, body):
+        self.reply(int(query.get("status", "302")), "", None, headers=[("Location", query["to"])])
+
+    def route_loop(self, url, query, body):
+        self.reply(302, "", None, headers=[("Location", "/loop")])
+
+    def route_token(self, url, query, body):
+        problems = []
+        if self.command != "POST":
+            problems.append("method")
+        if self.headers.get("Content-Type") != "application/x-www-form-urlencoded":
+            problems.append("content type")
+        form = urllib.parse.parse_qs(body.decode(), keep_blank_values=True, strict_parsing=True)
+        if form != {"grant_type": ["client_credentials"]}:
+            problems.append("form")
+        auth = self.headers.get("Authorization", "")
+        if not auth.startswith("Basic "):
+            problems.append("basic credentials")
+        else:
+            decoded = base64.b64decode(auth[6:], validate=True).decode()
+            if decoded != query.get("expect", decoded):
+                problems.append("credentials")
+        if problems:
+            return self.reply(400, json.dumps({"error": "invalid_request", "problems": problems}), "application/json")
+        answer = {"access_token": query.get("access_token", "cc-token"), "token_type": query.get("token_type", "bearer")}
+        if "expires_in" in query:
+            answer["expires_in"] = int(query["expires_in"])
+        answer["refresh_token"] = "never-used"
+        self.reply(200, json.dumps(answer), "application/json")
+
+    def route_graphql(self, url, query, body):
+        mode = query.get("mode", "")
+        if mode.isdigit():
+            return self.reply(int(mode), "refused", "text/plain")
+        try:
+            request = json.loads(body)
+            document = parse(request["query"])
+        except Exception as e:  # noqa: BLE001 - any malformed request is a 400
+            return self.reply(400, json.dumps({"errors": [{"message": str(e)}]}), "application/json")
+        problems = validate(SCHEMA, document)
+        if problems:
+            return self.reply(400, json.dumps({"errors": [{"message": p.message} for p in problems]}), "application/json")
+        if mode == "errors":
+            answer = {
+                "data": None,
+                "errors": [
+                    {
+                        "message": 'bad "thing"\n',
+                        "locations": [{"line": 1, "column": 2}],
+                        "path": ["infraProfile", 0],
+                        "extensions": {"code": "E1", "n": 1, "ok": True, "none": None, "list": [1.5, "x"], "obj": {"a": {}}},
+                    },
+                    {"message": "second"},
+                ],
+            }
+        elif mode == "nodata":
+            answer = {}
+        elif mode == "nulldata":
+            answer = {"data": None}
+        elif mode == "emptyerrors":
+            answer = {"data": {"ping": "pong"}, "errors": []}
+        else:
+            result = graphql_sync(SCHEMA, request["query"], root_value=ROOT,
+                                  variable_values=request.get("variables"),
+                                  operation_name=request.get("operationName"))
+            answer = result.formatted
+        self.reply(200, json.dumps(answer), "application/json")
+
+    def route_drop(self, url, query, body):
+        self.close_connection = True
+        self.connection.shutdown(socket.SHUT_RDWR)
+
+    def route_stall(self, url, query, body):
+        self.send_response(200)
+        self.send_header("Content-Length", "100")
+        self.end_headers()
+        self.wfile.write(b"x")
+        self.wfile.flush()
+        time.sleep(float(query.get("seconds", "20")))
+        self.close_connection = True
+
+    def route_hang(self, url, query, body):
+        time.sleep(float(query.get("seconds", "20")))
+        self.close_connection = True
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    args = parser.parse_args()
+    server = Server(("127.0.0.1", args.port), Handler)
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(*args.tls)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(f"PORT {server.server_address[1]}", flush=True)
+    # The test process owns us: when it goes away (stdin closes), so do we.
+    threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,239 @@
+// The client against the fake platform server and the forward proxy on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include "fake_server.hpp"
+#include "http/client.hpp"
+#include "http/runtime.hpp"
+
+namespace kvt::http {
+namespace {
+
+using testing::FakeServer;
+
+Client client(ClientConfig config = {}) { return Client::build(std::move(config)).value(); }
+
+Result<Response> get(const Client& c, const std::string& url, HeaderMap headers = {}) {
+  Runtime rt;
+  return rt.send(c, RequestBuilder("GET", url).headers(headers).build().value());
+}
+
+TEST(HttpClient, SendsAndReadsTheWholeAnswer) {
+  auto& server = FakeServer::shared();
+  Runtime rt;
+  auto request = RequestBuilder("POST", server.url("/echo"))
+                     .header("x-korvanta-token", "")
+                     .json(R"({"a":1})")
+                     .build();
+  auto answer = rt.send(client(), std::move(*request));
+  ASSERT_TRUE(answer) << answer.error().display();
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->content_type(), "application/json");
+  EXPECT_NE(answer->body.find(R"("method": "POST")"), std::string::npos);
+  EXPECT_NE(answer->body.find(R"("body": "{\"a\":1}")"), std::string::npos);
+  // An empty header value is sent as such, and nothing libcurl would add on its own.
+  EXPECT_NE(answer->body.find(R"(["x-korvanta-token", ""])"), std::string::npos);
+  EXPECT_EQ(answer->body.find("Expect"), std::string::npos);
+}
+
+TEST(HttpClient, ErrorStatusesAreAnswersWithTheirTexts) {
+  auto& server = FakeServer::shared();
+  struct Case {
+    std::string path;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"/status/404", "HTTP status client error (404 Not Found) for url ("},
+      {"/status/500", "HTTP status server error (500 Internal Server Error) for url ("},
+      {"/status/599?reason=Network%20Read%20Timeout", "HTTP status server error (599 Network Read Timeout) for url ("},
+      {"/status/599?reason=", "HTTP status server error (599 <unknown status code>) for url ("},
+  };
+  Client c = client();
+  for (const auto& k : cases) {
+    auto answer = get(c, server.url(k.path));
+    ASSERT_TRUE(answer) << answer.error().display();
+    auto status = answer->error_for_status();
+    ASSERT_FALSE(status) << k.path;
+    EXPECT_EQ(status.error().display(), k.text + server.url(k.path) + ")");
+  }
+  EXPECT_TRUE(get(c, server.url("/status/204"))->error_for_status());
+}
+
+TEST(HttpClient, TransportFailuresNameTheUrl) {
+  auto& server = FakeServer::shared();
+  Client c = client();
+  auto dropped = get(c, server.url("/drop"));
+  ASSERT_FALSE(dropped);
+  EXPECT_EQ(dropped.error().display(), "error sending request for url (" + server.url("/drop") + ")");
+
+  // Nothing listens on port 1 of the loopback address.
+  auto refused = get(c, "http://127.0.0.1:1/x");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().display(), "error sending request for url (http://127.0.0.1:1/x)");
+  EXPECT_NE(refused.error().debug().find("source:"), std::string::npos);
+}
+
+TEST(HttpClient, AStalledBodyIsAbortedInsteadOfHanging) {
+  auto& server = FakeServer::shared();
+  ClientConfig config;
+  config.low_speed_time = std::chrono::seconds(1);  // the default is 60 s; the rule is the same
+  auto answer = get(client(config), server.url("/stall?seconds=20"));
+  ASSERT_FALSE(answer);
+  EXPECT_TRUE(answer.error().is_timeout());
+  EXPECT_EQ(answer.error().display(), "request or response body error for url (" + server.url("/stall?seconds=20") + ")");
+}
+
+TEST(HttpClient, DefaultTimeouts) {
+  ClientConfig config;
+  EXPECT_EQ(config.connect_timeout, std::chrono::seconds(30));
+  EXPECT_EQ(config.low_speed_limit, 1);
+  EXPECT_EQ(config.low_speed_time, std::chrono::seconds(60));
+}
+
+TEST(HttpClient, RedirectPolicies) {
+  auto& server = FakeServer::shared();
+  std::string target = server.url("/echo");
+  std::string redirect = server.url("/redirect?status=302&to=/echo");
+
+  auto never = get(client({.redirect = RedirectPolicy::none}), redirect);
+  ASSERT_TRUE(never);
+  EXPECT_EQ(never->status, 302);
+  EXPECT_EQ(never->headers.get("location"), "/echo");
+
+  auto followed = get(client(), redirect);
+  ASSERT_TRUE(followed);
+  EXPECT_EQ(followed->status, 200);
+  EXPECT_EQ(followed->url, target);
+
+}
+
+TEST(HttpClient, TooManyRedirectsIsARedirectError) {
+  auto& server = FakeServer::shared();
+  server.reset();
+  auto answer = get(client(), server.url("/loop"));
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().display(), "error following redirect for url (" + server.url("/loop") + ")");
+  EXPECT_EQ(server.requests().size(), 11u);  // the request and ten redirects
+}
+
+TEST(HttpClient, CredentialsNeverFollowARedirectToAnotherOrigin) {
+  auto& first = FakeServer::shared();
+  FakeServer second;
+  HeaderMap h;
+  h.append("Authorization", "Bearer secret-1", true);
+  h.append("x-korvanta-token", "secret-2", true);
+  h.append("x-plain", "kept");
+
+  // Same origin: the credentials go along.
+  first.reset();
+  ASSERT_TRUE(get(client(), first.url("/redirect?to=/echo"), h));
+  auto same = first.requests();
+  ASSERT_EQ(same.size(), 2u);
+  EXPECT_EQ(same[1].header("authorization"), "Bearer secret-1");
+  EXPECT_EQ(same[1].header("x-korvanta-token"), "secret-2");
+
+  // Another port is another origin: they stay behind.
+  std::string to = second.url("/echo");
+  auto answer = get(client(), first.url("/redirect?status=307&to=" + to), h);
+  ASSERT_TRUE(answer);
+  auto seen = second.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].header("authorization"));
+  EXPECT_FALSE(seen[0].header("x-korvanta-token"));
+  EXPECT_EQ(seen[0].header("x-plain"), "kept");
+}
+
+TEST(HttpClient, PostBecomesGetAfter303) {
+  auto& server = FakeServer::shared();
+  server.reset();
+  Runtime rt;
+  auto answer = rt.send(client(), RequestBuilder("POST", server.url("/redirect?status=303&to=/echo")).json("{}").build().value());
+  ASSERT_TRUE(answer);
+  auto seen = server.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].method, "GET");
+  EXPECT_EQ(seen[1].body, "");
+}
+
+TEST(HttpClient, HostOverridesConnectElsewhereAndKeepTheName) {
+  auto& server = FakeServer::shared();
+  ClientConfig config;
+  config.resolve_overrides.push_back({"API.Gateway.Test", {"127.0.0.1", server.port(), false}});
+  Client c = client(config);
+  // No port in the URL: the override's port is used; the Host header keeps the name.
+  auto answer = get(c, "http://api.gateway.test/echo");
+  ASSERT_TRUE(answer) << answer.error().display();
+  EXPECT_NE(answer->body.find(R"(["Host", "api.gateway.test"])"), std::string::npos);
+  // A port in the URL wins over the override's.
+  auto explicit_port = get(c, "http://api.gateway.test:1/echo");
+  ASSERT_FALSE(explicit_port);
+  // Other names are resolved normally (and .invalid never resolves).
+  EXPECT_FALSE(get(c, "http://other.invalid/echo"));
+}
+
+TEST(HttpClient, ConnectionsAreReusedAcrossRuntimes) {
+  FakeServer server;
+  Client c = client();
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(get(c, server.url("/echo")));
+  // One connection for the requests, plus the one that asks for the count.
+  EXPECT_EQ(server.connections(), 2);
+}
+
+TEST(HttpClient, ProxiesFromTheSettings) {
+  auto& server = FakeServer::shared();
+  FakeServer proxy("fake_proxy.py");
+  ClientConfig config;
+  config.http_proxy = Proxy{proxy.url("/"), std::nullopt};
+  auto answer = get(client(config), server.url("/echo"));
+  ASSERT_TRUE(answer) << answer.error().display();
+  EXPECT_NE(answer->body.find("fake-proxy"), std::string::npos);
+  EXPECT_NE(proxy.log().find("GET " + server.url("/echo")), std::string::npos);
+
+  // A host on the exception list goes direct.
+  config.http_proxy->no_proxy = "127.0.0.1";
+  auto direct = get(client(config), server.url("/echo"));
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(direct->body.find("fake-proxy"), std::string::npos);
+
+  // https goes through a CONNECT tunnel of the https proxy.
+  ClientConfig tls;
+  tls.https_proxy = Proxy{proxy.url("/"), std::nullopt};
+  auto tunnelled = get(client(tls), "https://127.0.0.1:" + std::to_string(server.port()) + "/echo");
+  EXPECT_FALSE(tunnelled);  // the server speaks plain HTTP; the tunnel was asked for nonetheless
+  EXPECT_NE(proxy.log().find("CONNECT 127.0.0.1:" + std::to_string(server.port())), std::string::npos);
+}
+
+TEST(HttpClient, ProxyEnvironmentIsNotReadByLibcurl) {
+  auto& server = FakeServer::shared();
+  setenv("http_proxy", "http://127.0.0.1:1", 1);
+  auto answer = get(client(), server.url("/echo"));
+  unsetenv("http_proxy");
+  ASSERT_TRUE(answer) << answer.error().display();
+}
+
+TEST(HttpClient, TlsIsVerified) {
+  std::string dir = FakeServer::directory();
+  FakeServer tls("fake_platform.py", {"--tls", dir + "/self_signed_cert.pem", dir + "/self_signed_key.pem"});
+  auto answer = get(client(), tls.url("/echo"));
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().display(), "error sending request for url (" + tls.url("/echo") + ")");
+}
+
+TEST(HttpClient, InterruptEndsTheWait) {
+  auto& server = FakeServer::shared();
+  Runtime rt;
+  int checks = 0;
+  rt.set_interrupt_check([&] { return ++checks == 3; });
+  auto answer = rt.send(client(), RequestBuilder("GET", server.url("/hang?seconds=20")).build().value());
+  ASSERT_FALSE(answer);
+  EXPECT_TRUE(answer.error().is_interrupted());
+  EXPECT_EQ(checks, 3);
+
+  int sleeps = 0;
+  rt.set_interrupt_check([&] { return ++sleeps == 2; });
+  auto slept = rt.sleep(std::chrono::seconds(60));
+  ASSERT_FALSE(slept);
+  EXPECT_TRUE(slept.error().is_interrupted());
+}
+
+}  // namespace
+}  // namespace kvt::http
