@@ -6,6 +6,7 @@ ready, and answers with scripted behaviours chosen by the path and query:
   /answer                ?status=&type=&body= as given (a token endpoint answer, a wrong type...)
   /redirect              ?to=<url>&status=<3xx>
   /loop                  a redirect to itself
+  /sidecar               a sidecar's answer whose token is only in the body (?mode=bad: unusable)
   /token                 an OAuth 2.0 client-credentials token endpoint (checks the request)
   /graphql               GraphQL over POST, validated against a small schema with graphql-core
   /drop                  closes the connection without an answer
@@ -155,6 +156,10 @@ class Handler(BaseHTTPRequestHandler):
 
     def route_redirect(self, url, query, body):
         self.reply(int(query.get("status", "302")), "", None, headers=[("Location", query["to"])])
+
+    def route_sidecar(self, url, query, body):
+        token = "SIDECAR-SECRET" + ("\u0001" if query.get("mode") == "bad" else "")
+        self.reply(200, json.dumps({"access_token": token, "expires_at": 1}), "application/json")
 
     def route_loop(self, url, query, body):
         self.reply(302, "", None, headers=[("Location", "/loop")])

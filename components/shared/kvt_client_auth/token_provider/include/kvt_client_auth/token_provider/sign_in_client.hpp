@@ -1,0 +1,17 @@
+#pragma once
+// The one HTTP client of every sign-in exchange: built once per process, on first use, with the
+// proxies the environment names then; it never follows redirects.
+#include <expected>
+#include <string>
+
+#include "http/client.hpp"
+
+namespace kvt::client_auth {
+
+// A new client set up as above, or the reason it cannot be built ("Invalid HTTPS proxy: ...").
+[[nodiscard]] std::expected<http::Client, std::string> build_auth_http_client();
+
+// The shared client (built on the first call; a failure is kept and reported to every caller).
+[[nodiscard]] const std::expected<http::Client, std::string>& sign_in_http_client();
+
+}  // namespace kvt::client_auth

@@ -1,0 +1,61 @@
+#include "kvt_client_auth/token_provider/sidecar.hpp"
+
+#include "fetch_common.hpp"
+#include "kvt_client_auth/token_provider/sign_in_client.hpp"
+#include "tracing/tracing.hpp"
+
+namespace kvt::client_auth {
+namespace {
+struct SidecarAccessToken {
+  std::string access_token;
+  std::int64_t expires_at = 0;  // milliseconds since the Unix epoch
+};
+}  // namespace
+}  // namespace kvt::client_auth
+
+template <>
+struct kvt::json::RecordOf<kvt::client_auth::SidecarAccessToken> {
+  using T = kvt::client_auth::SidecarAccessToken;
+  static constexpr std::string_view expecting = "struct SidecarAccessToken";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field<&T::access_token>("access_token", required),
+      field<&T::expires_at>("expires_at", required),
+  };
+};
+
+namespace kvt::client_auth {
+
+Result<TokenRef> fetch_sidecar_token(http::Runtime& rt, const http::Client& client, const std::string& url) {
+  if (tracing::enabled()) {
+    std::string message = "Trying sidecar proxy to " + url;
+    tracing::event(tracing::Level::trace, "kvt_client_auth::token_provider", message);
+  }
+  auto body = detail::send_for_body(rt, client, http::RequestBuilder("GET", url));
+  if (!body) return std::unexpected(std::move(body.error()));
+  auto answer = detail::decode<SidecarAccessToken>(*body);
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  auto headers = bearer_header({}, answer->access_token);
+  if (!headers) return std::unexpected(std::move(headers.error()));
+  // The sidecar's expiry is used as stated: no margin, and a past one is stored as well.
+  return std::make_shared<const ProviderToken>(ProviderToken{std::move(*headers), from_unix_millis(answer->expires_at)});
+}
+
+TokenProvider sidecar_provider(std::string url) {
+  auto shared_url = std::make_shared<const std::string>(std::move(url));
+  return TokenProvider::make([shared_url]() -> PendingFetch {
+    return [shared_url](http::Runtime& rt) -> Result<TokenRef> {
+      const auto& client = sign_in_http_client();
+      if (!client) {
+        if (tracing::enabled()) {
+          std::string message = "Trying sidecar proxy to " + *shared_url;
+          tracing::event(tracing::Level::trace, "kvt_client_auth::token_provider", message);
+        }
+        return std::unexpected(ProviderError{client.error(), {}, false});
+      }
+      return fetch_sidecar_token(rt, *client, *shared_url);
+    };
+  });
+}
+
+}  // namespace kvt::client_auth
