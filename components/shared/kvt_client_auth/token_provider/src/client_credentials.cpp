@@ -55,17 +55,18 @@ Timestamp expiry_after(std::uint64_t lifetime) {
 }  // namespace
 }  // namespace kvt::client_auth
 
+// Only the access token and its lifetime are used; other members of the answer are skipped.
 template <>
-struct kvt::json::RecordOf<kvt::client_auth::TokenResponse> {
+struct kvt::records::RecordOf<kvt::client_auth::TokenResponse> {
   using T = kvt::client_auth::TokenResponse;
-  static constexpr std::string_view expecting = "struct TokenResponse";
+  static constexpr std::string_view name = "TokenResponse";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::access_token>("access_token", required),
-      field<&T::token_type>("token_type", required),
-      field<&T::expires_in>("expires_in", defaulted),
-      field<&T::refresh_token>("refresh_token", defaulted),
-      field<&T::scope>("scope", defaulted),
+      field<&T::access_token>("access_token").required(),
+      field<&T::token_type>("token_type").required(),
+      field<&T::expires_in>("expires_in").optional(),
+      field<&T::refresh_token>("refresh_token").optional(),
+      field<&T::scope>("scope").optional(),
   };
 };
 

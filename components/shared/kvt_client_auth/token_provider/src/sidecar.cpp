@@ -13,14 +13,15 @@ struct SidecarAccessToken {
 }  // namespace
 }  // namespace kvt::client_auth
 
+// Also read as a two-element array, access token first; other members are skipped.
 template <>
-struct kvt::json::RecordOf<kvt::client_auth::SidecarAccessToken> {
+struct kvt::records::RecordOf<kvt::client_auth::SidecarAccessToken> {
   using T = kvt::client_auth::SidecarAccessToken;
-  static constexpr std::string_view expecting = "struct SidecarAccessToken";
+  static constexpr std::string_view name = "SidecarAccessToken";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::access_token>("access_token", required),
-      field<&T::expires_at>("expires_at", required),
+      field<&T::access_token>("access_token").required(),
+      field<&T::expires_at>("expires_at").required(),
   };
 };
 
