@@ -6,9 +6,6 @@ namespace {
 Result<Request> start(std::string method, std::string_view text) {
   auto parsed = url::Url::parse(text);
   if (!parsed) return std::unexpected(Error(ErrorKind::builder, {}, std::string(url::message(parsed.error()))));
-  if (parsed->scheme() != "http" && parsed->scheme() != "https") {
-    return std::unexpected(Error(ErrorKind::builder, parsed->href(), "URL scheme is not allowed"));
-  }
   Request r;
   r.method = std::move(method);
   r.url = std::move(*parsed);

@@ -104,6 +104,10 @@ Result<void> Runtime::sleep(std::chrono::milliseconds duration) {
 
 Result<Response> Runtime::send(const Client& client, Request request) {
   if (multi_ == nullptr) return std::unexpected(Error(ErrorKind::request, request.url.href(), "cannot start a transfer"));
+  // Any URL builds into a request; only http and https are sent.
+  if (request.url.scheme() != "http" && request.url.scheme() != "https") {
+    return std::unexpected(Error(ErrorKind::builder, request.url.href(), "URL scheme is not allowed"));
+  }
   for (int redirects = 0;; ++redirects) {
     auto answer = send_once(client, request);
     if (!answer || client.config().redirect == RedirectPolicy::none) return answer;

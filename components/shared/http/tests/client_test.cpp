@@ -82,6 +82,12 @@ TEST(HttpClient, AStalledBodyIsAbortedInsteadOfHanging) {
   EXPECT_EQ(answer.error().display(), "request or response body error for url (" + server.url("/stall?seconds=20") + ")");
 }
 
+TEST(HttpClient, OnlyHttpAndHttpsAreSent) {
+  auto answer = get(client(), "ftp://h.test/");
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().display(), "builder error for url (ftp://h.test/)");
+}
+
 TEST(HttpClient, DefaultTimeouts) {
   ClientConfig config;
   EXPECT_EQ(config.connect_timeout, std::chrono::seconds(30));

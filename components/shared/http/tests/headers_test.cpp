@@ -42,9 +42,6 @@ TEST(RequestBuilder, ReportsTheFirstFailureWhenBuilt) {
   EXPECT_EQ(relative.error().display(), "builder error");
   EXPECT_EQ(relative.error().cause(), "relative URL without a base");
 
-  auto scheme = RequestBuilder("GET", "ftp://h.test/").build();
-  ASSERT_FALSE(scheme);
-  EXPECT_EQ(scheme.error().display(), "builder error for url (ftp://h.test/)");
 
   auto header = RequestBuilder("GET", "http://h.test/").header("x", "a\nb").build();
   ASSERT_FALSE(header);

@@ -1,0 +1,74 @@
+#include "kw_api_types/shared/api_client_error.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace kvt::kw_api_types {
+namespace {
+
+TEST(ApiClientError, DisplayTexts) {
+  const std::string u = "http://api.example.test/graphql";
+  const std::pair<ApiClientError, std::string> cases[] = {
+      {api_error::Request{http::Error(http::ErrorKind::request, u)}, "Request Error: error sending request for url (" + u + ")"},
+      {api_error::InvalidToken{}, "Token includes invalid characters."},
+      {api_error::GraphqlErrors{{}}, "GraphQL operation returned errors: []"},
+      {api_error::GraphqlErrors{{GraphqlError{"boom", {}, {}, {}}}},
+       "GraphQL operation returned errors: [Error { message: \"boom\", locations: None, path: None, extensions: None }]"},
+      {api_error::MissingResponseData{}, "GraphQL operation didn't return a response."},
+      {api_error::TokenFileError{IoError::from_errno(ENOENT)},
+       "Unable to retrieve token from file: No such file or directory (os error 2)"},
+      {api_error::TokenFileError{IoError{std::nullopt, "entity not found"}}, "Unable to retrieve token from file: entity not found"},
+      {api_error::AuthenticationFailed{http::Error::status(403, "Forbidden", u)},
+       "Authentication failed: HTTP status client error (403 Forbidden) for url (" + u + ")"},
+      {api_error::TokenProvider{{"exhausted chain of TokenProviders", {}, false}},
+       "Token retrieval failed: exhausted chain of TokenProviders"},
+      {api_error::Unauthorized{http::Error::status(401, "Unauthorized", u)},
+       "Unauthorized: HTTP status client error (401 Unauthorized) for url (" + u + ")"},
+      {api_error::InvalidMcpSession{}, "Invalid mcp session"},
+      {api_error::ResponseStatus{502, u, ""}, "502 Bad Gateway from " + u + ": "},
+      {api_error::ResponseStatus{599, u, "body"}, "599 <unknown status code> from " + u + ": body"},
+  };
+  for (const auto& [error, text] : cases) EXPECT_EQ(error.display(), text);
+}
+
+TEST(ApiClientError, CausesAndDebugForm) {
+  ApiClientError unauthorized = api_error::Unauthorized{http::Error::status(401, "", "http://h/")};
+  EXPECT_EQ(unauthorized.cause(), "HTTP status client error (401 Unauthorized) for url (http://h/)");
+  EXPECT_EQ(ApiClientError(api_error::InvalidToken{}).cause(), std::nullopt);
+  ApiClientError status = api_error::ResponseStatus{500, "http://h/", "token=SECRET"};
+  EXPECT_EQ(status.debug().find("SECRET"), std::string::npos);
+  EXPECT_NE(status.debug().find("<12 bytes>"), std::string::npos);
+}
+
+TEST(Graphql, ErrorsInDebugNotation) {
+  auto response = read_graphql_response(R"({"data":null,"errors":[
+    {"message":"bad \"thing\"\n\u0001","locations":[{"line":1,"column":2}],"path":["infraProfile",0],
+     "extensions":{"code":"E1","n":1,"f":1.5,"neg":-3,"ok":true,"none":null,"list":[1,"x"],"obj":{"a":{}}},"other":1},
+    {"message":"second"}],"extensions":{}})");
+  ASSERT_TRUE(response) << response.error().display();
+  EXPECT_FALSE(response->data);
+  ASSERT_TRUE(response->errors);
+  std::string out;
+  append_debug(out, *response->errors);
+  EXPECT_EQ(out,
+            "[Error { message: \"bad \\\"thing\\\"\\n\\u{1}\", locations: Some([Location { line: 1, column: 2 }]), "
+            "path: Some([Key(\"infraProfile\"), Index(0)]), extensions: Some({\"code\": String(\"E1\"), \"n\": Number(1), "
+            "\"f\": Number(1.5), \"neg\": Number(-3), \"ok\": Bool(true), \"none\": Null, \"list\": Array [Number(1), "
+            "String(\"x\")], \"obj\": Object {\"a\": Object {}}}) }, "
+            "Error { message: \"second\", locations: None, path: None, extensions: None }]");
+}
+
+TEST(Graphql, EnvelopeReading) {
+  auto ok = read_graphql_response(R"({"data":{"ping":"pong"}})");
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(ok->data);
+  EXPECT_FALSE(ok->errors);
+  EXPECT_FALSE(read_graphql_response(R"({"errors":[{"locations":[]}]})"));  // a message is required
+  EXPECT_FALSE(read_graphql_response("<html>"));
+  EXPECT_EQ(graphql_request_body("query Q { ping }", "Q", ""),
+            R"({"query":"query Q { ping }","operationName":"Q","variables":null})");
+}
+
+}  // namespace
+}  // namespace kvt::kw_api_types
