@@ -1,14 +1,5 @@
 #include "kw_api_types/shared/graphql.hpp"
 
-namespace kvt::kw_api_types {
-namespace {
-struct ResponseEnvelope {
-  std::optional<json::Value> data;
-  std::optional<std::vector<GraphqlError>> errors;
-};
-}  // namespace
-}  // namespace kvt::kw_api_types
-
 // Unknown members of the envelope and of its errors (the server's own "extensions") are skipped.
 template <>
 struct kvt::records::RecordOf<kvt::kw_api_types::GraphqlLocation> {
@@ -42,8 +33,8 @@ struct kvt::records::RecordOf<kvt::kw_api_types::GraphqlError> {
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::kw_api_types::ResponseEnvelope> {
-  using T = kvt::kw_api_types::ResponseEnvelope;
+struct kvt::records::RecordOf<kvt::kw_api_types::GraphqlResponse> {
+  using T = kvt::kw_api_types::GraphqlResponse;
   static constexpr std::string_view name = "Response";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -67,10 +58,8 @@ std::string graphql_request_body(std::string_view query, std::string_view operat
 }
 
 json::Result<GraphqlResponse> read_graphql_response(std::string_view body) {
-  auto envelope = json::from_text<ResponseEnvelope>(body);
-  if (!envelope) return std::unexpected(std::move(envelope.error()));
-  GraphqlResponse out{std::move(envelope->data), std::move(envelope->errors)};
-  if (out.data && out.data->is_null()) out.data.reset();
+  auto out = json::from_text<GraphqlResponse>(body);
+  if (out && out->data && out->data->is_null()) out->data.reset();
   return out;
 }
 
