@@ -4,6 +4,10 @@
 #include "yaml_schemas/common/service_reference.hpp"
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+#include "yaml_schemas/executors/py_executor.hpp"
+#include "yaml_schemas/executors/py_named_executor.hpp"
+#include "yaml_schemas/functions/py_rpc_output.hpp"
+#include "yaml_schemas/functions/py_user_function.hpp"
 #include "yaml_schemas/models/py_data_model.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
@@ -22,6 +26,7 @@
 #include "yaml_schemas/relationships/py_relationship.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
+#include "yaml_schemas/triggers/py_triggers.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -55,16 +60,20 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<DataQualityContract>(module); !s) return s;
   if (auto s = py::register_class<AttributeRelationshipType>(module); !s) return s;
   if (auto s = py::register_class<GlossaryTermReference>(module); !s) return s;
-  // DataTrigger, DataTriggerMetadata, DataTriggerTypes
+  if (auto s = py::register_class<DataTrigger>(module); !s) return s;
+  if (auto s = py::register_class<DataTriggerMetadata>(module); !s) return s;
+  if (auto s = py::register_class<DataTriggerTypes>(module); !s) return s;
   if (auto s = py::register_class<DataType>(module); !s) return s;
   if (auto s = py::register_class<Documentation>(module); !s) return s;
   if (auto s = py::register_class<DurationUnit>(module); !s) return s;
-  // Executor, ExpressionSensorConfiguration
+  if (auto s = py::register_class<Executor>(module); !s) return s;
+  if (auto s = py::register_class<ExpressionSensorConfiguration>(module); !s) return s;
   if (auto s = py::register_class<ExternalAccessInstructions>(module); !s) return s;
   if (auto s = py::register_class<Field>(module); !s) return s;
   if (auto s = py::register_class<FieldConstraints>(module); !s) return s;
   if (auto s = py::register_class<FieldMetaData>(module); !s) return s;
-  // GlobalTrigger, Input, Manifest, ManifestInputs
+  if (auto s = py::register_class<GlobalTrigger>(module); !s) return s;
+  // Input, Manifest, ManifestInputs
   if (auto s = py::register_class<ManifestOutput>(module); !s) return s;
   if (auto s = py::register_class<ManifestVersion>(module); !s) return s;
   if (auto s = py::register_class<MetadataLink>(module); !s) return s;
@@ -76,9 +85,10 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<ModelRelationshipType>(module); !s) return s;
   if (auto s = py::register_class<DataProductRelationshipType>(module); !s) return s;
   if (auto s = py::register_class<Models>(module); !s) return s;
-  // FailureMode, NamedExecutor
+  if (auto s = py::register_class<FailureMode>(module); !s) return s;
+  if (auto s = py::register_class<NamedExecutor>(module); !s) return s;
   if (auto s = py::register_class<OpaqueConfig>(module); !s) return s;
-  // OrchestrationConfig
+  if (auto s = py::register_class<OrchestrationConfig>(module); !s) return s;
   if (auto s = py::register_class<Output>(module); !s) return s;
   if (auto s = py::register_class<Policy>(module); !s) return s;
   if (auto s = py::register_class<PolicyPrincipal>(module); !s) return s;
@@ -90,18 +100,26 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<ReferenceModelRelationship>(module); !s) return s;
   if (auto s = py::register_class<Relationship>(module); !s) return s;
   if (auto s = py::register_class<Predicate>(module); !s) return s;
-  // RpcFunction, RpcFunctionPromises, RpcOutput, RpcOutputPort
+  if (auto s = py::register_class<RpcFunction>(module); !s) return s;
+  if (auto s = py::register_class<RpcFunctionPromises>(module); !s) return s;
+  if (auto s = py::register_class<RpcOutput>(module); !s) return s;
+  if (auto s = py::register_class<RpcOutputPort>(module); !s) return s;
   if (auto s = py::register_class<Sampling>(module); !s) return s;
   if (auto s = py::register_class<SamplingMethod>(module); !s) return s;
-  // ScheduledTrigger
+  if (auto s = py::register_class<ScheduledTrigger>(module); !s) return s;
   if (auto s = py::register_class<SemanticTag>(module); !s) return s;
   if (auto s = py::register_class<SemanticTagKey>(module); !s) return s;
-  // ScheduledTriggerMetadata, SensorConfiguration
+  if (auto s = py::register_class<ScheduledTriggerMetadata>(module); !s) return s;
+  if (auto s = py::register_class<SensorConfiguration>(module); !s) return s;
   if (auto s = py::register_class<ServiceReference>(module); !s) return s;
-  // SimpleSensorConfiguration, SimpleSensorConfigurationWhen, SourceAlignedInput
+  if (auto s = py::register_class<SimpleSensorConfiguration>(module); !s) return s;
+  if (auto s = py::register_class<SimpleSensorConfigurationWhen>(module); !s) return s;
+  // SourceAlignedInput
   if (auto s = py::register_class<SourceExpectations>(module); !s) return s;
   if (auto s = py::register_class<SourceModelVerification>(module); !s) return s;
-  // UniqueTrigger, UserFunction, UserFunctionCompute
+  if (auto s = py::register_class<UniqueTrigger>(module); !s) return s;
+  if (auto s = py::register_class<UserFunction>(module); !s) return s;
+  if (auto s = py::register_class<UserFunctionCompute>(module); !s) return s;
 
   // Private helpers, not listed in __all__.
   if (auto s = py::add_private_function(module, read_models_yaml_def()); !s) return s;
