@@ -81,6 +81,11 @@ Result<PyTypeObject*> create(ClassDef& def) {
   std::string doc;
   if (!def.text_signature.empty()) doc = def.name + def.text_signature + "\n--\n\n";
   doc += def.doc;
+  // The interpreter keeps the doc as a C string: a NUL would silently cut it short.
+  if (doc.find('\0') != std::string::npos) {
+    return fail(runtime_error("An error occurred while initializing class " + def.name)
+                    .with_cause(value_error("class doc cannot contain nul bytes")));
+  }
   if (!doc.empty()) slots.push_back({Py_tp_doc, const_cast<char*>(def.keep(std::move(doc)))});
   if (!def.methods.empty()) {
     def.methods.push_back({nullptr, nullptr, 0, nullptr});

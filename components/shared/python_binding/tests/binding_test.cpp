@@ -227,3 +227,45 @@ TEST(Union, VariantClassesBehaveLikeTuples) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Plain {
+  int value = 0;
+};
+
+}  // namespace
+
+template <>
+struct kvt::py::Binding<Plain> {
+  static ClassDef& def() {
+    static ClassDef& d = *new ClassDef([] {
+      ClassDef d = class_def<Plain>("Plain");
+      d.doc = std::string("before\0after", 12);
+      return d;
+    }());
+    return d;
+  }
+};
+
+namespace {
+
+// A doc holding a NUL byte is refused instead of being cut short: at registration with the
+// initialisation error (the cause names the NUL), anywhere else with the panic.
+TEST(Classes, DocWithNulByteIsRefused) {
+  auto registered = type_for_registration(Binding<Plain>::def());
+  ASSERT_FALSE(registered);
+  Ref value = std::move(registered.error()).into_value();
+  Ref text = Ref::steal(PyObject_Str(value.get()));
+  EXPECT_STREQ(PyUnicode_AsUTF8AndSize(text.get(), nullptr), "An error occurred while initializing class Plain");
+  Ref cause = Ref::steal(PyException_GetCause(value.get()));
+  ASSERT_TRUE(cause);
+  Ref cause_text = Ref::steal(PyObject_Str(cause.get()));
+  EXPECT_STREQ(PyUnicode_AsUTF8AndSize(cause_text.get(), nullptr), "class doc cannot contain nul bytes");
+  EXPECT_EQ(PyObject_IsInstance(cause.get(), PyExc_ValueError), 1);
+  auto used = type_of<Plain>();
+  ASSERT_FALSE(used);
+  EXPECT_EQ(error_of(std::move(used.error())), "PanicException: failed to create type object for Plain");
+}
+
+}  // namespace
