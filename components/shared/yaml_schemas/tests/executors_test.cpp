@@ -123,9 +123,9 @@ TEST(Executor, KeyPathsOfFailures) {
 TEST(Executor, WrittenAsJson) {
   auto e = records::read_yaml<Executor>("driver: d\nconfig: {b: 1, a: -2}\nsecrets: [s]\nsensor: {}\n");
   ASSERT_TRUE(e) << e.error().text();
-  JsonSink sink;
+  json::ValueBuilder sink;
   ASSERT_TRUE(records::Schema<Executor>::write(sink, *e));
-  json::Value v = std::move(sink).finish();
+  json::Value v = std::move(sink).take();
   const json::Object* o = v.as_object();
   ASSERT_NE(o, nullptr);
   std::vector<std::string> keys;

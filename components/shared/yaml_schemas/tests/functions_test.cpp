@@ -107,9 +107,9 @@ TEST(RpcOutput, WrittenWithMainKeysInOrder) {
       "functions:\n  f:\n    promises: {contracts: [c]}\n    response: B\n    request: A\n    description: d\n"
       "ports:\n  p: {service: s, config: {k: v}}\n");
   ASSERT_TRUE(out) << out.error().text();
-  JsonSink sink;
+  json::ValueBuilder sink;
   ASSERT_TRUE(records::Schema<RpcOutput>::write(sink, *out));
-  json::Value v = std::move(sink).finish();
+  json::Value v = std::move(sink).take();
   auto keys_of = [](const json::Value& value) {
     std::vector<std::string> keys;
     for (const auto& [k, member] : *value.as_object()) keys.push_back(k);
