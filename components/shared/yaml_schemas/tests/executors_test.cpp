@@ -202,3 +202,31 @@ TEST(OrchestrationConfig, Reading) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deep or self-multiplying input ends in the reader's limits, in every regime, never in a crash.
+TEST(Executor, HostileInputIsBounded) {
+  std::string deep = "driver: d\nconfig:\n  k: " + std::string(300, '[') + std::string(300, ']') + "\n";
+  EXPECT_EQ(regimes::outcome<Executor>(deep, regimes::Regime::direct), "recursion limit exceeded");
+  EXPECT_EQ(regimes::outcome<Executor>(deep, regimes::Regime::buffered), "recursion limit exceeded");
+  std::string laughs = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+  for (char c = 'b'; c <= 'j'; ++c) {
+    laughs += std::string(1, c) + ": &" + c + " [";
+    for (int i = 0; i < 10; ++i) laughs += std::string(i ? ", *" : "*") + static_cast<char>(c - 1);
+    laughs += "]\n";
+  }
+  std::string bomb = "driver: d\nconfig:\n" + [&] {
+    std::string indented;
+    for (std::size_t start = 0; start < laughs.size();) {
+      std::size_t end = laughs.find('\n', start);
+      indented += "  " + laughs.substr(start, end - start + 1);
+      start = end + 1;
+    }
+    return indented;
+  }();
+  EXPECT_EQ(regimes::outcome<Executor>(bomb, regimes::Regime::direct), "repetition limit exceeded");
+  EXPECT_EQ(regimes::outcome<Executor>(bomb, regimes::Regime::buffered), "repetition limit exceeded");
+}
+
+}  // namespace
