@@ -2,15 +2,56 @@
 
 #include "records/python_class.hpp"
 
-namespace kvt::py {
+namespace kvt::records {
 
 using yaml_schemas::Executor;
 using yaml_schemas::ExpressionSensorConfiguration;
 using yaml_schemas::SensorConfiguration;
 using yaml_schemas::SimpleSensorConfiguration;
+
+// The four record classes have a constructor and nothing else.
+
+template <>
+struct PyClassOf<SimpleSensorConfiguration> {
+  using T = SimpleSensorConfiguration;
+  static constexpr std::string_view name = "SimpleSensorConfiguration";
+  static constexpr auto params = std::tuple{param<&T::startup>("startup"), param<&T::when>("when")};
+};
+
+template <>
+struct PyClassOf<ExpressionSensorConfiguration> {
+  using T = ExpressionSensorConfiguration;
+  static constexpr std::string_view name = "ExpressionSensorConfiguration";
+  static constexpr auto params = std::tuple{param<&T::when>("when")};
+};
+
+template <>
+struct PyClassOf<SensorConfiguration> {
+  using T = SensorConfiguration;
+  static constexpr std::string_view name = "SensorConfiguration";
+  // Both required; None is accepted for each (an empty sensor block is a value of its own).
+  static constexpr auto params = std::tuple{param<&T::expression>("expression"), param<&T::simple>("simple")};
+};
+
+template <>
+struct PyClassOf<Executor> {
+  using T = Executor;
+  static constexpr std::string_view name = "Executor";
+  static constexpr auto params = std::tuple{
+      param<&T::config>("config"),
+      param<&T::driver>("driver"),
+      param<&T::sensor>("sensor").default_none(),
+      param<&T::service>("service").default_none(),
+      // Left out: the empty list; given, a sequence of ServiceReference (None is no sequence).
+      param<&T::secrets>("secrets").defaults_to("..."),
+  };
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
 using yaml_schemas::SimpleSensorConfigurationWhen;
-using records::construct;
-using records::param;
 
 ClassDef& Binding<SimpleSensorConfigurationWhen>::def() {
   static ClassDef& def = *new ClassDef([] {
@@ -21,50 +62,15 @@ ClassDef& Binding<SimpleSensorConfigurationWhen>::def() {
   return def;
 }
 
-ClassDef& Binding<SimpleSensorConfiguration>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = SimpleSensorConfiguration;
-    ClassDef d = class_def<T>("SimpleSensorConfiguration");
-    d.text_signature = "(startup, when)";
-    d.constructor = &constructor<T, &construct<T, param<&T::startup>, param<&T::when>>>;
-    return d;
-  }());
-  return def;
+ClassDef& Binding<yaml_schemas::SimpleSensorConfiguration>::def() {
+  return records::PyClass<yaml_schemas::SimpleSensorConfiguration>::def();
 }
-
-ClassDef& Binding<ExpressionSensorConfiguration>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = ExpressionSensorConfiguration;
-    ClassDef d = class_def<T>("ExpressionSensorConfiguration");
-    d.text_signature = "(when)";
-    d.constructor = &constructor<T, &construct<T, param<&T::when>>>;
-    return d;
-  }());
-  return def;
+ClassDef& Binding<yaml_schemas::ExpressionSensorConfiguration>::def() {
+  return records::PyClass<yaml_schemas::ExpressionSensorConfiguration>::def();
 }
-
-ClassDef& Binding<SensorConfiguration>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = SensorConfiguration;
-    ClassDef d = class_def<T>("SensorConfiguration");
-    d.text_signature = "(expression, simple)";  // both required, None accepted for each
-    d.constructor = &constructor<T, &construct<T, param<&T::expression>, param<&T::simple>>>;
-    return d;
-  }());
-  return def;
+ClassDef& Binding<yaml_schemas::SensorConfiguration>::def() {
+  return records::PyClass<yaml_schemas::SensorConfiguration>::def();
 }
-
-ClassDef& Binding<Executor>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = Executor;
-    ClassDef d = class_def<T>("Executor");
-    // Left out, `secrets` is the empty list; given, it must be a sequence of ServiceReference.
-    d.text_signature = "(config, driver, sensor=None, service=None, secrets=...)";
-    d.constructor = &constructor<T, &construct<T, param<&T::config>, param<&T::driver>, param<&T::sensor>,
-                                               param<&T::service>, param<&T::secrets>>>;
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<yaml_schemas::Executor>::def() { return records::PyClass<yaml_schemas::Executor>::def(); }
 
 }  // namespace kvt::py

@@ -5,75 +5,75 @@
 
 namespace kvt::py {
 
-using yaml_schemas::OpaqueConfig;
-using yaml_schemas::RpcFunction;
-using yaml_schemas::RpcFunctionPromises;
-using yaml_schemas::RpcOutput;
-using yaml_schemas::RpcOutputPort;
-using records::construct;
-using records::param;
-using records::property;
-
 namespace {
 
 // The port constructor takes None for an empty configuration; the `config` setter does not.
 struct ConfigOrNone {
-  static Result<OpaqueConfig> extract(PyObject* obj) {
-    if (obj == Py_None) return OpaqueConfig{};
-    return Convert<OpaqueConfig>::extract(obj);
+  static Result<yaml_schemas::OpaqueConfig> extract(PyObject* obj) {
+    if (obj == Py_None) return yaml_schemas::OpaqueConfig{};
+    return Convert<yaml_schemas::OpaqueConfig>::extract(obj);
   }
 };
 
 }  // namespace
 
-ClassDef& Binding<RpcFunctionPromises>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = RpcFunctionPromises;
-    ClassDef d = class_def<T>("RpcFunctionPromises");
-    d.text_signature = "(contracts)";
-    d.constructor = &constructor<T, &construct<T, param<&T::contracts>>>;
-    d.properties = {property<&T::contracts>("contracts")};
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::py
 
-ClassDef& Binding<RpcFunction>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = RpcFunction;
-    ClassDef d = class_def<T>("RpcFunction");
-    d.text_signature = "(description, request_model, response_model, promises)";
-    d.constructor = &constructor<T, &construct<T, param<&T::description>, param<&T::request_model>,
-                                               param<&T::response_model>, param<&T::promises>>>;
-    d.properties = {property<&T::description>("description"), property<&T::request_model>("request_model"),
-                    property<&T::response_model>("response_model"), property<&T::promises>("promises")};
-    return d;
-  }());
-  return def;
-}
+namespace kvt::records {
 
-ClassDef& Binding<RpcOutputPort>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = RpcOutputPort;
-    ClassDef d = class_def<T>("RpcOutputPort");
-    d.text_signature = "(config, service)";
-    d.constructor = &constructor<T, &construct<T, param<&T::config, ConfigOrNone>, param<&T::service>>>;
-    d.properties = {property<&T::config>("config"), property<&T::service>("service")};
-    return d;
-  }());
-  return def;
-}
+using yaml_schemas::RpcFunction;
+using yaml_schemas::RpcFunctionPromises;
+using yaml_schemas::RpcOutput;
+using yaml_schemas::RpcOutputPort;
 
-ClassDef& Binding<RpcOutput>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = RpcOutput;
-    ClassDef d = class_def<T>("RpcOutput");
-    d.text_signature = "(ports, functions)";
-    d.constructor = &constructor<T, &construct<T, param<&T::ports>, param<&T::functions>>>;
-    d.properties = {property<&T::ports>("ports"), property<&T::functions>("functions")};
-    return d;
-  }());
-  return def;
+// Every parameter is required (None must be given where it is wanted); every property reads a
+// copy and replaces whole.
+
+template <>
+struct PyClassOf<RpcFunctionPromises> {
+  using T = RpcFunctionPromises;
+  static constexpr std::string_view name = "RpcFunctionPromises";
+  static constexpr auto params = std::tuple{param<&T::contracts>("contracts")};
+  static constexpr auto properties = std::tuple{property<&T::contracts>("contracts")};
+};
+
+template <>
+struct PyClassOf<RpcFunction> {
+  using T = RpcFunction;
+  static constexpr std::string_view name = "RpcFunction";
+  static constexpr auto params =
+      std::tuple{param<&T::description>("description"), param<&T::request_model>("request_model"),
+                 param<&T::response_model>("response_model"), param<&T::promises>("promises")};
+  static constexpr auto properties =
+      std::tuple{property<&T::description>("description"), property<&T::request_model>("request_model"),
+                 property<&T::response_model>("response_model"), property<&T::promises>("promises")};
+};
+
+template <>
+struct PyClassOf<RpcOutputPort> {
+  using T = RpcOutputPort;
+  static constexpr std::string_view name = "RpcOutputPort";
+  static constexpr auto params = std::tuple{param<&T::config, py::ConfigOrNone>("config"), param<&T::service>("service")};
+  static constexpr auto properties = std::tuple{property<&T::config>("config"), property<&T::service>("service")};
+};
+
+template <>
+struct PyClassOf<RpcOutput> {
+  using T = RpcOutput;
+  static constexpr std::string_view name = "RpcOutput";
+  static constexpr auto params = std::tuple{param<&T::ports>("ports"), param<&T::functions>("functions")};
+  static constexpr auto properties = std::tuple{property<&T::ports>("ports"), property<&T::functions>("functions")};
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<yaml_schemas::RpcFunctionPromises>::def() {
+  return records::PyClass<yaml_schemas::RpcFunctionPromises>::def();
 }
+ClassDef& Binding<yaml_schemas::RpcFunction>::def() { return records::PyClass<yaml_schemas::RpcFunction>::def(); }
+ClassDef& Binding<yaml_schemas::RpcOutputPort>::def() { return records::PyClass<yaml_schemas::RpcOutputPort>::def(); }
+ClassDef& Binding<yaml_schemas::RpcOutput>::def() { return records::PyClass<yaml_schemas::RpcOutput>::def(); }
 
 }  // namespace kvt::py

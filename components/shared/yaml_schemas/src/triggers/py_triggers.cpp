@@ -8,104 +8,103 @@ namespace kvt::yaml_schemas {
 
 py::Result<py::Ref> unique_trigger_into_py(DataTrigger trigger) { return py::wrap(UniqueTrigger{std::move(trigger)}); }
 
+namespace {
+
+py::Result<py::Ref> clone_with_new_target_table(const DataTrigger& self, const py::Args& args) {
+  auto table = args.get<std::string>(0);
+  if (!table) return py::fail(std::move(table.error()));
+  auto copy = with_target_table(self, *table);
+  if (!copy) return py::fail(py::exception_from_message("no entry found for key"));
+  return py::wrap(std::move(*copy));
+}
+
+}  // namespace
+
 }  // namespace kvt::yaml_schemas
 
-namespace kvt::py {
+namespace kvt::records {
 
 using yaml_schemas::DataTrigger;
 using yaml_schemas::DataTriggerMetadata;
-using yaml_schemas::DataTriggerTypes;
 using yaml_schemas::GlobalTrigger;
 using yaml_schemas::ScheduledTrigger;
 using yaml_schemas::ScheduledTriggerMetadata;
 using yaml_schemas::UniqueTrigger;
-using records::construct;
-using records::param;
-using records::readonly_property;
 
-namespace {
+// Apart from UniqueTrigger.trigger, these classes show no field: their content shows only in the
+// written manifest. Every parameter is required; None only where the member is optional. `extra`
+// is a dict (not another mapping) of str to str, taken in its iteration order.
 
-Result<Ref> clone_with_new_target_table(const DataTrigger& self, const Args& args) {
-  auto table = args.get<std::string>(0);
-  if (!table) return fail(std::move(table.error()));
-  auto copy = yaml_schemas::with_target_table(self, *table);
-  if (!copy) return fail(exception_from_message("no entry found for key"));
-  return wrap(std::move(*copy));
-}
+template <>
+struct PyClassOf<ScheduledTriggerMetadata> {
+  using T = ScheduledTriggerMetadata;
+  static constexpr std::string_view name = "ScheduledTriggerMetadata";
+  static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::extra>("extra")};
+};
 
-template <class Metadata>
-ClassDef metadata_def(const char* name) {
-  ClassDef d = class_def<Metadata>(name);
-  d.text_signature = "(name, extra)";
-  // `extra`: a dict (not another mapping) of str to str, in its iteration order.
-  d.constructor = &constructor<Metadata, &construct<Metadata, param<&Metadata::name>, param<&Metadata::extra>>>;
-  return d;
-}
+template <>
+struct PyClassOf<DataTriggerMetadata> {
+  using T = DataTriggerMetadata;
+  static constexpr std::string_view name = "DataTriggerMetadata";
+  static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::extra>("extra")};
+};
 
-}  // namespace
+template <>
+struct PyClassOf<ScheduledTrigger> {
+  using T = ScheduledTrigger;
+  static constexpr std::string_view name = "ScheduledTrigger";
+  static constexpr auto params = std::tuple{param<&T::cron_schedule>("cron_schedule"), param<&T::metadata>("metadata")};
+};
+
+template <>
+struct PyClassOf<DataTrigger> {
+  using T = DataTrigger;
+  static constexpr std::string_view name = "DataTrigger";
+  static constexpr auto params = std::tuple{param<&T::config>("config"), param<&T::kind>("kind"),
+                                            param<&T::service>("service"), param<&T::metadata>("metadata")};
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::method<T, "clone_with_new_target_table", "(new_table_name)",
+                       &yaml_schemas::clone_with_new_target_table>(d)};
+  }
+};
+
+template <>
+struct PyClassOf<GlobalTrigger> {
+  using T = GlobalTrigger;
+  static constexpr std::string_view name = "GlobalTrigger";
+  static constexpr std::string_view doc = "A trigger that applies to all inputs";
+  static constexpr auto params = std::tuple{param<&T::trigger>("trigger")};
+};
+
+template <>
+struct PyClassOf<UniqueTrigger> {
+  using T = UniqueTrigger;
+  static constexpr std::string_view name = "UniqueTrigger";
+  static constexpr std::string_view doc = "A trigger that applies to a single input";
+  static constexpr auto params = std::tuple{param<&T::trigger>("trigger")};
+  static constexpr auto properties = std::tuple{property<&T::trigger>("trigger").read_only()};
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+using yaml_schemas::DataTriggerTypes;
 
 ClassDef& Binding<DataTriggerTypes>::def() {
   static ClassDef& def = *new ClassDef(enum_class_def<DataTriggerTypes>("DataTriggerTypes", {.identity = true}));
   return def;
 }
 
-ClassDef& Binding<ScheduledTriggerMetadata>::def() {
-  static ClassDef& def = *new ClassDef(metadata_def<ScheduledTriggerMetadata>("ScheduledTriggerMetadata"));
-  return def;
+ClassDef& Binding<yaml_schemas::ScheduledTriggerMetadata>::def() {
+  return records::PyClass<yaml_schemas::ScheduledTriggerMetadata>::def();
 }
-
-ClassDef& Binding<DataTriggerMetadata>::def() {
-  static ClassDef& def = *new ClassDef(metadata_def<DataTriggerMetadata>("DataTriggerMetadata"));
-  return def;
+ClassDef& Binding<yaml_schemas::DataTriggerMetadata>::def() {
+  return records::PyClass<yaml_schemas::DataTriggerMetadata>::def();
 }
-
-ClassDef& Binding<ScheduledTrigger>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = ScheduledTrigger;
-    ClassDef d = class_def<T>("ScheduledTrigger");
-    d.text_signature = "(cron_schedule, metadata)";
-    d.constructor = &constructor<T, &construct<T, param<&T::cron_schedule>, param<&T::metadata>>>;
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<DataTrigger>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = DataTrigger;
-    ClassDef d = class_def<T>("DataTrigger");
-    d.text_signature = "(config, kind, service, metadata)";
-    d.constructor = &constructor<T, &construct<T, param<&T::config>, param<&T::kind>, param<&T::service>,
-                                               param<&T::metadata>>>;
-    d.methods = {method<T, "clone_with_new_target_table", "(new_table_name)", &clone_with_new_target_table>(d)};
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<GlobalTrigger>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = GlobalTrigger;
-    ClassDef d = class_def<T>("GlobalTrigger");
-    d.text_signature = "(trigger)";
-    d.doc = "A trigger that applies to all inputs";
-    d.constructor = &constructor<T, &construct<T, param<&T::trigger>>>;
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<UniqueTrigger>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    using T = UniqueTrigger;
-    ClassDef d = class_def<T>("UniqueTrigger");
-    d.text_signature = "(trigger)";
-    d.doc = "A trigger that applies to a single input";
-    d.constructor = &constructor<T, &construct<T, param<&T::trigger>>>;
-    d.properties = {readonly_property<&T::trigger>("trigger")};
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<yaml_schemas::ScheduledTrigger>::def() { return records::PyClass<yaml_schemas::ScheduledTrigger>::def(); }
+ClassDef& Binding<yaml_schemas::DataTrigger>::def() { return records::PyClass<yaml_schemas::DataTrigger>::def(); }
+ClassDef& Binding<yaml_schemas::GlobalTrigger>::def() { return records::PyClass<yaml_schemas::GlobalTrigger>::def(); }
+ClassDef& Binding<yaml_schemas::UniqueTrigger>::def() { return records::PyClass<yaml_schemas::UniqueTrigger>::def(); }
 
 }  // namespace kvt::py
