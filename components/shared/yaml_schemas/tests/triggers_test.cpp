@@ -103,12 +103,13 @@ TEST(TriggerMetadata, DeclaredNameWinsOverAnExtraEntry) {
   m.extra.insert_or_assign("owner", "o");
   m.extra.insert_or_assign("name", "extra");
   EXPECT_EQ(regimes::written(m), "name: declared\nowner: o\n");
-  m.name.reset();
-  EXPECT_EQ(regimes::written(m), "owner: o\n");
   auto back = records::read_yaml<ScheduledTriggerMetadata>(regimes::written(m));
   ASSERT_TRUE(back);
-  EXPECT_FALSE(back->name);
+  EXPECT_EQ(back->name, "declared");
   EXPECT_EQ(back->extra.size(), 1u);
+  // With no declared name nothing collides: the entry is written, and reads back as the name.
+  m.name.reset();
+  EXPECT_EQ(regimes::written(m), "owner: o\nname: extra\n");
 }
 
 TEST(Triggers, WrappersReadAndWriteAsTheirTrigger) {
