@@ -12,6 +12,7 @@ Result<Ref> build_module(ModuleDefinition& definition) {
     return fail(import_error("kvt.core does not support sub-interpreters: the module is already loaded in another interpreter of this process"));
   if (definition.module != nullptr) return Ref::borrow(definition.module);
 
+  if (Status s = watch_interpreter_end(); !s) return fail(std::move(s.error()));
   Ref module = Ref::steal(PyModule_Create2(&definition.def, 3));
   if (!module) return fail_fetched();
   if (Status s = definition.body(module.get()); !s) return fail(std::move(s.error()));
@@ -19,7 +20,7 @@ Result<Ref> build_module(ModuleDefinition& definition) {
   return module;
 }
 
-PyObject* module_entry(ModuleDefinition& definition) noexcept {
+PyObject* module_entry(ModuleDefinition& definition) {
   return guard([&]() -> PyObject* {
     auto module = build_module(definition);
     if (!module) return raise(std::move(module.error()));

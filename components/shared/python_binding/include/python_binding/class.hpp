@@ -95,7 +95,8 @@ class SharedBorrow {
   SharedBorrow(SharedBorrow&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
   SharedBorrow(const SharedBorrow&) = delete;
   ~SharedBorrow() {
-    if (h_) h_->borrow.store(h_->borrow.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    if (h_ && may_touch_objects())
+      h_->borrow.store(h_->borrow.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
   }
 
  private:
@@ -114,7 +115,7 @@ class ExclusiveBorrow {
   ExclusiveBorrow(ExclusiveBorrow&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
   ExclusiveBorrow(const ExclusiveBorrow&) = delete;
   ~ExclusiveBorrow() {
-    if (h_) h_->borrow.store(0, std::memory_order_relaxed);
+    if (h_ && may_touch_objects()) h_->borrow.store(0, std::memory_order_relaxed);
   }
 
  private:

@@ -1,6 +1,8 @@
 #pragma once
 // Python errors as values. Components return their own error values; at the Python boundary they
 // become a PythonError, which is raised only when the Python-callable function returns.
+#include <cxxabi.h>
+
 #include <expected>
 #include <memory>
 #include <string>
@@ -90,11 +92,15 @@ PythonError argument_error(std::string_view name, PythonError error);
 Result<Ref> make_str(std::string_view text);
 
 // Runs `body` and turns any escaping C++ exception into the panic exception. Every C entry point
-// of the project goes through here so that nothing unwinds into the interpreter.
+// of the project goes through here so that nothing unwinds into the interpreter, except the
+// forced unwind with which glibc ends a thread (the interpreter ends daemon threads that way at
+// exit): swallowing it aborts the process, so it passes through, and the guard is not noexcept.
 template <class F>
-auto guard(F&& body) noexcept -> decltype(body()) {
+auto guard(F&& body) -> decltype(body()) {
   try {
     return body();
+  } catch (const abi::__forced_unwind&) {
+    throw;
   } catch (const std::exception& e) {
     std::string what = e.what();
     if (what.empty()) what = "internal failure";

@@ -18,7 +18,10 @@ struct ModuleDefinition {
 // The module, built at the first call in this process and cached; refuses a second interpreter.
 Result<Ref> build_module(ModuleDefinition& definition);
 // A module-initialisation entry point's whole work: build, or set the exception and return null.
-PyObject* module_entry(ModuleDefinition& definition) noexcept;
+PyObject* module_entry(ModuleDefinition& definition);
+// Registers (once per process) the exit hook that tells destructors on other threads when the
+// interpreter starts to end (see interpreter_end.hpp).
+Status watch_interpreter_end();
 
 Status add_name(PyObject* module, PyObject* name, PyObject* value);
 Status register_function(PyObject* module, PyMethodDef& def, bool bound_to_module);

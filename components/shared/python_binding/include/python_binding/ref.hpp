@@ -1,6 +1,7 @@
 #pragma once
 #include <utility>
 
+#include "python_binding/interpreter_end.hpp"
 #include "python_binding/python.hpp"
 
 namespace kvt::py {
@@ -24,7 +25,9 @@ class Ref {
     std::swap(p_, o.p_);
     return *this;
   }
-  ~Ref() { Py_XDECREF(p_); }
+  ~Ref() {
+    if (p_ != nullptr && may_touch_objects()) Py_DECREF(p_);
+  }
 
   PyObject* get() const noexcept { return p_; }
   PyObject* release() noexcept { return std::exchange(p_, nullptr); }
