@@ -43,8 +43,13 @@ Status set_class_attribute(PyObject* type, std::string_view class_name, const ch
   std::string prefix = "An error occurred while initializing `";
   prefix.append(class_name);
   if (!value) return fail(runtime_error(prefix + "." + attribute + "`").with_cause(std::move(value.error())));
-  if (PyObject_SetAttrString(type, attribute, value->get()) < 0)
+  // The class is immutable (Python code may not replace what the class holds), so the store
+  // goes to the class's own dictionary past the type's attribute guard, and the type's attribute
+  // cache is told.
+  Ref name = Ref::steal(PyUnicode_InternFromString(attribute));
+  if (!name || PyObject_GenericSetAttr(type, name.get(), value->get()) < 0)
     return fail(runtime_error(prefix + ".__dict__`").with_cause(PythonError::fetch()));
+  PyType_Modified(reinterpret_cast<PyTypeObject*>(type));
   return {};
 }
 
@@ -98,8 +103,11 @@ Result<PyTypeObject*> create(ClassDef& def) {
   slots.push_back({0, nullptr});
 
   const char* spec_name = def.keep(def.module + "." + def.name);
+  // Immutable: a class attribute is the same object on every access, and `__new__` cannot be
+  // replaced by one that makes an instance whose value was never constructed.
   PyType_Spec spec{spec_name, static_cast<int>(def.basicsize), 0,
-                   static_cast<unsigned int>(Py_TPFLAGS_DEFAULT | (def.subclassable ? Py_TPFLAGS_BASETYPE : 0)),
+                   static_cast<unsigned int>(Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE |
+                                             (def.subclassable ? Py_TPFLAGS_BASETYPE : 0)),
                    slots.data()};
   PyObject* type = PyType_FromSpecWithBases(&spec, base);
   if (type == nullptr) {
