@@ -1,6 +1,7 @@
 #include "result/try.hpp"
 #include "python_binding/convert.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvt::py {
@@ -113,12 +114,17 @@ Status check_sequence(PyObject* obj) {
 }
 
 Py_ssize_t length_hint(PyObject* obj) {
+  // A list or tuple knows its length; any other object's __len__ is only a claim (it may say
+  // 10**9 and yield three items), so what it claims sizes no more than a modest first block.
+  if (PyList_CheckExact(obj)) return PyList_Size(obj);
+  if (PyTuple_CheckExact(obj)) return PyTuple_Size(obj);
+  constexpr Py_ssize_t claimed_length_cap = 1024;
   Py_ssize_t n = PySequence_Size(obj);
   if (n < 0) {
     PyErr_Clear();
     return 0;
   }
-  return n;
+  return std::min(n, claimed_length_cap);
 }
 
 }  // namespace kvt::py

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <variant>
+#include <vector>
 
 #include "python_binding/module.hpp"
 #include "python_binding/os_error.hpp"
@@ -133,6 +135,16 @@ TEST(Errors, PanicIsNotAnException) {
   int result = guard([]() -> int { throw std::runtime_error("boom"); });
   EXPECT_EQ(result, -1);
   EXPECT_EQ(take_error(), "PanicException: boom");
+}
+
+TEST(Errors, AllocationFailureIsMemoryError) {
+  PyObject* result = guard([]() -> PyObject* { throw std::bad_alloc(); });
+  EXPECT_EQ(result, nullptr);
+  EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_MemoryError));
+  PyErr_Clear();
+  // A length beyond what a vector can hold is a fault of ours, not a shortage of memory.
+  EXPECT_EQ(guard([]() -> int { std::vector<char>().reserve(std::size_t(-1)); return 0; }), -1);
+  EXPECT_EQ(take_error(), "PanicException: vector::reserve");
 }
 
 // A small tagged union to exercise the variant classes.

@@ -129,6 +129,8 @@ Status for_each_item(PyObject* obj, F&& each) {
   if (PyErr_Occurred()) return fail_fetched();
   return {};
 }
+// How many items to reserve room for before iterating `obj`: its length when it is a list or a
+// tuple, otherwise what it claims, capped; 0 when it claims nothing. Read what iteration yields.
 Py_ssize_t length_hint(PyObject* obj);
 
 template <class T>

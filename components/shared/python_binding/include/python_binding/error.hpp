@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -101,6 +102,9 @@ auto guard(F&& body) -> decltype(body()) {
     return body();
   } catch (const abi::__forced_unwind&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    // Memory that really ran out is the interpreter's own error, not an internal failure.
+    PyErr_NoMemory();
   } catch (const std::exception& e) {
     std::string what = e.what();
     if (what.empty()) what = "internal failure";

@@ -26,12 +26,7 @@ py::Result<ConfigValue> convert(PyObject* obj, int depth);
 py::Result<ConfigValue> convert_sequence(PyObject* obj, int depth) {
   // All items first: the reported length only sizes the first allocation.
   std::vector<py::Ref> items;
-  Py_ssize_t hint = PySequence_Size(obj);
-  if (hint < 0) {
-    PyErr_Clear();
-    hint = 0;
-  }
-  items.reserve(static_cast<size_t>(hint));
+  items.reserve(static_cast<size_t>(py::length_hint(obj)));
   py::Ref it = py::Ref::steal(PyObject_GetIter(obj));
   if (!it) {
     PyErr_Clear();
