@@ -268,6 +268,24 @@ def test_nesting_and_alias_limits(ys):
     assert "repetition limit exceeded" in fails(ys, text)
 
 
+def wide_alias_models(fields, models):
+    """One anchored attribute map of `fields` attributes shared by `models` models."""
+    lines = ["api-version: v1", "models:", "  - name: m0", "    attributes: &shared"]
+    lines += [f"      f{i}: {{data-type: string}}" for i in range(fields)]
+    lines += [f"  - {{name: m{j}, attributes: *shared}}" for j in range(1, models)]
+    return "\n".join(lines) + "\n"
+
+
+@pytest.mark.parametrize("tracked", [False, True])
+def test_alias_amplification_hits_the_repetition_budget(ys, tracked):
+    # 113 KiB of text that replays four million attributes: refused before it is built.
+    message = fails(ys, wide_alias_models(2000, 2000), tracked)
+    # The tracked setting puts the key path in front, as for every failure.
+    assert message == ("models[221].attributes: " if tracked else "") + "repetition limit exceeded"
+    doc = read(ys, wide_alias_models(40, 40), tracked).to_dict()
+    assert len(doc["models"]) == 40 and all(len(m["attributes"]) == 40 for m in doc["models"])
+
+
 @pytest.mark.parametrize("text", ["\x00\x01", "api-version: v1\nmodels: [", "a: b: c", "\t- x", "\xff\xfe"])
 def test_malformed_text_is_refused_cleanly(ys, text):
     with pytest.raises(ValueError):

@@ -30,9 +30,16 @@ Result<const Event*> Cursor::next() {
   return e;
 }
 
-Status Cursor::count_jump() {
-  ++state_->jumps;
-  if (state_->jumps > document().events().size() * 100) return fail(Error::repetition_limit());
+Status Cursor::count_jump(const Event& alias) {
+  // The whole anchored node counts, read or not: an upper bound, known before any of it is read.
+  // Aliases inside it count again when they are followed, which refuses nested bombs early.
+  auto events = document().events();
+  const Event& target = events[alias.link];
+  std::size_t size = 1;
+  if (target.kind == EventKind::SequenceStart || target.kind == EventKind::MappingStart)
+    size = (target.link == Event::kUnclosed ? events.size() : std::size_t{target.link} + 1) - alias.link;
+  state_->replayed += size;
+  if (state_->replayed > events.size() * 100) return fail(Error::repetition_limit());
   return {};
 }
 

@@ -188,6 +188,30 @@ TEST(Limits, AliasBombsHitTheRepetitionBudget) {
   EXPECT_EQ(error_text(bomb), "repetition limit exceeded");
 }
 
+// One anchored mapping of `fields` entries named by `aliases` aliases: linear in size, but each
+// alias replays the whole mapping.
+std::string wide_alias_document(int fields, int aliases) {
+  std::string text = "base: &s\n";
+  for (int i = 0; i < fields; ++i) text += "  f" + std::to_string(i) + ": {t: string}\n";
+  text += "uses:\n";
+  for (int i = 0; i < aliases; ++i) text += "  - *s\n";
+  return text;
+}
+
+TEST(Limits, ReplayedEventsCountAgainstTheRepetitionBudget) {
+  const ReadOptions settings[] = {ReadOptions::manifest(), ReadOptions::key_path(), ReadOptions::models_file(),
+                                  ReadOptions::models_file_key_path()};
+  for (const ReadOptions& options : settings) {
+    SCOPED_TRACE(options.track_path * 2 + options.no_document_is_eof);
+    auto refused = content(wide_alias_document(2000, 2000), options);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), "repetition limit exceeded");
+    // Reuse that replays less than a hundred times the document's own size still reads.
+    EXPECT_EQ(error_text(wide_alias_document(50, 50), options), "<ok>");
+    EXPECT_EQ(error_text(wide_alias_document(1, 5000), options), "<ok>");
+  }
+}
+
 TEST(Documents, EmptyStreams) {
   auto none = content("");
   ASSERT_TRUE(none);

@@ -6,8 +6,9 @@
 // message error that leaves it is placed there: the node's line and column and the key path of
 // the cursor. In the path-tracking setting the innermost value an error leaves also records the
 // tracked key path. Two budgets guard against hostile input: 128 nested mappings and sequences
-// ("recursion limit exceeded") and 100 alias jumps per event of the document ("repetition limit
-// exceeded").
+// ("recursion limit exceeded") and 100 replayed events per event of the document ("repetition
+// limit exceeded"): every alias jump counts the events of the node it replays, so that a large
+// anchored node named by many aliases costs what it replays, not one unit per alias.
 #include "nesting/limits.hpp"
 #include "result/try.hpp"
 #include <concepts>
@@ -29,7 +30,7 @@ inline constexpr int kNestingLimit = nesting::kYamlDocument;
 // State shared by every cursor of one read.
 struct ReadState {
   const Document* doc = nullptr;
-  std::size_t jumps = 0;
+  std::size_t replayed = 0;  // events replayed through aliases so far
   bool track_path = false;  // the path-tracking setting
 };
 
@@ -88,7 +89,7 @@ class Cursor {
   // Reads the node an alias names with `read(cursor)`, counting the jump.
   template <class F>
   auto through_alias(const Event& alias, F&& read) -> ResultOf<F, Cursor&> {
-    KVT_TRY(count_jump());
+    KVT_TRY(count_jump(alias));
     std::size_t pos = alias.link;
     PathFrame frame{PathFrame::Kind::Alias, path_};
     Cursor sub(*state_, pos, &frame, depth_, current_tag_);
@@ -165,7 +166,7 @@ class Cursor {
     return {};
   }
   void leave() { ++depth_; }
-  Status count_jump();
+  Status count_jump(const Event& alias);
   Status end_mapping(std::size_t read);
   Status end_sequence(std::size_t read);
 
