@@ -2,6 +2,7 @@
 YAML 1.2 parser) and round trips through the models-file reader."""
 import io
 import random
+import re
 
 import pytest
 from ruamel.yaml import YAML
@@ -85,6 +86,46 @@ def test_texts_survive_yaml(ys, attr, text):
 def test_texts_that_read_as_other_values_are_single_quoted(ys, text):
     out = ys.Models(text, []).to_yaml()
     assert out == f"api-version: '{text}'\nmodels: []\n"
+
+
+# The YAML 1.2 core schema's number forms, whatever the size of the number; integers with a 0x, 0o
+# or 0b prefix may also carry a sign, as the models-file reader reads them.
+CORE_NUMBER = re.compile(r"[-+]?(?:[0-9]+|0x[0-9a-fA-F]+|0o[0-7]+|0b[01]+)"
+                         r"|[-+]?(?:\.[0-9]+|[0-9]+(?:\.[0-9]*)?)(?:[eE][-+]?[0-9]+)?"
+                         r"|[-+]?\.(?:inf|Inf|INF)|\.(?:nan|NaN|NAN)")
+
+
+def number_like_texts():
+    # No underscores: ruamel.yaml also reads "1_000" as a number, which the core schema does not.
+    bodies = ["0", "1", "7", "012", "1" + "0" * 400, "18446744073709551616", "", ".", "1.", ".5", "1.5", "00.1", "1.2.3"]
+    exponents = ["", "e5", "E+5", "e-400", "e309", "e", "e+", "E05", "e1.5"]
+    prefixed = [p + d for p in ("0x", "0o", "0b") for d in ("", "1", "1" + "0" * 32, "fF", "78", "2", "g")]
+    specials = [".inf", ".Inf", ".INF", ".nan", ".NaN", ".NAN", "inf", "nan", ".infinity", ".iNf", "1e309x"]
+    texts = {b + e for b in bodies for e in exponents} | set(prefixed) | set(specials)
+    return sorted({sign + t for sign in ("", "-", "+", "--") for t in texts} - {""})
+
+
+@pytest.mark.yaml_text
+def test_number_like_texts_read_back_as_texts(ys):
+    texts = number_like_texts()
+    assert "1e309" in texts and "0x1" + "0" * 32 in texts and "1" + "0" * 400 in texts
+    wrong = []
+    for text in texts:
+        out = ys.Models(text, []).to_yaml()
+        if CORE_NUMBER.fullmatch(text) and out != f"api-version: '{text}'\nmodels: []\n":
+            wrong.append((text, out))
+        if ruamel_load(out)["api-version"] != text or ys._read_models_yaml(out).to_dict()["api-version"] != text:
+            wrong.append((text, out))
+    assert not wrong, wrong[:5]
+
+
+@pytest.mark.yaml_text
+def test_number_like_keys_are_quoted(ys, attr):
+    keys = ["1e309", "0x1" + "0" * 32, "-.5e-400", "12345678901234567890123"]
+    doc = one_model(ys, {k: attr() for k in keys})
+    out = doc.to_yaml()
+    assert all(f"'{k}':" in out for k in keys)
+    assert ruamel_load(out) == doc.to_dict()
 
 
 @pytest.mark.yaml_text

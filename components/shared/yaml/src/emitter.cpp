@@ -122,6 +122,9 @@ bool Emitter::scalar(std::string_view text, int style) {
 }
 
 bool needs_single_quotes(std::string_view text) {
+  // By form as well as by this reader's own reading: a number too large for this reader is
+  // still a number to others.
+  if (has_number_form(text)) return true;
   Resolved r = resolve_plain(text);
   return r.kind != Resolved::Kind::Str || digits_but_not_number(text);
 }

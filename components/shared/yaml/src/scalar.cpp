@@ -25,6 +25,51 @@ bool digits_but_not_number(std::string_view v) {
 
 namespace {
 
+bool all_of_digits(std::string_view v, int radix) {
+  if (v.empty()) return false;
+  for (char c : v) {
+    bool ok = (c >= '0' && c <= '9' && c - '0' < radix) ||
+              (radix == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::size_t leading_decimal_digits(std::string_view v) {
+  std::size_t n = 0;
+  while (n < v.size() && v[n] >= '0' && v[n] <= '9') ++n;
+  return n;
+}
+
+}  // namespace
+
+bool has_number_form(std::string_view v) {
+  if (v == ".nan" || v == ".NaN" || v == ".NAN") return true;
+  if (!v.empty() && (v.front() == '-' || v.front() == '+')) v.remove_prefix(1);
+  if (v == ".inf" || v == ".Inf" || v == ".INF") return true;
+  for (auto [prefix, radix] : {std::pair{std::string_view("0x"), 16}, {"0o", 8}, {"0b", 2}}) {
+    if (v.starts_with(prefix)) return all_of_digits(v.substr(2), radix);
+  }
+  // ( "." digits+ | digits+ ( "." digits* )? ) ( [eE] [-+]? digits+ )?
+  std::size_t whole = leading_decimal_digits(v);
+  v.remove_prefix(whole);
+  if (!v.empty() && v.front() == '.') {
+    v.remove_prefix(1);
+    std::size_t fraction = leading_decimal_digits(v);
+    if (whole == 0 && fraction == 0) return false;
+    v.remove_prefix(fraction);
+  } else if (whole == 0) {
+    return false;
+  }
+  if (v.empty()) return true;
+  if (v.front() != 'e' && v.front() != 'E') return false;
+  v.remove_prefix(1);
+  if (!v.empty() && (v.front() == '-' || v.front() == '+')) v.remove_prefix(1);
+  return all_of_digits(v, 10);
+}
+
+namespace {
+
 __extension__ typedef unsigned __int128 u128;
 
 int digit_value(char c) {

@@ -26,7 +26,9 @@ TEST(Emitter, QuotesTextThatWouldReadAsSomethingElse) {
   const Case cases[] = {
       {"", "k: ''\n"},           {"~", "k: '~'\n"},        {"null", "k: 'null'\n"},     {"True", "k: 'True'\n"},
       {"12", "k: '12'\n"},       {"-3", "k: '-3'\n"},      {"0x1f", "k: '0x1f'\n"},     {"1.5", "k: '1.5'\n"},
-      {".inf", "k: '.inf'\n"},   {"012", "k: '012'\n"},    {"1e400", "k: 1e400\n"},     {"yes", "k: yes\n"},
+      {".inf", "k: '.inf'\n"},   {"012", "k: '012'\n"},    {"1e400", "k: '1e400'\n"},   {"yes", "k: yes\n"},
+      {"0x100000000000000000000000000000000", "k: '0x100000000000000000000000000000000'\n"},
+      {"-0b2", "k: -0b2\n"},    {"1_000", "k: 1_000\n"}, {"1e", "k: 1e\n"},          {".5E+7", "k: '.5E+7'\n"},
       {"plain text", "k: plain text\n"},                   {"élan ✓", "k: élan ✓\n"},
       {"a: b", "k: 'a: b'\n"},   {"- x", "k: '- x'\n"},    {"line\nbreak", "k: |-\n  line\n  break\n"},
   };

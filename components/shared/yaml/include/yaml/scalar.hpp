@@ -28,6 +28,11 @@ bool is_null_word(std::string_view v);  // ~ null Null NULL
 std::optional<bool> parse_bool(std::string_view v);
 // A leading zero followed only by digits ("012", "-00"): text by the YAML 1.2 core schema.
 bool digits_but_not_number(std::string_view v);
+// Whether the text has the form of a number in the YAML 1.2 core schema, whatever its size: an
+// integer (decimal, or 0x, 0o, 0b, each with an optional sign) or a floating-point number
+// (including .inf and .nan). "1e309" and a 400-digit integer have it although no machine number
+// holds them, and other readers take them as numbers.
+bool has_number_form(std::string_view v);
 std::optional<std::uint64_t> parse_unsigned(std::string_view v);
 std::optional<std::int64_t> parse_negative(std::string_view v);
 // A finite float or the YAML infinities and not-a-number; nothing for other text.
