@@ -42,6 +42,19 @@ def yaml_relationship(depth):
     entry = "{relationship-type: GlossaryTerm, name: g, term-id: t, x: " + "[" * depth + "]" * depth + "}"
     return "api-version: v1\nmodels:\n  - name: x\n    attributes: {}\n    relates-to:\n      - " + entry + "\n"
 
+def model_of(attribute):
+    return {"name": "x", "attributes": {"id": attribute}}
+
+def field_loop():
+    field = {"data-type": None}
+    field["data-type"] = {"list": {"value-type": field}}
+    return field
+
+def dictionary_loop():
+    data_type = {}
+    data_type["dictionary"] = {"key-type": "int8", "value-type": data_type}
+    return data_type
+
 def relationship_loop():
     entry = {"relationship-type": "Reference"}
     entry["model"] = entry
@@ -104,6 +117,8 @@ CASES = {
     "models yaml, deepest relationship content": lambda: ys._read_models_yaml(yaml_relationship(122)),
     "models yaml, relationship content refused": lambda: ys._read_models_yaml(yaml_relationship(124), True),
     "models yaml, unclosed flow bomb": lambda: ys._read_models_yaml("[" * 200000),
+    "Model.from_dict, field loop": lambda: ys.Model.from_dict(model_of(field_loop())),
+    "Model.from_dict, dictionary loop": lambda: ys.Model.from_dict(model_of({"data-type": dictionary_loop()})),
     "Model.from_dict, relationship loop": lambda: ys.Model.from_dict(relationship_loop()),
     "Model.from_dict, glossary loop": lambda: ys.Model.from_dict(
         {"name": "o", "attributes": {}, "relates-to": [["GlossaryTerm", loop_list(), "T"]]}),
@@ -146,6 +161,8 @@ EXPECTED = {
     "models yaml, deepest relationship content": "ok",
     "models yaml, relationship content refused": "ValueError",
     "models yaml, unclosed flow bomb": "ValueError",
+    "Model.from_dict, field loop": "Exception",
+    "Model.from_dict, dictionary loop": "Exception",
     "Model.from_dict, relationship loop": "Exception",
     "Model.from_dict, glossary loop": "Exception",
     "OpaqueConfig, list loop": "RecursionError",

@@ -165,6 +165,30 @@ def test_abstract_mappings(ys):
         ys.Model.from_dict(BrokenKeys({"name": "x"}))
 
 
+def nested_lists(depth):
+    data_type = "int"
+    for _ in range(depth):
+        data_type = {"list": {"value-type": {"data-type": data_type}}}
+    return data_type
+
+
+def nested_dictionaries(depth):
+    data_type = "int"
+    for _ in range(depth):
+        data_type = {"dictionary": {"key-type": data_type, "value-type": "int"}}
+    return data_type
+
+
+@pytest.mark.parametrize("nest, deepest", [(nested_lists, 41), (nested_dictionaries, 62)])
+def test_nesting_budget(ys, nest, deepest):
+    # Every mapping spends one of 128 levels, as in the YAML form: the model, its attributes and
+    # the attribute spend three, each list three (the data type, its body, the element field),
+    # each dictionary two, and the innermost data type one.
+    ys.Model.from_dict({"name": "x", "attributes": {"id": {"data-type": nest(deepest)}}})
+    with pytest.raises(Exception, match="^recursion limit exceeded$"):
+        ys.Model.from_dict({"name": "x", "attributes": {"id": {"data-type": nest(deepest + 1)}}})
+
+
 def test_self_containing_mapping_is_refused(ys):
     # A data type that holds itself through its element field must end, not exhaust the stack.
     field = {"data-type": None}

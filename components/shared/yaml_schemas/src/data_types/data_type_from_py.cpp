@@ -27,15 +27,6 @@ PyReadError wrong_type_message(const Found& found, std::string_view expected = k
   return PyReadError::message(decode::invalid_type(found, expected));
 }
 
-// Nesting of data types on this thread; reading stops past kMaxDataTypeDepth, so that a mapping
-// that contains itself fails instead of exhausting the stack.
-thread_local int t_depth = 0;
-
-class DepthGuard : public nesting::Guard {
- public:
-  DepthGuard() : Guard(t_depth, kMaxDataTypeDepth) {}
-};
-
 // "integer `5`"; past 64 bits with the width the value needs: "integer `N` as u128".
 PyRead<std::string> describe_integer(PyObject* value) {
   int overflow = 0;
@@ -266,6 +257,9 @@ PyRead<DataType> complex_from_py(PyObject* value) {
   if (!key) return read_fail(std::move(key.error()));
   auto kind = complex_kind_from_key(*key);
   if (!kind) return read_fail(PyReadError::message(decode::unknown_variant(*key, kComplexTypeKeys)));
+  // The body is a mapping of its own and spends a level too.
+  records::PyDepth body_depth;
+  if (body_depth.exceeded()) return read_fail(records::PyDepth::error());
   auto body = MappingView::open(v);
   if (!body) return read_fail(std::move(body.error()));
   auto complex = body_from_py(*kind, *body);
@@ -283,9 +277,11 @@ PyRead<DataType> primitive_from_py(PyObject* value) {
 }  // namespace
 
 PyRead<DataType> data_type_from_py(PyObject* value) {
-  DepthGuard depth;
-  if (depth.exceeded())
-    return read_fail(PyReadError::message("recursion limit exceeded"));
+  // Data types spend the same nesting budget as the records around them, one level per mapping
+  // as in the YAML form, so that a self-containing or very deep value ends early and the deepest
+  // one read fits a small thread stack (each level of fields costs about 3.5 KiB of it).
+  records::PyDepth depth;
+  if (depth.exceeded()) return read_fail(records::PyDepth::error());
 
   // The kinds are tested in this order; the first that holds decides.
   if (value == Py_None) return read_fail(wrong_type_message(Found::of(Found::Kind::Unit)));
