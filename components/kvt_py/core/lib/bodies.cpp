@@ -1,9 +1,15 @@
 #include "lib/bodies.hpp"
 
+#include "data_product/context/compute/run_context_classes.hpp"
+#include "data_product/context/contract_context.hpp"
+#include "data_product/context/execution_context.hpp"
 #include "data_product/context/secret_string.hpp"
 #include "data_product/context/supported_format.hpp"
+#include "data_product/context/verify/verify_model.hpp"
 #include "data_product/models/data_product.hpp"
 #include "data_product/models/infra_profile.hpp"
+#include "data_product/models/triggers/trigger_classes.hpp"
+#include "kvt_core/model/py_context_data.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "semantic_modeling/data_type.hpp"
 #include "semantic_modeling/data_type_name.hpp"
@@ -15,10 +21,17 @@ namespace {
 
 // Context classes and the driver-configuration functions: every registration runs; the first
 // failure is reported.
-py::Status register_context_classes(PyObject* /*module*/) {
+py::Status register_context_classes(PyObject* module) {
   py::FirstError first;
-  // ContextData, ComputeDriverContext, ProvisionContext, the sixteen *_from_context functions,
-  // ExecutionContext, ReadContext, WriteContext, ContractContext, VerificationContext.
+  first(py::register_class<kvt_core::ContextData>(module));
+  first(py::register_class<kvt_core::ComputeDriverContext>(module));
+  first(py::register_class<kvt_core::ProvisionContext>(module));
+  // The sixteen *_from_context functions.
+  first(py::register_class<kvt_core::ExecutionContext>(module));
+  first(py::register_class<kvt_core::InputSourceReadContext>(module));
+  first(py::register_class<kvt_core::OutputPortWriteContext>(module));
+  first(py::register_class<kvt_core::ContractContextRecord>(module));
+  first(py::register_class<kvt_core::VerificationRecord>(module));
   return std::move(first).result();
 }
 
@@ -32,15 +45,18 @@ py::Status register_data_product_classes(PyObject* module) {
   first(py::register_class<models::DataProductOutputContext>(module));
   first(py::register_class<models::DataProductService>(module));
   first(py::register_class<models::InfraProfileService>(module));
-  // TriggerContext, TriggerData, TriggerEvent.
+  first(py::register_class<TriggerContextObject>(module));
+  first(py::register_class<kvt_core::TriggerData>(module));
+  first(py::register_class<kvt_core::TriggerEvent>(module));
   return std::move(first).result();
 }
 
 }  // namespace
 
 py::Status bindings_body(PyObject* module) {
-  // The platform functions stop at the first failure: verify_model, data_product_get,
-  // dp_status_check, dp_promise_status, get_data_product_logs, get_access_credentials,
+  // The platform functions stop at the first failure.
+  if (auto s = py::register_function(module, verify_model_def(), true); !s) return s;
+  // data_product_get, dp_status_check, dp_promise_status, get_data_product_logs, get_access_credentials,
   // get_infra_profiles, launch_data_product_from_path, undeploy_data_product,
   // create_personal_access_token, kvt_studio_url.
 

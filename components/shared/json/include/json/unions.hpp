@@ -26,6 +26,7 @@
 #include "result/try.hpp"
 #include <array>
 #include <memory>
+#include <string>
 #include <variant>
 
 #include "json/enumeration.hpp"
@@ -162,6 +163,12 @@ struct TaggedCodec {
 
   static Result<std::size_t> tag_from_tree(const Value& v, Tree mode) {
     if (const std::string* s = v.as_string()) return variant_index(*s);
+    // Buffered content may also name the variant by its index, as the reference library's
+    // content reader accepts.
+    if (const std::uint64_t* u = v.as_u64(); u != nullptr && mode == Tree::buffered) {
+      if (*u < N) return static_cast<std::size_t>(*u);
+      return fail(invalid_value_error(decode::Found::unsigned_integer(*u), "variant index 0 <= i < " + std::to_string(N)));
+    }
     return fail(invalid_type_error(found(v, mode), "variant identifier"));
   }
 

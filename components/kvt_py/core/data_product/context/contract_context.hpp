@@ -1,0 +1,15 @@
+#pragma once
+// ContractContext and VerificationContext: what the code that verifies a data product's
+// expectations and promises sees of its run.
+#include "kvt_core/verification/contract_context.hpp"
+#include "python_binding/class.hpp"
+
+template <>
+struct kvt::py::Binding<kvt::kvt_core::VerificationRecord> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::kvt_core::ContractContextRecord> {
+  static ClassDef& def();
+};

@@ -1,0 +1,181 @@
+#include "data_product/context/execution_context.hpp"
+
+#include "data_product/context/compute/run_context_classes.hpp"
+#include "data_product/models/triggers/trigger_classes.hpp"
+#include "json/exception.hpp"
+#include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
+
+namespace kvt::core {
+
+using kvt_core::ExecutionContext;
+using kvt_core::ProvisionContext;
+using py::fail;
+using py::Ref;
+using py::Result;
+
+namespace {
+
+// The arguments both constructors share, converted in order: the name, the lists, the driver.
+Result<std::optional<kvt_core::ComputeDriverContext>> compute_driver_argument(const py::Args& args, std::size_t i) {
+  if (args[i] == Py_None) return std::optional<kvt_core::ComputeDriverContext>();
+  auto driver = extract_compute_driver_context(args[i], args.name(i));
+  if (!driver) return fail(std::move(driver.error()));
+  return std::optional<kvt_core::ComputeDriverContext>(std::move(*driver));
+}
+
+// ExecutionContext(data_product_name, inputs, outputs, compute_driver)
+Result<ExecutionContext> make_execution(const py::Args& args) {
+  auto name = args.get<std::string>(0);
+  if (!name) return fail(std::move(name.error()));
+  auto inputs = extract_read_context_list(args[1]);
+  if (!inputs) return fail(std::move(inputs.error()));
+  auto outputs = extract_write_context_list(args[2]);
+  if (!outputs) return fail(std::move(outputs.error()));
+  auto driver = compute_driver_argument(args, 3);
+  if (!driver) return fail(std::move(driver.error()));
+  auto full_name = kvt_core::DataProductFullName::parse(*name);
+  if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
+  ExecutionContext record;
+  record.data_product = std::move(*name);
+  record.inputs = std::move(*inputs);
+  record.output_ports = std::move(*outputs);
+  record.compute_driver = std::move(*driver);
+  return record;
+}
+
+// ProvisionContext(data_product_name, outputs, compute_driver)
+Result<ProvisionContext> make_provision(const py::Args& args) {
+  auto name = args.get<std::string>(0);
+  if (!name) return fail(std::move(name.error()));
+  auto outputs = extract_write_context_list(args[1]);
+  if (!outputs) return fail(std::move(outputs.error()));
+  auto driver = compute_driver_argument(args, 2);
+  if (!driver) return fail(std::move(driver.error()));
+  auto full_name = kvt_core::DataProductFullName::parse(*name);
+  if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
+  ProvisionContext record;
+  record.data_product = std::move(*full_name);
+  record.output_ports = std::move(*outputs);
+  record.compute_driver = std::move(*driver);
+  return record;
+}
+
+template <class Context>
+Result<Ref> get_output_ports(const Context& c) {
+  return list_into_py<kvt_core::OutputPortWriteContext, &write_context_into_py>(c.output_ports);
+}
+
+template <class Context>
+Result<Ref> get_compute_driver(const Context& c) {
+  if (!c.compute_driver) return Ref::borrow(Py_None);
+  return compute_driver_context_into_py(*c.compute_driver);
+}
+
+Result<Ref> get_inputs(const ExecutionContext& c) {
+  return list_into_py<kvt_core::InputSourceReadContext, &read_context_into_py>(c.inputs);
+}
+
+Result<Ref> get_triggered_by(const ExecutionContext& c) {
+  if (!c.triggered_by) return Ref::borrow(Py_None);
+  return trigger_context_into_py(*c.triggered_by);
+}
+
+// The keys of a state map, in byte order.
+template <class Map>
+Result<Ref> key_list(const Map& map) {
+  Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(map.size())));
+  if (!list) return py::fail_fetched();
+  Py_ssize_t i = 0;
+  for (const auto& entry : map) {
+    auto key = py::make_str(entry.first);
+    if (!key) return key;
+    PyList_SetItem(list.get(), i++, key->release());
+  }
+  return list;
+}
+
+Result<Ref> transform_state_models(const ExecutionContext& c) { return key_list(c.prior_transform_state); }
+
+Result<Ref> prior_transform_state(const ExecutionContext& c, const py::Args& args) {
+  auto model = args.get<std::string>(0);
+  if (!model) return fail(std::move(model.error()));
+  auto it = c.prior_transform_state.find(*model);
+  if (it == c.prior_transform_state.end()) return kvt_core::json_map_to_py({});
+  return kvt_core::json_map_to_py(it->second);
+}
+
+Result<Ref> prior_provision_state(const ProvisionContext& c) { return kvt_core::json_map_to_py(c.prior_provision_state); }
+
+// from_json(json): the text is a Python str, valid UTF-8 already.
+template <class Context, json::Result<Context> (*Read)(std::string_view, json::Utf8)>
+Result<Ref> from_json(const py::Args& args) {
+  auto text = py::extract_str_view(args[0]);
+  if (!text) return fail(py::argument_error(args.name(0), std::move(text.error())));
+  auto record = Read(*text, json::Utf8::trusted);
+  if (!record) return fail(json::exception_from_json_error(record.error()));
+  return py::wrap(std::move(*record));
+}
+
+PyGetSetDef readonly(const char* name, getter get) { return PyGetSetDef{name, get, nullptr, nullptr, nullptr}; }
+
+}  // namespace
+
+}  // namespace kvt::core
+
+namespace kvt::py {
+
+using kvt_core::ExecutionContext;
+using kvt_core::ProvisionContext;
+
+ClassDef& Binding<ExecutionContext>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<ExecutionContext>("ExecutionContext");
+    d.text_signature = "(data_product_name, inputs, outputs, compute_driver)";
+    d.doc = "Exposes the transform execution context to Python";
+    d.constructor = &constructor<ExecutionContext, &core::make_execution>;
+    d.properties = {
+        core::readonly("inputs", &getter<ExecutionContext, &core::get_inputs>),
+        core::readonly("output_ports", &getter<ExecutionContext, &core::get_output_ports<ExecutionContext>>),
+        core::readonly("compute_driver", &getter<ExecutionContext, &core::get_compute_driver<ExecutionContext>>),
+        core::readonly("triggered_by", &getter<ExecutionContext, &core::get_triggered_by>),
+    };
+    d.methods = {
+        noargs_method<ExecutionContext, "transform_state_models", &core::transform_state_models>(
+            d,
+            "Model names that carry transform-state (the keys the kernel seeded and\n"
+            "will read back on commit). Empty before the first run with state plumbing."),
+        method<ExecutionContext, "prior_transform_state", "(model)", &core::prior_transform_state>(
+            d,
+            "Prior committed transform-state bag for a single model, as a Python dict.\n"
+            "Empty dict if the model has no prior state."),
+        static_method<ExecutionContext, "from_json", "(json)",
+                      &core::from_json<ExecutionContext, &kvt_core::execution_context_from_json>>(d),
+    };
+    return d;
+  }());
+  return def;
+}
+
+ClassDef& Binding<ProvisionContext>::def() {
+  static ClassDef& def = *new ClassDef([] {
+    ClassDef d = class_def<ProvisionContext>("ProvisionContext");
+    d.text_signature = "(data_product_name, outputs, compute_driver)";
+    d.constructor = &constructor<ProvisionContext, &core::make_provision>;
+    d.properties = {
+        core::readonly("output_ports", &getter<ProvisionContext, &core::get_output_ports<ProvisionContext>>),
+        core::readonly("compute_driver", &getter<ProvisionContext, &core::get_compute_driver<ProvisionContext>>),
+    };
+    d.methods = {
+        noargs_method<ProvisionContext, "prior_provision_state", &core::prior_provision_state>(
+            d,
+            "Prior provision-state bag committed by the last successful `@on_provision`\n"
+            "run, as a Python dict. Empty dict on first run or after a manifest bump."),
+        static_method<ProvisionContext, "from_json", "(json)",
+                      &core::from_json<ProvisionContext, &kvt_core::provision_context_from_json>>(d),
+    };
+    return d;
+  }());
+  return def;
+}
+
+}  // namespace kvt::py

@@ -1,0 +1,14 @@
+#pragma once
+// ExecutionContext and ProvisionContext: the contexts of a transform run and of a provisioning run.
+#include "kvt_core/data_product/execution_context.hpp"
+#include "python_binding/class.hpp"
+
+template <>
+struct kvt::py::Binding<kvt::kvt_core::ExecutionContext> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::kvt_core::ProvisionContext> {
+  static ClassDef& def();
+};

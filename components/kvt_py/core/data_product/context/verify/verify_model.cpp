@@ -1,0 +1,156 @@
+#include "data_product/context/verify/verify_model.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "data_product/context/verify/context_sources.hpp"
+#include "kvt_core/verification/model_check.hpp"
+#include "kvt_driver_wire_types/py_model.hpp"
+#include "python_binding/os_error.hpp"
+
+namespace kvt::core {
+
+using py::fail;
+using py::Ref;
+using py::Result;
+
+namespace {
+
+// The interpreter's own command line, program name first: the arguments the process was started
+// with, whatever the script later did to sys.argv. An argument that is not valid text is an
+// internal fault.
+Result<std::vector<std::string>> program_arguments() {
+  PyObject* lent = PySys_GetObject("orig_argv");
+  if (lent == nullptr) return std::vector<std::string>{};
+  Ref argv = Ref::borrow(lent);
+  std::vector<std::string> out;
+  auto s = py::for_each_item(argv.get(), [&](PyObject* item) -> py::Status {
+    Py_ssize_t n = 0;
+    const char* p = PyUnicode_Check(item) ? PyUnicode_AsUTF8AndSize(item, &n) : nullptr;
+    if (p == nullptr) {
+      PyErr_Clear();
+      return fail(py::panic("a program argument is not valid unicode"));
+    }
+    out.emplace_back(p, static_cast<size_t>(n));
+    return {};
+  });
+  if (!s) return fail(std::move(s.error()));
+  return out;
+}
+
+// Writes the whole text to the standard error descriptor; a closed descriptor counts as written.
+py::Status write_stderr(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EBADF) return {};
+      return fail(py::os_error(errno));
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+// The context text through the sources, in order; the first failing source ends the search with
+// an OSError, announced on standard error first.
+Result<std::string> context_from_sources() {
+  SourceResult<std::string> found = context_from_env(std::getenv("KVT_PY_CONTEXT"));
+  if (found && !*found) {
+    auto args = program_arguments();
+    if (!args) return fail(std::move(args.error()));
+    found = context_from_args(*args);
+  }
+  if (found && !*found) found = context_from_local_file();
+  if (!found) {
+    const std::string& message = found.error().message;
+    if (auto s = write_stderr("Couldn't get context: OSError: " + message); !s) return fail(std::move(s.error()));
+    return fail(PyExc_OSError, message);
+  }
+  return std::move(**found);
+}
+
+Result<Ref> steal(PyObject* obj) {
+  if (obj == nullptr) return py::fail_fetched();
+  return Ref::steal(obj);
+}
+
+Result<Ref> import(const char* name, const char* failure) {
+  Ref module = Ref::steal(PyImport_ImportModule(name));
+  if (!module) {
+    PyErr_Clear();
+    return fail(py::import_error(failure));
+  }
+  return module;
+}
+
+// VerifyResult(member, details) of kvt.core.context; details go through json.loads, so that the
+// dict is exactly what the standard library makes of the report.
+Result<Ref> into_verify_result(const kvt_core::VerifyReport& report) {
+  auto json_module = import("json", "Failed to import json module");
+  if (!json_module) return json_module;
+  Ref details = Ref::borrow(Py_None);
+  if (report.details) {
+    std::string text = json::to_text(json::Value(*report.details));
+    auto str = py::make_str(text);
+    if (!str) return str;
+    auto loaded = steal(PyObject_CallMethod(json_module->get(), "loads", "O", str->get()));
+    if (!loaded) return loaded;
+    details = std::move(*loaded);
+  }
+  constexpr const char* kContextModule = "kvt.core.context";
+  constexpr const char* kContextFailure = "Failed to import kvt.core.context module";
+  auto context_module = import(kContextModule, kContextFailure);
+  if (!context_module) return context_module;
+  auto verify_result = steal(PyObject_GetAttrString(context_module->get(), "VerifyResult"));
+  if (!verify_result) return verify_result;
+  auto again = import(kContextModule, kContextFailure);
+  if (!again) return again;
+  auto members = steal(PyObject_GetAttrString(again->get(), "VerifyResultEnum"));
+  if (!members) return members;
+  const char* name = report.outcome == kvt_core::VerifyOutcome::Pass      ? "PASS"
+                     : report.outcome == kvt_core::VerifyOutcome::Warning ? "WARNING"
+                                                                         : "FAILED";
+  auto member = steal(PyObject_GetAttrString(members->get(), name));
+  if (!member) return member;
+  return steal(PyObject_CallFunctionObjArgs(verify_result->get(), member->get(), details.get(), nullptr));
+}
+
+// verify_model(model, actual_model, context)
+Result<Ref> verify_model(const py::Args& args) {
+  auto model = wire::extract_core_model(args[0], args.name(0));
+  if (!model) return fail(std::move(model.error()));
+  auto actual = wire::extract_core_model(args[1], args.name(1));
+  if (!actual) return fail(std::move(actual.error()));
+  auto given = args.optional<std::string>(2);
+  if (!given) return fail(std::move(given.error()));
+
+  std::string text;
+  if (*given) {
+    text = std::move(**given);
+  } else {
+    auto found = context_from_sources();
+    if (!found) return fail(std::move(found.error()));
+    text = std::move(*found);
+  }
+  // The context holds the platform token and driver secrets: its text never enters the message.
+  auto context = kvt_core::execution_context_from_json(text, json::Utf8::trusted);
+  if (!context) return fail(py::exception_from_message("Error parsing models: " + context.error().display()));
+
+  const std::string& name = model->get().name;
+  const wire::Model* declared = kvt_core::find_declared_model(*context, name);
+  if (declared == nullptr) {
+    return fail(py::exception_from_message("Could not find model definition: " + name + ", in execution context"));
+  }
+  return into_verify_result(kvt_core::compare_field_names(*declared, actual->get()));
+}
+
+}  // namespace
+
+PyMethodDef& verify_model_def() {
+  return py::function_def<"verify_model", "(model, actual_model, context)", &verify_model>();
+}
+
+}  // namespace kvt::core

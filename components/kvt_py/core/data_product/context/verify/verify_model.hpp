@@ -1,0 +1,10 @@
+#pragma once
+// verify_model(model, actual_model, context): checks the columns a model really has against the
+// columns the run's execution context declares for it.
+#include "python_binding/module.hpp"
+
+namespace kvt::core {
+
+PyMethodDef& verify_model_def();
+
+}  // namespace kvt::core

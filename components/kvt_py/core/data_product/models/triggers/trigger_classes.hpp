@@ -1,0 +1,43 @@
+#pragma once
+// TriggerContext, TriggerData and TriggerEvent: what started a run, as user code sees it.
+#include <string>
+#include <string_view>
+
+#include "kvt_core/data_product/trigger.hpp"
+#include "python_binding/class.hpp"
+
+namespace kvt::core {
+
+// The Python object: the JSON-form record with an identifier, given or freshly generated.
+struct TriggerContextObject {
+  std::string id;
+  kvt_core::TriggerContext context;
+};
+
+}  // namespace kvt::core
+
+template <>
+struct kvt::py::Binding<kvt::kvt_core::TriggerEvent> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::kvt_core::TriggerData> {
+  static ClassDef& def();
+};
+
+template <>
+struct kvt::py::Binding<kvt::core::TriggerContextObject> {
+  static ClassDef& def();
+};
+
+namespace kvt::core {
+
+namespace py = kvt::py;
+
+// A new TriggerContext with a fresh identifier: two reads of a context's trigger give two ids.
+py::Result<py::Ref> trigger_context_into_py(const kvt_core::TriggerContext& record);
+// The record of a TriggerContext argument; its identifier is dropped.
+py::Result<kvt_core::TriggerContext> extract_trigger_context(PyObject* obj, std::string_view argument);
+
+}  // namespace kvt::core
