@@ -180,15 +180,25 @@ std::string key_text(PyObject* key) {
     return "<unprintable " + std::string(*type) + " object>";
   }
   if (auto utf8 = utf8_of(text.get())) return std::string(*utf8);
+  // Each lone surrogate (three bytes ED A0..BF xx in the surrogate-passing encoding) becomes one
+  // replacement character.
   Ref bytes = Ref::steal(PyUnicode_AsEncodedString(text.get(), "utf-8", "surrogatepass"));
-  if (bytes) {
-    Ref lossy = Ref::steal(PyUnicode_DecodeUTF8(PyBytes_AsString(bytes.get()), PyBytes_Size(bytes.get()), "replace"));
-    if (lossy) {
-      if (auto utf8 = utf8_of(lossy.get())) return std::string(*utf8);
+  if (!bytes) {
+    PyErr_Clear();
+    return "\xEF\xBF\xBD";
+  }
+  std::string_view raw(PyBytes_AsString(bytes.get()), static_cast<size_t>(PyBytes_Size(bytes.get())));
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (static_cast<unsigned char>(raw[i]) == 0xED && i + 2 < raw.size() && static_cast<unsigned char>(raw[i + 1]) >= 0xA0) {
+      out.append("\xEF\xBF\xBD");
+      i += 2;
+    } else {
+      out.push_back(raw[i]);
     }
   }
-  PyErr_Clear();
-  return "\xEF\xBF\xBD";
+  return out;
 }
 
 }  // namespace
