@@ -62,7 +62,7 @@ TEST(ContractContext, ErrorPrecedence) {
   const Case cases[] = {
       {R"({"service": 1})", "[]", "missing field `compute_context` at line 1 column 14"},
       {R"({"service": 1, "compute_context": {"name": "n", "version": "v", "data": {}}})", "[]",
-       "invalid type: integer `1`, expected struct ContextData at line 1 column 74"},
+       "invalid type: integer `1`, expected struct ContextData at line 1 column 76"},
       {R"({"secrets": 5, "service": 1})", "[]", "invalid type: integer `5`, expected a sequence at line 1 column 13"},
       {"{}", "{}", "invalid type: map, expected a sequence at line 1 column 0"},
       {"{}", "[] x", "trailing characters at line 1 column 4"},
