@@ -1,7 +1,7 @@
 """ContextData: built from Python, read from context JSON, handed out by the contexts."""
 import pytest
 
-from conftest import context_data, execution_doc, output_port, read_input, wire_model
+from context_docs import context_data, execution_doc, execution_error, output_port, read_execution, read_input, wire_model  # noqa: F401
 
 
 class ModelLike:

@@ -3,7 +3,7 @@ import json
 
 import pytest
 
-from conftest import context_data, event, read_input, wire_model
+from context_docs import context_data, event, read_input, wire_model
 
 COMPUTE = {"name": "spark", "version": "3", "data": {}}
 

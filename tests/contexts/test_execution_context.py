@@ -3,7 +3,7 @@ import json
 
 import pytest
 
-from conftest import event, execution_doc, output_port, read_input
+from context_docs import event, execution_doc, execution_error, output_port, read_execution, read_input  # noqa: F401
 
 
 def test_class_facts(bindings):

@@ -4,6 +4,8 @@ import sys
 
 import pytest
 
+from context_docs import read_execution  # noqa: F401
+
 UNSUPPORTED = "Unsupported type for serialization to JSON"
 
 

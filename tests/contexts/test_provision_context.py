@@ -3,7 +3,7 @@ import json
 
 import pytest
 
-from conftest import output_port
+from context_docs import output_port
 
 
 def provision_error(bindings, doc):

@@ -1,7 +1,7 @@
 """ComputeDriverContext, ReadContext and WriteContext, and the input and output-port JSON forms."""
 import pytest
 
-from conftest import execution_doc, output_port, read_input, wire_model
+from context_docs import execution_doc, execution_error, output_port, read_execution, read_input, wire_model  # noqa: F401
 
 
 CLASSES = [

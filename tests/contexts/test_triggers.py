@@ -6,7 +6,7 @@ import threading
 
 import pytest
 
-from conftest import event, execution_doc
+from context_docs import event, execution_doc, execution_error, read_execution  # noqa: F401
 
 UUID7 = re.compile(r"^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
 UTC = datetime.timezone.utc

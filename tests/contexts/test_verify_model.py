@@ -6,7 +6,7 @@ import sys
 
 import pytest
 
-from conftest import execution_doc, output_port, read_input, wire_model
+from context_docs import execution_doc, output_port, read_input, wire_model
 
 LOCAL = ".kvt/local_context.json"
 

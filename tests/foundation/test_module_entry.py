@@ -126,7 +126,9 @@ def test_standalone_entry_points(entry, expected, tmp_path):
         # The schema module has classes named like top-level ones (Sampling): compare each stand-alone
         # module with its own counterpart.
         f"reference = {{'yaml_schemas': full.yaml_schemas, 'semantics': full.semantics}}.get({entry!r}, full)\n"
-        "shared = all(getattr(module, n) is getattr(reference, n, None) for n in names)\n"
+        # Classes are one object per process; a function is made for the module that lists it.
+        "same = lambda a, b: a is b if isinstance(a, type) else a.__name__ == getattr(b, '__name__', None)\n"
+        "shared = all(same(getattr(module, n), getattr(reference, n, None)) for n in names)\n"
         "print(repr(module.__doc__), names, shared)\n"
     )
     result = run_python(code)

@@ -1,3 +1,4 @@
+"""Context documents for the tests, as Python values ready for json.dumps, and the fixtures that read them."""
 import json
 
 import pytest
