@@ -127,7 +127,7 @@ def test_standalone_entry_points(entry, expected, tmp_path):
         # module with its own counterpart.
         f"reference = {{'yaml_schemas': full.yaml_schemas, 'semantics': full.semantics}}.get({entry!r}, full)\n"
         # Classes are one object per process; a function is made for the module that lists it.
-        "same = lambda a, b: a is b if isinstance(a, type) else a.__name__ == getattr(b, '__name__', None)\n"
+        "same = lambda a, b: a is b or (callable(a) and not isinstance(a, type) and a.__name__ == getattr(b, '__name__', None))\n"
         "shared = all(same(getattr(module, n), getattr(reference, n, None)) for n in names)\n"
         "print(repr(module.__doc__), names, shared)\n"
     )
