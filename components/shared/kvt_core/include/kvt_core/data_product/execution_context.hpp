@@ -47,44 +47,44 @@ json::Result<ProvisionContext> provision_context_from_json(std::string_view text
 }  // namespace kvt::kvt_core
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::ConnectionSettings> {
+struct kvt::records::RecordOf<kvt::kvt_core::ConnectionSettings> {
   using T = kvt::kvt_core::ConnectionSettings;
-  static constexpr std::string_view expecting = "struct ConnectionSettings";
+  static constexpr std::string_view name = "ConnectionSettings";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::url>("url", required),
-      field<&T::token>("token", optional),
+      field<&T::url>("url").required(),
+      field<&T::token>("token").optional(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::ExecutionContext> {
+struct kvt::records::RecordOf<kvt::kvt_core::ExecutionContext> {
   using T = kvt::kvt_core::ExecutionContext;
-  static constexpr std::string_view expecting = "struct ExecutionContext";
+  static constexpr std::string_view name = "ExecutionContext";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::data_product>("data_product", required),
-      field<&T::connection_settings>("connection_settings", optional),
-      field<&T::inputs>("inputs", required),
-      field<&T::output_ports>("output_ports", required),
-      field<&T::triggered_by>("triggered_by", optional),
-      field<&T::compute_driver>("compute_driver", optional),
-      field<&T::prior_transform_state>("prior_transform_state", defaulted),
-      field<&T::prior_provision_state>("prior_provision_state", defaulted),
-      field<&T::params>("params", defaulted),
+      field<&T::data_product>("data_product").required(),
+      field<&T::connection_settings>("connection_settings").optional(),
+      field<&T::inputs>("inputs").required(),
+      field<&T::output_ports>("output_ports").required(),
+      field<&T::triggered_by>("triggered_by").optional(),
+      field<&T::compute_driver>("compute_driver").optional(),
+      field<&T::prior_transform_state>("prior_transform_state").defaulted(),
+      field<&T::prior_provision_state>("prior_provision_state").defaulted(),
+      field<&T::params>("params").defaulted(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::ProvisionContext> {
+struct kvt::records::RecordOf<kvt::kvt_core::ProvisionContext> {
   using T = kvt::kvt_core::ProvisionContext;
-  static constexpr std::string_view expecting = "struct ProvisionContext";
+  static constexpr std::string_view name = "ProvisionContext";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::data_product>("data_product", required),
-      field<&T::connection_settings>("connection_settings", optional),
-      field<&T::output_ports>("output_ports", required),
-      field<&T::compute_driver>("compute_driver", optional),
-      field<&T::prior_provision_state>("prior_provision_state", defaulted),
+      field<&T::data_product>("data_product").required(),
+      field<&T::connection_settings>("connection_settings").optional(),
+      field<&T::output_ports>("output_ports").required(),
+      field<&T::compute_driver>("compute_driver").optional(),
+      field<&T::prior_provision_state>("prior_provision_state").defaulted(),
   };
 };

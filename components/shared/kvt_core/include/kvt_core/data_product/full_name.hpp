@@ -49,7 +49,7 @@ struct kvt::json::Codec<kvt::kvt_core::DataProductFullName> {
   static Result<T> read(TextReader& r);
   static Result<T> read(const Value& v, Tree mode);
   template <class Sink>
-  static void write(Sink& s, const T& v) {
-    s.string(v.full_name());
+  static bool write(Sink& s, const T& v) {
+    return s.str(v.full_name());
   }
 };

@@ -47,66 +47,67 @@ struct OutputPortWriteContext {
 }  // namespace kvt::kvt_core
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::ComputeDriverContext> {
+struct kvt::records::RecordOf<kvt::kvt_core::ComputeDriverContext> {
   using T = kvt::kvt_core::ComputeDriverContext;
-  static constexpr std::string_view expecting = "struct ComputeDriverContext";
+  static constexpr std::string_view name = "ComputeDriverContext";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::name>("name", required),
-      field<&T::version>("version", required),
-      field<&T::data>("data", required),
+      field<&T::name>("name").required(),
+      field<&T::version>("version").required(),
+      field<&T::data>("data").required(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::DataProductUpstream> {
+struct kvt::records::RecordOf<kvt::kvt_core::DataProductUpstream> {
   using T = kvt::kvt_core::DataProductUpstream;
   static constexpr std::string_view expecting = "struct variant InputSourceUpstream::DataProduct";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::data_product>("data_product", required),
-      field<&T::service>("service", required),
+      field<&T::data_product>("data_product").required(),
+      field<&T::service>("service").required(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::SourceAlignedUpstream> {
+struct kvt::records::RecordOf<kvt::kvt_core::SourceAlignedUpstream> {
   using T = kvt::kvt_core::SourceAlignedUpstream;
   static constexpr std::string_view expecting = "struct variant InputSourceUpstream::SourceAligned";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::service>("service", required),
+      field<&T::service>("service").required(),
   };
 };
 
 template <>
-struct kvt::json::TaggedUnionOf<kvt::kvt_core::InputSourceUpstream> {
-  static constexpr std::string_view expecting = "internally tagged enum InputSourceUpstream";
+struct kvt::records::UnionOf<kvt::kvt_core::InputSourceUpstream> {
+  static constexpr std::string_view name = "InputSourceUpstream";
+  static constexpr Tagging tagging = Tagging::internal;
   static constexpr std::string_view tag = "type";
-  static constexpr std::array<Names, 2> variants{variant("dataProduct"), variant("sourceAligned")};
+  static constexpr auto variants = std::tuple{struct_variant<0>("dataProduct"), struct_variant<1>("sourceAligned")};
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::InputSourceReadContext> {
+struct kvt::records::RecordOf<kvt::kvt_core::InputSourceReadContext> {
   using T = kvt::kvt_core::InputSourceReadContext;
-  static constexpr std::string_view expecting = "struct InputSourceReadContext";
+  static constexpr std::string_view name = "InputSourceReadContext";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::name>("name", required),
-      field<&T::context>("context", required),
-      field<&T::upstream>("upstream", required),
-      field<&T::attributes>("attributes", defaulted),
+      field<&T::name>("name").required(),
+      field<&T::context>("context").required(),
+      field<&T::upstream>("upstream").required(),
+      field<&T::attributes>("attributes").defaulted(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::OutputPortWriteContext> {
+struct kvt::records::RecordOf<kvt::kvt_core::OutputPortWriteContext> {
   using T = kvt::kvt_core::OutputPortWriteContext;
-  static constexpr std::string_view expecting = "struct OutputPortWriteContext";
+  static constexpr std::string_view name = "OutputPortWriteContext";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::name>("name", required),
-      field<&T::context>("context", required),
-      field<&T::service>("service", required),
+      field<&T::name>("name").required(),
+      field<&T::context>("context").required(),
+      field<&T::service>("service").required(),
   };
 };

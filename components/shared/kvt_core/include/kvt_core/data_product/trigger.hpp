@@ -52,43 +52,43 @@ struct kvt::json::Codec<kvt::kvt_core::UnixMillis> {
   static Result<T> read(TextReader& r);
   static Result<T> read(const Value& v, Tree mode);
   template <class Sink>
-  static void write(Sink& s, const T& v) {
-    s.i64(v.ms);
+  static bool write(Sink& s, const T& v) {
+    return s.i64(v.ms);
   }
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::TriggerEvent> {
+struct kvt::records::RecordOf<kvt::kvt_core::TriggerEvent> {
   using T = kvt::kvt_core::TriggerEvent;
-  static constexpr std::string_view expecting = "struct TriggerEvent";
+  static constexpr std::string_view name = "TriggerEvent";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::type_hint>("type_hint", required),
-      field<&T::trigger_version>("trigger_version", required),
-      field<&T::instance_id>("instance_id", required),
-      field<&T::timestamp>("timestamp", required),
-      field<&T::value>("value", required),
+      field<&T::type_hint>("type_hint").required(),
+      field<&T::trigger_version>("trigger_version").required(),
+      field<&T::instance_id>("instance_id").required(),
+      field<&T::timestamp>("timestamp").required(),
+      field<&T::value>("value").required(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::TriggerData> {
+struct kvt::records::RecordOf<kvt::kvt_core::TriggerData> {
   using T = kvt::kvt_core::TriggerData;
-  static constexpr std::string_view expecting = "struct TriggerData";
+  static constexpr std::string_view name = "TriggerData";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::trigger_name>("trigger_name", required),
-      field<&T::events>("events", required),
+      field<&T::trigger_name>("trigger_name").required(),
+      field<&T::events>("events").required(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::TriggerContext> {
+struct kvt::records::RecordOf<kvt::kvt_core::TriggerContext> {
   using T = kvt::kvt_core::TriggerContext;
-  static constexpr std::string_view expecting = "struct TriggerContext";
+  static constexpr std::string_view name = "TriggerContext";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::items>("items", required),
-      field<&T::target_model>("target_model", optional),
+      field<&T::items>("items").required(),
+      field<&T::target_model>("target_model").optional(),
   };
 };

@@ -30,25 +30,25 @@ struct ContextData {
 }  // namespace kvt::kvt_core
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::ModelContext> {
+struct kvt::records::RecordOf<kvt::kvt_core::ModelContext> {
   using T = kvt::kvt_core::ModelContext;
-  static constexpr std::string_view expecting = "struct ModelContext";
+  static constexpr std::string_view name = "ModelContext";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::model>("model", required),
-      field<&T::encryption>("encryption", optional),
+      field<&T::model>("model").required(),
+      field<&T::encryption>("encryption").optional(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::ContextData> {
+struct kvt::records::RecordOf<kvt::kvt_core::ContextData> {
   using T = kvt::kvt_core::ContextData;
-  static constexpr std::string_view expecting = "struct ContextData";
+  static constexpr std::string_view name = "ContextData";
   // `attributes` in the JSON is skipped like any other unknown key: the map is never read.
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::type_hint>("type_hint", required),
-      field<&T::data>("data", required),
-      field<&T::models>("models", required),
+      field<&T::type_hint>("type_hint").required(),
+      field<&T::data>("data").required(),
+      field<&T::models>("models").required(),
   };
 };

@@ -50,29 +50,29 @@ json::Result<ContractContextRecord> contract_context_from_json(std::string_view 
 }  // namespace kvt::kvt_core
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::SecretsHandler> {
+struct kvt::records::RecordOf<kvt::kvt_core::SecretsHandler> {
   using T = kvt::kvt_core::SecretsHandler;
-  static constexpr std::string_view expecting = "struct SecretsHandler";
+  static constexpr std::string_view name = "SecretsHandler";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::service>("service", required),
-      field<&T::values>("values", required),
+      field<&T::service>("service").required(),
+      field<&T::values>("values").required(),
   };
 };
 
 template <>
-struct kvt::json::RecordOf<kvt::kvt_core::VerificationRecord> {
+struct kvt::records::RecordOf<kvt::kvt_core::VerificationRecord> {
   using T = kvt::kvt_core::VerificationRecord;
-  static constexpr std::string_view expecting = "struct VerificationContext";
+  static constexpr std::string_view name = "VerificationContext";
   // Read from the members of the enclosing document, which holds keys of its own.
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::service>("service", required),
-      field<&T::models_to_verify>("models_to_verify", required),
-      field<&T::metadata>("metadata", optional),
-      field<&T::triggered_by>("triggered_by", optional),
-      field<&T::inputs>("inputs", defaulted),
-      field<&T::prior_transform_state>("prior_transform_state", defaulted),
-      field<&T::transform_state>("transform_state", defaulted),
+      field<&T::service>("service").required(),
+      field<&T::models_to_verify>("models_to_verify").required(),
+      field<&T::metadata>("metadata").optional(),
+      field<&T::triggered_by>("triggered_by").optional(),
+      field<&T::inputs>("inputs").defaulted(),
+      field<&T::prior_transform_state>("prior_transform_state").defaulted(),
+      field<&T::transform_state>("transform_state").defaulted(),
   };
 };
