@@ -1,7 +1,7 @@
 #pragma once
 // One personal-access-token request of a user's token file: the token's name, its expiry and an
 // optional description and flag. The token operations parse the file and hand each request's
-// node to read_personal_access_token_spec; the records are only read, never written.
+// node to read_personal_access_token_request; the records are only read, never written.
 #include <chrono>
 #include <expected>
 #include <optional>
@@ -42,7 +42,7 @@ struct PersonalAccessTokenSpecError {
 // must be strings; `description`, `expired`, `expires` and `name` are known, any other key is
 // skipped with its value; `expires` and then `name` are required. YAML tags are looked through:
 // a tagged node is read as the node it tags.
-std::expected<PersonalAccessTokenSpec, PersonalAccessTokenSpecError> read_personal_access_token_spec(yaml::Cursor& value);
+std::expected<PersonalAccessTokenSpec, PersonalAccessTokenSpecError> read_personal_access_token_request(yaml::Cursor& value);
 
 // An RFC 3339 date and time ("T", "t" or a blank between date and time; "Z", "z" or an offset;
 // an optional fraction of a second), as a point in UTC.

@@ -1,4 +1,4 @@
-#include "yaml_schemas/versions/v20250502/personal_access_token/personal_access_token_spec.hpp"
+#include "yaml_schemas/versions/v20250502/personal_access_token/personal_access_token_request.hpp"
 
 #include <array>
 
@@ -207,7 +207,7 @@ std::optional<UtcTime> parse_rfc3339(std::string_view t) {
   return sys_days(date) + hours(*hour) + minutes(*minute) + seconds(*second) + fraction - offset;
 }
 
-std::expected<PersonalAccessTokenSpec, PersonalAccessTokenSpecError> read_personal_access_token_spec(Cursor& value) {
+std::expected<PersonalAccessTokenSpec, PersonalAccessTokenSpecError> read_personal_access_token_request(Cursor& value) {
   auto spec = read_request(value);
   if (!spec) {
     const yaml::Error& e = spec.error();

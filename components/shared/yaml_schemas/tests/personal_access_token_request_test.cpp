@@ -3,7 +3,7 @@
 #include <string>
 
 #include "yaml/read.hpp"
-#include "yaml_schemas/versions/v20250502/personal_access_token/personal_access_token_spec.hpp"
+#include "yaml_schemas/versions/v20250502/personal_access_token/personal_access_token_request.hpp"
 
 namespace kvt::yaml_schemas::versions::v20250502::personal_access_token {
 namespace {
@@ -14,7 +14,7 @@ using Read = std::expected<PersonalAccessTokenSpec, PersonalAccessTokenSpecError
 Read read(std::string_view text) {
   std::optional<Read> out;
   auto doc = yaml::read_document(text, {}, [&](yaml::Cursor& c) -> yaml::Result<int> {
-    out = read_personal_access_token_spec(c);
+    out = read_personal_access_token_request(c);
     return 0;
   });
   EXPECT_TRUE(doc.has_value()) << text;
