@@ -24,7 +24,7 @@ std::optional<std::string> format_once(std::string_view source) {
     if (previous != nullptr && previous->is_import && !st.is_import) before = std::max(before, 1);
     out.append(static_cast<std::size_t>(before), '\n');
     for (const Line& line : split_line(st.arena, statement_line(st.arena, st.leaves))) {
-      out += line.render(st.arena);
+      line.render_into(st.arena, out);
       out += '\n';
     }
     previous = &st;

@@ -73,18 +73,34 @@ void Line::append(Arena& arena, LeafId id, bool track) {
   leaves.push_back(id);
 }
 
-std::string Line::render(const Arena& arena) const {
-  std::string out(static_cast<std::size_t>(depth) * 4, ' ');
+void Line::render_into(const Arena& arena, std::string& out) const {
+  out.append(static_cast<std::size_t>(depth) * 4, ' ');
   bool first = true;
   for (LeafId id : leaves) {
     const Leaf& leaf = arena[id];
-    if (!first) out += leaf.prefix;
+    if (!first && leaf.space_before) out += ' ';
     out += leaf.value;
     first = false;
   }
+}
+
+std::string Line::render(const Arena& arena) const {
+  std::string out;
+  render_into(arena, out);
   return out;
 }
 
-std::size_t Line::width(const Arena& arena) const { return text_width(render(arena)); }
+// Prefixes are spaces, one column per byte.
+std::size_t Line::width(const Arena& arena) const {
+  std::size_t width = static_cast<std::size_t>(depth) * 4;
+  bool first = true;
+  for (LeafId id : leaves) {
+    const Leaf& leaf = arena[id];
+    if (!first && leaf.space_before) ++width;
+    width += leaf.columns;
+    first = false;
+  }
+  return width;
+}
 
 }  // namespace kvt::dsl_codegen::format

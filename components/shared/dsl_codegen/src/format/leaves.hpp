@@ -4,9 +4,11 @@
 // the identity of a bracket (which pair it omits, which optional parentheses it made visible)
 // across the lines it produces and the alternatives it tries.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "format/text_width.hpp"
 
 namespace kvt::dsl_codegen::format {
 
@@ -51,25 +53,38 @@ struct Leaf {
   Kind kind;
   Role role = Role::plain;
   std::string value;   // empty for invisible parentheses
-  std::string prefix;  // the space before the leaf; cleared where a split starts a line with it
+  bool space_before = false;  // one space before the leaf; cleared where a split starts a line with it
   bool spaced = false; // whether the leaf follows a space when its statement stands on one line
   LeafId opening = kNoLeaf;  // for a closing bracket, its opening bracket
   int depth = 0;             // bracket depth within the line that last tracked the leaf
+  // Columns of `value`, measured once when the leaf enters the arena: the layout asks for line
+  // widths far more often than it renders lines.
+  std::uint32_t columns = 0;
 };
 
 inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k == Kind::lbrace; }
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
 inline bool is_bracket(Kind k) { return is_opening(k) || is_closing(k); }
 
-// The leaves of one statement. A deque keeps references stable while trailing commas are added.
-struct Arena {
-  std::deque<Leaf> leaves;
-  Leaf& operator[](LeafId id) { return leaves[id]; }
-  const Leaf& operator[](LeafId id) const { return leaves[id]; }
+// The leaves of one statement, in fixed-size chunks: references stay valid while trailing commas
+// are added, indexing is a shift and a mask, and moving a statement moves only the chunk list.
+class Arena {
+ public:
+  Leaf& operator[](LeafId id) { return chunks_[id >> kChunkBits][id & kChunkMask]; }
+  const Leaf& operator[](LeafId id) const { return chunks_[id >> kChunkBits][id & kChunkMask]; }
   LeafId add(Leaf leaf) {
-    leaves.push_back(std::move(leaf));
-    return static_cast<LeafId>(leaves.size() - 1);
+    if ((size_ & kChunkMask) == 0) chunks_.push_back(std::make_unique<Leaf[]>(kChunkSize));
+    leaf.columns = static_cast<std::uint32_t>(text_width(leaf.value));
+    chunks_.back()[size_ & kChunkMask] = std::move(leaf);
+    return size_++;
   }
+
+ private:
+  static constexpr unsigned kChunkBits = 8;
+  static constexpr LeafId kChunkSize = LeafId{1} << kChunkBits;
+  static constexpr LeafId kChunkMask = kChunkSize - 1;
+  std::vector<std::unique_ptr<Leaf[]>> chunks_;
+  LeafId size_ = 0;
 };
 
 inline constexpr int kCommaPriority = 18;
@@ -104,7 +119,9 @@ struct Line {
     return !leaves.empty() && arena[leaves.front()].role == Role::keyword_from;
   }
   std::string render(const Arena& arena) const;  // without the line break
+  void render_into(const Arena& arena, std::string& out) const;
   std::size_t width(const Arena& arena) const;
+
 };
 
 }  // namespace kvt::dsl_codegen::format

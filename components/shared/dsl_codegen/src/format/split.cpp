@@ -26,7 +26,7 @@ std::size_t code_points(std::string_view s) {
 }
 
 // The length a leaf adds to its line, counted in code points as the trailer search counts it.
-std::size_t leaf_length(const Leaf& leaf) { return code_points(leaf.prefix) + code_points(leaf.value); }
+std::size_t leaf_length(const Leaf& leaf) { return (leaf.space_before ? 1 : 0) + code_points(leaf.value); }
 
 bool is_hidden_paren(const Leaf& leaf) {
   return leaf.role == Role::optional_paren || leaf.role == Role::import_paren;
@@ -133,13 +133,21 @@ class TrailerOmits {
 };
 
 class Splitter {
+  struct Before {
+    std::string text;
+    std::size_t width;
+  };
+
  public:
   explicit Splitter(Arena& arena) : a_(arena) {}
 
   Lines transform_line(Line line, bool force_parens) {
-    std::string line_str = line.render(a_);
-    if (!line.should_split_rhs && !line.magic_trailing_comma && text_width(line_str) <= kWidth)
+    std::size_t line_width = line.width(a_);
+    if (!line.should_split_rhs && !line.magic_trailing_comma && line_width <= kWidth)
       return single(std::move(line));
+    // The text before any transform: a transform that gives it back unchanged made no progress.
+    // (Transforms change leaves in place, so it is taken now.)
+    const Before line_str{line.render(a_), line_width};
     if (line.inside_brackets) {
       if (auto r = run_transformer(line, Transform::delimiter_split, force_parens, line_str)) return std::move(*r);
     }
@@ -157,12 +165,12 @@ class Splitter {
   bool fits(const Line& line) const { return line.width(a_) <= kWidth; }
 
   std::optional<Lines> run_transformer(Line& line, Transform transform, bool force_parens,
-                                       const std::string& line_str) {
+                                       const Before& line_str) {
     auto produced = transform == Transform::delimiter_split ? delimiter_split(line) : rhs(line, force_parens);
     if (!produced) return std::nullopt;
     Lines result;
     for (Line& part : *produced) {
-      if (part.render(a_) == line_str) return std::nullopt;  // no progress
+      if (part.width(a_) == line_str.width && part.render(a_) == line_str.text) return std::nullopt;
       for (Line& done : transform_line(std::move(part), force_parens)) result.push_back(std::move(done));
     }
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
@@ -191,7 +199,7 @@ class Splitter {
     bool first = true;
     for (LeafId id : line.leaves) {
       Leaf leaf = a_[id];
-      leaf.prefix = !first && leaf.spaced ? " " : "";
+      leaf.space_before = !first && leaf.spaced;
       leaf.opening = kNoLeaf;
       first = false;
       copy.append(a_, a_.add(std::move(leaf)), true);
@@ -230,13 +238,13 @@ class Splitter {
     }
     if (!current.empty()) {
       if (delimiter == kCommaPriority && a_[last].kind != Kind::comma) {
-        LeafId comma = a_.add(Leaf{Kind::comma, Role::plain, ",", "", false, kNoLeaf, 0});
+        LeafId comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
         current.append(a_, comma, false);
       }
       out.push_back(std::move(current));
     }
     // A split line starts at its own indentation, without the space it had after a delimiter.
-    for (Line& l : out) a_[l.leaves.front()].prefix.clear();
+    for (Line& l : out) a_[l.leaves.front()].space_before = false;
     return out;
   }
 
@@ -294,10 +302,10 @@ class Splitter {
       result.inside_brackets = true;
       ++result.depth;
       if (!leaves.empty()) {
-        a_[leaves.front()].prefix.clear();
+        a_[leaves.front()].space_before = false;
         // Imported names always end with a comma once they stand on lines of their own.
         if (original.is_import(a_) && a_[leaves.back()].kind != Kind::comma)
-          leaves.push_back(a_.add(Leaf{Kind::comma, Role::plain, ",", "", false, kNoLeaf, 0}));
+          leaves.push_back(a_.add(Leaf{.kind = Kind::comma, .value = ","}));
       }
     }
     std::vector<bool> track;
@@ -373,6 +381,7 @@ class Splitter {
     if (!leaf.value.empty()) return;
     if (leaf.kind == Kind::lpar) leaf.value = "(";
     if (leaf.kind == Kind::rpar) leaf.value = ")";
+    leaf.columns = static_cast<std::uint32_t>(leaf.value.size());
   }
 
   // Whether to keep the optional parentheses although a split without them exists: only when the

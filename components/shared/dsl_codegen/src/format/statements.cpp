@@ -135,7 +135,7 @@ class Parser {
   bool peek_name(std::string_view n) const { return peek().tok == Tok::name && peek().text == n; }
 
   LeafId add(Kind kind, std::string value, Role role = Role::plain) {
-    LeafId id = stmt_->arena.add(Leaf{kind, role, std::move(value), {}, false, kNoLeaf, 0});
+    LeafId id = stmt_->arena.add(Leaf{.kind = kind, .role = role, .value = std::move(value)});
     stmt_->leaves.push_back(id);
     return id;
   }
@@ -309,7 +309,7 @@ class Parser {
     for (LeafId id : st.leaves) {
       Leaf& leaf = st.arena[id];
       leaf.spaced = prev != nullptr && space_between(*prev, leaf);
-      leaf.prefix = leaf.spaced ? " " : "";
+      leaf.space_before = leaf.spaced;
       prev = &leaf;
     }
   }
