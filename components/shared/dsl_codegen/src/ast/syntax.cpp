@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "dsl_codegen/ast/code_points.hpp"
+
 namespace kvt::dsl_codegen::ast {
 
 Expr name_expr(std::string id) { return Expr{Name{std::move(id)}}; }
@@ -47,30 +49,6 @@ Statement import_from_stmt(std::string module, std::vector<std::string> names) {
 Statement assign_stmt(std::string target, Expr value) { return Assign{std::move(target), std::move(value)}; }
 
 namespace {
-
-// Code points the interpreter would not print as themselves in a literal: controls, the line and
-// paragraph separators, and the other invisible separators and formatting marks it escapes.
-bool needs_escape(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7F) return true;
-  if (cp >= 0x80 && cp <= 0xA0) return true;
-  if (cp == 0xAD || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF) return true;
-  if (cp >= 0x200B && cp <= 0x200F) return true;
-  if (cp >= 0x202A && cp <= 0x202E) return true;
-  if (cp >= 0x2060 && cp <= 0x206F) return true;
-  if (cp >= 0xD800 && cp <= 0xDFFF) return true;
-  return false;
-}
-
-// Decodes one UTF-8 sequence at `i`; text given to the generator is valid UTF-8.
-char32_t decode(std::string_view s, std::size_t& i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  int n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-  char32_t cp = n == 1 ? b : b & (0x7F >> n);
-  for (int k = 1; k < n && i + static_cast<std::size_t>(k) < s.size(); ++k)
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-  i += static_cast<std::size_t>(n);
-  return cp;
-}
 
 void append_escape(std::string& out, char32_t cp) {
   char buf[16];
@@ -181,8 +159,8 @@ std::string string_literal(std::string_view text) {
       continue;
     }
     std::size_t start = i;
-    char32_t cp = decode(text, i);
-    if (needs_escape(cp)) {
+    char32_t cp = decode_code_point(text, i);
+    if (is_unprintable(cp)) {
       append_escape(out, cp);
     } else {
       out.append(text.substr(start, i - start));

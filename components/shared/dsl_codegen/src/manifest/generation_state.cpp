@@ -1,6 +1,70 @@
 #include "dsl_codegen/manifest/generation_state.hpp"
 
+#include <array>
+#include <cstdio>
+
+#include "dsl_codegen/ast/code_points.hpp"
+
 namespace kvt::dsl_codegen {
+
+namespace {
+
+// Every name a generated module may import from the DSL and schema modules. (Data-type names and
+// the validation tools never end in "_model", the suffix of every model variable.)
+constexpr std::array<std::string_view, 21> kImportable = {
+    "data_product",     "semantic_model",  "owner",           "data_product_access", "script",
+    "remote",           "simple_sensor",   "data_product_input", "source_aligned_input", "DataTrigger",
+    "ScheduleTrigger",  "data_product_output", "storage",     "data_product_rpc_output", "rpc_server",
+    "rpc_function",     "custom",          "quality",         "Field",               "SamplingMethod",
+    "DurationUnit"};
+
+}  // namespace
+
+void warn_on_stderr(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::string quoted_for_warning(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t start = i;
+    char32_t cp = ast::decode_code_point(text, i);
+    switch (cp) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      case 0: out += "\\0"; continue;
+      default: break;
+    }
+    if (ast::is_unprintable(cp)) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
+      out += buf;
+    } else {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  out += '"';
+  return out;
+}
+
+GenerationState::GenerationState() {
+  spec_imports.push("data_product");
+  for (std::string_view name : kImportable) variables_in_use.emplace(name);
+}
+
+void assign_model_variables(GenerationState& state) {
+  for (const std::string& model : state.model_refs.names()) {
+    std::string base = model_variable_name(model);
+    std::string candidate = base;
+    for (unsigned n = 2; state.variables_in_use.contains(candidate); ++n) candidate = base + "_" + std::to_string(n);
+    state.variables_in_use.insert(candidate);
+    state.model_variables.emplace(model, std::move(candidate));
+  }
+}
 
 std::string model_variable_name(std::string_view model_name) {
   std::string base;
