@@ -22,6 +22,7 @@
 #include "yaml_schemas/governance/py_documentation.hpp"
 #include "yaml_schemas/governance/py_metadata.hpp"
 #include "yaml_schemas/governance/py_policies.hpp"
+#include "yaml_schemas/inputs/py_inputs.hpp"
 #include "yaml_schemas/relationships/py_references.hpp"
 #include "yaml_schemas/relationships/py_relationship.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
@@ -39,7 +40,7 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<AccessControlConfig>(module); !s) return s;
   if (auto s = py::register_class<AccessInstructions>(module); !s) return s;
   if (auto s = py::register_class<AggregateExpectations>(module); !s) return s;
-  // AggregateInput
+  if (auto s = py::register_class<AggregateInput>(module); !s) return s;
   if (auto s = py::register_class<AggregateModelVerification>(module); !s) return s;
   if (auto s = py::register_class<ApprovalConfig>(module); !s) return s;
   if (auto s = py::register_constant(module, "APPROVAL_OPT_OUT_SERVICE_CODE", py::make_str(kApprovalOptOutServiceCode));
@@ -73,7 +74,9 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<FieldConstraints>(module); !s) return s;
   if (auto s = py::register_class<FieldMetaData>(module); !s) return s;
   if (auto s = py::register_class<GlobalTrigger>(module); !s) return s;
-  // Input, Manifest, ManifestInputs
+  if (auto s = py::register_class<Input>(module); !s) return s;
+  // Manifest
+  if (auto s = py::register_class<ManifestInputs>(module); !s) return s;
   if (auto s = py::register_class<ManifestOutput>(module); !s) return s;
   if (auto s = py::register_class<ManifestVersion>(module); !s) return s;
   if (auto s = py::register_class<MetadataLink>(module); !s) return s;
@@ -114,7 +117,7 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<ServiceReference>(module); !s) return s;
   if (auto s = py::register_class<SimpleSensorConfiguration>(module); !s) return s;
   if (auto s = py::register_class<SimpleSensorConfigurationWhen>(module); !s) return s;
-  // SourceAlignedInput
+  if (auto s = py::register_class<SourceAlignedInput>(module); !s) return s;
   if (auto s = py::register_class<SourceExpectations>(module); !s) return s;
   if (auto s = py::register_class<SourceModelVerification>(module); !s) return s;
   if (auto s = py::register_class<UniqueTrigger>(module); !s) return s;
