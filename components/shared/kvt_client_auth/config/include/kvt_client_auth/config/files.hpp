@@ -1,0 +1,23 @@
+#pragma once
+// The small file-system steps the configuration and token files share.
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace kvt::client_auth {
+
+// `base` and `name` joined with one "/" unless `base` is empty or already ends with "/".
+[[nodiscard]] std::string join_path(std::string_view base, std::string_view name);
+// The parent directory of `path` ("" for a bare file name), or "/" when it has none.
+[[nodiscard]] std::string parent_dir(std::string_view path);
+
+// "No such file or directory (os error 2)".
+[[nodiscard]] std::string os_error_text(int errnum);
+
+// The operating system's refusal of a path holding a NUL byte, which no system call can name.
+inline constexpr std::string_view kNulInPath = "file name contained an unexpected NUL byte";
+
+// The whole content of a file, or the text of why it could not be opened or read.
+[[nodiscard]] std::expected<std::string, std::string> read_file(const std::string& path);
+
+}  // namespace kvt::client_auth
