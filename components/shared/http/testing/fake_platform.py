@@ -8,7 +8,12 @@ ready, and answers with scripted behaviours chosen by the path and query:
   /loop                  a redirect to itself
   /sidecar               a sidecar's answer whose token is only in the body (?mode=bad: unusable)
   /token                 an OAuth 2.0 client-credentials token endpoint (checks the request)
-  /graphql               GraphQL over POST, validated against a small schema with graphql-core
+  /graphql, /api/...     GraphQL over POST, validated against a small schema with graphql-core
+                         (?mode=canned: the answer last given to /_canned)
+  /auth/...              an OAuth 2.0 authorisation server: .../oauth2/device/clientid,
+                         .../oauth2/device/code, .../oauth2/device/token, .../oauth2/token and the
+                         verification page .../verify, which approves the pending device codes;
+                         /_oauth sets its behaviour (see OAUTH_DEFAULTS)
   /drop                  closes the connection without an answer
   /stall                 announces a body and stops sending it
   /hang                  never answers
@@ -33,15 +38,57 @@ SCHEMA = build_schema(
     type Query {
       ping: String!
       infraProfile(name: String!): InfraProfile
+      infraProfiles(name: String, domain: String): [Profile]
     }
     type InfraProfile { name: String! services: [String!]! }
-    type Mutation { addPersonalAccessToken(name: String!): String! }
+    type Profile { metadata: ProfileMetadata! spec: ProfileSpec! }
+    type ProfileMetadata { name: String! domain: String }
+    type ProfileSpec { description: String! services: [ProfileService] }
+    type ProfileService { name: String driver: String attributes: [Attribute] }
+    type Attribute { key: String! value: String! }
+    input AddPersonalAccessTokenInput { description: String expires: String! name: String! }
+    type PersonalAccessToken { id: ID! name: String! value: String }
+    type Mutation { addPersonalAccessToken(input: AddPersonalAccessTokenInput!): PersonalAccessToken! }
     """
 )
+
+PROFILES = [
+    {"metadata": {"name": "small", "domain": "sales"},
+     "spec": {"description": "Small", "services": [
+         {"name": "spark", "driver": "kvt:spark:1", "attributes": [{"key": "cores", "value": "2"}]}]}},
+    {"metadata": {"name": "small", "domain": None}, "spec": {"description": "Root small", "services": None}},
+]
+
+
+def infra_profiles(info, name=None, domain=None):
+    return [p for p in PROFILES
+            if (name is None or p["metadata"]["name"] == name) and (domain is None or p["metadata"]["domain"] == domain)]
+
 
 ROOT = {
     "ping": "pong",
     "infraProfile": lambda info, name: {"name": name, "services": ["spark", "trino"]},
+    "infraProfiles": infra_profiles,
+    "addPersonalAccessToken": lambda info, input: {"id": "id-" + input["name"], "name": input["name"],
+                                                   "value": "pat-value-" + input["name"]},
+}
+
+# The authorisation server's behaviour; POST /_oauth merges a JSON object into it, /_reset restores it.
+OAUTH_DEFAULTS = {
+    "client_id": "kvt-cli",
+    "client_id_status": 200,
+    "device_status": 200,        # another status answers the device code request with device_body
+    "device_body": "",
+    "interval": None,            # absent from the device authorization answer when None
+    "expires_in": 900,
+    "slow_down": 0,              # this many polls answer slow_down first
+    "deny": False,               # the verification page denies instead of approving
+    "hold": 0,                   # seconds a poll of a pending code waits for the approval
+    "token_expires_in": 3600,    # None: the token answer states no lifetime
+    "token_type": "bearer",
+    "refresh": True,             # token answers carry a refresh token
+    "refresh_status": 200,       # another status refuses refresh grants with invalid_grant
+    "token_content_type": "application/json",
 }
 
 
@@ -50,6 +97,16 @@ class State:
         self.lock = threading.Lock()
         self.log = []
         self.connections = 0
+        self.canned = "{}"
+        self.reset_oauth()
+
+    def reset_oauth(self):
+        self.oauth = dict(OAUTH_DEFAULTS)
+        self.devices = {}  # device code -> "pending" | "approved" | "denied" | "used"
+        self.refresh_tokens = set()
+        self.issued = 0
+        self.polls = 0
+        self.approved = threading.Condition(self.lock)
 
 
 STATE = State()
@@ -135,7 +192,18 @@ class Handler(BaseHTTPRequestHandler):
         with STATE.lock:
             STATE.log.clear()
             STATE.connections = 0
+            STATE.reset_oauth()
         self.reply(200, "reset")
+
+    def control_oauth(self, url, query, body):
+        with STATE.lock:
+            STATE.oauth.update(json.loads(body or b"{}"))
+        self.reply(200, "ok")
+
+    def control_canned(self, url, query, body):
+        with STATE.lock:
+            STATE.canned = body.decode()
+        self.reply(200, "ok")
 
     # Behaviours.
     def route_echo(self, url, query, body):
@@ -219,12 +287,134 @@ class Handler(BaseHTTPRequestHandler):
             answer = {"data": None}
         elif mode == "emptyerrors":
             answer = {"data": {"ping": "pong"}, "errors": []}
+        elif mode == "canned":
+            with STATE.lock:
+                return self.reply(int(query.get("status", "200")), STATE.canned, "application/json")
         else:
             result = graphql_sync(SCHEMA, request["query"], root_value=ROOT,
                                   variable_values=request.get("variables"),
                                   operation_name=request.get("operationName"))
             answer = result.formatted
         self.reply(200, json.dumps(answer), "application/json")
+
+    route_api = route_graphql
+
+    # The authorisation server.
+    def route_auth(self, url, query, body):
+        path = url.path
+        for suffix, handler in (("/oauth2/device/clientid", self.oauth_client_id),
+                                ("/oauth2/device/code", self.oauth_device_code),
+                                ("/oauth2/device/token", self.oauth_device_token),
+                                ("/oauth2/token", self.oauth_refresh),
+                                ("/verify", self.oauth_verify)):
+            if path.endswith(suffix):
+                return handler(body)
+        return self.reply(404, "no such route")
+
+    def oauth_json(self, status, data):
+        self.reply(status, json.dumps(data), STATE.oauth["token_content_type"] if status == 200 else "application/json")
+
+    def oauth_form(self, body, expected):
+        """The form fields of an OAuth request, or None after answering invalid_request."""
+        problems = []
+        if self.command != "POST":
+            problems.append("method")
+        if self.headers.get("Content-Type") != "application/x-www-form-urlencoded":
+            problems.append("content type")
+        if "Authorization" in self.headers:
+            problems.append("a public client sends no Authorization header")
+        form = dict(urllib.parse.parse_qsl(body.decode(), keep_blank_values=True, strict_parsing=True))
+        if sorted(form) != sorted(expected):
+            problems.append("fields " + ",".join(form))
+        if form.get("client_id") != STATE.oauth["client_id"]:
+            problems.append("client id")
+        if problems:
+            self.oauth_json(400, {"error": "invalid_request", "error_description": "; ".join(problems)})
+            return None
+        return form
+
+    def oauth_client_id(self, body):
+        with STATE.lock:
+            status, client_id = STATE.oauth["client_id_status"], STATE.oauth["client_id"]
+        self.reply(status, client_id, "text/plain; charset=utf-8")
+
+    def oauth_device_code(self, body):
+        with STATE.lock:
+            if STATE.oauth["device_status"] != 200:
+                return self.reply(STATE.oauth["device_status"], STATE.oauth["device_body"], "application/json")
+            form = self.oauth_form(body, ["scope", "client_id"])
+            if form is None:
+                return None
+            if form["scope"] != "offline_access openid email profile":
+                return self.oauth_json(400, {"error": "invalid_scope"})
+            code = "device-code-%d" % (len(STATE.devices) + 1)
+            STATE.devices[code] = "pending"
+            answer = {"device_code": code, "user_code": "USER-CODE",
+                      "verification_uri": "http://%s/auth/verify" % self.headers["Host"],
+                      "verification_uri_complete": "http://%s/auth/verify?user_code=USER-CODE" % self.headers["Host"],
+                      "expires_in": STATE.oauth["expires_in"]}
+            if STATE.oauth["interval"] is not None:
+                answer["interval"] = STATE.oauth["interval"]
+        self.oauth_json(200, answer)
+
+    def issue_tokens(self):
+        """A token answer; called with the lock held."""
+        STATE.issued += 1
+        answer = {"access_token": "access-token-%d" % STATE.issued, "token_type": STATE.oauth["token_type"]}
+        if STATE.oauth["token_expires_in"] is not None:
+            answer["expires_in"] = STATE.oauth["token_expires_in"]
+        if STATE.oauth["refresh"]:
+            answer["refresh_token"] = "refresh-token-%d" % STATE.issued
+            STATE.refresh_tokens.add(answer["refresh_token"])
+        return answer
+
+    def oauth_device_token(self, body):
+        with STATE.lock:
+            form = self.oauth_form(body, ["grant_type", "device_code", "client_id"])
+            if form is None:
+                return None
+            if form["grant_type"] != "urn:ietf:params:oauth:grant-type:device_code":
+                return self.oauth_json(400, {"error": "unsupported_grant_type"})
+            code = form["device_code"]
+            STATE.polls += 1
+            if STATE.oauth["slow_down"] > 0:
+                STATE.oauth["slow_down"] -= 1
+                return self.oauth_json(400, {"error": "slow_down"})
+            if STATE.devices.get(code) == "pending" and STATE.oauth["hold"]:
+                STATE.approved.wait_for(lambda: STATE.devices.get(code) != "pending", timeout=STATE.oauth["hold"])
+            state = STATE.devices.get(code)
+            if state == "pending":
+                return self.oauth_json(400, {"error": "authorization_pending"})
+            if state == "denied":
+                return self.oauth_json(400, {"error": "access_denied", "error_description": "The user denied the request",
+                                             "error_uri": "http://docs/denied"})
+            if state != "approved":
+                return self.oauth_json(400, {"error": "expired_token"})
+            STATE.devices[code] = "used"
+            answer = self.issue_tokens()
+        self.oauth_json(200, answer)
+
+    def oauth_refresh(self, body):
+        with STATE.lock:
+            form = self.oauth_form(body, ["grant_type", "refresh_token", "client_id"])
+            if form is None:
+                return None
+            if form["grant_type"] != "refresh_token":
+                return self.oauth_json(400, {"error": "unsupported_grant_type"})
+            if STATE.oauth["refresh_status"] != 200 or form["refresh_token"] not in STATE.refresh_tokens:
+                return self.oauth_json(STATE.oauth["refresh_status"] if STATE.oauth["refresh_status"] != 200 else 400,
+                                       {"error": "invalid_grant"})
+            STATE.refresh_tokens.discard(form["refresh_token"])
+            answer = self.issue_tokens()
+        self.oauth_json(200, answer)
+
+    def oauth_verify(self, body):
+        with STATE.lock:
+            for code, state in STATE.devices.items():
+                if state == "pending":
+                    STATE.devices[code] = "denied" if STATE.oauth["deny"] else "approved"
+            STATE.approved.notify_all()
+        self.reply(200, "signed in", "text/html")
 
     def route_drop(self, url, query, body):
         self.close_connection = True

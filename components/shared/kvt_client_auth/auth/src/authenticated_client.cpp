@@ -1,0 +1,27 @@
+#include "kvt_client_auth/auth/authenticated_client.hpp"
+
+#include <memory>
+
+#include "http/proxy.hpp"
+#include "kvt_client_auth/auth/token_file_provider.hpp"
+#include "kvt_client_auth/token_provider/chain.hpp"
+
+namespace kvt::client_auth {
+
+std::expected<AuthenticatedClient, std::string> authenticated_client_from_config(
+    const std::optional<std::string>& config_path, const std::optional<std::string>& url_override) {
+  auto loaded = load_config(config_path);
+  Config config = loaded ? std::move(*loaded) : Config::default_for(config_path);
+  if (url_override) config.url = *url_override;
+  auto shared = std::make_shared<const Config>(config);
+  auto chain = make_token_provider_chain(providers_for_config(shared));
+  if (!chain) return std::unexpected(std::move(chain.error().text));
+  auto settings = http::apply_proxy_settings(http::proxy_settings_from_env(), http::ClientConfig{});
+  if (!settings) return std::unexpected(std::move(settings.error()));
+  auto client = http::Client::build(std::move(*settings));
+  if (!client) return std::unexpected(client.error().display());
+  http::MiddlewareClient middleware(std::move(*client), {provider_middleware(*chain)});
+  return AuthenticatedClient{std::move(config), std::move(*chain), std::move(middleware)};
+}
+
+}  // namespace kvt::client_auth

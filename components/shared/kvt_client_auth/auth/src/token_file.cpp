@@ -1,0 +1,236 @@
+// tokens.json: its read and written forms, its keys and its writer.
+#include "kvt_client_auth/auth/token_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "json/json.hpp"
+#include "kvt_client_auth/auth/client_id.hpp"
+#include "kvt_client_auth/auth/rfc3339.hpp"
+#include "kvt_client_auth/config/files.hpp"
+#include "tracing/tracing.hpp"
+#include "url/url.hpp"
+
+// The token type: any text, kept as it is.
+template <>
+struct kvt::json::Codec<kvt::client_auth::TokenType> {
+  using T = kvt::client_auth::TokenType;
+  static Result<T> read(TextReader& r) {
+    KVT_TRY_ASSIGN(text, Codec<std::string>::read(r));
+    return T{std::move(text)};
+  }
+  static Result<T> read(const Value& v, Tree mode) {
+    KVT_TRY_ASSIGN(text, Codec<std::string>::read(v, mode));
+    return T{std::move(text)};
+  }
+  template <class Sink>
+  static bool write(Sink& s, const T& v) {
+    return s.str(v.text);
+  }
+};
+
+// An instant as an RFC 3339 text with a UTC offset.
+template <>
+struct kvt::json::Codec<kvt::client_auth::Timestamp> {
+  using T = kvt::client_auth::Timestamp;
+  static Result<T> parse(std::string text) {
+    auto t = kvt::client_auth::parse_rfc3339(text);
+    if (!t) return fail(invalid_value_error(decode::Found::str(text), "an RFC 3339 timestamp"));
+    return *t;
+  }
+  static Result<T> read(TextReader& r) {
+    KVT_TRY_ASSIGN(text, Codec<std::string>::read(r));
+    auto out = parse(std::move(text));
+    if (!out) return fail(r.fix(std::move(out.error())));
+    return out;
+  }
+  static Result<T> read(const Value& v, Tree mode) {
+    KVT_TRY_ASSIGN(text, Codec<std::string>::read(v, mode));
+    return parse(std::move(text));
+  }
+  template <class Sink>
+  static bool write(Sink& s, const T& v) {
+    return s.str(kvt::client_auth::format_utc_z(v));
+  }
+};
+
+template <>
+struct kvt::records::RecordOf<kvt::client_auth::SerdeToken> {
+  using T = kvt::client_auth::SerdeToken;
+  static constexpr std::string_view name = "SerdeToken";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field<&T::access_token>("access_token").required(),
+      field<&T::token_type>("token_type").required(),
+      field<&T::refresh_token>("refresh_token").optional(),
+      field<&T::expiry>("expiry").optional(),
+  };
+};
+
+namespace kvt::client_auth {
+
+namespace {
+
+constexpr std::string_view kFileName = "tokens.json";
+constexpr std::int64_t kExpiryMarginSeconds = 10;
+
+std::expected<url::Url, std::string> parse_url(std::string_view text) {
+  auto u = url::Url::parse(text);
+  if (!u) return std::unexpected(std::string(url::message(u.error())));
+  return std::move(*u);
+}
+
+std::string without_trailing_slashes(std::string_view s) {
+  while (!s.empty() && s.back() == '/') s.remove_suffix(1);
+  return std::string(s);
+}
+
+// A file descriptor closed at the end of its scope.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  [[nodiscard]] int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// Creates `dir` and its missing parents, each with mode 0700.
+bool make_private_dirs(const std::string& dir) {
+  if (dir.empty() || dir == "/" || dir == ".") return true;
+  struct stat st{};
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (errno != ENOENT) return false;
+  if (!make_private_dirs(parent_dir(dir))) return false;
+  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::expected<void, std::string> write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(os_error_text(errno));
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+// Writes `content` to `path` through a temporary file of mode 0600 beside it, flushed to disk and
+// renamed over `path`, so that readers see the old or the new content and never a part of either.
+std::expected<void, std::string> replace_file(const std::string& path, std::string_view content,
+                                              const std::string& open_error_prefix) {
+  std::string temp = path + ".XXXXXX";
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return std::unexpected(open_error_prefix + os_error_text(errno));
+  auto fail = [&](std::string text) -> std::expected<void, std::string> {
+    fd.reset();
+    ::unlink(temp.c_str());
+    return std::unexpected(std::move(text));
+  };
+  if (::fchmod(fd.get(), 0600) != 0) return fail(os_error_text(errno));
+  if (auto w = write_all(fd.get(), content); !w) return fail(std::move(w.error()));
+  if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
+  if (::close(fd.release()) != 0) return fail(os_error_text(errno));
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(os_error_text(errno));
+  // The rename itself reaches the disk with the directory.
+  std::string dir = parent_dir(path);
+  Fd dfd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dfd.get() >= 0) (void)::fsync(dfd.get());
+  return {};
+}
+
+bool only_whitespace(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+SerdeToken stored_token_from_response(const TokenResponse& response, Timestamp now) {
+  SerdeToken out;
+  out.access_token = response.access_token;
+  out.token_type = TokenType{response.token_type};
+  out.refresh_token = response.refresh_token;
+  if (response.expires_in) {
+    Timestamp end = add_seconds(now, *response.expires_in);
+    // A lifetime beyond the range never expires; the margin moves every other end earlier.
+    out.expiry = end == NEVER_EXPIRES ? end : Timestamp{end.seconds - kExpiryMarginSeconds, end.nanos};
+  }
+  return out;
+}
+
+std::string write_tokens_json(const TokenMap& map) { return json::to_text(map); }
+
+std::expected<TokenMap, std::string> read_tokens_json(std::string_view text) {
+  auto map = json::from_text<TokenMap>(text);
+  if (!map) return std::unexpected(map.error().display());
+  return std::move(*map);
+}
+
+std::expected<std::string, std::string> token_key(std::string_view auth_url) {
+  auto u = parse_url(auth_url);
+  if (!u) return std::unexpected(std::move(u.error()));
+  return without_trailing_slashes(u->href());
+}
+
+std::expected<bool, std::string> url_has_path(std::string_view auth_url) {
+  auto u = parse_url(auth_url);
+  if (!u) return std::unexpected(std::move(u.error()));
+  return !without_trailing_slashes(u->path()).empty();
+}
+
+std::expected<std::string, std::string> host_key(std::string_view auth_url) {
+  auto u = parse_url(auth_url);
+  if (!u) return std::unexpected(std::move(u.error()));
+  if (u->host_kind() == url::HostKind::none) return std::string("localhost");
+  return std::string(u->host());
+}
+
+std::expected<void, std::string> store_token(SerdeToken token, const Config& config, std::string_view auth_url) {
+  const std::string path = join_path(config.config_dir, kFileName);
+  const std::string open_error = "Unable to open file " + path + ". ";
+  if (path.find('\0') != std::string::npos) return std::unexpected(open_error + std::string(kNulInPath));
+  // Both keys first: a URL that is not one changes nothing on disk.
+  auto has_path = url_has_path(auth_url);
+  if (!has_path) return std::unexpected(std::move(has_path.error()));
+  auto key = token_key(auth_url);
+  if (!key) return std::unexpected(std::move(key.error()));
+
+  // Without its directory a completed sign-in could never be saved.
+  if (!make_private_dirs(config.config_dir)) return std::unexpected(open_error + os_error_text(errno));
+
+  TokenMap map;
+  auto old = read_file(path);
+  if (!old && old.error() != os_error_text(ENOENT)) return std::unexpected(open_error + old.error());
+  if (old) {
+    if (auto read = read_tokens_json(*old)) {
+      map = std::move(*read);
+    } else if (!only_whitespace(*old)) {
+      // Other tools share this file: keep what they wrote rather than lose it.
+      std::string kept = path + ".unreadable";
+      if (auto saved = replace_file(kept, *old, "Unable to open file " + kept + ". "); !saved) {
+        return std::unexpected(std::move(saved.error()));
+      }
+      tracing::event(tracing::Level::warn, kAuthTarget, "Unreadable token file kept",
+                     {{"path", std::string_view(kept)}});
+    }
+  }
+  if (!*has_path) {
+    if (auto host = host_key(auth_url)) map.erase(*host);
+  }
+  map.insert_or_assign(std::move(*key), std::move(token));
+  return replace_file(path, write_tokens_json(map), open_error);
+}
+
+}  // namespace kvt::client_auth
