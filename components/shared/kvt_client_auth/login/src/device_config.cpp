@@ -1,0 +1,46 @@
+#include "decode_errors/messages.hpp"
+#include "kvt_client_auth/login/device_flow.hpp"
+
+namespace kvt::client_auth {
+
+namespace {
+
+std::expected<url::Url, std::string> parse(std::string text) {
+  auto u = url::Url::parse(text);
+  if (!u) return std::unexpected(std::string(url::message(u.error())));
+  return std::move(*u);
+}
+
+}  // namespace
+
+std::expected<DeviceConfig, std::string> device_config(std::string_view auth_url, std::string_view app_url,
+                                                       std::string client_id) {
+  std::string base(auth_url);
+  auto device = parse(base + "/oauth2/device/code");
+  if (!device) return std::unexpected(std::move(device.error()));
+  auto token = parse(base + "/oauth2/device/token");
+  if (!token) return std::unexpected(std::move(token.error()));
+  auto auth = parse(base + "/oauth2/auth");
+  if (!auth) return std::unexpected(std::move(auth.error()));
+  auto redirect = parse(std::string(app_url));
+  if (!redirect) return std::unexpected(std::move(redirect.error()));
+  return DeviceConfig{std::move(client_id),
+                      std::move(*device),
+                      std::move(*token),
+                      std::move(*auth),
+                      {"offline_access", "openid", "email", "profile"},
+                      std::move(*redirect)};
+}
+
+std::string DeviceConfig::debug() const {
+  std::string out = "DeviceConfig { client_id: " + decode::debug_quoted(client_id);
+  out.append(", device_auth_url: ").append(decode::debug_quoted(device_auth_url.href()));
+  out.append(", token_url: ").append(decode::debug_quoted(token_url.href()));
+  out.append(", auth_url: ").append(decode::debug_quoted(auth_url.href()));
+  out.append(", scopes: [");
+  for (std::size_t i = 0; i < scopes.size(); ++i) out.append(i ? ", " : "").append(decode::debug_quoted(scopes[i]));
+  out.append("], redirect_url: ").append(decode::debug_quoted(redirect_url.href())).append(" }");
+  return out;
+}
+
+}  // namespace kvt::client_auth

@@ -1,0 +1,71 @@
+#include "result/try.hpp"
+#include "kvt_client_auth/auth/client_id.hpp"
+#include "kvt_client_auth/auth/token_file_provider.hpp"
+#include "kvt_client_auth/config/service_url.hpp"
+#include "kvt_client_auth/login/login_provider.hpp"
+#include "tracing/tracing.hpp"
+
+namespace kvt::client_auth {
+
+namespace {
+
+ProviderError error(std::string text) { return ProviderError{std::move(text), {}, false}; }
+
+Result<std::string> service(const Config& config, std::string_view name) {
+  auto url = service_url(config.effective_url(), name);
+  if (!url) return std::unexpected(error(url.error().text()));
+  return std::move(*url);
+}
+
+}  // namespace
+
+Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHooks& hooks) {
+  KVT_TRY_ASSIGN(auth_url, service(config, "auth"));
+  KVT_TRY_ASSIGN(app_url, service(config, "app"));
+  if (tracing::enabled()) {
+    std::string form = config.debug();
+    tracing::event(tracing::Level::debug, kLoginTarget, "KVT config loaded",
+                   {{"config", std::string_view(form)},
+                    {"auth_url", std::string_view(auth_url)},
+                    {"app_url", std::string_view(app_url)},
+                    {"config_dir", std::string_view(config.config_dir)}});
+  }
+  auto client_id = fetch_client_id(rt, auth_url);
+  if (!client_id) {
+    ProviderError e = std::move(client_id.error());
+    e.text = "Unable to get client id from " + auth_url + ". Check that your configured URL is correct.\n" + e.text;
+    return std::unexpected(std::move(e));
+  }
+  auto device = device_config(auth_url, app_url, std::move(*client_id));
+  if (!device) return std::unexpected(error(std::move(device.error())));
+  if (tracing::enabled()) {
+    std::string form = device->debug();
+    tracing::event(tracing::Level::debug, kLoginTarget, "OAuth2 config loaded", {{"oauth_config", std::string_view(form)}});
+  }
+  KVT_TRY_ASSIGN(token, run_device_flow(rt, *device, hooks.flow));
+  if (auto stored = store_token(stored_token_from_response(token, hooks.stored.clock()), config, auth_url); !stored) {
+    return std::unexpected(error("Unable to save token: " + stored.error()));
+  }
+  return {};
+}
+
+Result<TokenRef> login_and_fetch_token(http::Runtime& rt, const Config& config, const LoginHooks& hooks) {
+  KVT_TRY_ASSIGN(auth_url, service(config, "auth"));
+  if (tracing::enabled()) tracing::event(tracing::Level::trace, kTokenProviderTarget, "Trying login to " + auth_url);
+  KVT_TRY(device_login(rt, config, hooks));
+  KVT_TRY_ASSIGN(entry, load_or_refresh_stored_token(rt, config, hooks.stored));
+  if (!entry) return std::unexpected(error("Unable to load auth token"));
+  KVT_TRY_ASSIGN(token, provider_token_of(*entry, hooks.stored.clock));
+  if (auto stored = store_token(std::move(*entry), config, auth_url); !stored) {
+    return std::unexpected(error(std::move(stored.error())));
+  }
+  return token;
+}
+
+TokenProvider login_provider(std::shared_ptr<const Config> config, LoginHooks hooks) {
+  return TokenProvider::make([config = std::move(config), hooks = std::move(hooks)]() -> PendingFetch {
+    return [config, hooks](http::Runtime& rt) { return login_and_fetch_token(rt, *config, hooks); };
+  });
+}
+
+}  // namespace kvt::client_auth
