@@ -17,6 +17,8 @@ ready, and answers with scripted behaviours chosen by the path and query:
   /drop                  closes the connection without an answer
   /stall                 announces a body and stops sending it
   /hang                  never answers
+  /dp/<answer>/...       a data plane: whatever follows, the answer its first segment gives as a
+                         form-encoded query: status=&type=&body=&reason= (type "-": no Content-Type)
   /_log, /_connections, /_reset   what the server saw (requests, accepted connections)
 """
 
@@ -221,6 +223,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def route_answer(self, url, query, body):
         self.reply(int(query.get("status", "200")), query.get("body", ""), query.get("type", "application/json"))
+
+    def route_dp(self, url, query, body):
+        # Decoded byte for byte, so that a body may hold bytes that are not UTF-8.
+        answer = dict(urllib.parse.parse_qsl(url.path.split("/")[2], keep_blank_values=True, encoding="latin-1"))
+        ctype = answer.get("type", "application/json")
+        self.reply(int(answer.get("status", "200")), answer.get("body", "").encode("latin-1"),
+                   None if ctype == "-" else ctype, reason=answer.get("reason", ""))
 
     def route_redirect(self, url, query, body):
         self.reply(int(query.get("status", "302")), "", None, headers=[("Location", query["to"])])

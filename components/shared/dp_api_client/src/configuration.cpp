@@ -1,0 +1,21 @@
+#include "dp_api_client/configuration.hpp"
+
+namespace kvt::dp_api_client {
+
+std::string ApiKey::header_value() const { return prefix ? *prefix + " " + key : key; }
+
+http::Result<Configuration> Configuration::make_default() {
+  auto client = http::Client::build(http::ClientConfig{});
+  if (!client) return std::unexpected(std::move(client.error()));
+  return Configuration{
+      .base_path = "http://localhost",
+      .user_agent = "OpenAPI-Generator/1.0.0/kvt-core",
+      .client = http::MiddlewareClient(std::move(*client), {}),
+      .basic_auth = std::nullopt,
+      .oauth_access_token = std::nullopt,
+      .bearer_access_token = std::nullopt,
+      .api_key = std::nullopt,
+  };
+}
+
+}  // namespace kvt::dp_api_client
