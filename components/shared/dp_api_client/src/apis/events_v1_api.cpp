@@ -16,7 +16,7 @@ Result<std::vector<models::Event>> get_events(http::Runtime& rt, const Configura
   if (filter.end) url.query("end", *filter.end);
   if (filter.include_streaming_batches) url.query("include_streaming_batches", *filter.include_streaming_batches ? "true" : "false");
 
-  // The list type as the reference generator names it in its messages, angle brackets HTML-escaped.
+  // The list type as users read it in the refusal message, its angle brackets HTML-escaped.
   auto text = detail::exchange(rt, config, {"GET", std::move(url.text()), std::nullopt, "Vec&lt;models::Event&gt;"});
   if (!text) return std::unexpected(std::move(text.error()));
   auto events = models::read_events(*text, json::Utf8::trusted);
