@@ -14,6 +14,13 @@
 
 namespace kvt::client_auth::testing {
 
+// The HTTP clients read the proxy variables once per process: none for the tests, which only talk
+// to the fake servers on 127.0.0.1.
+inline const bool kNoProxies = [] {
+  for (const char* n : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"}) unsetenv(n);
+  return true;
+}();
+
 class TempDir {
  public:
   TempDir() {

@@ -6,20 +6,6 @@
 #include "json/json.hpp"
 
 template <>
-struct kvt::records::RecordOf<kvt::client_auth::TokenResponse> {
-  using T = kvt::client_auth::TokenResponse;
-  static constexpr std::string_view name = "TokenResponse";
-  static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{
-      field<&T::access_token>("access_token").required(),
-      field<&T::token_type>("token_type").required(),
-      field<&T::expires_in>("expires_in").optional(),
-      field<&T::refresh_token>("refresh_token").optional(),
-      field<&T::scope>("scope").optional(),
-  };
-};
-
-template <>
 struct kvt::records::RecordOf<kvt::client_auth::DeviceAuthorizationResponse> {
   using T = kvt::client_auth::DeviceAuthorizationResponse;
   static constexpr std::string_view name = "DeviceAuthorizationResponse";

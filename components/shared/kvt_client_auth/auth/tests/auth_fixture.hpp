@@ -13,11 +13,6 @@ namespace kvt::client_auth::testing {
 
 using http::testing::FakeServer;
 
-// The sign-in client reads the proxy variables once per process: none for these tests.
-inline const bool kNoProxies = [] {
-  for (const char* n : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"}) unsetenv(n);
-  return true;
-}();
 
 // POSTs `body` to a control endpoint of the fake server.
 inline void control(std::string_view path, std::string body) {

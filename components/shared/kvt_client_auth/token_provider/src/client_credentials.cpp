@@ -4,19 +4,11 @@
 
 #include "fetch_common.hpp"
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
+#include "kvt_client_auth/token_provider/token_response.hpp"
 
 namespace kvt::client_auth {
 
 namespace {
-
-// The OAuth 2.0 token response; only the access token and its lifetime are used.
-struct TokenResponse {
-  std::string access_token;
-  std::string token_type;
-  std::optional<std::uint64_t> expires_in;
-  std::optional<std::string> refresh_token;
-  std::optional<std::string> scope;
-};
 
 constexpr std::uint64_t kDefaultLifetimeSeconds = 30;
 
@@ -53,24 +45,6 @@ Timestamp expiry_after(std::uint64_t lifetime) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
-
-// Only the access token and its lifetime are used; other members of the answer are skipped.
-template <>
-struct kvt::records::RecordOf<kvt::client_auth::TokenResponse> {
-  using T = kvt::client_auth::TokenResponse;
-  static constexpr std::string_view name = "TokenResponse";
-  static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{
-      field<&T::access_token>("access_token").required(),
-      field<&T::token_type>("token_type").required(),
-      field<&T::expires_in>("expires_in").optional(),
-      field<&T::refresh_token>("refresh_token").optional(),
-      field<&T::scope>("scope").optional(),
-  };
-};
-
-namespace kvt::client_auth {
 
 Result<TokenRef> fetch_client_credentials_token(http::Runtime& rt, const http::Client& client,
                                                 const std::string& token_url, const std::string& client_secret,

@@ -12,17 +12,9 @@
 
 #include "http/client.hpp"
 #include "http/runtime.hpp"
+#include "kvt_client_auth/token_provider/token_response.hpp"
 
 namespace kvt::client_auth {
-
-// RFC 6749 section 5.1.
-struct TokenResponse {
-  std::string access_token;
-  std::string token_type;
-  std::optional<std::uint64_t> expires_in;
-  std::optional<std::string> refresh_token;
-  std::optional<std::string> scope;
-};
 
 // RFC 8628 section 3.2.
 struct DeviceAuthorizationResponse {
