@@ -1,0 +1,141 @@
+#include "kvt_cli_shared/gql/add_personal_access_token.hpp"
+
+#include "environment/environment.hpp"
+#include "json/json.hpp"
+#include "kw_api_types/shared/graphql.hpp"
+#include "tracing/tracing.hpp"
+
+namespace kvt::cli_shared {
+namespace {
+
+struct ResponseData {
+  AddedPersonalAccessToken token;
+};
+
+// Errors are taken apart only when there are some (kw_api_types reads them).
+struct Envelope {
+  std::optional<ResponseData> data;
+  std::optional<json::Value> errors;
+  std::optional<json::Value> extensions;
+};
+
+}  // namespace
+}  // namespace kvt::cli_shared
+
+template <>
+struct kvt::records::RecordOf<kvt::cli_shared::AddedPersonalAccessToken> {
+  using T = kvt::cli_shared::AddedPersonalAccessToken;
+  static constexpr std::string_view name = "AddPersonalAccessTokenAddPersonalAccessToken";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field<&T::id>("id").required(),
+      field<&T::name>("name").required(),
+      field<&T::value>("value").defaulted(),
+  };
+};
+
+template <>
+struct kvt::records::RecordOf<kvt::cli_shared::ResponseData> {
+  using T = kvt::cli_shared::ResponseData;
+  static constexpr std::string_view name = "ResponseData";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{field<&T::token>("addPersonalAccessToken").required()};
+};
+
+template <>
+struct kvt::records::RecordOf<kvt::cli_shared::Envelope> {
+  using T = kvt::cli_shared::Envelope;
+  static constexpr std::string_view name = "Response";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field<&T::data>("data").defaulted(),
+      field<&T::errors>("errors").defaulted(),
+      field<&T::extensions>("extensions").defaulted(),
+  };
+};
+
+namespace kvt::cli_shared {
+
+namespace {
+
+constexpr std::string_view kTarget = "kvt_cli_shared::gql";
+constexpr std::string_view kQualifiedName = "kvt_cli_shared::gql::api_mutation::AddPersonalAccessToken";
+
+std::string error_lines(const std::vector<kw_api_types::GraphqlError>& errors) {
+  std::string out;
+  for (const auto& e : errors) {
+    if (!out.empty()) out.push_back('\n');
+    std::string path;
+    if (e.path) {
+      for (const auto& fragment : *e.path) {
+        if (const auto* key = std::get_if<std::string>(&fragment)) path.append(*key);
+        else path.append(std::to_string(std::get<std::int32_t>(fragment)));
+        path.push_back('/');
+      }
+      while (!path.empty() && path.back() == '/') path.pop_back();
+    } else {
+      path = "<query>";
+    }
+    std::int32_t line = 0, column = 0;
+    if (e.locations && !e.locations->empty()) {
+      line = e.locations->front().line;
+      column = e.locations->front().column;
+    }
+    out.append(path).append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+    out.append(": ").append(e.message);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string add_personal_access_token_body(const AddPersonalAccessTokenInput& input) {
+  std::string out = "{\"variables\":{\"input\":{\"description\":";
+  if (input.description) {
+    json::append_text(out, *input.description);
+  } else {
+    out.append("null");
+  }
+  out.append(",\"expires\":");
+  json::append_text(out, input.expires);
+  out.append(",\"name\":");
+  json::append_text(out, input.name);
+  out.append("}},\"query\":");
+  json::append_text(out, std::string(kAddPersonalAccessTokenMutation));
+  out.append(",\"operationName\":\"AddPersonalAccessToken\"}");
+  return out;
+}
+
+std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_request(
+    http::Runtime& rt, const client_auth::AuthenticatedClient& client, const std::string& graphql_url,
+    const AddPersonalAccessTokenInput& input) {
+  auto token = client.token_provider.get_headers(rt);
+  if (!token) return std::unexpected("Unable to get auth token " + token.error().text);
+  http::HeaderMap headers = (*token)->headers;
+  if (auto fallback = environment::var("KVT_FALLBACK"); fallback && http::valid_header_value(*fallback)) {
+    headers.insert("fallback", std::move(*fallback));
+  }
+  http::RequestBuilder builder("POST", graphql_url);
+  builder.headers(headers).json(add_personal_access_token_body(input));
+  auto request = builder.build();
+  if (!request) return std::unexpected(request.error().display());
+  auto answer = client.http_client.send(rt, std::move(*request));
+  if (!answer) return std::unexpected(answer.error().display());
+  if (tracing::enabled()) {
+    std::string status = std::to_string(answer->status);
+    tracing::event(tracing::Level::trace, kTarget, "response for " + std::string(kQualifiedName),
+                   {{"status", std::string_view(status)}, {"url", std::string_view(answer->url)}});
+    tracing::event(tracing::Level::trace, kTarget, "text for " + std::string(kQualifiedName));
+  }
+  auto envelope = json::from_text<Envelope>(answer->body);
+  if (!envelope) return std::unexpected(envelope.error().display());
+  if (envelope->errors && !envelope->errors->is_null()) {
+    auto typed = kw_api_types::read_graphql_response(answer->body);
+    if (!typed) return std::unexpected(typed.error().display());
+    if (typed->errors && !typed->errors->empty()) return std::unexpected(error_lines(*typed->errors));
+  }
+  if (envelope->data) return std::move(envelope->data->token);
+  return std::unexpected(std::string("No graphql data was returned when there were no errors"));
+}
+
+}  // namespace kvt::cli_shared

@@ -1,0 +1,136 @@
+#include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
+
+#include "environment/environment.hpp"
+#include "kvt_cli_shared/gql/add_personal_access_token.hpp"
+#include "kvt_client_auth/auth/rfc3339.hpp"
+#include "kvt_client_auth/config/files.hpp"
+#include "yaml/read.hpp"
+
+namespace kvt::cli_shared {
+
+namespace {
+
+namespace pat = yaml_schemas::versions::v20250502::personal_access_token;
+
+constexpr std::string_view kNotRecords = "Expected object or array of personal access tokens";
+
+// A text without any document: nothing but blanks and comments.
+bool no_documents(std::string_view text) {
+  while (!text.empty()) {
+    auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    auto first = line.find_first_not_of(" \t\r");
+    if (first != std::string_view::npos && line[first] != '#') return false;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+std::string record_error(pat::PersonalAccessTokenSpecError e) { return std::move(e.message); }
+
+Timestamp instant_of(const pat::UtcTime& t) {
+  auto ns = t.time_since_epoch().count();
+  std::int64_t s = ns / 1'000'000'000, rest = ns % 1'000'000'000;
+  if (rest < 0) {
+    s -= 1;
+    rest += 1'000'000'000;
+  }
+  return Timestamp{s, static_cast<std::int32_t>(rest)};
+}
+
+}  // namespace
+
+std::expected<void, std::string> parse_personal_access_tokens(std::string_view text,
+                                                              std::vector<PersonalAccessTokenSpec>& out) {
+  if (no_documents(text)) return {};
+  yaml::Loader loader(text);
+  while (std::optional<yaml::Document> doc = loader.next_document()) {
+    if (doc->error()) return std::unexpected(doc->error()->text());
+    yaml::ReadState state;
+    state.doc = &*doc;
+    std::size_t pos = 0;
+    yaml::PathFrame root;
+    yaml::Cursor cursor(state, pos, &root);
+    const yaml::Event& first = doc->events().front();
+    if (first.kind == yaml::EventKind::MappingStart && !doc->has_tag(first)) {
+      auto record = pat::read_personal_access_token_request(cursor);
+      if (!record) return std::unexpected(record_error(std::move(record.error())));
+      out.push_back(std::move(*record));
+    } else if (first.kind == yaml::EventKind::SequenceStart && !doc->has_tag(first)) {
+      std::optional<std::string> failure;
+      auto read = cursor.seq("a sequence", [&](yaml::SeqAccess& items) -> yaml::Status {
+        for (;;) {
+          auto more = items.next();
+          if (!more) return yaml::fail(std::move(more.error()));
+          if (!*more) return {};
+          auto s = items.element([&](yaml::Cursor& c) -> yaml::Status {
+            auto record = pat::read_personal_access_token_request(c);
+            if (!record) {
+              failure = record_error(std::move(record.error()));
+              return yaml::fail(yaml::Error::message(*failure));
+            }
+            out.push_back(std::move(*record));
+            return {};
+          });
+          if (!s) return s;
+        }
+      });
+      if (!read) return std::unexpected(failure ? *failure : read.error().text());
+    } else {
+      return std::unexpected(std::string(kNotRecords));
+    }
+  }
+  return {};
+}
+
+std::expected<std::vector<PersonalAccessTokenSpec>, std::string> personal_access_token_records(
+    const AccessTokenConfig& config, const ExpiryOptions& options) {
+  std::vector<PersonalAccessTokenSpec> records;
+  if ((config.name && !config.expires) || (!config.name && (config.description || config.expires))) {
+    return std::unexpected(std::string("Invalid access token config. Please provide a name and expiration"));
+  }
+  if (config.name) {
+    auto instant = expiry_instant(*config.expires, options);
+    if (!instant) return std::unexpected(std::string("Unable to parse expiration as timestamp or time span"));
+    PersonalAccessTokenSpec spec;
+    spec.name = *config.name;
+    spec.description = config.description;
+    spec.expires.expiry_text = client_auth::format_utc_z(*instant);
+    records.push_back(std::move(spec));
+  }
+  for (const std::string& path : config.files.value_or(std::vector<std::string>{})) {
+    auto text = client_auth::read_file(path);
+    if (!text || !environment::valid_utf8(*text)) return std::unexpected("Unable to read file " + path);
+    if (auto parsed = parse_personal_access_tokens(*text, records); !parsed) return std::unexpected(parsed.error());
+  }
+  return records;
+}
+
+std::expected<CreatedTokens, std::string> add_personal_access_tokens(http::Runtime& rt,
+                                                                     const client_auth::AuthenticatedClient& client,
+                                                                     const AccessTokenConfig& config,
+                                                                     const ExpiryOptions& options) {
+  auto records = personal_access_token_records(config, options);
+  if (!records) return std::unexpected(std::move(records.error()));
+  std::string graphql_url = client.config.url + "/graphql";
+  CreatedTokens created;
+  for (const auto& record : *records) {
+    std::string expires;
+    if (record.expires.expiry_time) {
+      expires = rfc3339_utc_offset(instant_of(*record.expires.expiry_time));
+    } else if (record.expires.expiry_text) {
+      expires = *record.expires.expiry_text;
+    } else {
+      return std::unexpected(std::string("Must supply value for expires"));
+    }
+    auto answer = add_personal_access_token_request(rt, client, graphql_url,
+                                                    AddPersonalAccessTokenInput{record.description, expires, record.name});
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    if (!answer->value) return std::unexpected(std::string("No token value returned"));
+    created.emplace_back(std::move(answer->name), std::move(*answer->value));
+  }
+  return created;
+}
+
+}  // namespace kvt::cli_shared
