@@ -10,6 +10,7 @@
 #include "data_product/models/infra_profile.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
 #include "kvt_core/model/py_context_data.hpp"
+#include "kvt_py_shared/auth/py_authentication_context.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "semantic_modeling/data_type.hpp"
 #include "semantic_modeling/data_type_name.hpp"
@@ -62,7 +63,7 @@ py::Status bindings_body(PyObject* module) {
 
   // The runtime classes: all four steps run; the first failure is reported.
   py::FirstError first;
-  // AuthenticationContext
+  first(py::register_class<py_shared::AuthenticationContext>(module));
   first(py::register_class<SecretString>(module));
   first(register_context_classes(module));
   first(register_data_product_classes(module));
