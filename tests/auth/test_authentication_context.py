@@ -69,9 +69,13 @@ def test_configuration_files(ctx_class, tmp_path, config, api_url):
 def test_data_plane_addresses(ctx_class):
     ctx = ctx_class.try_default(api_url="https://api.example.com")
     assert ctx.get_dp_api_url("sales") == "https://dp.example.com/sales"
-    assert ctx.get_dp_api_url(dp_name="a b") == "https://dp.example.com/a b"
+    assert ctx.get_dp_api_url(dp_name="sales-2") == "https://dp.example.com/sales-2"
     single = ctx_class.try_default(api_url="http://kvt.example.com/api")
     assert single.get_dp_api_url("sales") == "http://kvt.example.com/dp/sales"
+    # The name stays one path segment of the address its requests carry the token to.
+    assert ctx.get_dp_api_url("a/../b?c") == "https://dp.example.com/a%2F..%2Fb%3Fc"
+    with pytest.raises(Exception, match="cannot name a data product"):
+        ctx.get_dp_api_url("..")
 
 
 def test_errors(ctx_class, monkeypatch):

@@ -125,14 +125,6 @@ AuthResult<std::string> domain_from_api_url(std::string_view api_url) {
   return strip_prefix(host, "api.");
 }
 
-std::string data_product_api_url(const EndpointContext& endpoint, std::string_view name) {
-  std::string scheme = "http";
-  if (const auto* e = std::get_if<kw_api_types::External>(&endpoint)) scheme = e->scheme;
-  const std::string& domain = endpoint.domain();
-  if (endpoint.single_domain()) return scheme + "://kvt." + domain + "/dp/" + std::string(name);
-  return scheme + "://dp." + domain + "/" + std::string(name);
-}
-
 AuthResult<AuthenticationContext> client_credentials_context_from(const OptText& client_id, const OptText& client_secret,
                                                                   const std::string& domain, const std::string& api_url,
                                                                   const OptText& token_url) {

@@ -1,5 +1,7 @@
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
 
+#include "dp_api_client/data_product_api_url.hpp"
+
 namespace kvt::py_shared {
 
 py::PythonError auth_error_to_pyerr(const AuthError& error) { return py::exception_from_message(error.display()); }
@@ -46,7 +48,9 @@ Result<Ref> api_url(const AuthenticationContext& self) { return make_str(self.cl
 
 Result<Ref> get_dp_api_url(const AuthenticationContext& self, const Args& args) {
   KVT_TRY_ASSIGN(name, args.get<std::string>(0));
-  return make_str(py_shared::data_product_api_url(self.client.endpoint, name));
+  auto url = dp_api_client::data_product_api_url(self.client.endpoint, name);
+  if (!url) return fail(exception_from_message(std::move(url.error())));
+  return make_str(*url);
 }
 
 }  // namespace

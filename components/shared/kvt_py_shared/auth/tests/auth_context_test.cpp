@@ -47,15 +47,6 @@ TEST_F(AuthContext, DomainFromApiUrl) {
   EXPECT_EQ(domain_from_api_url("http://[::1]/").error().display(), "invalid domain for http://[::1]/");
 }
 
-TEST_F(AuthContext, DataProductAddresses) {
-  using kw_api_types::External;
-  using kw_api_types::InCluster;
-  EXPECT_EQ(data_product_api_url(External{"https", "example.com", "", false}, "sales"), "https://dp.example.com/sales");
-  EXPECT_EQ(data_product_api_url(External{"http", "example.com", "", true}, "a b"), "http://kvt.example.com/dp/a b");
-  EXPECT_EQ(data_product_api_url(InCluster{"d.io", "", {}, {}, false}, "x"), "http://dp.d.io/x");
-  EXPECT_EQ(data_product_api_url(InCluster{"d.io", "", {}, {}, true}, "x"), "http://kvt.d.io/dp/x");
-}
-
 TEST_F(AuthContext, DefaultApiUrlAndStudio) {
   EXPECT_EQ(default_api_url(std::nullopt), "https://api.localhost");
   EXPECT_EQ(studio_app_url(std::nullopt).value(), "https://app.localhost");

@@ -60,9 +60,6 @@ using OptText = std::optional<std::string>;
 // the single-domain layout, whose path begins with "api").
 [[nodiscard]] AuthResult<std::string> domain_from_api_url(std::string_view api_url);
 
-// The base URL of a data product's data-plane API.
-[[nodiscard]] std::string data_product_api_url(const kw_api_types::EndpointContext& endpoint, std::string_view name);
-
 // IN_KVT_CLUSTER is "1", "on" or "true" in any letter case.
 [[nodiscard]] bool in_cluster();
 
