@@ -60,6 +60,8 @@ TEST_F(Tokens, OneTokenFromTheRequestFields) {
       R"({"variables":{"input":{"description":null,"expires":"2031-05-01T08:00:00Z","name":"n"}},"query":"mutation AddPersonalAccessToken()"));
   EXPECT_EQ(kAddPersonalAccessTokenMutation.size(), 146u);
   EXPECT_EQ(sink.everything().find("pat-value-n"), std::string::npos);
+  EXPECT_EQ(sink.events_with("response for kvt_cli_shared::gql::api_mutation::AddPersonalAccessToken").size(), 1u);
+  EXPECT_EQ(sink.events_with("text for kvt_cli_shared::gql::api_mutation::AddPersonalAccessToken").size(), 1u);
 
   // A span from now, written in UTC.
   ASSERT_TRUE(add({std::nullopt, "s", "for CI", "30d"}));

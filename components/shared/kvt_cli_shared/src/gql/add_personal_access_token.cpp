@@ -122,9 +122,10 @@ std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_r
   auto answer = client.http_client.send(rt, std::move(*request));
   if (!answer) return std::unexpected(answer.error().display());
   if (tracing::enabled()) {
-    std::string status = std::to_string(answer->status);
+    // Header values are left out with the body: either may carry a secret.
+    std::string response = "Response { url: \"" + answer->url + "\", status: " + std::to_string(answer->status) + " }";
     tracing::event(tracing::Level::trace, kTarget, "response for " + std::string(kQualifiedName),
-                   {{"status", std::string_view(status)}, {"url", std::string_view(answer->url)}});
+                   {{"response", std::string_view(response)}});
     tracing::event(tracing::Level::trace, kTarget, "text for " + std::string(kQualifiedName));
   }
   auto envelope = json::from_text<Envelope>(answer->body);

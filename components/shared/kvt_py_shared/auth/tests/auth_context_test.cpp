@@ -160,5 +160,23 @@ TEST_F(AuthContext, InsideTheCluster) {
   EXPECT_FALSE(in_cluster());
 }
 
+TEST_F(AuthContext, CopiesShareTheClientAndTheTokenCache) {
+  static int fetches = 0;
+  fetches = 0;
+  auto counting = client_auth::TokenProvider::make([]() -> client_auth::PendingFetch {
+    ++fetches;
+    return client_auth::ready(std::make_shared<const client_auth::ProviderToken>(
+        client_auth::ProviderToken{{}, client_auth::NEVER_EXPIRES}));
+  });
+  auto original = build_external_auth_context("d", "https://api.example.com", counting, std::nullopt).value();
+  AuthenticationContext copy = original;
+  EXPECT_EQ(copy.client.http_client.state(), original.client.http_client.state());
+  (void)headers_of(original);
+  (void)headers_of(copy);
+  EXPECT_EQ(fetches, 1);  // the token fetched through one is reused by the other
+  // A given provider is used as it is when the environment has no client credentials.
+  EXPECT_EQ(external(copy).graphql_url, "https://api.example.com/graphql");
+}
+
 }  // namespace
 }  // namespace kvt::py_shared
