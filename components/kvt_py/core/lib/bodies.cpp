@@ -9,6 +9,7 @@
 #include "data_product/models/data_product.hpp"
 #include "data_product/models/infra_profile.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
+#include "driver_config/lib/functions.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
@@ -27,7 +28,7 @@ py::Status register_context_classes(PyObject* module) {
   first(py::register_class<kvt_core::ContextData>(module));
   first(py::register_class<kvt_core::ComputeDriverContext>(module));
   first(py::register_class<kvt_core::ProvisionContext>(module));
-  // The sixteen *_from_context functions.
+  first(driver_config::register_driver_config_functions(module));
   first(py::register_class<kvt_core::ExecutionContext>(module));
   first(py::register_class<kvt_core::InputSourceReadContext>(module));
   first(py::register_class<kvt_core::OutputPortWriteContext>(module));

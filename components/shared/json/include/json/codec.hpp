@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <optional>
 #include <span>
 #include <string>
@@ -375,6 +376,33 @@ struct Codec<std::map<std::string, T>> {
       if (!s.key(k) || !Codec<T>::write(s, item)) return false;
     }
     return s.end_map();
+  }
+};
+
+// A list read as a set: ordered by value, a repeated element kept once; written in that order.
+template <class T>
+struct Codec<std::set<T>> {
+  static Result<std::set<T>> read(TextReader& r) {
+    KVT_TRY_ASSIGN(items, Codec<std::vector<T>>::read(r));
+    return std::set<T>(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  }
+  static Result<std::set<T>> read(const Value& v, Tree mode) {
+    const Array* array = v.as_array();
+    if (array == nullptr) return fail(invalid_type_error(found(v, mode), "a sequence"));
+    std::set<T> items;
+    for (const Value& e : *array) {
+      KVT_TRY_ASSIGN(item, Codec<T>::read(e, mode));
+      items.insert(std::move(item));
+    }
+    return items;
+  }
+  template <class Sink>
+  static bool write(Sink& s, const std::set<T>& v) {
+    if (!s.begin_seq(v.size())) return false;
+    for (const T& e : v) {
+      if (!Codec<T>::write(s, e)) return false;
+    }
+    return s.end_seq();
   }
 };
 

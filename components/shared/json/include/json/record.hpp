@@ -22,6 +22,7 @@
 // struct X", "invalid length N, expected struct X with M elements". The record's default
 // constructor supplies the defaults.
 #include "result/try.hpp"
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <tuple>
@@ -117,8 +118,11 @@ struct RecordCodec {
     return out;
   }
 
+  // A list that ends early leaves the remaining defaulted fields at their defaults; the first other
+  // field fails with its position in the list (the number of fields before it), which exceeds the
+  // number of elements given when defaulted fields were passed on the way.
   static Status fill_from_seq(TextReader::Seq& seq, T& value) {
-    std::size_t given = 0;
+    std::size_t position = 0;
     bool ended = false;
     Status status;
     Table::each_while([&](const auto& f) -> bool {
@@ -133,13 +137,14 @@ struct RecordCodec {
       }
       if (!ended) {
         status = member_from_text(seq.reader(), f, value);
-        ++given;
+        ++position;
         return status.has_value();
       }
       if (f.presence != Presence::defaulted) {
-        status = fail(invalid_length_error(given, with_elements(expecting(), positional)));
+        status = fail(invalid_length_error(position, with_elements(expecting(), positional)));
         return false;
       }
+      ++position;
       return true;
     });
     return status;
@@ -178,25 +183,27 @@ struct RecordCodec {
     return value;
   }
 
-  // The elements of a positional list.
+  // The elements of a positional list (failures as in fill_from_seq).
   static Result<T> from_elements(std::span<const Value> items, Tree mode) {
     T value{};
-    std::size_t given = 0;
+    std::size_t position = 0;
     Status status;
     Table::each_while([&](const auto& f) -> bool {
       if (f.flattened) return true;
-      if (given < items.size()) {
-        status = member_from_tree(items[given], mode, f, value);
-        ++given;
+      if (position < items.size()) {
+        status = member_from_tree(items[position], mode, f, value);
+        ++position;
         return status.has_value();
       }
       if (f.presence != Presence::defaulted) {
-        status = fail(invalid_length_error(given, with_elements(expecting(), positional)));
+        status = fail(invalid_length_error(position, with_elements(expecting(), positional)));
         return false;
       }
+      ++position;
       return true;
     });
     if (!status) return fail(std::move(status.error()));
+    const std::size_t given = std::min(position, items.size());
     if (given < items.size()) {
       return fail(invalid_length_error(items.size(), mode == Tree::value ? std::string("fewer elements in array")
                                                                    : elements_in_sequence(given)));

@@ -23,6 +23,14 @@
 //
 // Untagged: each alternative is tried in order on the buffered value; the first that reads wins,
 // otherwise "data did not match any variant of untagged enum X".
+//
+// Externally tagged (read from trees only): the variant's name as a string (a unit variant), or an
+// object of one entry, the name and the variant's content (null for a unit variant). Messages: an
+// unknown name "unknown variant `x`, expected ..."; a bare name of a variant with content "invalid
+// type: unit variant, expected newtype variant" ("struct variant" for a record); an object without
+// exactly one entry "invalid value: map, expected map with a single key"; anything else "invalid
+// type: ..., expected string or map"; a unit variant's content that is not null "invalid type: ...,
+// expected unit". The name is checked before the content.
 #include "result/try.hpp"
 #include <array>
 #include <memory>
@@ -305,5 +313,69 @@ struct UntaggedCodec {
 
 template <Untagged V>
 struct Codec<V> : UntaggedCodec<V> {};
+
+template <class V>
+concept ExternallyTagged = records::TaggedUnion<V> && records::tagging_of<V>() == records::Tagging::external;
+
+template <class V>
+struct ExternalCodec {
+  using Union = UnionTable<V>;
+  using Table = records::UnionOf<V>;
+  static constexpr std::size_t N = Union::N;
+
+  static Result<V> read(const Value& v, Tree mode) {
+    if (const std::string* name = v.as_string()) {
+      KVT_TRY_ASSIGN(i, variant_index(*name));
+      return detail::with_alternative<V, N>(i, [&](auto index) -> Result<V> {
+        constexpr std::size_t I = decltype(index)::value;
+        if constexpr (is_unit<I>) {
+          return V(std::in_place_index<I>);
+        } else {
+          constexpr bool structure = std::get<I>(Table::variants).kind == records::VariantKind::structure;
+          return fail(invalid_type_error(decode::Found::of(decode::Found::Kind::UnitVariant),
+                                         structure ? "struct variant" : "newtype variant"));
+        }
+      });
+    }
+    if (const Object* object = v.as_object()) {
+      if (object->size() != 1) {
+        return fail(invalid_value_error(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
+      }
+      const Member& entry = (*object)[0];
+      KVT_TRY_ASSIGN(i, variant_index(entry.key));
+      return detail::with_alternative<V, N>(i, [&](auto index) -> Result<V> {
+        constexpr std::size_t I = decltype(index)::value;
+        if constexpr (is_unit<I>) {
+          KVT_TRY(detail::tree_unit(entry.value, mode));
+          return V(std::in_place_index<I>);
+        } else {
+          KVT_TRY_ASSIGN(content, Codec<Alternative<I>>::read(entry.value, mode));
+          return V(std::in_place_index<I>, std::move(content));
+        }
+      });
+    }
+    return fail(invalid_type_error(found(v, mode), "string or map"));
+  }
+
+  template <class Sink>
+  static bool write(Sink& s, const V& v) {
+    return records::DeclaredWriter<Codec>::write_union(s, v);
+  }
+
+ private:
+  template <std::size_t I>
+  using Alternative = std::variant_alternative_t<I, typename Union::Base>;
+  template <std::size_t I>
+  static constexpr bool is_unit = records::DeclaredWriter<Codec>::template is_unit<Alternative<I>>;
+
+  static Result<std::size_t> variant_index(std::string_view name) {
+    const int i = Union::find(name);
+    if (i < 0) return fail(unknown_variant_error(name, Union::names));
+    return static_cast<std::size_t>(i);
+  }
+};
+
+template <ExternallyTagged V>
+struct Codec<V> : ExternalCodec<V> {};
 
 }  // namespace kvt::json
