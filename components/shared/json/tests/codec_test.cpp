@@ -3,6 +3,7 @@
 // record, a u32, an enumeration, plus records that refuse or collect unknown keys and two unions.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "json/json.hpp"
@@ -49,6 +50,19 @@ struct Dim {
 };
 struct Pk {};
 using Role = std::variant<Dim, Pk>;
+
+// Defaulted fields before a required one, for the positional form.
+struct Spaced {
+  std::string a;
+  std::string b = "b";
+  std::optional<std::string> c;
+  std::string d;
+};
+
+struct Nothing {};
+struct Choice : std::variant<Nothing, std::string, Sampling> {
+  using variant::variant;
+};
 
 }  // namespace
 
@@ -125,6 +139,24 @@ struct UnionOf<Role> {
   static constexpr Tagging tagging = Tagging::internal;
   static constexpr std::string_view tag = "kind";
   static constexpr auto variants = std::tuple{struct_variant<0>("dimension"), variant<1>("primary_key").alias("grain")};
+};
+
+template <>
+struct RecordOf<Spaced> {
+  static constexpr std::string_view name = "Spaced";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field<&Spaced::a>("a"),
+      field<&Spaced::b>("b").defaulted(),
+      field<&Spaced::c>("c").defaulted(),
+      field<&Spaced::d>("d"),
+  };
+};
+template <>
+struct UnionOf<Choice> {
+  static constexpr std::string_view name = "Choice";
+  static constexpr auto variants =
+      std::tuple{variant<0>("none").alias("NONE"), variant<1>("text"), struct_variant<2>("sampling")};
 };
 
 }  // namespace kvt::records
@@ -270,6 +302,57 @@ TEST(Unions, InternallyTagged) {
       {buffered, R"({"kind":"dimension","kind":"grain"})", "duplicate field `kind`"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome<Role>(c.mode, c.text), c.expect) << c.text;
+}
+
+TEST(Records, AShortListFailsAtThePositionOfTheFirstFieldWithoutDefault) {
+  using enum Mode;
+  const Case cases[] = {
+      {text, R"(["a"])", "invalid length 3, expected struct Spaced with 4 elements at line 1 column 5"},
+      {value, R"(["a"])", "invalid length 3, expected struct Spaced with 4 elements"},
+      {buffered, R"(["a","b","c"])", "invalid length 3, expected struct Spaced with 4 elements"},
+      {value, "[]", "invalid length 0, expected struct Spaced with 4 elements"},
+      {value, R"(["a",null])", "invalid type: null, expected a string"},
+      {value, R"(["a","x",null,"d"])", R"(ok {"a":"a","b":"x","d":"d"})"},
+      {value, R"(["a","x",null,"d",5])", "invalid length 5, expected fewer elements in array"},
+      {buffered, R"(["a","x",null,"d",5])", "invalid length 5, expected 4 elements in sequence"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outcome<Spaced>(c.mode, c.text), c.expect) << c.text;
+}
+
+TEST(Records, SetsAreReadFromListsAndWrittenSorted) {
+  EXPECT_EQ(outcome<std::set<std::string>>(Mode::text, R"(["b","a","b"])"), R"(ok ["a","b"])");
+  EXPECT_EQ(outcome<std::set<std::string>>(Mode::value, R"(["b","a","b"])"), R"(ok ["a","b"])");
+  EXPECT_EQ(outcome<std::set<std::string>>(Mode::value, R"({"a":1})"), "invalid type: map, expected a sequence");
+  EXPECT_EQ(outcome<std::set<std::string>>(Mode::value, R"(["a",1])"), "invalid type: integer `1`, expected a string");
+}
+
+TEST(Unions, ExternallyTaggedFromTrees) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("none")", R"(ok "none")"},
+      {R"("NONE")", R"(ok "none")"},
+      {R"({"NONE":null})", R"(ok "none")"},
+      {R"({"text":"x"})", R"(ok {"text":"x"})"},
+      {R"({"sampling":{"method":"head","limit":1}})", R"(ok {"sampling":{"method":"head","limit":1}})"},
+      {R"({"none":1})", "invalid type: integer `1`, expected unit"},
+      {R"({"none":{}})", "invalid type: map, expected unit"},
+      {R"("text")", "invalid type: unit variant, expected newtype variant"},
+      {R"("sampling")", "invalid type: unit variant, expected struct variant"},
+      {R"({"text":5})", "invalid type: integer `5`, expected a string"},
+      {R"({"text":null})", "invalid type: null, expected a string"},
+      {R"({"Text":"x"})", "unknown variant `Text`, expected one of `NONE`, `none`, `text`, `sampling`"},
+      {R"("other")", "unknown variant `other`, expected one of `NONE`, `none`, `text`, `sampling`"},
+      // The name is checked before the content.
+      {R"({"other":5})", "unknown variant `other`, expected one of `NONE`, `none`, `text`, `sampling`"},
+      {R"({})", "invalid value: map, expected map with a single key"},
+      {R"({"none":null,"text":"x"})", "invalid value: map, expected map with a single key"},
+      {"5", "invalid type: integer `5`, expected string or map"},
+      {"null", "invalid type: null, expected string or map"},
+      {R"(["none"])", "invalid type: sequence, expected string or map"},
+  };
+  for (const auto& [text, expect] : cases) {
+    auto choice = from_value<Choice>(*parse(text));
+    EXPECT_EQ(choice ? "ok " + to_text(*choice) : choice.error().display(), expect) << text;
+  }
 }
 
 TEST(Unions, TaggedUnionsInsideListsReuseTheirBuffers) {
