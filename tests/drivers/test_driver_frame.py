@@ -159,3 +159,60 @@ def test_messages_describe_the_value_found(refusal):
     for value, description in cases:
         data = dict(sample, enable_temporal_credentials=value)
         assert refusal("azure_data_lake_storage_from_context", data) == f"invalid type: {description}, expected a boolean"
+
+
+# Where a secret belongs, a value of the wrong type is most likely the secret: it is never quoted.
+SECRET_PLACES = [
+    ("kafka_read_from_context", "_sasl_password", None),
+    ("kafka_write_from_context", "_sasl_password", None),
+    ("snowflake_from_context", "pat", None),
+    ("snowflake_from_context", "secret_password", None),
+    ("snowflake_from_context", "private_key_pem", None),
+    ("snowflake_from_context", "auth", "internally tagged enum SnowflakeAuth"),
+    ("databricks_from_context", "token", None),
+    ("databricks_input_from_context", "token", None),
+    ("s3output_from_context", "_aws_secret_access_key", None),
+    ("pgvector_from_context", "secret_password", None),
+    ("redshift_from_context", "secret_password", None),
+    ("dremio_from_context", "password", None),
+    ("bigquery_from_context", "credential", "internally tagged enum BigQueryCredential"),
+    ("pinecone_output_from_context", "_pinecone_secret_api_key", None),
+    ("azure_vector_search_storage_from_context", "_client_secret", None),
+    ("azure_data_lake_storage_from_context", "_client_secret", None),
+]
+
+
+@pytest.mark.parametrize("name, key, block", SECRET_PLACES)
+def test_a_misplaced_secret_is_not_quoted(refusal, name, key, block):
+    data = {k: v for k, v in SAMPLES[name].items() if k not in ("secret_password", "password")}
+    expected = block or "a string"
+    for value, kind in [(918273645, "integer"), (-918273645, "integer"), (9182.73645, "floating point"),
+                        (True, "boolean")] + ([("hunter2-secret", "string")] if block else []):
+        message = refusal(name, dict(data, **{key: value}))
+        assert message == f"invalid type: {kind}, expected {expected}"
+
+
+def test_secrets_inside_blocks_are_not_quoted(refusal):
+    snowflake = dict(SAMPLES["snowflake_from_context"])
+    del snowflake["pat"]
+    for auth in [{"kind": "password", "password": 918273645}, ["key_pair", 918273645], {"kind": "pat", "pat": 9.5}]:
+        assert "918273645" not in refusal("snowflake_from_context", dict(snowflake, auth=auth))
+    bigquery = SAMPLES["bigquery_from_context"]
+    for credential in [{"type": "bearer", "token": 918273645}, ["service_account_key", 918273645]]:
+        message = refusal("bigquery_from_context", dict(bigquery, credential=credential))
+        assert message == "invalid type: integer, expected a string"
+    for auth in [{"private_access_token": 918273645}, {"client_id": "c", "client_secret": 918273645}]:
+        assert refusal("databricks_from_context", dict(auth, workspace_url="w")).startswith("missing field")
+
+
+def test_maps_are_written_in_the_byte_order_of_their_keys(configure):
+    keys = ["é", "z", "ab", "Z", "a", "", "\u00ff", "\U0001f600", "~"]
+    expected = ["", "Z", "a", "ab", "z", "~", "é", "\u00ff", "\U0001f600"]
+    tables = {k: k for k in keys}
+    bigquery = configure("bigquery_from_context", dict(SAMPLES["bigquery_from_context"], model_tables=tables))
+    assert list(bigquery["model_tables"]) == expected
+    kafka = configure("kafka_read_from_context", dict(SAMPLES["kafka_read_from_context"],
+                                                      models={k: {"name": k, "fields": []} for k in keys}))
+    assert list(kafka["models"]) == expected
+    snowflake = configure("snowflake_from_context", dict(SAMPLES["snowflake_from_context"], private_models=keys + keys))
+    assert snowflake["private_models"] == expected

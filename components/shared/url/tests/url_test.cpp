@@ -64,6 +64,74 @@ TEST(Url, RefusesWithTheUsersTexts) {
   }
 }
 
+// Cases of the WHATWG URL test suite for what the address derivations use: special schemes, host
+// normalisation, ports, IPv4 and IPv6 hosts, the empty path, and the inputs that fail.
+struct Whatwg {
+  const char* input;
+  const char* href;  // null: the input fails
+  const char* host;
+  const char* port;
+};
+
+TEST(Url, WhatwgSuiteSubset) {
+  const Whatwg cases[] = {
+      {"HTTP://www.GOOGLE.com", "http://www.google.com/", "www.google.com", ""},
+      {"http://example.com", "http://example.com/", "example.com", ""},
+      {"http://f:80/c", "http://f/c", "f", ""},
+      {"http://f:0/c", "http://f:0/c", "f", "0"},
+      {"http://f:00000000000000/c", "http://f:0/c", "f", "0"},
+      {"http://f:00000000000000000000080/c", "http://f/c", "f", ""},
+      {"http://f:21/ b ? d # e ", "http://f:21/%20b%20?%20d%20#%20e", "f", "21"},
+      {"https://f:443/", "https://f/", "f", ""},
+      {"https://f:80/", "https://f:80/", "f", "80"},
+      {"ws://h:80/", "ws://h/", "h", ""},
+      {"wss://h:443", "wss://h/", "h", ""},
+      {"ftp://h:21/", "ftp://h/", "h", ""},
+      {"http://f:65535/c", "http://f:65535/c", "f", "65535"},
+      {"http://%41.com", "http://a.com/", "a.com", ""},
+      {"http://ExAmPlE.CoM:8080", "http://example.com:8080/", "example.com", "8080"},
+      {"http://192.0x00A80001", "http://192.168.0.1/", "192.168.0.1", ""},
+      {"http://4294967295", "http://255.255.255.255/", "255.255.255.255", ""},
+      {"http://0xffffffff", "http://255.255.255.255/", "255.255.255.255", ""},
+      {"http://[1:0::]", "http://[1::]/", "[1::]", ""},
+      {"http://[A::B]:8080/", "http://[a::b]:8080/", "[a::b]", "8080"},
+      {"http://[0:0:0:0:0:0:13.1.68.3]", "http://[::d01:4403]/", "[::d01:4403]", ""},
+      {"http://[::127.0.0.1]", "http://[::7f00:1]/", "[::7f00:1]", ""},
+      {"http://[2001::1]:80", "http://[2001::1]/", "[2001::1]", ""},
+      {"http://[1:0:0:2::3:0]/", "http://[1::2:0:0:3:0]/", "[1::2:0:0:3:0]", ""},
+      {"sc://ABC/", "sc://ABC/", "ABC", ""},
+      {"sc://x:443", "sc://x:443", "x", "443"},
+      {"sc://\xC3\x91/x", "sc://%C3%91/x", "%C3%91", ""},
+      {"file://localhost/x", "file:///x", "", ""},
+      {"http://f:b/c", nullptr, nullptr, nullptr},
+      {"http://f: /c", nullptr, nullptr, nullptr},
+      {"http://f:65536/c", nullptr, nullptr, nullptr},
+      {"http://f:-1/c", nullptr, nullptr, nullptr},
+      {"http://a b/", nullptr, nullptr, nullptr},
+      {"http://%zz%66%a.com", nullptr, nullptr, nullptr},
+      {"http://0x100000000/", nullptr, nullptr, nullptr},
+      {"http://4294967296", nullptr, nullptr, nullptr},
+      {"http://256.256.256.256", nullptr, nullptr, nullptr},
+      {"http://[1:2:3:4:5:6:7:8:9]", nullptr, nullptr, nullptr},
+      {"http://[::1.2.3.]", nullptr, nullptr, nullptr},
+      {"http://[", nullptr, nullptr, nullptr},
+      {"https://", nullptr, nullptr, nullptr},
+      {"http:", nullptr, nullptr, nullptr},
+      {"example.com", nullptr, nullptr, nullptr},
+  };
+  for (const Whatwg& c : cases) {
+    auto u = Url::parse(c.input);
+    if (c.href == nullptr) {
+      EXPECT_FALSE(u.has_value()) << c.input << " gave " << (u ? u->href() : "");
+      continue;
+    }
+    ASSERT_TRUE(u.has_value()) << c.input << ": " << message(u.error());
+    EXPECT_EQ(u->href(), c.href) << c.input;
+    EXPECT_EQ(u->host(), c.host) << c.input;
+    EXPECT_EQ(u->port() ? std::to_string(*u->port()) : "", c.port) << c.input;
+  }
+}
+
 TEST(Url, Parts) {
   auto u = Url::parse("https://u:pw@Example.com:8443/a/b?x=1#f").value();
   EXPECT_EQ(u.scheme(), "https");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 
 namespace kvt::driver_config {
@@ -50,7 +51,7 @@ struct kvt::records::RecordOf<kvt::driver_config::AbsConfigBase> {
   static constexpr auto fields = std::tuple{
       field<&T::tenant_id>("tenant_id"),
       field<&T::client_id>("client_id"),
-      field<&T::client_secret>("_client_secret"),
+      driver_config::secret<&T::client_secret>("_client_secret"),
       field<&T::account_name>("account_name"),
       field<&T::container>("container"),
       field<&T::model_paths>("model_paths"),

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 
 namespace kvt::driver_config {
@@ -33,7 +34,7 @@ struct kvt::records::RecordOf<kvt::driver_config::BigQueryBearer> {
   using T = kvt::driver_config::BigQueryBearer;
   static constexpr std::string_view expecting = "struct variant BigQueryCredential::Bearer";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{field<&T::token>("token")};
+  static constexpr auto fields = std::tuple{driver_config::secret<&T::token>("token")};
 };
 
 template <>
@@ -41,7 +42,7 @@ struct kvt::records::RecordOf<kvt::driver_config::BigQueryServiceAccountKey> {
   using T = kvt::driver_config::BigQueryServiceAccountKey;
   static constexpr std::string_view expecting = "struct variant BigQueryCredential::ServiceAccountKey";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{field<&T::key_b64>("key_b64")};
+  static constexpr auto fields = std::tuple{driver_config::secret<&T::key_b64>("key_b64")};
 };
 
 template <>
@@ -63,7 +64,7 @@ struct kvt::records::RecordOf<kvt::driver_config::GcpBigQueryBase> {
   static constexpr auto fields = std::tuple{
       field<&T::project_id>("project_id"),
       field<&T::dataset_id>("dataset_id"),
-      field<&T::credential>("credential"),
+      driver_config::secret<&T::credential>("credential"),
       field<&T::model_tables>("model_tables").defaulted(),
   };
 };

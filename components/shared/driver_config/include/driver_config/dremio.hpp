@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 
 namespace kvt::driver_config {
@@ -54,7 +55,7 @@ struct kvt::records::RecordOf<kvt::driver_config::DremioBase> {
       field<&T::http_port>("http_port").alias("httpPort").always_written(),
       field<&T::grpc_port>("grpc_port").alias("grpcPort").always_written(),
       field<&T::user>("user"),
-      field<&T::secret_password>("secret_password").alias("password"),
+      driver_config::secret<&T::secret_password>("secret_password").alias("password"),
       field<&T::insecure>("insecure").defaulted(),
       field<&T::project_id>("project_id").alias("projectId").always_written(),
       field<&T::disable_certificate_validation>("disable_certificate_validation")

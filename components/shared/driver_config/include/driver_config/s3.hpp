@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 
 namespace kvt::driver_config {
@@ -82,7 +83,7 @@ struct kvt::records::RecordOf<kvt::driver_config::S3OutputBase> {
       field<&T::bucket>("bucket"),
       field<&T::region_name>("region_name"),
       field<&T::aws_access_key_id>("aws_access_key_id"),
-      field<&T::aws_secret_access_key>("_aws_secret_access_key"),
+      driver_config::secret<&T::aws_secret_access_key>("_aws_secret_access_key"),
       field<&T::file_extension>("file_extension"),
       field<&T::model_output_paths>("model_output_paths"),
       field<&T::models>("models"),

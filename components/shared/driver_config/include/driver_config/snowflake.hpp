@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 #include "driver_config/provisioning/provisioning_mode.hpp"
 #include "driver_config/provisioning/udf_spec.hpp"
@@ -83,7 +84,7 @@ struct kvt::records::RecordOf<kvt::driver_config::SnowflakePassword> {
   using T = kvt::driver_config::SnowflakePassword;
   static constexpr std::string_view expecting = "struct variant SnowflakeAuth::Password";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{field<&T::password>("password")};
+  static constexpr auto fields = std::tuple{driver_config::secret<&T::password>("password")};
 };
 
 template <>
@@ -91,7 +92,7 @@ struct kvt::records::RecordOf<kvt::driver_config::SnowflakeKeyPair> {
   using T = kvt::driver_config::SnowflakeKeyPair;
   static constexpr std::string_view expecting = "struct variant SnowflakeAuth::KeyPair";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{field<&T::private_key_pem>("private_key_pem")};
+  static constexpr auto fields = std::tuple{driver_config::secret<&T::private_key_pem>("private_key_pem")};
 };
 
 template <>
@@ -99,7 +100,7 @@ struct kvt::records::RecordOf<kvt::driver_config::SnowflakePat> {
   using T = kvt::driver_config::SnowflakePat;
   static constexpr std::string_view expecting = "struct variant SnowflakeAuth::Pat";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{field<&T::pat>("pat")};
+  static constexpr auto fields = std::tuple{driver_config::secret<&T::pat>("pat")};
 };
 
 template <>
@@ -124,10 +125,10 @@ struct kvt::records::RecordOf<kvt::driver_config::SnowflakeRaw> {
       field<&T::url>("url"),
       field<&T::account>("account"),
       field<&T::user>("user"),
-      field<&T::auth>("auth").defaulted(),
-      field<&T::secret_password>("secret_password").alias("password").defaulted(),
-      field<&T::private_key_pem>("private_key_pem").defaulted(),
-      field<&T::pat>("pat").defaulted(),
+      driver_config::secret<&T::auth>("auth").defaulted(),
+      driver_config::secret<&T::secret_password>("secret_password").alias("password").defaulted(),
+      driver_config::secret<&T::private_key_pem>("private_key_pem").defaulted(),
+      driver_config::secret<&T::pat>("pat").defaulted(),
       field<&T::warehouse>("warehouse").defaulted(),
       field<&T::database>("database").defaulted(),
       field<&T::schema>("schema"),

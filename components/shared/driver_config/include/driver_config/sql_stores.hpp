@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 
 namespace kvt::driver_config {
@@ -40,7 +41,7 @@ struct kvt::records::RecordOf<kvt::driver_config::SqlStoreBase<Tag>> {
       field<&T::host>("host"),
       field<&T::port>("port"),
       field<&T::user>("user"),
-      field<&T::secret_password>("secret_password"),
+      driver_config::secret<&T::secret_password>("secret_password"),
       field<&T::database>("database"),
       field<&T::schema>("schema").always_written(),
       field<&T::model_tables>("model_tables"),

@@ -3,6 +3,7 @@
 // required texts.
 #include <string>
 
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 
 namespace kvt::driver_config {
@@ -37,7 +38,7 @@ struct kvt::records::RecordOf<kvt::driver_config::PineconeBase> {
       field<&T::index>("index"),
       field<&T::name_space>("namespace"),
       field<&T::region_name>("region_name"),
-      field<&T::api_key>("_pinecone_secret_api_key"),
+      driver_config::secret<&T::api_key>("_pinecone_secret_api_key"),
   };
 };
 
@@ -49,6 +50,6 @@ struct kvt::records::RecordOf<kvt::driver_config::AzureVectorSearchBase> {
   static constexpr auto fields = std::tuple{
       field<&T::index>("index"),
       field<&T::client_id>("client_id"),
-      field<&T::client_secret>("_client_secret"),
+      driver_config::secret<&T::client_secret>("_client_secret"),
   };
 };

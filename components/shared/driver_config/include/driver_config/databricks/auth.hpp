@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "json/json.hpp"
@@ -52,5 +53,18 @@ struct DatabricksAuthFields {
 
   void set_auth(DatabricksAuth auth);
 };
+
+// The leading fields of a configuration's table that derives from DatabricksAuthFields.
+template <class T>
+constexpr auto databricks_auth_fields() {
+  return std::tuple{
+      records::field<&T::tenant_id>("tenant_id"),
+      records::field<&T::principal_id>("principal_id"),
+      records::field<&T::principal_secret>("principal_secret"),
+      records::field<&T::client_id>("client_id"),
+      records::field<&T::client_secret>("client_secret"),
+      records::field<&T::private_access_token>("private_access_token"),
+  };
+}
 
 }  // namespace kvt::driver_config

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver_config/databricks/auth.hpp"
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 #include "driver_config/provisioning/provisioning_mode.hpp"
 
@@ -85,7 +86,7 @@ struct kvt::records::RecordOf<kvt::driver_config::DatabricksWithoutAuth> {
       field<&T::credential_ttl_secs>("credential_ttl_secs"),
       field<&T::cluster_id>("cluster_id"),
       field<&T::host>("host"),
-      field<&T::token>("token"),
+      driver_config::secret<&T::token>("token"),
       field<&T::table_format>("table_format").defaulted(),
       field<&T::port_table_formats>("port_table_formats").defaulted(),
       field<&T::provisioning>("provisioning"),
@@ -105,13 +106,7 @@ struct kvt::records::RecordOf<kvt::driver_config::DatabricksConfigMap> {
   using T = kvt::driver_config::DatabricksConfigMap;
   static constexpr std::string_view name = "DatabricksConfigMap";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{
-      field<&T::tenant_id>("tenant_id"),
-      field<&T::principal_id>("principal_id"),
-      field<&T::principal_secret>("principal_secret"),
-      field<&T::client_id>("client_id"),
-      field<&T::client_secret>("client_secret"),
-      field<&T::private_access_token>("private_access_token"),
+  static constexpr auto fields = std::tuple_cat(kvt::driver_config::databricks_auth_fields<T>(), std::tuple{
       field<&T::catalog>("catalog"),
       field<&T::schema>("schema"),
       field<&T::sql_warehouse_id>("sql_warehouse_id"),
@@ -133,5 +128,5 @@ struct kvt::records::RecordOf<kvt::driver_config::DatabricksConfigMap> {
       field<&T::discovery_cluster_spark_version>("discovery_cluster_spark_version"),
       field<&T::discovery_cluster_node_type_id>("discovery_cluster_node_type_id"),
       field<&T::discovery_cluster_autotermination_minutes>("discovery_cluster_autotermination_minutes"),
-  };
+  });
 };

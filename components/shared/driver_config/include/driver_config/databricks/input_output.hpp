@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver_config/databricks/auth.hpp"
+#include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 
 namespace kvt::driver_config {
@@ -58,7 +59,7 @@ struct kvt::records::RecordOf<kvt::driver_config::DatabricksRead> {
       field<&T::external_tables_paths>("external_tables_paths").defaulted().skip_if_empty(),
       field<&T::view_models>("view_models").defaulted(),
       field<&T::host>("host"),
-      field<&T::token>("token"),
+      driver_config::secret<&T::token>("token"),
       field<&T::http_path>("http_path"),
       field<&T::workspace_url>("workspace_url"),
       field<&T::cluster_id>("cluster_id"),
@@ -88,13 +89,7 @@ struct kvt::records::RecordOf<kvt::driver_config::DatabricksOutputConfig> {
   using T = kvt::driver_config::DatabricksOutputConfig;
   static constexpr std::string_view name = "DatabricksOutputConfig";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{
-      field<&T::tenant_id>("tenant_id"),
-      field<&T::principal_id>("principal_id"),
-      field<&T::principal_secret>("principal_secret"),
-      field<&T::client_id>("client_id"),
-      field<&T::client_secret>("client_secret"),
-      field<&T::private_access_token>("private_access_token"),
+  static constexpr auto fields = std::tuple_cat(kvt::driver_config::databricks_auth_fields<T>(), std::tuple{
       field<&T::catalog>("catalog"),
       field<&T::schema>("schema"),
       field<&T::model_tables>("model_tables").skip_if_empty(),
@@ -104,5 +99,5 @@ struct kvt::records::RecordOf<kvt::driver_config::DatabricksOutputConfig> {
       field<&T::http_path>("http_path"),
       field<&T::cluster_id>("cluster_id"),
       field<&T::view_models>("view_models"),
-  };
+  });
 };
