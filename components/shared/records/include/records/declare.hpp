@@ -39,7 +39,8 @@ enum class UnknownKeys : std::uint8_t { refuse, skip, collect };
 enum class Presence : std::uint8_t { required, optional, defaulted };
 
 // When a field is written: always (an empty std::optional as null), skip_if_absent (an empty
-// std::optional is left out), skip_if_empty (an empty text, list or map is left out), never.
+// std::optional is left out), skip_if_empty (an empty text, list or map, or false, is left out),
+// never.
 enum class Write : std::uint8_t { always, skip_if_absent, skip_if_empty, never };
 
 template <class T>
@@ -137,6 +138,7 @@ struct FieldDecl {
         if constexpr (requires { v.has_value(); }) return v.has_value();
         return true;
       case Write::skip_if_empty:
+        if constexpr (std::is_same_v<Type, bool>) return v;
         if constexpr (requires { v.empty(); }) return !v.empty();
         return true;
       case Write::never: return false;

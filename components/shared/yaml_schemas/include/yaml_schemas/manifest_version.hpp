@@ -9,6 +9,9 @@ namespace kvt::yaml_schemas {
 // A data product's own version: "1.2.3", optionally "-dev". Immutable once checked.
 class ManifestVersion {
  public:
+  // A version that passes the check, for records that are filled in field by field (the manifest's
+  // readers and constructor always replace it).
+  ManifestVersion() : text_("0.0.0") {}
   [[nodiscard]] const std::string& text() const { return text_; }
   // Plain text order, byte by byte: 1.10.0 < 1.9.0 and 1.0.0 < 1.0.0-dev.
   friend auto operator<=>(const ManifestVersion&, const ManifestVersion&) = default;

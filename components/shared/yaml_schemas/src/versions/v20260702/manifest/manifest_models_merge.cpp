@@ -1,0 +1,41 @@
+// A manifest without models completed from the separate models file.
+#include <cerrno>
+
+#include "decode_errors/utf8.hpp"
+#include "records/io.hpp"
+#include "yaml_schemas/common/project_file.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
+#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
+
+namespace kvt::yaml_schemas::versions::v20260702::manifest {
+
+namespace {
+
+bool declares_models(const Manifest& m) { return m.models && !m.models->models.empty(); }
+
+}  // namespace
+
+yaml::Result<Manifest> fill_manifest_models(Manifest manifest, std::string_view models_text) {
+  // The manifest's own declaration wins; the file is then not even parsed.
+  if (declares_models(manifest)) return manifest;
+  auto models = records::read_yaml<Models>(models_text, yaml::ReadOptions::models_file());
+  if (!models) return yaml::fail(std::move(models.error()));
+  manifest.models = std::move(*models);
+  return manifest;
+}
+
+std::expected<Manifest, YamlSchemaError> merge_models_file(Manifest manifest, std::string_view project_dir) {
+  std::string path = project_file_path(project_dir, kModelsFileName);
+  auto text = read_whole_file(path);
+  if (!text) {
+    if (!text.error().opened && text.error().errnum == ENOENT && declares_models(manifest)) return manifest;
+    return std::unexpected(YamlSchemaError{YamlSchemaError::OpenFile{std::move(path)}});
+  }
+  // A text that is not UTF-8 cannot be read as text at all: the same failure as a missing file.
+  if (!decode::is_utf8(*text)) return std::unexpected(YamlSchemaError{YamlSchemaError::OpenFile{std::move(path)}});
+  auto merged = fill_manifest_models(std::move(manifest), *text);
+  if (!merged) return std::unexpected(YamlSchemaError{YamlSchemaError::ParseYaml{std::move(path), std::move(merged.error())}});
+  return std::move(*merged);
+}
+
+}  // namespace kvt::yaml_schemas::versions::v20260702::manifest
