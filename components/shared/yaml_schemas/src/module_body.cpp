@@ -4,6 +4,7 @@
 #include "yaml_schemas/common/service_reference.hpp"
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+#include "yaml_schemas/versions/v20260702/manifest/py_manifest.hpp"
 #include "yaml_schemas/executors/py_executor.hpp"
 #include "yaml_schemas/executors/py_named_executor.hpp"
 #include "yaml_schemas/functions/py_rpc_output.hpp"
@@ -75,7 +76,7 @@ py::Status register_yaml_schemas(PyObject* module) {
   if (auto s = py::register_class<FieldMetaData>(module); !s) return s;
   if (auto s = py::register_class<GlobalTrigger>(module); !s) return s;
   if (auto s = py::register_class<Input>(module); !s) return s;
-  // Manifest
+  if (auto s = py::register_class<versions::v20260702::manifest::Manifest>(module); !s) return s;
   if (auto s = py::register_class<ManifestInputs>(module); !s) return s;
   if (auto s = py::register_class<ManifestOutput>(module); !s) return s;
   if (auto s = py::register_class<ManifestVersion>(module); !s) return s;

@@ -1,0 +1,145 @@
+// Manifest's Python class: the constructor converts its twenty arguments in signature order and
+// checks the version text only once all of them have converted; each property copies.
+#include "yaml_schemas/versions/v20260702/manifest/py_manifest.hpp"
+
+#include "records/py_sink.hpp"
+#include "records/python_class.hpp"
+#include "yaml/emitter.hpp"
+#include "yaml_schemas/executors/py_executor.hpp"
+#include "yaml_schemas/executors/py_named_executor.hpp"
+#include "yaml_schemas/functions/py_rpc_output.hpp"
+#include "yaml_schemas/functions/py_user_function.hpp"
+#include "yaml_schemas/governance/py_documentation.hpp"
+#include "yaml_schemas/governance/py_metadata.hpp"
+#include "yaml_schemas/governance/py_policies.hpp"
+#include "yaml_schemas/inputs/py_inputs.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
+#include "yaml_schemas/models/py_model.hpp"
+#include "yaml_schemas/outputs/py_output.hpp"
+#include "yaml_schemas/py_manifest_version.hpp"
+#include "yaml_schemas/relationships/py_relationship_types.hpp"
+
+namespace kvt::yaml_schemas::versions::v20260702::manifest {
+
+namespace {
+
+// The constructor's `version`: a str, whose check waits until every argument has converted (so a
+// wrong argument after it is reported first); the placeholder is replaced by the checked text.
+struct VersionArgument {
+  static py::Result<ManifestVersion> extract(PyObject* obj) {
+    KVT_TRY(py::extract_str_view(obj));
+    return ManifestVersion();
+  }
+};
+
+// Writes the manifest's one written form into a sink of the one writer interface.
+template <class Sink>
+bool write_tree(Sink& sink, const json::Value& tree) {
+  return records::OutputModelMetadataCodec::write_value(sink, tree);
+}
+
+py::Result<json::Value> tree_of(const Manifest& m) {
+  auto tree = manifest_to_json(m);
+  if (!tree) return py::fail(py::exception_from_message("serialization error: " + tree.error()));
+  return std::move(*tree);
+}
+
+py::Result<py::Ref> to_dict(const Manifest& m) {
+  KVT_TRY_ASSIGN(tree, tree_of(m));
+  records::PySink sink;
+  (void)write_tree(sink, tree);
+  return sink.finish();
+}
+
+py::Result<py::Ref> to_yaml(const Manifest& m) {
+  KVT_TRY_ASSIGN(tree, tree_of(m));
+  yaml::Emitter out;
+  if (!write_tree(out, tree)) return py::fail(py::exception_from_message("YAML serialization error: " + out.error().text()));
+  auto text = out.finish();
+  if (!text) return py::fail(py::exception_from_message("YAML serialization error: " + text.error().text()));
+  return py::make_str(*text);
+}
+
+}  // namespace
+
+}  // namespace kvt::yaml_schemas::versions::v20260702::manifest
+
+namespace kvt::records {
+
+using yaml_schemas::versions::v20260702::manifest::Manifest;
+
+template <>
+struct PyClassOf<Manifest> {
+  using T = Manifest;
+  using Version = yaml_schemas::versions::v20260702::manifest::VersionArgument;
+  static constexpr std::string_view name = "Manifest";
+  static constexpr std::string_view text_signature =
+      "(name, domain, version, access_instructions, description, executor, inputs, metadata, documentation, models, "
+      "output, policies, relates_to, rpc_output, user_functions, defer_provisioning, always_reprovision_on_boot, "
+      "provision_timeout_secs, executors=None, orchestration=None)";
+  static constexpr auto params = std::tuple{
+      param<&T::name>("name"),
+      param<&T::domain>("domain"),
+      param<&T::version, Version>("version"),
+      param<&T::access_instructions>("access_instructions"),
+      param<&T::description>("description"),
+      param<&T::executor>("executor"),
+      param<&T::inputs>("inputs"),
+      param<&T::metadata>("metadata"),
+      param<&T::documentation>("documentation"),
+      param<&T::models>("models"),
+      param<&T::output>("output"),
+      param<&T::policies>("policies").none_is_default(),
+      param<&T::relates_to>("relates_to").none_is_default(),
+      param<&T::rpc_output>("rpc_output"),
+      param<&T::user_functions>("user_functions").none_is_default(),
+      param<&T::defer_provisioning>("defer_provisioning").none_is_default(),
+      param<&T::always_reprovision_on_boot>("always_reprovision_on_boot").none_is_default(),
+      param<&T::provision_timeout_secs>("provision_timeout_secs"),
+      param<&T::executors>("executors").default_none().none_is_default(),
+      param<&T::orchestration>("orchestration").default_none(),
+  };
+  // The conversions in signature order, then the version check of the text given.
+  static py::Result<Manifest> construct(const py::Args& args) {
+    KVT_TRY_ASSIGN(m, construct_from_params<Manifest>(args));
+    KVT_TRY_ASSIGN(text, py::extract_str_view(args[2]));
+    auto version = yaml_schemas::check_manifest_version(text);
+    if (!version) return py::fail(py::exception_from_message(version.error()));
+    m.version = std::move(*version);
+    return m;
+  }
+  static constexpr auto properties = std::tuple{
+      property<&T::access_instructions>("access_instructions"),
+      property<&T::description>("description"),
+      property<&T::domain>("domain"),
+      property<&T::executor>("executor"),
+      property<&T::executors>("executors"),
+      property<&T::orchestration>("orchestration"),
+      property<&T::inputs>("inputs"),
+      property<&T::metadata>("metadata"),
+      property<&T::documentation>("documentation"),
+      property<&T::models>("models"),
+      property<&T::name>("name"),
+      property<&T::output>("output"),
+      property<&T::policies>("policies"),
+      property<&T::rpc_output>("rpc_output"),
+      property<&T::relates_to>("relates_to"),
+      property<&T::user_functions>("user_functions"),
+      property<&T::defer_provisioning>("defer_provisioning"),
+      property<&T::always_reprovision_on_boot>("always_reprovision_on_boot"),
+      property<&T::provision_timeout_secs>("provision_timeout_secs"),
+      property<&T::version>("version"),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    using namespace yaml_schemas::versions::v20260702::manifest;
+    return {py::noargs_method<Manifest, "to_dict", &to_dict>(d), py::noargs_method<Manifest, "to_yaml", &to_yaml>(d)};
+  }
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<records::Manifest>::def() { return records::PyClass<records::Manifest>::def(); }
+
+}  // namespace kvt::py
