@@ -1,4 +1,4 @@
-// A private extension for the benchmarks: the package reads manifest text only inside the launch
+// A private extension for the benchmarks and the manifest fuzz target: the package reads manifest text only inside the launch
 // and the DSL generator, so this module exposes the reader and the check on their own. Built
 // beside the package and never installed.
 #include "python_binding/module.hpp"
@@ -19,6 +19,19 @@ py::Result<manifest::Manifest> read_checked(const py::Args& args) {
   return std::move(*m);
 }
 
+// read_manifest_tracked(text): the path-tracking reader alone; its tracked text on failure
+// (ValueError). Both readers must agree on what reads; SystemError when they do not.
+py::Result<py::Ref> read_manifest_tracked(const py::Args& args) {
+  auto text = py::extract_str_view(args[0]);
+  if (!text) return py::fail(std::move(text.error()));
+  auto tracked = manifest::read_manifest_document_tracked(*text);
+  auto plain = manifest::read_manifest_document(*text);
+  if (tracked.has_value() != plain.has_value() || (!plain && plain.error().text() != tracked.error().text()))
+    return py::fail(py::PythonError(PyExc_SystemError, "the plain and the path-tracking readers disagree"));
+  if (!tracked) return py::fail(py::value_error(tracked.error().tracked_text()));
+  return py::Ref::borrow(Py_None);
+}
+
 // read_manifest(text): the text read and checked; returns the number of output ports.
 py::Result<py::Ref> read_manifest(const py::Args& args) {
   auto m = read_checked(args);
@@ -35,6 +48,9 @@ py::Result<py::Ref> manifest_object(const py::Args& args) {
 
 py::Status body(PyObject* module) {
   if (auto s = py::register_function(module, py::function_def<"read_manifest", "(text)", &read_manifest>(), true); !s)
+    return s;
+  if (auto s = py::register_function(module, py::function_def<"read_manifest_tracked", "(text)", &read_manifest_tracked>(), true);
+      !s)
     return s;
   return py::register_function(module, py::function_def<"manifest_object", "(text)", &manifest_object>(), true);
 }
