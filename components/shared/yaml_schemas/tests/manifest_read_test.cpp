@@ -155,4 +155,41 @@ TEST(ManifestReading, ReadsFromTheProjectDirectory) {
   fs::remove_all(dir);
 }
 
+// The launch's models step: the file beside the manifest, read whole.
+TEST(ManifestModelsFile, MergedFromTheProjectDirectory) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("manifest_models_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string models_path = (dir / "models.yaml").native();
+  auto without = read_manifest_document(kBase);
+  auto with = read_manifest_document(std::string(kBase) + "models: {api-version: v1, models: [{name: m, attributes: {}}]}");
+  ASSERT_TRUE(without && with);
+
+  auto r = merge_models_file(*without, dir.native());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text(), "Error opening file: " + models_path);
+  r = merge_models_file(*with, dir.native());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->models->models.at(0).name.name, "m");
+
+  std::ofstream(dir / "models.yaml") << "api-version: v2\nmodels: [{name: f, attributes: {}}]\n";
+  r = merge_models_file(*without, dir.native());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->models->api_version, "v2");
+
+  std::ofstream(dir / "models.yaml") << "models: []\n";
+  r = merge_models_file(*without, dir.native());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text(), "Unable to parse yaml in file: " + models_path + " missing field `api-version`");
+
+  // Text that is not UTF-8 cannot be read, also when the manifest declares its own models.
+  std::ofstream(dir / "models.yaml") << "api-version: \xff\n";
+  for (const Manifest& m : {*without, *with}) {
+    r = merge_models_file(m, dir.native());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "Error opening file: " + models_path);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "json/writer.hpp"
+#include "yaml/emitter.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 #include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 
 namespace {
@@ -57,6 +59,45 @@ TEST(ManifestWrite, KeyOrderAndRoundTrip) {
   auto again = read_manifest_document(json_text(*tree));
   ASSERT_TRUE(again) << again.error().text();
   EXPECT_TRUE(*again == *m);
+}
+
+std::string yaml_of(const Manifest& m) {
+  auto tree = manifest_to_json(m);
+  EXPECT_TRUE(tree);
+  yaml::Emitter out;
+  EXPECT_TRUE(records::OutputModelMetadataCodec::write_value(out, *tree));
+  auto text = out.finish();
+  EXPECT_TRUE(text);
+  return *text;
+}
+
+// Texts that would read back as something else are quoted, multi-line text is a literal block,
+// floats keep their value; the YAML written reads back into an equal record.
+TEST(ManifestWrite, YamlReadsBackUnchanged) {
+  struct Case {
+    std::string_view description, written;
+  };
+  const Case cases[] = {
+      {"'true'", "description: 'true'\n"},
+      {"'12'", "description: '12'\n"},
+      {"'~'", "description: '~'\n"},
+      {"''", "description: ''\n"},
+      {"\"a\\nb\\n\"", "description: |\n  a\n  b\n"},
+      {"plain words", "description: plain words\n"},
+      {"'ünï'", "description: ünï\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "domain: d\nname: n\nversion: 1.0.0\ndescription: " + std::string(c.description) +
+                       "\nexecutor: {driver: x, config: {a: .inf, b: -.inf, c: 0.1, d: .nan, e: 18446744073709551615}}\n";
+    auto m = read_manifest_document(text);
+    ASSERT_TRUE(m) << m.error().text();
+    std::string written = yaml_of(*m);
+    EXPECT_NE(written.find(c.written), std::string::npos) << written;
+    auto again = read_manifest_document(written);
+    ASSERT_TRUE(again) << written << again.error().text();
+    EXPECT_EQ(again->description, m->description);
+    EXPECT_EQ(json_text(*manifest_to_json(*again)), json_text(*manifest_to_json(*m))) << written;
+  }
 }
 
 TEST(ManifestWrite, OptedOutApprovalsOnlyAtTheOutputAndItsPorts) {
