@@ -1,46 +1,26 @@
-"""Reading and writing a models.yaml of about 1 MB, against PyYAML's C (libyaml) implementation.
+"""Reading and writing a models.yaml of about 1 MB, against libyaml and PyYAML's C implementation.
 
-- typed read: models.yaml text to a Models document, against libyaml's bare event parse of the
-  same text (yaml.parse with the C loader, every event consumed);
+- typed read: models.yaml text to a Models document, against libyaml's bare event parse written in
+  C (the physical reference: every event produced and freed, nothing built), PyYAML's C loader
+  building the equivalent dicts, and PyYAML's `yaml.parse` over the C parser (a Python object per
+  event);
 - to_yaml: the document written back as YAML, against PyYAML's C dumper writing the equivalent dict.
+
+Python peers run with the garbage collector on and off. pytest-benchmark times each case on its
+own; `python3 benchmarks/ratios.py` gives the ratios from one run with interleaved rounds.
 
 Run: python3 -m pytest benchmarks/bench_models_yaml.py --benchmark-only
 """
-import random
-
 import pytest
 import yaml
-
-TYPES = ["string", "int64", "int32", "double", "bool", "date", "float", "uint64", "large_string", "binary"]
-
-
-def generate_models(model_count=300, attributes_per_model=30, seed=7):
-    """A models document with constraints, metadata, descriptions, sampling and model metadata."""
-    rng = random.Random(seed)
-    models = []
-    for m in range(model_count):
-        attributes = {}
-        for a in range(attributes_per_model):
-            attribute = {"data-type": rng.choice(TYPES)}
-            if a % 3 == 0:
-                attribute["description"] = f"Attribute {a} of model {m}: " + "words " * rng.randint(1, 8)
-            if a % 4 == 0:
-                attribute["constraints"] = {"max": str(rng.randint(100, 10**6)), "min": "0", "nullable": a % 8 == 0}
-            if a % 5 == 0:
-                attribute["metadata"] = {"source": f"system-{rng.randint(1, 9)}", "pii": "false", "owner": "data-team"}
-            attributes[f"attribute_{a}_{rng.randint(0, 10**6)}"] = attribute
-        model = {"attributes": attributes, "description": f"Model number {m}", "name": f"model-{m}"}
-        if m % 2 == 0:
-            model["sampling"] = {"limit": rng.randint(1, 10**6), "method": rng.choice(["head", "random", "disabled"])}
-        if m % 3 == 0:
-            model["metadata"] = {"document_collection": False, "deprecated": m % 6 == 0}
-        models.append(model)
-    return {"api-version": "v1", "models": models}
+from conftest import load_hook
+from interleave import gc_off
+from models_generator import models_text as generated_models_text
 
 
 @pytest.fixture(scope="module")
 def models_text():
-    text = yaml.dump(generate_models(), Dumper=yaml.CSafeDumper, sort_keys=False, allow_unicode=True)
+    text = generated_models_text()
     assert 800_000 < len(text) < 1_600_000, len(text)
     return text
 
@@ -53,9 +33,18 @@ def schemas():
     return module
 
 
-def _bare_parse(text):
+@pytest.fixture(scope="module")
+def libyaml():
+    return load_hook("_libyaml_bench")
+
+
+def _pyyaml_events(text):
     for _ in yaml.parse(text, Loader=yaml.CSafeLoader):
         pass
+
+
+def _pyyaml_load(text):
+    return yaml.load(text, Loader=yaml.CSafeLoader)
 
 
 @pytest.mark.benchmark(group="models.yaml read")
@@ -65,8 +54,19 @@ def test_read_typed(benchmark, schemas, models_text):
 
 
 @pytest.mark.benchmark(group="models.yaml read")
-def test_read_libyaml_bare_events(benchmark, models_text):
-    benchmark(_bare_parse, models_text)
+def test_read_libyaml_c_events(benchmark, libyaml, models_text):
+    benchmark(libyaml.events, models_text)
+
+
+@pytest.mark.benchmark(group="models.yaml read")
+def test_read_pyyaml_event_objects(benchmark, models_text):
+    benchmark(_pyyaml_events, models_text)
+
+
+@pytest.mark.benchmark(group="models.yaml read")
+@pytest.mark.parametrize("collector", ["gc_on", "gc_off"])
+def test_read_pyyaml_c_loader(benchmark, models_text, collector):
+    benchmark(_pyyaml_load if collector == "gc_on" else gc_off(_pyyaml_load), models_text)
 
 
 @pytest.mark.benchmark(group="models.yaml write")
@@ -77,6 +77,11 @@ def test_write_to_yaml(benchmark, schemas, models_text):
 
 
 @pytest.mark.benchmark(group="models.yaml write")
-def test_write_pyyaml_c_dumper(benchmark, schemas, models_text):
+@pytest.mark.parametrize("collector", ["gc_on", "gc_off"])
+def test_write_pyyaml_c_dumper(benchmark, schemas, models_text, collector):
     data = schemas._read_models_yaml(models_text).to_dict()
-    benchmark(yaml.dump, data, Dumper=yaml.CSafeDumper, sort_keys=False, allow_unicode=True)
+
+    def dump():
+        return yaml.dump(data, Dumper=yaml.CSafeDumper, sort_keys=False, allow_unicode=True)
+
+    benchmark(dump if collector == "gc_on" else gc_off(dump))

@@ -1,0 +1,102 @@
+"""Peak memory of each reader per input size, against its input: every measurement runs in a fresh
+interpreter, which builds the input first, then resets the kernel's peak-RSS mark, reads once
+(keeping the result, as a caller would) and reports the peak above the resident size it started
+from. Linux only (/proc/self/clear_refs and VmHWM).
+
+Run after ./scripts/build: python3 benchmarks/peak_memory.py
+"""
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+CHILD = r"""
+import gc, sys
+sys.path.insert(0, {here!r})
+reader, size = {reader!r}, {size!r}
+
+def make_input(size):
+    if reader.startswith("yaml:"):
+        from models_generator import models_text
+        return models_text(model_count=size)
+    from registry_generator import nested_registry_text
+    return nested_registry_text(models=size)
+
+def make_reader():
+    if reader == "yaml:kvt typed read":
+        import kvt.core._bindings, kvt.core.yaml_schemas as schemas
+        return schemas._read_models_yaml
+    if reader == "yaml:PyYAML C loader":
+        import yaml
+        return lambda text: yaml.load(text, Loader=yaml.CSafeLoader)
+    if reader == "json:kvt SemanticRegistry.from_json":
+        import kvt.core.semantics as semantics
+        return semantics.SemanticRegistry.from_json
+    if reader == "json:kvt nested_to_flat_json":
+        import kvt.core.semantics as semantics
+        return semantics.nested_to_flat_json
+    if reader == "json:kvt value tree":
+        from conftest import load_hook
+        return load_hook("_json_bench").parse
+    if reader == "json:json.loads":
+        import json
+        return json.loads
+    if reader == "json:orjson.loads":
+        import orjson
+        return orjson.loads
+    raise SystemExit("unknown reader " + reader)
+
+def status(key):
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1]) * 1024
+
+read = make_reader()
+read(make_input(3))  # warm on a small input: lazy imports, class creation, caches
+text = make_input(size)
+text.encode()  # the UTF-8 form, which the readers use, made before the baseline
+gc.collect()
+import ctypes
+ctypes.CDLL("libc.so.6").malloc_trim(0)  # memory freed so far goes back, so that the peak counts
+base = status("VmRSS")
+with open("/proc/self/clear_refs", "w") as f:
+    f.write("5")
+result = read(text)
+peak = status("VmHWM")
+print(len(text.encode()), peak - base)
+"""
+
+READERS = {
+    "yaml": ["kvt typed read", "PyYAML C loader"],
+    "json": ["kvt value tree", "kvt SemanticRegistry.from_json", "kvt nested_to_flat_json", "json.loads",
+             "orjson.loads"],
+}
+SIZES = {"yaml": [300, 1200, 3000], "json": [250, 1000]}  # about 1, 4 and 10 MB; 1.6 and 6.6 MB
+
+
+def measure(reader, size):
+    code = CHILD.format(here=HERE, reader=reader, size=size)
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    if out.returncode != 0:
+        return None, out.stderr.strip().splitlines()[-1] if out.stderr else "failed"
+    input_bytes, peak = (int(x) for x in out.stdout.strip().splitlines()[-1].split())
+    return input_bytes, peak
+
+
+def main():
+    print("peak memory above the resident size before the read, per input size")
+    for kind, readers in READERS.items():
+        for size in SIZES[kind]:
+            for reader in readers:
+                input_bytes, peak = measure(f"{kind}:{reader}", size)
+                if input_bytes is None:
+                    print(f"  {reader:<32} skipped: {peak}")
+                    continue
+                print(f"  {reader:<32} input {input_bytes / 1e6:6.2f} MB  peak {peak / 1e6:7.2f} MB  "
+                      f"{peak / input_bytes:5.2f}x input")
+
+
+if __name__ == "__main__":
+    main()
