@@ -567,64 +567,120 @@ Status TextReader::skip_value(bool within_depth) {
   }
 }
 
+// Values are read straight into their place on the build stacks, which may move while a container
+// is read: a slot names the place by index and is looked up when written.
+struct TextReader::Slot {
+  Value* root;
+  std::vector<Member>* members;  // null: an element of value_stack_ (or the root)
+  std::size_t at;
+
+  Value& get(TextReader& r) const {
+    if (root != nullptr) return *root;
+    if (members != nullptr) return (*members)[at].value;
+    return r.value_stack_[at];
+  }
+};
+
 Result<Value> TextReader::parse_value(Duplicates duplicates) {
+  Value out;
+  if (building_) {
+    KVT_TRY(parse_tree(Slot{&out, nullptr, 0}, duplicates));
+    return out;
+  }
+  // The outermost call owns the arena of the document's containers; nested calls share it. Once
+  // the value is built (or given up), its blocks' references count for everyone and the reader
+  // lets go of the arena: the value alone keeps it.
+  struct Outermost {
+    TextReader& r;
+    ~Outermost() {
+      r.building_ = false;
+      if (detail::Arena* arena = std::exchange(r.arena_, nullptr)) {
+        arena->publish();
+        arena->release();
+      }
+    }
+  };
+  {
+    Outermost outermost{*this};
+    building_ = true;
+    KVT_TRY(parse_tree(Slot{&out, nullptr, 0}, duplicates));
+  }
+  return out;
+}
+
+detail::Arena& TextReader::arena() {
+  if (arena_ == nullptr) arena_ = detail::Arena::create();
+  return *arena_;
+}
+
+Status TextReader::parse_tree(Slot slot, Duplicates duplicates) {
   int c = peek_ws();
   if (c < 0) return fail(peek_error(ErrorCode::EofWhileParsingValue));
   switch (c) {
     case 'n':
       eat();
-      KVT_TRY(parse_ident("ull"));
-      return Value();
+      return parse_ident("ull");
     case 't':
       eat();
       KVT_TRY(parse_ident("rue"));
-      return Value(true);
+      slot.get(*this).data_.emplace<bool>(true);
+      return {};
     case 'f':
       eat();
       KVT_TRY(parse_ident("alse"));
-      return Value(false);
+      slot.get(*this).data_.emplace<bool>(false);
+      return {};
     case '"': {
       eat();
       KVT_TRY_ASSIGN(s, parse_string());
-      return Value(std::string(s));
+      slot.get(*this).data_.emplace<std::string>(s);
+      return {};
     }
     case '[':
-      return in_list<Value>([&](Seq& seq) -> Result<Value> {
+      return in_list<void>([&](Seq& seq) -> Status {
         const std::size_t base = value_stack_.size();
         StackMark<Value> mark{value_stack_, base};
         for (;;) {
           KVT_TRY_ASSIGN(more, seq.next());
           if (!more) break;
-          KVT_TRY_ASSIGN(v, parse_value(duplicates));
-          value_stack_.push_back(std::move(v));
+          value_stack_.emplace_back();
+          KVT_TRY(parse_tree(Slot{nullptr, nullptr, value_stack_.size() - 1}, duplicates));
         }
-        Array array(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-                    std::make_move_iterator(value_stack_.end()));
-        return Value(std::move(array));
+        const std::size_t n = value_stack_.size() - base;
+        Array& array = slot.get(*this).data_.emplace<Array>();
+        if (n != 0) array = Array::moved_into(arena(), value_stack_.data() + base, n);
+        return {};
       });
     case '{':
-      return in_object<Value>([&](Map& map) -> Result<Value> {
+      return in_object<void>([&](Map& map) -> Status {
         const std::size_t base = member_stack_.size();
         StackMark<Member> mark{member_stack_, base};
         for (;;) {
           std::string_view key;
           KVT_TRY_ASSIGN(more, map.next_key(key));
           if (!more) break;
-          std::string name(key);
+          member_stack_.emplace_back(std::string(key), Value());
           KVT_TRY(map.colon());
-          KVT_TRY_ASSIGN(v, parse_value(duplicates));
-          member_stack_.emplace_back(std::move(name), std::move(v));
+          KVT_TRY(parse_tree(Slot{nullptr, &member_stack_, member_stack_.size() - 1}, duplicates));
         }
-        std::vector<Member> members(std::make_move_iterator(member_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-                                    std::make_move_iterator(member_stack_.end()));
-        Object object(std::move(members));
-        if (duplicates == Duplicates::last_wins) object.deduplicate();
-        return Value(std::move(object));
+        const std::size_t n = member_stack_.size() - base;
+        Object& object = slot.get(*this).data_.emplace<Object>();
+        if (n != 0) {
+          object = Object(detail::Block<Member>::moved_into(arena(), member_stack_.data() + base, n));
+          if (duplicates == Duplicates::last_wins) object.deduplicate();
+        }
+        return {};
       });
     default:
       if (c == '-' || is_digit(c)) {
         KVT_TRY_ASSIGN(n, parse_number());
-        return n.to_value();
+        Value& v = slot.get(*this);
+        switch (n.kind) {
+          case Number::Kind::U64: v.data_.emplace<std::uint64_t>(n.u); break;
+          case Number::Kind::I64: v.data_.emplace<std::int64_t>(n.i); break;
+          case Number::Kind::F64: v.data_.emplace<double>(n.f); break;
+        }
+        return {};
       }
       return fail(peek_error(ErrorCode::ExpectedSomeValue));
   }

@@ -32,7 +32,12 @@ Object& Object::operator=(const Object& other) {
 
 Object::Object() noexcept = default;
 
-Object::Object(std::vector<Member> members) : members_(std::move(members)) {
+Object::Object(std::vector<Member> members)
+    : members_(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end())) {
+  if (members_.size() >= kIndexThreshold) rebuild_index();
+}
+
+Object::Object(detail::Block<Member> members) : members_(std::move(members)) {
   if (members_.size() >= kIndexThreshold) rebuild_index();
 }
 Object::Object(Object&& other) noexcept = default;
@@ -158,7 +163,9 @@ void Object::clear() {
 
 std::vector<Member> Object::release() && {
   index_.reset();
-  return std::move(members_);
+  std::vector<Member> out(std::make_move_iterator(members_.begin()), std::make_move_iterator(members_.end()));
+  members_.clear();
+  return out;
 }
 
 bool operator==(const Object& a, const Object& b) {

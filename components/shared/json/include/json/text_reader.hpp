@@ -293,9 +293,14 @@ class TextReader {
   std::vector<std::unique_ptr<Object>> lent_;
   std::size_t lent_count_ = 0;
   // Containers being built by parse_value, innermost last: each is allocated once, at its size,
-  // when it closes.
+  // when it closes, from the arena of the value being built.
+  struct Slot;
+  Status parse_tree(Slot slot, Duplicates duplicates);
+  detail::Arena& arena();
   std::vector<Member> member_stack_;
   std::vector<Value> value_stack_;
+  detail::Arena* arena_ = nullptr;
+  bool building_ = false;
 };
 
 }  // namespace kvt::json

@@ -19,17 +19,22 @@
 #include <variant>
 #include <vector>
 
+#include "json/block.hpp"
+
 namespace kvt::json {
 
 class Value;
 struct Member;
-using Array = std::vector<Value>;
+// The elements of an array: a vector-like container (size, indexing, iteration, push_back,
+// emplace_back, reserve, erase, ...) whose memory may belong to the document it was read from.
+using Array = detail::Block<Value>;
 
 class Object {
  public:
   Object() noexcept;
   // Takes members as they stand, keeping repeated keys (as buffered content does).
   explicit Object(std::vector<Member> members);
+  explicit Object(detail::Block<Member> members);
   Object(const Object& other);
   Object(Object&& other) noexcept;
   Object& operator=(const Object& other);
@@ -77,7 +82,7 @@ class Object {
   void rebuild_index();
   [[nodiscard]] std::ptrdiff_t position(std::string_view key) const;
 
-  std::vector<Member> members_;
+  detail::Block<Member> members_;
   std::unique_ptr<Index> index_;
 };
 
@@ -133,6 +138,8 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
+  // The text reader builds values in place.
+  friend class TextReader;
   std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object> data_;
 };
 
