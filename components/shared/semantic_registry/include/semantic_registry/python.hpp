@@ -53,9 +53,10 @@ struct SemanticRegistryView {
   std::vector<Join> joins;
 };
 
-// The view of a nested registry, built once: nothing is filled in from other levels (a role
-// without a name keeps none; that fallback belongs to the flattening).
-SemanticRegistryView semantic_registry_into_py(const SemanticRegistry& registry);
+// The view of a nested registry, built once from the registry's own records, which it takes:
+// nothing is filled in from other levels (a role without a name keeps none; that fallback belongs
+// to the flattening).
+SemanticRegistryView semantic_registry_into_py(SemanticRegistry&& registry);
 
 }  // namespace kvt::semantic_registry
 

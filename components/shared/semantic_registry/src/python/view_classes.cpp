@@ -11,7 +11,7 @@ Result<Ref> from_json(const Args& args) {
   if (!text) return fail(argument_error(args.name(0), std::move(text.error())));
   auto registry = sr::SemanticRegistry::deserialize(*text, json::Utf8::trusted);
   if (!registry) return fail(json::value_error_from_json_error(registry.error()));
-  return wrap<sr::SemanticRegistryView>(sr::semantic_registry_into_py(*registry));
+  return wrap<sr::SemanticRegistryView>(sr::semantic_registry_into_py(std::move(*registry)));
 }
 
 }  // namespace

@@ -4,29 +4,29 @@ namespace kvt::semantic_registry {
 
 namespace {
 
-RoleView role_view(const Role& role) {
+RoleView role_view(Role&& role) {
   RoleView view;
-  if (const auto* d = std::get_if<DimensionRole>(&role)) {
+  if (auto* d = std::get_if<DimensionRole>(&role)) {
     view.kind = "dimension";
-    view.name = d->name;
-    view.description = d->description;
+    view.name = std::move(d->name);
+    view.description = std::move(d->description);
     view.pii = d->pii;
-    view.label_column = d->label_column;
-    view.data_type = d->data_type;
-  } else if (const auto* m = std::get_if<MetricRole>(&role)) {
+    view.label_column = std::move(d->label_column);
+    view.data_type = std::move(d->data_type);
+  } else if (auto* m = std::get_if<MetricRole>(&role)) {
     // `column` and `of` stay out of the view.
     view.kind = "metric";
-    view.name = m->name;
-    view.description = m->description;
+    view.name = std::move(m->name);
+    view.description = std::move(m->description);
     view.agg = m->agg;
     view.is_boolean = m->boolean;
-    view.extra_dimensions = m->extra_dimensions;
-  } else if (const auto* j = std::get_if<JoinRole>(&role)) {
+    view.extra_dimensions = std::move(m->extra_dimensions);
+  } else if (auto* j = std::get_if<JoinRole>(&role)) {
     view.kind = "join";
-    view.to_model = j->to_model;
-    view.to_column = j->to_column;
+    view.to_model = std::move(j->to_model);
+    view.to_column = std::move(j->to_column);
     view.cardinality = j->cardinality;
-    view.to_data_product = j->to_data_product;
+    view.to_data_product = std::move(j->to_data_product);
   } else {
     view.kind = "primary_key";
   }
@@ -35,22 +35,26 @@ RoleView role_view(const Role& role) {
 
 }  // namespace
 
-SemanticRegistryView semantic_registry_into_py(const SemanticRegistry& registry) {
+SemanticRegistryView semantic_registry_into_py(SemanticRegistry&& registry) {
   SemanticRegistryView view;
   view.models.reserve(registry.models.size());
-  for (const SemanticModel& model : registry.models) {
-    SemanticModelView m{model.name, model.primary_key, model.description, model.data_product, model.table, {},
-                        model.is_view, model.over};
+  for (SemanticModel& model : registry.models) {
+    SemanticModelView m{std::move(model.name), std::move(model.primary_key), std::move(model.description),
+                        std::move(model.data_product), std::move(model.table), {}, model.is_view,
+                        std::move(model.over)};
     m.fields.reserve(model.fields.size());
-    for (const FieldDef& field : model.fields) {
-      FieldDefView f{field.column, field.data_type, {}};
+    for (FieldDef& field : model.fields) {
+      FieldDefView f{std::move(field.column), std::move(field.data_type), {}};
       f.roles.reserve(field.roles.size());
-      for (const Role& role : field.roles) f.roles.push_back(role_view(role));
+      for (Role& role : field.roles) f.roles.push_back(role_view(std::move(role)));
       m.fields.push_back(std::move(f));
     }
+    // Each model's records go as soon as its view is built, so that the registry and its view are
+    // never both whole in memory.
+    model.fields = {};
     view.models.push_back(std::move(m));
   }
-  view.joins = registry.joins;
+  view.joins = std::move(registry.joins);
   return view;
 }
 
