@@ -7,16 +7,15 @@ namespace kvt::semantic_registry {
 
 namespace {
 
-// Writes each flat record as the flattening produces it, one text per list, so that no flat
-// registry is built on the way from nested text to flat text.
+// Writes each flat record as the flattening produces it, so that no flat registry is built on the
+// way from nested text to flat text. The dimensions go straight into the result; the models, which
+// come first in the result but are complete only at the end, and the metrics, which follow the
+// dimensions, are written apart and put in place at the end.
 struct WriteLists {
-  std::string models;
-  std::string dimensions;
-  std::string metrics;
-  json::TextWriter model_writer{models};
-  json::TextWriter dimension_writer{dimensions};
-  json::TextWriter metric_writer{metrics};
-  std::vector<Join> join_list;
+  json::TextWriter model_writer;
+  json::TextWriter dimension_writer;
+  json::TextWriter metric_writer;
+  std::vector<Join>& join_list;
 
   void dimension(FlatDimension&& d) { json::Codec<FlatDimension>::write(dimension_writer, d); }
   void metric(FlatMetric&& m) { json::Codec<FlatMetric>::write(metric_writer, m); }
@@ -52,29 +51,32 @@ json::Result<FlatRegistry> nested_json_to_flat(std::string_view text, json::Utf8
 }
 
 json::Result<std::string> nested_json_to_flat_json(std::string_view text, json::Utf8 utf8) {
-  WriteLists lists;
-  // The flat text is about as long as the nested one, most of it dimensions or metrics, in a
-  // proportion only the document knows. Room that is reserved but never written costs no memory
-  // (its pages are never touched), while growing a list copies it: reserve generously.
-  lists.dimensions.reserve(text.size() + 4096);
-  lists.metrics.reserve(text.size() + 4096);
-  lists.models.reserve(text.size() / 4 + 4096);
-  KVT_TRY(detail::flatten_text(text, utf8, lists));
-  lists.model_writer.flush();
-  lists.dimension_writer.flush();
-  lists.metric_writer.flush();
+  // The flat text is about as long as the nested one. The result has room for all of it, so that
+  // the models go in front of the dimensions in place; room that is reserved but never written
+  // costs no memory (its pages are never touched).
+  std::string out;
+  out.reserve(text.size() + text.size() / 4 + 4096);
+  std::string models;
+  std::string metrics;
+  models.reserve(text.size() / 16 + 4096);
+  metrics.reserve(text.size() / 2 + 4096);
+  std::vector<Join> joins;
+  {
+    WriteLists lists{json::TextWriter(models), json::TextWriter(out), json::TextWriter(metrics), joins};
+    KVT_TRY(detail::flatten_text(text, utf8, lists));
+  }  // the writers leave their strings holding exactly what they wrote
 
   // The same bytes as writing the FlatRegistry: {"models":[...],"dimensions":[...],...}.
-  std::string out;
-  out.reserve(lists.models.size() + lists.dimensions.size() + lists.metrics.size() + 128);
-  out += R"({"models":[)";
-  out += lists.models;
-  out += R"(],"dimensions":[)";
-  out += lists.dimensions;
+  std::string head;
+  head.reserve(models.size() + 32);
+  head += R"({"models":[)";
+  head += models;
+  head += R"(],"dimensions":[)";
+  out.insert(0, head);
   out += R"(],"metrics":[)";
-  out += lists.metrics;
+  out += metrics;
   out += R"(],"joins":)";
-  json::append_text(out, lists.join_list);
+  json::append_text(out, joins);
   out += '}';
   return out;
 }
