@@ -3,7 +3,7 @@
 #include "records/python_class.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
-#include "yaml_schemas/py_model.hpp"
+#include "yaml_schemas/models/py_model.hpp"
 #include "yaml_schemas/relationships/py_newtype_variant.hpp"
 
 namespace kvt::records {

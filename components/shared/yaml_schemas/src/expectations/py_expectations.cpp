@@ -2,7 +2,7 @@
 
 #include "records/python_class.hpp"
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
-#include "yaml_schemas/py_model.hpp"
+#include "yaml_schemas/models/py_model.hpp"
 
 namespace kvt::records {
 

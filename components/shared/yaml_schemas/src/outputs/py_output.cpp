@@ -4,8 +4,8 @@
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
 #include "yaml_schemas/governance/py_approval.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
-#include "yaml_schemas/py_data_model.hpp"
-#include "yaml_schemas/py_model.hpp"
+#include "yaml_schemas/models/py_data_model.hpp"
+#include "yaml_schemas/models/py_model.hpp"
 
 namespace kvt::records {
 

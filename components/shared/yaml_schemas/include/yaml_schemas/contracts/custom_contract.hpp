@@ -9,7 +9,7 @@
 
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
-#include "yaml_schemas/model.hpp"
+#include "yaml_schemas/models/model.hpp"
 
 namespace kvt::yaml_schemas {
 

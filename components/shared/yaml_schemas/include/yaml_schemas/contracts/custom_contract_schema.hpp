@@ -7,7 +7,7 @@
 #include "records/record.hpp"
 #include "records/unions.hpp"
 #include "yaml_schemas/contracts/custom_contract.hpp"
-#include "yaml_schemas/model_schemas.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::records {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "yaml_schemas/contracts/custom_contract.hpp"
-#include "yaml_schemas/model.hpp"
+#include "yaml_schemas/models/model.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -10,9 +10,9 @@
 #include "records/ordered_map.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/contracts/custom_contract.hpp"
-#include "yaml_schemas/data_model.hpp"
+#include "yaml_schemas/models/data_model.hpp"
 #include "yaml_schemas/governance/approval.hpp"
-#include "yaml_schemas/model.hpp"
+#include "yaml_schemas/models/model.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -6,7 +6,7 @@
 #include "records/record.hpp"
 #include "yaml_schemas/contracts/custom_contract_schema.hpp"
 #include "yaml_schemas/governance/approval_schema.hpp"
-#include "yaml_schemas/model_schemas.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 #include "yaml_schemas/outputs/output.hpp"
 
 namespace kvt::records {

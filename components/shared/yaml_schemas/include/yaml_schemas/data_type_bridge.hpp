@@ -1,3 +1,0 @@
-#pragma once
-// Moved to yaml_schemas/data_types/data_type_bridge.hpp; this forward keeps older includes building.
-#include "yaml_schemas/data_types/data_type_bridge.hpp"

@@ -1,3 +1,0 @@
-#pragma once
-// Moved to yaml_schemas/models/py_model.hpp; this forward keeps older includes building.
-#include "yaml_schemas/models/py_model.hpp"
