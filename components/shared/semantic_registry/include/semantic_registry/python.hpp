@@ -53,10 +53,12 @@ struct SemanticRegistryView {
   std::vector<Join> joins;
 };
 
-// The view of a nested registry, built once from the registry's own records, which it takes:
-// nothing is filled in from other levels (a role without a name keeps none; that fallback belongs
-// to the flattening).
-SemanticRegistryView semantic_registry_into_py(SemanticRegistry&& registry);
+// The view of a nested registry read from its text, one model at a time, so that the nested
+// records of only one model are in memory beside the view; the reader's error, if any. Nothing is
+// filled in from other levels (a role without a name keeps none; that fallback belongs to the
+// flattening).
+json::Result<SemanticRegistryView> semantic_registry_view_from_json(std::string_view text,
+                                                                    json::Utf8 utf8 = json::Utf8::validate);
 
 }  // namespace kvt::semantic_registry
 

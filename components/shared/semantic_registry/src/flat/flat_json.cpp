@@ -1,5 +1,5 @@
 #include "result/try.hpp"
-#include "flat/streamed.hpp"
+#include "streamed.hpp"
 #include "semantic_registry/flat.hpp"
 #include "semantic_registry/json_forms.hpp"
 

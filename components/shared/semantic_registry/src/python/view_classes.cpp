@@ -9,9 +9,9 @@ namespace {
 Result<Ref> from_json(const Args& args) {
   auto text = extract_str_view(args[0]);
   if (!text) return fail(argument_error(args.name(0), std::move(text.error())));
-  auto registry = sr::SemanticRegistry::deserialize(*text, json::Utf8::trusted);
-  if (!registry) return fail(json::value_error_from_json_error(registry.error()));
-  return wrap<sr::SemanticRegistryView>(sr::semantic_registry_into_py(std::move(*registry)));
+  auto view = sr::semantic_registry_view_from_json(*text, json::Utf8::trusted);
+  if (!view) return fail(json::value_error_from_json_error(view.error()));
+  return wrap<sr::SemanticRegistryView>(std::move(*view));
 }
 
 }  // namespace

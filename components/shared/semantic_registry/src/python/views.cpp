@@ -1,4 +1,5 @@
 #include "semantic_registry/python.hpp"
+#include "streamed.hpp"
 
 namespace kvt::semantic_registry {
 
@@ -33,28 +34,28 @@ RoleView role_view(Role&& role) {
   return view;
 }
 
+SemanticModelView model_view(SemanticModel&& model) {
+  SemanticModelView m{std::move(model.name), std::move(model.primary_key), std::move(model.description),
+                      std::move(model.data_product), std::move(model.table), {}, model.is_view,
+                      std::move(model.over)};
+  m.fields.reserve(model.fields.size());
+  for (FieldDef& field : model.fields) {
+    FieldDefView f{std::move(field.column), std::move(field.data_type), {}};
+    f.roles.reserve(field.roles.size());
+    for (Role& role : field.roles) f.roles.push_back(role_view(std::move(role)));
+    m.fields.push_back(std::move(f));
+  }
+  return m;
+}
+
 }  // namespace
 
-SemanticRegistryView semantic_registry_into_py(SemanticRegistry&& registry) {
+json::Result<SemanticRegistryView> semantic_registry_view_from_json(std::string_view text, json::Utf8 utf8) {
   SemanticRegistryView view;
-  view.models.reserve(registry.models.size());
-  for (SemanticModel& model : registry.models) {
-    SemanticModelView m{std::move(model.name), std::move(model.primary_key), std::move(model.description),
-                        std::move(model.data_product), std::move(model.table), {}, model.is_view,
-                        std::move(model.over)};
-    m.fields.reserve(model.fields.size());
-    for (FieldDef& field : model.fields) {
-      FieldDefView f{std::move(field.column), std::move(field.data_type), {}};
-      f.roles.reserve(field.roles.size());
-      for (Role& role : field.roles) f.roles.push_back(role_view(std::move(role)));
-      m.fields.push_back(std::move(f));
-    }
-    // Each model's records go as soon as its view is built, so that the registry and its view are
-    // never both whole in memory.
-    model.fields = {};
-    view.models.push_back(std::move(m));
-  }
-  view.joins = std::move(registry.joins);
+  KVT_TRY_ASSIGN(joins, detail::read_models(text, utf8, [&](SemanticModel& model) {
+    view.models.push_back(model_view(std::move(model)));
+  }));
+  view.joins = std::move(joins);
   return view;
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+// A nested registry text read one model at a time: the reading of SemanticRegistry (same records,
+// same order, same messages), but each model is handed to a consumer as soon as it has been read
+// instead of being kept, so that only one nested model is in memory at a time.
+#include "result/try.hpp"
+#include "flat/flatten.hpp"
+#include "semantic_registry/json_forms.hpp"
+
+namespace kvt::semantic_registry::detail {
+
+// The consumer takes `SemanticModel&` and may move from it.
+template <class Consume>
+struct ModelStream {
+  Consume* consume = nullptr;
+};
+
+template <class Consume>
+struct StreamedRegistry {
+  ModelStream<Consume> models;
+  std::vector<Join> joins;
+};
+
+}  // namespace kvt::semantic_registry::detail
+
+namespace kvt::json {
+
+// Reads "models" as Codec<std::vector<SemanticModel>> does, element by element.
+template <class Consume>
+struct Codec<semantic_registry::detail::ModelStream<Consume>> {
+  using Stream = semantic_registry::detail::ModelStream<Consume>;
+  using Model = semantic_registry::SemanticModel;
+
+  static Status read_into(TextReader& r, Stream& stream) {
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+    if (c != '[') return fail(r.invalid_type("a sequence"));
+    Model model;
+    Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
+      for (;;) {
+        KVT_TRY_ASSIGN(more, seq.next());
+        if (!more) return {};
+        model = Model{};
+        if (auto s = json::read_into(seq.reader(), model); !s) return s;
+        (*stream.consume)(model);
+      }
+    });
+    if (!out) return fail(r.fix(std::move(out.error())));
+    return {};
+  }
+  static Result<Stream> read(TextReader&) = delete;
+  static Result<Stream> read(const Value&, Tree) = delete;
+};
+
+}  // namespace kvt::json
+
+namespace kvt::records {
+
+template <class Consume>
+struct RecordOf<semantic_registry::detail::StreamedRegistry<Consume>> {
+  using R = semantic_registry::detail::StreamedRegistry<Consume>;
+  static constexpr std::string_view name = RecordOf<semantic_registry::SemanticRegistry>::name;
+  static constexpr UnknownKeys unknown = RecordOf<semantic_registry::SemanticRegistry>::unknown;
+  static constexpr auto fields = std::tuple{
+      field<&R::models>("models").defaulted(),
+      field<&R::joins>("joins").defaulted(),
+  };
+};
+
+}  // namespace kvt::records
+
+namespace kvt::semantic_registry::detail {
+
+// Reads one complete registry text, handing each model to `consume(SemanticModel&)` in order;
+// the registry's joins, or the reader's error.
+template <class Consume>
+json::Result<std::vector<Join>> read_models(std::string_view text, json::Utf8 utf8, Consume&& consume) {
+  json::TextReader r(text, utf8);
+  StreamedRegistry<std::remove_reference_t<Consume>> registry;
+  registry.models.consume = &consume;
+  KVT_TRY(json::RecordCodec<StreamedRegistry<std::remove_reference_t<Consume>>>::read_into(r, registry));
+  KVT_TRY(r.end());
+  return std::move(registry.joins);
+}
+
+// The flattening of a registry text, one model at a time (see flatten.hpp).
+template <class Sink>
+json::Status flatten_text(std::string_view text, json::Utf8 utf8, Sink& sink) {
+  KVT_TRY_ASSIGN(joins, read_models(text, utf8, [&](SemanticModel& model) { flatten_model<true>(model, sink); }));
+  sink.joins(std::move(joins));
+  return {};
+}
+
+}  // namespace kvt::semantic_registry::detail
