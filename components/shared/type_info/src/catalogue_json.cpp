@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "json/writer.hpp"
 #include "type_info/record_lists.hpp"
 
 namespace kvt::type_info {
@@ -12,52 +13,35 @@ namespace {
 
 class Writer {
  public:
-  std::string out;
+  explicit Writer(std::string& out) : w(out) {}
+  json::TextWriter w;
 
-  void str(std::string_view s) {
-    out += '"';
-    for (char c : s) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-            out += buf;
-          } else {
-            out += c;
-          }
-      }
-    }
-    out += '"';
+  void text(std::string_view key, std::string_view value) {
+    w.key(key);
+    w.str(value);
   }
-  void key(std::string_view k) {
-    str(k);
-    out += ':';
-  }
-  void optional_str(const std::optional<std::string_view>& s) {
-    if (s) {
-      str(*s);
+  void optional_text(std::string_view key, const std::optional<std::string_view>& value) {
+    w.key(key);
+    if (value) {
+      w.str(*value);
     } else {
-      out += "null";
+      w.null();
     }
   }
-  void number(unsigned long long v) { out += std::to_string(v); }
-  void boolean(bool b) { out += b ? "true" : "false"; }
-
-  void identity(IdentityFunction f) {
-    TypeIdentity id = f();
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "\"%016llx%016llx\"", static_cast<unsigned long long>(id.high),
-                  static_cast<unsigned long long>(id.low));
-    out += buf;
+  void number(std::string_view key, std::uint64_t value) {
+    w.key(key);
+    w.u64(value);
   }
 
-  void type(TypeFunction f) {
+  void identity(std::string_view key, IdentityFunction f) {
+    TypeIdentity id = f();
+    char buf[33];
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(id.high),
+                  static_cast<unsigned long long>(id.low));
+    text(key, buf);
+  }
+
+  void type(std::string_view key, TypeFunction f) {
     TypeExpression e = f();
     std::vector<std::string> named;
     bool default_module = false;
@@ -69,246 +53,141 @@ class Writer {
       }
     }
     std::sort(named.begin(), named.end());
-    out += "{";
-    key("text");
-    str(e.text);
-    out += ",";
-    key("imports");
-    list(named, [&](const std::string& m) { str(m); });
-    out += ",";
-    key("default_module");
-    boolean(default_module);
-    out += "}";
+    w.key(key);
+    w.begin_map();
+    text("text", e.text);
+    list("imports", named, [&](const std::string& m) { w.str(m); });
+    w.key("default_module");
+    w.boolean(default_module);
+    w.end_map();
   }
 
   template <class Range, class F>
-  void list(const Range& items, F each) {
-    out += '[';
-    bool first = true;
-    for (const auto& item : items) {
-      if (!first) out += ',';
-      first = false;
-      each(item);
-    }
-    out += ']';
+  void list(std::string_view key, const Range& items, F each) {
+    w.key(key);
+    w.begin_seq();
+    for (const auto& item : items) each(item);
+    w.end_seq();
   }
 
-  void member(const MemberRecord& m) {
-    out += "{";
-    key("name");
-    str(m.name);
-    out += ",";
-    key("type");
-    type(m.type);
-    out += ",";
-    key("doc");
-    str(m.doc);
-    out += "}";
-  }
-  void members(std::span<const MemberRecord> ms) {
-    list(ms, [&](const MemberRecord& m) { member(m); });
+  template <class F>
+  void object(F body) {
+    w.begin_map();
+    body();
+    w.end_map();
   }
 
-  void argument(const ArgumentRecord& a) {
-    out += "{";
-    key("name");
-    str(a.name);
-    out += ",";
-    key("type");
-    type(a.type);
-    out += ",";
-    key("signature");
-    if (!a.signature) {
-      out += "null";
-    } else {
-      number(static_cast<unsigned>(a.signature->kind));
-      if (a.signature->default_text != nullptr) {
-        out += ",";
-        key("default");
-        str(a.signature->default_text->text());
-      }
-    }
-    out += "}";
+  void members(std::string_view key, std::span<const MemberRecord> ms) {
+    list(key, ms, [&](const MemberRecord& m) {
+      object([&] {
+        text("name", m.name);
+        type("type", m.type);
+        text("doc", m.doc);
+      });
+    });
   }
-  void arguments(std::span<const ArgumentRecord> as) {
-    list(as, [&](const ArgumentRecord& a) { argument(a); });
+
+  void arguments(std::string_view key, std::span<const ArgumentRecord> as) {
+    list(key, as, [&](const ArgumentRecord& a) {
+      object([&] {
+        text("name", a.name);
+        type("type", a.type);
+        w.key("signature");
+        if (!a.signature) {
+          w.null();
+          return;
+        }
+        w.u64(static_cast<unsigned>(a.signature->kind));
+        if (a.signature->default_text != nullptr) text("default", a.signature->default_text->text());
+      });
+    });
+  }
+
+  // What class, enumeration and complex-enumeration records have in common.
+  template <class R>
+  void heading(const R& r) {
+    identity("identity", r.identity);
+    text("name", r.name);
+    optional_text("module", r.module);
+    text("doc", r.doc);
   }
 
   template <class Node, class F>
-  void walk(const Node* node, F each) {
-    out += '[';
-    for (bool first = true; node != nullptr; node = node->next, first = false) {
-      if (!first) out += ',';
-      out += '{';
-      each(*node->record);
-      out += '}';
-    }
-    out += ']';
+  void walk(std::string_view key, const Node* node, F each) {
+    w.key(key);
+    w.begin_seq();
+    for (; node != nullptr; node = node->next) object([&] { each(*node->record); });
+    w.end_seq();
   }
 };
 
 }  // namespace
 
 std::string catalogue_json() {
-  Writer w;
-  w.out += "{";
-  w.key("class_records");
-  w.walk(class_records(), [&](const ClassRecord& r) {
-    w.key("identity");
-    w.identity(r.identity);
-    w.out += ",";
-    w.key("name");
-    w.str(r.name);
-    w.out += ",";
-    w.key("module");
-    w.optional_str(r.module);
-    w.out += ",";
-    w.key("doc");
-    w.str(r.doc);
-    w.out += ",";
-    w.key("getters");
-    w.members(r.getters);
-    w.out += ",";
-    w.key("setters");
-    w.members(r.setters);
-    w.out += ",";
-    w.key("setters_are_getters");
-    w.boolean(!r.setters.empty() && r.setters.data() == r.getters.data() && r.setters.size() == r.getters.size());
-    w.out += ",";
-    w.key("bases");
-    w.number(r.bases.size());
-    w.out += ",";
-    w.key("options");
-    w.number(r.options);
-  });
-  w.out += ",";
-  w.key("method_group_records");
-  w.walk(method_group_records(), [&](const MethodGroupRecord& r) {
-    w.key("owner");
-    w.identity(r.owner);
-    w.out += ",";
-    w.key("class_attributes");
-    w.members(r.class_attributes);
-    w.out += ",";
-    w.key("getters");
-    w.members(r.getters);
-    w.out += ",";
-    w.key("setters");
-    w.members(r.setters);
-    w.out += ",";
-    w.key("methods");
-    w.list(r.methods, [&](const MethodRecord& m) {
-      w.out += "{";
-      w.key("name");
-      w.str(m.name);
-      w.out += ",";
-      w.key("kind");
-      w.number(static_cast<unsigned>(m.kind));
-      w.out += ",";
-      w.key("flags");
-      w.number(static_cast<unsigned>(m.flags[0] | m.flags[1] | m.flags[2]));
-      w.out += ",";
-      w.key("arguments");
-      w.arguments(m.arguments);
-      w.out += ",";
-      w.key("returns");
-      w.type(m.return_type);
-      w.out += ",";
-      w.key("doc");
-      w.str(m.doc);
-      w.out += "}";
+  std::string out;
+  {
+    Writer w(out);
+    w.object([&] {
+      w.walk("class_records", class_records(), [&](const ClassRecord& r) {
+        w.heading(r);
+        w.members("getters", r.getters);
+        w.members("setters", r.setters);
+        w.w.key("setters_are_getters");
+        w.w.boolean(!r.setters.empty() && r.setters.data() == r.getters.data() &&
+                    r.setters.size() == r.getters.size());
+        w.number("bases", r.bases.size());
+        w.number("options", r.options);
+      });
+      w.walk("method_group_records", method_group_records(), [&](const MethodGroupRecord& r) {
+        w.identity("owner", r.owner);
+        w.members("class_attributes", r.class_attributes);
+        w.members("getters", r.getters);
+        w.members("setters", r.setters);
+        w.list("methods", r.methods, [&](const MethodRecord& m) {
+          w.object([&] {
+            w.text("name", m.name);
+            w.number("kind", static_cast<unsigned>(m.kind));
+            w.number("flags", static_cast<unsigned>(m.flags[0] | m.flags[1] | m.flags[2]));
+            w.arguments("arguments", m.arguments);
+            w.type("returns", m.return_type);
+            w.text("doc", m.doc);
+          });
+        });
+      });
+      w.walk("enum_records", enum_records(), [&](const EnumRecord& r) {
+        w.heading(r);
+        w.list("variants", r.variants, [&](const EnumVariant& v) {
+          w.object([&] {
+            w.text("name", v.name);
+            w.text("doc", v.doc);
+          });
+        });
+        w.number("options", r.options);
+      });
+      w.walk("complex_enum_records", complex_enum_records(), [&](const ComplexEnumRecord& r) {
+        w.heading(r);
+        w.list("variants", r.variants, [&](const VariantRecord& v) {
+          w.object([&] {
+            w.text("name", v.name);
+            w.text("doc", v.doc);
+            w.number("form", static_cast<unsigned>(*v.form));
+            w.members("fields", v.fields);
+            w.arguments("arguments", v.constructor_arguments);
+            w.optional_text("module", v.module);
+          });
+        });
+        w.number("options", r.options);
+      });
+      w.walk("function_records", function_records(), [&](const FunctionRecord& r) {
+        w.text("name", r.name);
+        w.arguments("arguments", r.arguments);
+        w.type("returns", r.return_type);
+        w.text("doc", r.doc);
+        w.optional_text("module", r.module);
+      });
     });
-  });
-  w.out += ",";
-  w.key("enum_records");
-  w.walk(enum_records(), [&](const EnumRecord& r) {
-    w.key("identity");
-    w.identity(r.identity);
-    w.out += ",";
-    w.key("name");
-    w.str(r.name);
-    w.out += ",";
-    w.key("module");
-    w.optional_str(r.module);
-    w.out += ",";
-    w.key("doc");
-    w.str(r.doc);
-    w.out += ",";
-    w.key("variants");
-    w.list(r.variants, [&](const EnumVariant& v) {
-      w.out += "{";
-      w.key("name");
-      w.str(v.name);
-      w.out += ",";
-      w.key("doc");
-      w.str(v.doc);
-      w.out += "}";
-    });
-    w.out += ",";
-    w.key("options");
-    w.number(r.options);
-  });
-  w.out += ",";
-  w.key("complex_enum_records");
-  w.walk(complex_enum_records(), [&](const ComplexEnumRecord& r) {
-    w.key("identity");
-    w.identity(r.identity);
-    w.out += ",";
-    w.key("name");
-    w.str(r.name);
-    w.out += ",";
-    w.key("module");
-    w.optional_str(r.module);
-    w.out += ",";
-    w.key("doc");
-    w.str(r.doc);
-    w.out += ",";
-    w.key("variants");
-    w.list(r.variants, [&](const VariantRecord& v) {
-      w.out += "{";
-      w.key("name");
-      w.str(v.name);
-      w.out += ",";
-      w.key("doc");
-      w.str(v.doc);
-      w.out += ",";
-      w.key("form");
-      w.number(static_cast<unsigned>(*v.form));
-      w.out += ",";
-      w.key("fields");
-      w.members(v.fields);
-      w.out += ",";
-      w.key("arguments");
-      w.arguments(v.constructor_arguments);
-      w.out += ",";
-      w.key("module");
-      w.optional_str(v.module);
-      w.out += "}";
-    });
-    w.out += ",";
-    w.key("options");
-    w.number(r.options);
-  });
-  w.out += ",";
-  w.key("function_records");
-  w.walk(function_records(), [&](const FunctionRecord& r) {
-    w.key("name");
-    w.str(r.name);
-    w.out += ",";
-    w.key("arguments");
-    w.arguments(r.arguments);
-    w.out += ",";
-    w.key("returns");
-    w.type(r.return_type);
-    w.out += ",";
-    w.key("doc");
-    w.str(r.doc);
-    w.out += ",";
-    w.key("module");
-    w.optional_str(r.module);
-  });
-  w.out += "}";
-  return std::move(w.out);
+  }
+  return out;
 }
 
 }  // namespace kvt::type_info

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/writer.hpp"
 #include "semantic_registry/python.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
@@ -23,6 +24,7 @@
 #include "yaml_schemas/governance/py_documentation.hpp"
 #include "yaml_schemas/governance/py_metadata.hpp"
 #include "yaml_schemas/governance/py_policies.hpp"
+#include "yaml_schemas/inputs/py_inputs.hpp"
 #include "yaml_schemas/models/py_data_model.hpp"
 #include "yaml_schemas/models/py_field.hpp"
 #include "yaml_schemas/models/py_model.hpp"
@@ -44,24 +46,7 @@ class Out {
  public:
   std::string text;
 
-  void str(std::string_view s) {
-    text += '"';
-    for (char c : s) {
-      if (c == '"' || c == '\\') {
-        text += '\\';
-        text += c;
-      } else if (c == '\n') {
-        text += "\\n";
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-        text += buf;
-      } else {
-        text += c;
-      }
-    }
-    text += '"';
-  }
+  void str(std::string_view s) { json::append_escaped(text, s); }
   void cstr(const char* s) { str(s != nullptr ? std::string_view(s) : std::string_view()); }
 };
 
@@ -154,14 +139,15 @@ int main(int argc, char** argv) {
                ds::DeploymentSpecContainerResources, ds::DeploymentSpecContainerResourceSpec,
                ds::DeploymentService, ds::InfraService, ds::DataProductService>(o, "schema", first);
   describe_all<ys::driver_scheme::DriverScheme, ys::AccessControlConfig, ys::AccessInstructions,
-               ys::AggregateExpectations, ys::AggregateModelVerification, ys::ApprovalConfig,
+               ys::AggregateExpectations, ys::AggregateInput, ys::AggregateModelVerification, ys::ApprovalConfig,
                ys::Attribute, ys::AttributePath, ys::ComplexType, ys::CustomContract, ys::CustomContractCompute,
                ys::CustomPythonContract, ys::DataModel, ys::DataModelReference, ys::DataModelVisibility,
                ys::DataProductMetadata, ys::DataProductAttributeReference, ys::DataProductModelReference,
                ys::DataQualityContract, ys::AttributeRelationshipType, ys::GlossaryTermReference, ys::DataTrigger,
                ys::DataTriggerMetadata, ys::DataTriggerTypes, ys::DataType, ys::Documentation, ys::DurationUnit,
                ys::Executor, ys::ExpressionSensorConfiguration, ys::ExternalAccessInstructions, ys::Field,
-               ys::FieldConstraints, ys::FieldMetaData, ys::GlobalTrigger, ys::ManifestOutput, ys::ManifestVersion, ys::MetadataLink, ys::MetadataLinkCategory, ys::Model,
+               ys::FieldConstraints, ys::FieldMetaData, ys::GlobalTrigger, ys::Input, ys::ManifestInputs,
+               ys::ManifestOutput, ys::ManifestVersion, ys::MetadataLink, ys::MetadataLinkCategory, ys::Model,
                ys::ModelMetadata, ys::ModelAttributeReference, ys::ModelModelReference, ys::ModelRelationshipType,
                ys::DataProductRelationshipType, ys::Models, ys::FailureMode, ys::NamedExecutor, ys::OpaqueConfig,
                ys::OrchestrationConfig, ys::Output, ys::Policy, ys::PolicyPrincipal, ys::PolicyResource,
@@ -170,7 +156,7 @@ int main(int argc, char** argv) {
                ys::RpcFunctionPromises, ys::RpcOutput, ys::RpcOutputPort, ys::Sampling, ys::SamplingMethod,
                ys::ScheduledTrigger, ys::SemanticTag, ys::SemanticTagKey, ys::ScheduledTriggerMetadata,
                ys::SensorConfiguration, ys::ServiceReference, ys::SimpleSensorConfiguration,
-               ys::SimpleSensorConfigurationWhen, ys::SourceExpectations,
+               ys::SimpleSensorConfigurationWhen, ys::SourceAlignedInput, ys::SourceExpectations,
                ys::SourceModelVerification, ys::UniqueTrigger, ys::UserFunction, ys::UserFunctionCompute>(
       o, "schema", first);
   describe_all<sr::Aggregation, sr::Cardinality, sr::Join, sr::FlatModel, sr::FlatDimension, sr::FlatMetric,
