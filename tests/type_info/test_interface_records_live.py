@@ -7,8 +7,6 @@ import kvt.core.semantics as semantics
 import kvt.core.yaml_schemas as yaml_schemas
 from interface_records import Surface, load_catalogue, signature_text
 
-# Described by the records but not registered in the module yet; the comparison skips exactly these.
-NOT_YET_REGISTERED = {"Manifest"}
 # The one module constant, which no record describes.
 CONSTANTS = {"APPROVAL_OPT_OUT_SERVICE_CODE"}
 # Described for the property types that name it, registered in no module.
@@ -36,25 +34,18 @@ def described_classes(with_members=False):
     ]
 
 
-def registered(module, name):
-    if name in NOT_YET_REGISTERED and not hasattr(module, name):
-        pytest.skip(f"{name} is described by the records but not registered in the module yet")
-    return getattr(module, name)
-
-
 def test_names_match_the_modules(live):
     module, surface = live
     live_names = set(module.__all__) - CONSTANTS
     described = surface.names() - UNREGISTERED_CLASSES
-    missing = described - live_names
-    assert missing <= NOT_YET_REGISTERED, f"described but not registered: {sorted(missing)}"
+    assert described <= live_names, f"described but not registered: {sorted(described - live_names)}"
     assert live_names <= described, f"registered but not described: {sorted(live_names - described)}"
 
 
 def test_class_and_enumeration_docs(live):
     module, surface = live
     for name, record in [*surface.classes.items(), *surface.enums.items()]:
-        if name in UNREGISTERED_CLASSES or (name in NOT_YET_REGISTERED and not hasattr(module, name)):
+        if name in UNREGISTERED_CLASSES:
             continue
         assert (getattr(module, name).__doc__ or "") == record["doc"], name
 
@@ -86,7 +77,7 @@ def test_constructor_signature(module_name, name):
     module, surface = SURFACES[module_name]
     group = surface.group(name)
     ctor = next((m for m in group["methods"] if m["kind"] == 3), None) if group else None
-    cls = registered(module, name)
+    cls = getattr(module, name)
     if ctor is None:
         assert cls.__text_signature__ is None
         return
@@ -97,7 +88,7 @@ def test_methods_and_functions(live):
     module, surface = live
     for name in [*surface.classes, *surface.unions]:
         group = surface.group(name)
-        if group is None or (name in NOT_YET_REGISTERED and not hasattr(module, name)):
+        if group is None:
             continue
         cls = getattr(module, name)
         for m in group["methods"]:
@@ -180,7 +171,6 @@ def semantic_objects():
 def test_properties_and_writability(module_name, name):
     module, surface = SURFACES[module_name]
     record = surface.classes[name]
-    registered(module, name)
     obj = semantic_objects()[name] if module is semantics else instance_of(module, surface, name)
     for m in record["getters"]:
         value = getattr(obj, m["name"])

@@ -5,9 +5,8 @@ import os
 import subprocess
 import sys
 
-import kvt.core.yaml_schemas as yaml_schemas
 from interface_records import Surface, load_catalogue, module_stub
-from test_interface_records_live import CONSTANTS, NOT_YET_REGISTERED, UNREGISTERED_CLASSES
+from test_interface_records_live import CONSTANTS, UNREGISTERED_CLASSES
 
 
 def allowlist(surfaces):
@@ -18,7 +17,6 @@ def allowlist(surfaces):
     entries |= {rf"kvt\.core\.yaml_schemas\.{name}" for name in CONSTANTS}
     # Described for the property types that name it; registered in no module.
     entries |= {rf"kvt\.core\.yaml_schemas\.{name}" for name in UNREGISTERED_CLASSES}
-    entries |= {rf"kvt\.core\.yaml_schemas\.{name}" for name in NOT_YET_REGISTERED if not hasattr(yaml_schemas, name)}
     # A list default is "[]" in the records and "..." in the live text signature.
     for module_name, surface in surfaces.items():
         for name in surface.classes:

@@ -37,6 +37,7 @@
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
 #include "yaml_schemas/triggers/py_triggers.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+#include "yaml_schemas/versions/v20260702/manifest/py_manifest.hpp"
 
 namespace {
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
                ys::DataQualityContract, ys::AttributeRelationshipType, ys::GlossaryTermReference, ys::DataTrigger,
                ys::DataTriggerMetadata, ys::DataTriggerTypes, ys::DataType, ys::Documentation, ys::DurationUnit,
                ys::Executor, ys::ExpressionSensorConfiguration, ys::ExternalAccessInstructions, ys::Field,
-               ys::FieldConstraints, ys::FieldMetaData, ys::GlobalTrigger, ys::Input, ys::ManifestInputs,
+               ys::FieldConstraints, ys::FieldMetaData, ys::GlobalTrigger, ys::Input, ys::versions::v20260702::manifest::Manifest, ys::ManifestInputs,
                ys::ManifestOutput, ys::ManifestVersion, ys::MetadataLink, ys::MetadataLinkCategory, ys::Model,
                ys::ModelMetadata, ys::ModelAttributeReference, ys::ModelModelReference, ys::ModelRelationshipType,
                ys::DataProductRelationshipType, ys::Models, ys::FailureMode, ys::NamedExecutor, ys::OpaqueConfig,
