@@ -1,0 +1,37 @@
+#pragma once
+// The parts of a generated module around the data product statement: the models the DSL refers
+// to (their data-type imports and their `semantic_model(...)` statements), the import lines, and
+// the joining and formatting of the whole text.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dsl_codegen/ast/syntax.hpp"
+#include "dsl_codegen/manifest/generation_state.hpp"
+#include "yaml_schemas/models/model.hpp"
+
+namespace kvt::dsl_codegen {
+
+// The models of a models document by name; the first of two models with one name wins.
+class ModelsByName {
+ public:
+  explicit ModelsByName(const yaml_schemas::Models* models);
+  [[nodiscard]] const yaml_schemas::Model* find(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string_view, const yaml_schemas::Model*> index_;
+};
+
+// Notes the data-type names and sampling use of every referenced model that `models` holds.
+void collect_model_needs(const ModelsByName& models, GenerationState& state);
+
+// One `variable = semantic_model("name")...` statement per referenced model, in reference order.
+std::vector<ast::Statement> model_statements(const ModelsByName& models, const GenerationState& state);
+
+// The module text: imports, model statements and the `spec = ...` statement, printed, joined and
+// formatted; the unformatted text when the formatter cannot lay it out.
+std::string assemble_module(const GenerationState& state, const std::vector<ast::Statement>& models, ast::Expr spec);
+
+}  // namespace kvt::dsl_codegen
