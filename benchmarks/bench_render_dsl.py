@@ -1,0 +1,88 @@
+"""render_dsl on generated manifests against black formatting the same module in-process.
+
+Each size is a manifest whose inline models document holds N models of 50 attributes, all promised
+by the output, half of them also expected by aggregate inputs. black's input is the module with
+every statement on one line (the text the generator hands its formatter); both outputs must be
+identical. Rounds interleave the two programs; the ratio is the median of per-round ratios.
+
+Run: python3 -m pytest benchmarks/bench_render_dsl.py -s
+"""
+import ast
+import gc
+import random
+import statistics
+import time
+
+import pytest
+import yaml
+
+from bench_models_yaml import generate_models
+
+SIZES = [20, 200, 1000]  # models of 50 attributes: about 1 000, 10 000 and 50 000 output lines
+
+
+def generate_manifest(model_count, seed=11):
+    models = generate_models(model_count=model_count, attributes_per_model=50, seed=seed)
+    names = [m["name"] for m in models["models"]]
+    inputs = {
+        f"upstream-{i}": {
+            "dataProduct": f"producer-{i}",
+            "output": "main",
+            "expects": {"model": [{"mine": name, "upstream": name}]},
+        }
+        for i, name in enumerate(names[: model_count // 2])
+    }
+    manifest = {
+        "name": "benchmark",
+        "domain": "benchmarks",
+        "version": "1.0.0",
+        "description": "A data product of many models",
+        "inputs": {"sources": inputs},
+        "output": {"promises": {"model": names}, "ports": {"main": {"service": "s3", "config": {"bucket": "b"}}}},
+        "models": models,
+    }
+    return yaml.dump(manifest, Dumper=yaml.CSafeDumper, sort_keys=False, allow_unicode=True)
+
+
+def one_line_module(source):
+    """The module with each statement on one line, as the generator joins it before formatting."""
+    return "\n".join(ast.unparse(statement) for statement in ast.parse(source).body) + "\n"
+
+
+def timed(function, *args):
+    start = time.perf_counter()
+    result = function(*args)
+    return time.perf_counter() - start, result
+
+
+@pytest.mark.parametrize("model_count", SIZES)
+@pytest.mark.parametrize("collector", ["gc on", "gc off"])
+def test_render_dsl_against_black(bindings, model_count, collector):
+    black = pytest.importorskip("black")
+    render_dsl = getattr(bindings, "render_dsl", None)
+    if render_dsl is None:
+        pytest.skip("render_dsl is not built")
+    mode = black.Mode(target_versions={black.TargetVersion.PY310}, line_length=88)
+    manifest = generate_manifest(model_count)
+    ours = render_dsl(manifest)
+    unformatted = one_line_module(ours)
+    assert black.format_str(unformatted, mode=mode) == ours
+
+    rounds = 5 if model_count < 1000 else 1
+    ratios, our_times, black_times = [], [], []
+    if collector == "gc off":
+        gc.disable()
+    try:
+        for _ in range(rounds):
+            ours_time, _ = timed(render_dsl, manifest)
+            black_time, _ = timed(black.format_str, unformatted, mode=mode)
+            our_times.append(ours_time)
+            black_times.append(black_time)
+            ratios.append(black_time / ours_time)
+    finally:
+        gc.enable()
+    print(
+        f"\n{model_count} models, {ours.count(chr(10))} lines, {len(manifest) / 1e6:.2f} MB manifest, {collector}: "
+        f"render_dsl {statistics.median(our_times) * 1e3:.1f} ms, black {statistics.median(black_times) * 1e3:.0f} ms, "
+        f"ratio {statistics.median(ratios):.0f}x"
+    )
