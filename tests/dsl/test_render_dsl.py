@@ -1,0 +1,253 @@
+"""render_dsl: manifest text to DSL module text.
+
+Every module produced here must be what black (the pinned release, line width 88, Python 3.10)
+makes of it, and must parse. Exact texts are given where the layout itself is the point.
+"""
+import ast
+import os
+import random
+import textwrap
+
+import pytest
+
+black = pytest.importorskip("black")
+MODE = black.Mode(target_versions={black.TargetVersion.PY310}, line_length=88)
+
+
+@pytest.fixture(scope="module")
+def render_dsl(bindings):
+    return bindings.render_dsl
+
+
+def check_module(text):
+    ast.parse(text)
+    assert black.format_str(text, mode=MODE) == text
+    return text
+
+
+def render(render_dsl, manifest, models=None):
+    return check_module(render_dsl(textwrap.dedent(manifest), models))
+
+
+BASE = "name: orders\ndomain: sales\nversion: 1.0.0\n"
+
+
+def test_identity_only(render_dsl):
+    assert render(render_dsl, BASE) == (
+        "from kvt.spec import data_product\n"
+        "\n"
+        'spec = data_product(name="orders", domain="sales", version="1.0.0")\n'
+    )
+
+
+def test_models_merged_from_models_text_and_referenced_only(render_dsl):
+    manifest = BASE + "output:\n  promises:\n    model: [sales-eu, sales_eu, missing]\n"
+    models = textwrap.dedent(
+        """\
+        api-version: v1
+        models:
+          - name: sales-eu
+            description: European sales
+            attributes:
+              id: {data-type: int64}
+              at: {data-type: {timestamp: {unit: ms}}}
+            sampling: {method: head, limit: 10}
+            metadata: {deprecated: true}
+          - name: sales_eu
+            attributes: {}
+            sampling: {method: random}
+          - name: unused
+            attributes: {x: {data-type: {list: {name: item, data-type: string}}}}
+        """
+    )
+    out = render(render_dsl, manifest, models)
+    assert out == (
+        "from kvt.spec import data_product, semantic_model, data_product_output\n"
+        "from kvt.spec.data_types import int64, timestamp\n"
+        "from kvt.core.yaml_schemas import SamplingMethod, DurationUnit\n"
+        "\n"
+        "sales_eu_model = (\n"
+        '    semantic_model("sales-eu")\n'
+        '    .description("European sales")\n'
+        '    .schema({"id": int64(), "at": timestamp(DurationUnit.Milliseconds)})\n'
+        "    .sampling(SamplingMethod.Head, 10)\n"
+        "    .deprecated()\n"
+        ")\n"
+        'sales_eu_model_2 = semantic_model("sales_eu").sampling(SamplingMethod.Random)\n'
+        'missing_model = semantic_model("missing")\n'
+        "\n"
+        "spec = data_product(name=\"orders\", domain=\"sales\", version=\"1.0.0\").output(\n"
+        "    data_product_output()\n"
+        "    .promise(sales_eu_model)\n"
+        "    .promise(sales_eu_model_2)\n"
+        "    .promise(missing_model)\n"
+        ")\n"
+    )
+
+
+def test_inline_models_win_and_models_text_is_not_read(render_dsl):
+    manifest = BASE + "models: {api-version: v1, models: []}\noutput: {promises: {model: [a]}}\n"
+    out = render(render_dsl, manifest, "{{{ not yaml")
+    assert 'a_model = semantic_model("a")\n' in out
+
+
+def test_model_named_like_an_imported_function_gets_a_free_variable(render_dsl):
+    out = render(render_dsl, BASE + "output: {promises: {model: [semantic]}}\n")
+    assert 'semantic_model_2 = semantic_model("semantic")\n' in out
+    assert ".promise(semantic_model_2)" in out
+
+
+@pytest.mark.parametrize(
+    "manifest, models, message",
+    [
+        ("", None, "EOF while parsing a value"),
+        (BASE + "---\n" + BASE, None, "deserializing from YAML containing more than one document is not supported"),
+        ("domain: d\nversion: 1.0.0\n", None, "missing field `name`"),
+        (BASE + "policies:\n  - name: p\n    principals: []\n    resources: [{kind: x}]\n", None,
+         "policies[0].resources[0].kind: unknown variant `x`, expected one of"),
+        (BASE, "", "EOF while parsing a value"),
+        (BASE, "api-version: v1\nmodels: []\n---\n{}\n",
+         "deserializing from YAML containing more than one document is not supported"),
+    ],
+)
+def test_unreadable_documents(render_dsl, manifest, models, message):
+    with pytest.raises(ValueError) as caught:
+        render_dsl(manifest, models)
+    assert str(caught.value).startswith(message)
+
+
+@pytest.mark.parametrize("argument", [{"manifest_yaml": 1}, {"manifest_yaml": "x", "models_yaml": b"x"}])
+def test_argument_types(render_dsl, argument):
+    with pytest.raises(TypeError, match=next(k for k, v in argument.items() if not isinstance(v, str))):
+        render_dsl(**argument)
+
+
+@pytest.mark.parametrize(
+    "tool, path",
+    [
+        ("\"__import__('os').system('echo owned')\"", "output.promises.validation[0].dataQualityTool"),
+        ("class", "output.promises.validation[0].dataQualityTool"),
+    ],
+)
+def test_quality_tool_that_is_no_python_name_is_refused(render_dsl, tool, path):
+    manifest = BASE + f"output:\n  promises:\n    validation:\n      - {{dataQualityTool: {tool}, sources: [a]}}\n"
+    with pytest.raises(ValueError) as caught:
+        render_dsl(manifest)
+    assert str(caught.value).startswith(path + ": ")
+
+
+def test_warnings_are_written_to_the_standard_error_descriptor(render_dsl, capfd):
+    manifest = BASE + textwrap.dedent(
+        """\
+        executor: {driver: d, sensor: {expression: {when: 'a "b"'}}}
+        output:
+          promises:
+            validation: [{name: check, computeService: spark}]
+        rpc-output:
+          functions:
+            f: {request: q, response: r, promises: {contracts: [c1, c2]}}
+        """
+    )
+    render(render_dsl, manifest)
+    assert capfd.readouterr().err == (
+        'warning: expression sensor (when: "a \\"b\\"") cannot be converted to Python DSL; manual conversion required\n'
+        'warning: contract Some("check") has compute_service but no source; cannot emit .compute() without a verify script\n'
+        'warning: RPC function promises (contracts: ["c1", "c2"]) not yet supported in Python DSL\n'
+    )
+
+
+class ManifestGenerator:
+    """Random manifests using every statement kind, with texts of lengths around the line width."""
+
+    TYPES = ["int64", "string", "bool", "double", "date", {"timestamp": {"unit": "us", "timezone": "UTC"}},
+             {"decimal": {"precision": 10, "scale": 2}}, {"list": {"name": "item", "data-type": "int32"}},
+             {"struct": [{"name": "a", "data-type": "string"}]}]
+
+    def __init__(self, seed):
+        self.rnd = random.Random(seed)
+
+    def text(self, low=0, high=100):
+        r = self.rnd
+        pieces = ["orders", "customer", "it's", 'say "hi"', "日本", "tab\tand", "back\\slash", " ", "x" * 30]
+        out = ""
+        target = r.randint(low, high)
+        while len(out) < target:
+            out += r.choice(pieces)
+        return out
+
+    def name(self):
+        return self.rnd.choice(["orders", "sales-eu", "sales_eu", "semantic", "customer"]) + \
+            self.rnd.choice(["", "", "-" + "x" * self.rnd.randint(1, 60)])
+
+    def contract(self, models):
+        r = self.rnd
+        if r.random() < 0.5:
+            c = {"name": self.text(1, 40)} if r.random() < 0.7 else {}
+            if r.random() < 0.6:
+                c["source"] = self.text(1, 60)
+                if r.random() < 0.5:
+                    c["computeService"] = r.choice(["spark", {"driver": "k8s"}, {"service": "svc"}])
+            if r.random() < 0.5:
+                c["models"] = r.sample(models, k=min(len(models), 2))
+            if r.random() < 0.4:
+                c["description"] = self.text(0, 120)
+            return c
+        return {"dataQualityTool": r.choice(["gx", "great_expectations", "soda", "dbt"]),
+                "sources": [self.text(1, 50) for _ in range(r.randint(0, 3))],
+                **({"name": self.text(1, 30)} if r.random() < 0.5 else {}),
+                **({"model": r.choice(models)} if r.random() < 0.5 else {})}
+
+    def manifest(self):
+        r = self.rnd
+        models = [self.name() for _ in range(r.randint(1, 5))]
+        m = {"name": self.text(1, 70), "domain": self.text(1, 30), "version": "1.0.0"}
+        if r.random() < 0.5:
+            m["description"] = self.text(0, 200)
+        if r.random() < 0.3:
+            m["metadata"] = {"team": self.text(1, 20), "tier": r.randint(-5, 2**63), "ratio": 0.5, "flag": True}
+        if r.random() < 0.3:
+            m["access_instructions"] = {"external": {"default": self.text(1, 90)}}
+        if r.random() < 0.5:
+            m["policies"] = [{"name": self.text(1, 20), "principals": [{"user": self.text(1, 40)}],
+                              "resources": [{"kind": r.choice(["owner", "outputs", "dataProduct"])}]}]
+        if r.random() < 0.6:
+            m["executor"] = {"driver": "d", "config": {"script": "main.py", "retries": r.randint(0, 9),
+                                                       "args": [self.text(0, 30)]},
+                             **({"service": "spark"} if r.random() < 0.5 else {}),
+                             **({"sensor": {"simple": {"startup": False, "when": "any"}}} if r.random() < 0.3 else {})}
+        if r.random() < 0.7:
+            sources = {}
+            for i in range(r.randint(1, 3)):
+                if r.random() < 0.5:
+                    sources[f"in-{i}"] = {"dataProduct": self.text(1, 40), "output": "main",
+                                          "expects": {"model": [{"mine": r.choice(models), "upstream": "u"}],
+                                                      "validation": [self.contract(models)]}}
+                else:
+                    sources[f"in-{i}"] = {"service": self.text(1, 30), "config": {"schema": "s"},
+                                          "triggers": [{"kind": "data-changed", "service": "s"}] * r.randint(0, 2),
+                                          "expects": {"model": [{"model": r.choice(models), "source": "t"}]}}
+            m["inputs"] = {"sources": sources}
+            if r.random() < 0.4:
+                m["inputs"]["triggers"] = [{"cronSchedule": "0 * * * *"}]
+        if r.random() < 0.8:
+            m["output"] = {"promises": {"model": models, "validation": [self.contract(models) for _ in range(r.randint(0, 2))]},
+                           "ports": {"main": {"service": "s3", "config": {"bucket": self.text(1, 60)}}}}
+        if r.random() < 0.4:
+            m["models"] = {"api-version": "v1", "models": [
+                {"name": name, "description": self.text(0, 100),
+                 "attributes": {self.text(1, 30): {"data-type": r.choice(self.TYPES)} for _ in range(r.randint(0, 6))},
+                 **({"sampling": {"method": "head", "limit": r.randint(1, 10**6)}} if r.random() < 0.5 else {})}
+                for name in models if name[0].isalpha() and name == name.lower()]}
+        return m
+
+
+def test_random_manifests_give_what_black_gives(render_dsl):
+    yaml = pytest.importorskip("yaml")
+    count = int(os.environ.get("KVT_DSL_RANDOM_MANIFESTS", "150"))
+    for seed in range(count):
+        manifest = ManifestGenerator(seed).manifest()
+        text = yaml.safe_dump(manifest, allow_unicode=True, sort_keys=False)
+        try:
+            check_module(render_dsl(text))
+        except AssertionError:
+            pytest.fail(f"seed {seed}:\n{text}\n---\n{render_dsl(text)}")
