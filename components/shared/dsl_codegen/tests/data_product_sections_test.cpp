@@ -11,6 +11,7 @@
 #include "yaml_schemas/executors/executor.hpp"
 #include "yaml_schemas/functions/rpc_output.hpp"
 #include "yaml_schemas/governance/policies_schema.hpp"
+#include "yaml_schemas/inputs/inputs_schema.hpp"
 #include "yaml_schemas/outputs/output_schema.hpp"
 
 namespace {
@@ -207,6 +208,53 @@ TEST(ModelVariables, SuffixedInReferenceOrderAndNeverAnImportedName) {
   EXPECT_EQ(lookup_model_variable(run.state, "sales_eu"), "sales_eu_model_2");
   EXPECT_EQ(lookup_model_variable(run.state, "semantic"), "semantic_model_2");
   EXPECT_EQ(lookup_model_variable(run.state, "2024_sales"), "_2024_sales_model");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Inputs, OwnExpectationsReplaceTheSharedOnesAndTriggersFollow) {
+  auto inputs = read<ys::ManifestInputs>(R"(
+expectations:
+  model: [{mine: shared, upstream: u}]
+  validation: [{name: shared-check}]
+sources:
+  own: {dataProduct: up, output: main, expects: {model: [{mine: mine, upstream: u}]}}
+  inherits: {dataProduct: other, output: port-2}
+  aligned:
+    service: pg
+    config: {schema: s}
+    triggers: [{kind: data-changed, service: a}, {kind: data-changed, service: b}]
+    expects: {model: [{model: table-model, source: t}], validation: [{dataQualityTool: soda, sources: [x.yml]}]}
+triggers: [{cronSchedule: '0 * * * *'}]
+)");
+  Generation run;
+  collect_input_models(inputs, run.state);
+  EXPECT_EQ(run.state.model_refs.names(), (Names{"shared", "mine", "table-model"}));
+  assign_model_variables(run.state);
+  auto chain = append_inputs(run.start(), inputs, run.state);
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(printed(*chain),
+            R"(dp().input("own", data_product_input().source("up#/output/port/main").expectation(mine_model)))"
+            R"(.input("inherits", data_product_input().source("other#/output/port/port-2").expectation(shared_model))"
+            R"(.expectation(custom("shared-check"))))"
+            R"(.input("aligned", source_aligned_input().source("pg").config({"schema": "s"}))"
+            R"(.update_trigger(DataTrigger()).update_trigger(DataTrigger()).expectation(table_model_model))"
+            R"(.expectation(quality(soda, "x.yml"))))"
+            R"(.global_trigger(ScheduleTrigger(cron_schedule="0 * * * *")))");
+  EXPECT_EQ(run.imports(), (Names{"data_product", "data_product_input", "custom", "source_aligned_input", "DataTrigger",
+                                  "quality", "ScheduleTrigger"}));
+}
+
+TEST(Inputs, QualityToolPathNamesTheInput) {
+  auto inputs = read<ys::ManifestInputs>(
+      "sources: {up: {dataProduct: d, output: o, expects: {validation: [{dataQualityTool: 'a b', sources: []}]}}}");
+  Generation run;
+  auto chain = append_inputs(run.start(), inputs, run.state);
+  ASSERT_FALSE(chain);
+  EXPECT_EQ(chain.error().message,
+            "inputs.sources.up.expects.validation[0].dataQualityTool: data-quality tool \"a b\" is not a valid Python name");
 }
 
 }  // namespace
