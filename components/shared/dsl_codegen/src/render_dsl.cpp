@@ -1,0 +1,78 @@
+#include "dsl_codegen/render_dsl.hpp"
+
+#include <utility>
+
+#include "dsl_codegen/manifest/data_product_sections.hpp"
+#include "dsl_codegen/manifest/data_type_expressions.hpp"
+#include "dsl_codegen/manifest/module_assembly.hpp"
+#include "records/io.hpp"
+#include "result/try.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
+
+namespace kvt::dsl_codegen {
+
+namespace {
+
+namespace ys = yaml_schemas;
+using ast::attribute_call_expr;
+using ast::Expr;
+using ast::string_literal_expr;
+
+// `data_product(name=..., domain=..., description=..., metadata=..., version=...)` and its chain.
+Generated<Expr> data_product_statement(const Manifest& m, GenerationState& state) {
+  ast::Keywords keywords;
+  keywords.emplace_back("name", string_literal_expr(m.name));
+  keywords.emplace_back("domain", string_literal_expr(m.domain));
+  if (m.description) keywords.emplace_back("description", string_literal_expr(*m.description));
+  if (m.metadata && !m.metadata->pairs.empty()) keywords.emplace_back("metadata", config_map_literal(m.metadata->pairs));
+  keywords.emplace_back("version", string_literal_expr(m.version.text()));
+  Expr chain = ast::call_expr(ast::name_expr("data_product"), {}, std::move(keywords));
+
+  if (m.access_instructions && m.access_instructions->external && m.access_instructions->external->default_text)
+    chain = attribute_call_expr(std::move(chain), "external_access_instructions",
+                                {string_literal_expr(*m.access_instructions->external->default_text)});
+  chain = append_controls(std::move(chain), m.policies, state);
+  if (m.executor) chain = append_transform(std::move(chain), *m.executor, state);
+  if (m.inputs) {
+    KVT_TRY_ASSIGN(with_inputs, append_inputs(std::move(chain), *m.inputs, state));
+    chain = std::move(with_inputs);
+  }
+  if (m.output) {
+    KVT_TRY_ASSIGN(with_output, append_output(std::move(chain), *m.output, state));
+    chain = std::move(with_output);
+  }
+  if (m.rpc_output) chain = append_rpc_output(std::move(chain), *m.rpc_output, m.executor ? &*m.executor : nullptr, state);
+  return chain;
+}
+
+GenerationError read_error(const yaml::Error& error) { return GenerationError{error.tracked_text()}; }
+
+}  // namespace
+
+Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state) {
+  if (manifest.inputs) collect_input_models(*manifest.inputs, state);
+  if (manifest.output) collect_output_models(*manifest.output, state);
+  if (manifest.rpc_output) collect_rpc_output_models(*manifest.rpc_output, state);
+  if (!state.model_refs.empty()) state.spec_imports.push("semantic_model");
+  assign_model_variables(state);
+  ModelsByName models(manifest.models ? &*manifest.models : nullptr);
+  collect_model_needs(models, state);
+  KVT_TRY_ASSIGN(spec, data_product_statement(manifest, state));
+  return assemble_module(state, model_statements(models, state), std::move(spec));
+}
+
+Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml) {
+  auto manifest = ys::versions::v20260702::manifest::read_manifest_document_tracked(manifest_yaml);
+  if (!manifest) return std::unexpected(read_error(manifest.error()));
+  // Only a manifest without a `models` key takes the separate document; its text is not even read
+  // otherwise.
+  if (models_yaml && !manifest->models) {
+    auto models = records::read_yaml<ys::Models>(*models_yaml, yaml::ReadOptions::key_path());
+    if (!models) return std::unexpected(read_error(models.error()));
+    manifest->models = std::move(*models);
+  }
+  GenerationState state;
+  return render_manifest_dsl(*manifest, state);
+}
+
+}  // namespace kvt::dsl_codegen
