@@ -9,14 +9,18 @@ Run: python3 -m pytest benchmarks/bench_render_dsl.py -s
 """
 import ast
 import gc
-import random
 import statistics
+import sys
 import time
 
 import pytest
 import yaml
 
 from bench_models_yaml import generate_models
+
+# black and the ast module walk a method chain recursively: a chain of hundreds of inputs needs more
+# than the default depth.
+sys.setrecursionlimit(100_000)
 
 SIZES = [20, 200, 1000]  # models of 50 attributes: about 1 000, 10 000 and 50 000 output lines
 
@@ -45,13 +49,18 @@ def generate_manifest(model_count, seed=11):
 
 
 def one_line_module(source):
-    """The module with each statement on one line, as the generator joins it before formatting."""
-    return "\n".join(ast.unparse(statement) for statement in ast.parse(source).body) + "\n"
+    """The module with each statement on one line, joined as the generator joins them before
+    formatting: imports, a blank line, the model statements, a blank line, the `spec` statement."""
+    body = ast.parse(source).body
+    imports = [ast.unparse(s) for s in body if isinstance(s, ast.ImportFrom)]
+    assignments = [ast.unparse(s) for s in body if not isinstance(s, ast.ImportFrom)]
+    blocks = ["\n".join(imports), "\n".join(assignments[:-1]), assignments[-1]]
+    return "\n\n".join(block for block in blocks if block) + "\n"
 
 
-def timed(function, *args):
+def timed(function, *args, **kwargs):
     start = time.perf_counter()
-    result = function(*args)
+    result = function(*args, **kwargs)
     return time.perf_counter() - start, result
 
 

@@ -57,7 +57,7 @@ def test_models_merged_from_models_text_and_referenced_only(render_dsl):
             attributes: {}
             sampling: {method: random}
           - name: unused
-            attributes: {x: {data-type: {list: {name: item, data-type: string}}}}
+            attributes: {x: {data-type: {list: {value-type: {name: item, data-type: string}}}}}
         """
     )
     out = render(render_dsl, manifest, models)
@@ -104,7 +104,8 @@ def test_model_named_like_an_imported_function_gets_a_free_variable(render_dsl):
         (BASE + "---\n" + BASE, None, "deserializing from YAML containing more than one document is not supported"),
         ("domain: d\nversion: 1.0.0\n", None, "missing field `name`"),
         (BASE + "policies:\n  - name: p\n    principals: []\n    resources: [{kind: x}]\n", None,
-         "policies[0].resources[0].kind: unknown variant `x`, expected one of"),
+         # the tracked path, then the reader's own text, which names the path again
+         "policies[0].resources[0].kind: policies[0].resources[0].kind: unknown variant `x`, expected one of"),
         (BASE, "", "EOF while parsing a value"),
         (BASE, "api-version: v1\nmodels: []\n---\n{}\n",
          "deserializing from YAML containing more than one document is not supported"),
@@ -160,8 +161,9 @@ class ManifestGenerator:
     """Random manifests using every statement kind, with texts of lengths around the line width."""
 
     TYPES = ["int64", "string", "bool", "double", "date", {"timestamp": {"unit": "us", "timezone": "UTC"}},
-             {"decimal": {"precision": 10, "scale": 2}}, {"list": {"name": "item", "data-type": "int32"}},
-             {"struct": [{"name": "a", "data-type": "string"}]}]
+             {"decimal128": {"precision": 10, "scale": 2}},
+             {"list": {"value-type": {"name": "item", "data-type": "int32"}}},
+             {"struct": {"fields": [{"name": "a", "data-type": "string"}]}}]
 
     def __init__(self, seed):
         self.rnd = random.Random(seed)

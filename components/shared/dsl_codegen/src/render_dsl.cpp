@@ -8,6 +8,7 @@
 #include "records/io.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
+#include "yaml_schemas/versions/v20260702/manifest/manifest_schema.hpp"
 
 namespace kvt::dsl_codegen {
 
@@ -47,6 +48,10 @@ Generated<Expr> data_product_statement(const Manifest& m, GenerationState& state
 
 GenerationError read_error(const yaml::Error& error) { return GenerationError{error.tracked_text()}; }
 
+// Both documents are read with their key paths tracked; a text without any document is the end
+// of input, not an empty manifest.
+constexpr yaml::ReadOptions kReading{.track_path = true, .no_document_is_eof = true};
+
 }  // namespace
 
 Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state) {
@@ -62,12 +67,12 @@ Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationS
 }
 
 Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml) {
-  auto manifest = ys::versions::v20260702::manifest::read_manifest_document_tracked(manifest_yaml);
+  auto manifest = records::read_yaml<Manifest>(manifest_yaml, kReading);
   if (!manifest) return std::unexpected(read_error(manifest.error()));
   // Only a manifest without a `models` key takes the separate document; its text is not even read
   // otherwise.
   if (models_yaml && !manifest->models) {
-    auto models = records::read_yaml<ys::Models>(*models_yaml, yaml::ReadOptions::key_path());
+    auto models = records::read_yaml<ys::Models>(*models_yaml, kReading);
     if (!models) return std::unexpected(read_error(models.error()));
     manifest->models = std::move(*models);
   }
