@@ -253,3 +253,44 @@ def test_random_manifests_give_what_black_gives(render_dsl):
             check_module(render_dsl(text))
         except AssertionError:
             pytest.fail(f"seed {seed}:\n{text}\n---\n{render_dsl(text)}")
+
+
+def test_model_statements_follow_reference_order_and_model_needs(render_dsl):
+    manifest = BASE + textwrap.dedent(
+        """\
+        inputs:
+          sources:
+            up: {dataProduct: d, output: o, expects: {model: [{mine: events, upstream: u}]}}
+        output: {promises: {model: [events, zero]}}
+        rpc-output: {functions: {f: {request: 2024_sales, response: events}}}
+        models:
+          api-version: v1
+          models:
+            - name: events
+              attributes:
+                at: {data-type: {list: {value-type: {name: t, data-type: {timestamp: {unit: s}}}}}}
+            - name: zero
+              attributes: {}
+              sampling: {method: disabled}
+        """
+    )
+    out = render(render_dsl, manifest)
+    assert out.startswith(
+        "from kvt.spec import (\n"
+        "    data_product,\n"
+        "    semantic_model,\n"
+        "    data_product_input,\n"
+        "    data_product_output,\n"
+        "    data_product_rpc_output,\n"
+        "    rpc_function,\n"
+        "    remote,\n"
+        ")\n"
+        "from kvt.spec.data_types import list, timestamp\n"
+        "from kvt.core.yaml_schemas import Field, SamplingMethod, DurationUnit\n"
+        "\n"
+        "events_model = semantic_model(\"events\").schema(\n"
+    )
+    # referenced by an input, the output and a function: one statement, at its first reference
+    assert out.count("events_model = ") == 1
+    assert 'zero_model = semantic_model("zero").sampling(SamplingMethod.Disabled)\n' in out
+    assert '_2024_sales_model = semantic_model("2024_sales")\n' in out
