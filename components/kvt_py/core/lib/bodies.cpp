@@ -9,6 +9,7 @@
 #include "data_product/models/data_product.hpp"
 #include "data_product/models/infra_profile.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
+#include "data_product/platform/platform_functions.hpp"
 #include "driver_config/lib/functions.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
@@ -57,10 +58,13 @@ py::Status register_data_product_classes(PyObject* module) {
 
 py::Status bindings_body(PyObject* module) {
   // The platform functions stop at the first failure.
-  if (auto s = py::register_function(module, verify_model_def(), true); !s) return s;
-  // data_product_get, dp_status_check, dp_promise_status, get_data_product_logs, get_access_credentials,
-  // get_infra_profiles, launch_data_product_from_path, undeploy_data_product,
-  // create_personal_access_token, kvt_studio_url.
+  for (PyMethodDef* def : {&verify_model_def(), &data_product_get_def(), &dp_status_check_def(),
+                           &dp_promise_status_def(), &get_data_product_logs_def(), &get_access_credentials_def(),
+                           &get_infra_profiles_def(), &undeploy_data_product_def(),
+                           &create_personal_access_token_def(), &kvt_studio_url_def()}) {
+    if (auto s = py::register_function(module, *def, true); !s) return s;
+  }
+  // Still to come at its place: launch_data_product_from_path before undeploy_data_product.
 
   // The runtime classes: all four steps run; the first failure is reported.
   py::FirstError first;

@@ -5,7 +5,7 @@
 #include "contracts/field_verifier.hpp"
 #include "dsl/render_dsl.hpp"
 #include "lib/bodies.hpp"
-#include "lib/load_line.hpp"
+#include "lib/console.hpp"
 #include "semantic_registry/module_body.hpp"
 #include "yaml_schemas/module_body.hpp"
 
@@ -36,7 +36,7 @@ py::Status add_submodule(PyObject* module, py::ModuleDefinition& definition, con
 }
 
 py::Status bindings_module_body(PyObject* module) {
-  if (auto s = write_load_line("Loading kvt.core v" KVT_CORE_VERSION "\n"); !s) return s;
+  if (auto s = write_stdout("Loading kvt.core v" KVT_CORE_VERSION "\n"); !s) return s;
   if (auto s = py::register_function(module, dsl::render_dsl_def(), true); !s) return s;
   if (auto s = bindings_body(module); !s) return s;
   {

@@ -7,10 +7,14 @@ std::string ApiKey::header_value() const { return prefix ? *prefix + " " + key :
 http::Result<Configuration> Configuration::make_default() {
   auto client = http::Client::build(http::ClientConfig{});
   if (!client) return std::unexpected(std::move(client.error()));
+  return for_client("http://localhost", http::MiddlewareClient(std::move(*client), {}));
+}
+
+Configuration Configuration::for_client(std::string base_path, http::MiddlewareClient client) {
   return Configuration{
-      .base_path = "http://localhost",
+      .base_path = std::move(base_path),
       .user_agent = "OpenAPI-Generator/1.0.0/kvt-core",
-      .client = http::MiddlewareClient(std::move(*client), {}),
+      .client = std::move(client),
       .basic_auth = std::nullopt,
       .oauth_access_token = std::nullopt,
       .bearer_access_token = std::nullopt,

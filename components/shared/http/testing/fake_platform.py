@@ -19,6 +19,14 @@ ready, and answers with scripted behaviours chosen by the path and query:
   /hang                  never answers
   /dp/<answer>/...       a data plane: whatever follows, the answer its first segment gives as a
                          form-encoded query: status=&type=&body=&reason= (type "-": no Content-Type)
+  host dp.<domain>, or kvt.<domain> with /dp/...
+                         a scripted data plane: POST /_dataplane {"GET /v1/status": [answer, ...]}
+                         queues answers per endpoint (the last one repeats); an answer is
+                         {status, body (JSON value, or text with "text": true), type, hold}
+  /image                 the launch endpoint: parses the multipart form with the email package and
+                         logs its parts; POST /_image {status, body, hold} sets the answer
+  /_graphql              POST {status, body}: every later GraphQL request (after validation) gets
+                         this answer; an empty body restores the schema's own answers
   /_log, /_connections, /_reset   what the server saw (requests, accepted connections)
 """
 
@@ -33,7 +41,10 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-from graphql import build_schema, graphql_sync, parse, validate
+import email.parser
+import email.policy
+
+from graphql import GraphQLError, build_schema, graphql_sync, parse, validate
 
 SCHEMA = build_schema(
     """
@@ -41,6 +52,7 @@ SCHEMA = build_schema(
       ping: String!
       infraProfile(name: String!): InfraProfile
       infraProfiles(name: String, domain: String): [Profile]
+      dataProductLogs(fullName: String!, debug: Boolean!, includeFramework: Boolean): String
     }
     type InfraProfile { name: String! services: [String!]! }
     type Profile { metadata: ProfileMetadata! spec: ProfileSpec! }
@@ -50,7 +62,12 @@ SCHEMA = build_schema(
     type Attribute { key: String! value: String! }
     input AddPersonalAccessTokenInput { description: String expires: String! name: String! }
     type PersonalAccessToken { id: ID! name: String! value: String }
-    type Mutation { addPersonalAccessToken(input: AddPersonalAccessTokenInput!): PersonalAccessToken! }
+    input RemoveDataProductInput { fullName: String! }
+    type RemovedDataProduct { fullName: String! }
+    type Mutation {
+      addPersonalAccessToken(input: AddPersonalAccessTokenInput!): PersonalAccessToken!
+      removeDataProduct(input: RemoveDataProductInput!): RemovedDataProduct!
+    }
     """
 )
 
@@ -67,12 +84,36 @@ def infra_profiles(info, name=None, domain=None):
             if (name is None or p["metadata"]["name"] == name) and (domain is None or p["metadata"]["domain"] == domain)]
 
 
+def remove_data_product(info, input):
+    if input["fullName"].startswith("unknown"):
+        raise GraphQLError("Unknown Data Product id")
+    return {"fullName": input["fullName"]}
+
+
+def data_product_logs(info, fullName, debug, includeFramework=False):
+    if fullName.startswith("silent"):
+        return None
+    return f"logs of {fullName} debug={str(debug).lower()} framework={str(includeFramework).lower()}\n\u00e9t\u00e9"
+
+
 ROOT = {
     "ping": "pong",
     "infraProfile": lambda info, name: {"name": name, "services": ["spark", "trino"]},
     "infraProfiles": infra_profiles,
     "addPersonalAccessToken": lambda info, input: {"id": "id-" + input["name"], "name": input["name"],
                                                    "value": "pat-value-" + input["name"]},
+    "removeDataProduct": remove_data_product,
+    "dataProductLogs": data_product_logs,
+}
+
+# The data plane's answers when nothing is queued for an endpoint.
+DATAPLANE_DEFAULTS = {
+    "GET /v1/status": {"body": {"state": "RUNNING"}},
+    "GET /v1/events": {"body": []},
+    "GET /v1/outputs": {"body": {"model_names": [], "models": [], "ports": []}},
+    "POST /v1/outputs/*/connect": {"body": {
+        "status": "connected", "infra_profile_name": "p", "infra_service_name": "s",
+        "leased_credential": {"type": "database", "details": {"type_hint": "postgres", "data": {"host": "h"}, "models": []}}}},
 }
 
 # The authorisation server's behaviour; POST /_oauth merges a JSON object into it, /_reset restores it.
@@ -101,6 +142,12 @@ class State:
         self.connections = 0
         self.canned = "{}"
         self.reset_oauth()
+        self.reset_platform()
+
+    def reset_platform(self):
+        self.dataplane = {}  # "METHOD /v1/path" -> queued answers
+        self.image = {"status": 200, "body": {"status": "SUCCEEDED"}, "hold": 0}
+        self.graphql = None  # a fixed answer for every GraphQL request
 
     def reset_oauth(self):
         self.oauth = dict(OAUTH_DEFAULTS)
@@ -150,23 +197,43 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def read_body(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            chunks = []
+            while True:
+                size = int(self.rfile.readline().split(b";")[0].strip(), 16)
+                if size == 0:
+                    while self.rfile.readline() not in (b"\r\n", b"\n", b""):
+                        pass
+                    return b"".join(chunks)
+                chunks.append(self.rfile.read(size))
+                self.rfile.readline()
         n = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(n) if n else b""
 
     def handle_any(self):
+        # The request target as sent: the server collapses a leading "//" in self.path.
+        parts = self.requestline.split(" ")
+        if len(parts) == 3:
+            self.path = parts[1]
         url = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
         body = self.read_body()
+        host = (self.headers.get("Host") or "").split(":")[0]
+        entry = None
         if not url.path.startswith("/_"):
+            entry = {
+                "method": self.command,
+                "host": host,
+                "path": self.path,
+                "headers": [[k, v] for k, v in self.headers.items()],
+                "body": body.decode("utf-8", "replace"),
+            }
             with STATE.lock:
-                STATE.log.append(
-                    {
-                        "method": self.command,
-                        "path": self.path,
-                        "headers": [[k, v] for k, v in self.headers.items()],
-                        "body": body.decode("utf-8", "replace"),
-                    }
-                )
+                STATE.log.append(entry)
+        if host.startswith("dp.") or (host.startswith("kvt.") and url.path.startswith("/dp/")):
+            return self.route_dataplane(url, query, body)
+        if url.path.rstrip("/").endswith("/image") or url.path == "/image":
+            return self.route_image(url, query, body, entry)
         route = getattr(self, "route_" + url.path.strip("/").split("/")[0].lstrip("_"), None)
         if url.path.startswith("/_"):
             route = getattr(self, "control_" + url.path[2:], None)
@@ -195,11 +262,28 @@ class Handler(BaseHTTPRequestHandler):
             STATE.log.clear()
             STATE.connections = 0
             STATE.reset_oauth()
+            STATE.reset_platform()
         self.reply(200, "reset")
 
     def control_oauth(self, url, query, body):
         with STATE.lock:
             STATE.oauth.update(json.loads(body or b"{}"))
+        self.reply(200, "ok")
+
+    def control_dataplane(self, url, query, body):
+        with STATE.lock:
+            for key, answers in json.loads(body).items():
+                STATE.dataplane[key] = list(answers)
+        self.reply(200, "ok")
+
+    def control_image(self, url, query, body):
+        with STATE.lock:
+            STATE.image = {"status": 200, "body": {"status": "SUCCEEDED"}, "hold": 0, **json.loads(body)}
+        self.reply(200, "ok")
+
+    def control_graphql(self, url, query, body):
+        with STATE.lock:
+            STATE.graphql = json.loads(body) if body else None
         self.reply(200, "ok")
 
     def control_canned(self, url, query, body):
@@ -230,6 +314,56 @@ class Handler(BaseHTTPRequestHandler):
         ctype = answer.get("type", "application/json")
         self.reply(int(answer.get("status", "200")), answer.get("body", "").encode("latin-1"),
                    None if ctype == "-" else ctype, reason=answer.get("reason", ""))
+
+    def answer(self, answer):
+        """Replies with a scripted answer {status, body, text, type, hold}."""
+        if answer.get("hold"):
+            time.sleep(answer["hold"])
+        body = answer.get("body", "")
+        if not answer.get("text"):
+            body = json.dumps(body)
+        self.reply(answer.get("status", 200), body, answer.get("type", "application/json"))
+
+    def route_dataplane(self, url, query, body):
+        # Not url.path: a path that begins with "//" reads as a host there.
+        path = self.path.split("?", 1)[0]
+        if path.startswith("/dp/"):
+            path = path[3:]
+        # The data product's name is the first segment; its API follows under /api.
+        rest = path.split("/", 2)[2] if path.count("/") >= 2 else ""
+        if not rest.startswith("api/"):
+            return self.reply(404, "not a data plane path")
+        endpoint = "/" + rest[len("api"):].lstrip("/")
+        key = f"{self.command} {endpoint}"
+        if endpoint.startswith("/v1/outputs/") and endpoint.endswith("/connect"):
+            key = f"{self.command} /v1/outputs/*/connect"
+        with STATE.lock:
+            queue = STATE.dataplane.get(key)
+            if queue:
+                answer = queue.pop(0) if len(queue) > 1 else queue[0]
+            else:
+                answer = DATAPLANE_DEFAULTS.get(key, {"status": 404, "body": "no such endpoint", "text": True})
+        self.answer(answer)
+
+    def route_image(self, url, query, body, entry):
+        message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+            b"Content-Type: " + (self.headers.get("Content-Type") or "").encode("latin-1") + b"\r\n\r\n" + body)
+        parts = []
+        if message.is_multipart():
+            for part in message.iter_parts():
+                payload = part.get_payload(decode=True) or b""
+                parts.append({
+                    "name": part.get_param("name", header="content-disposition"),
+                    "filename": part.get_filename(),
+                    "content_type": part.get("Content-Type"),
+                    "size": len(payload),
+                    "data": base64.b64encode(payload).decode(),
+                })
+        with STATE.lock:
+            entry["form"] = parts
+            entry["body"] = ""
+            answer = dict(STATE.image)
+        self.answer(answer)
 
     def route_redirect(self, url, query, body):
         self.reply(int(query.get("status", "302")), "", None, headers=[("Location", query["to"])])
@@ -299,6 +433,10 @@ class Handler(BaseHTTPRequestHandler):
         elif mode == "canned":
             with STATE.lock:
                 return self.reply(int(query.get("status", "200")), STATE.canned, "application/json")
+        elif STATE.graphql is not None:
+            with STATE.lock:
+                fixed = dict(STATE.graphql)
+            return self.answer(fixed)
         else:
             result = graphql_sync(SCHEMA, request["query"], root_value=ROOT,
                                   variable_values=request.get("variables"),

@@ -36,6 +36,8 @@ struct Configuration {
   // The loopback address over plain HTTP (callers replace it), the generator's user agent, and a
   // new client with default settings and no middleware. Fails only when no HTTP client can be made.
   [[nodiscard]] static http::Result<Configuration> make_default();
+  // The defaults with the caller's address and client: what an operation on one data product uses.
+  [[nodiscard]] static Configuration for_client(std::string base_path, http::MiddlewareClient client);
 };
 
 }  // namespace kvt::dp_api_client

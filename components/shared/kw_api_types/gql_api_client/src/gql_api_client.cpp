@@ -35,12 +35,12 @@ std::expected<GqlApiClient, ApiClientError> GqlApiClient::make(client_auth::Toke
   return GqlApiClient{std::move(endpoint), std::move(*client), std::move(provider)};
 }
 
-std::expected<json::Value, ApiClientError> post_graphql(http::Runtime& rt, const GqlApiClient& client,
-                                                        std::string_view operation_name, std::string body) {
+std::expected<GraphqlResponse, ApiClientError> exchange(http::Runtime& rt, const GqlApiClient& client,
+                                                       std::string_view operation_name, std::string body) {
   auto headers = apply_token_headers(rt, client.token_provider);
   if (!headers) return std::unexpected(std::move(headers.error()));
   http::RequestBuilder builder("POST", client.endpoint.graphql_url());
-  builder.headers(*headers).json(std::move(body));
+  builder.json(std::move(body)).headers(*headers);
   auto answer = send_traced(rt, client.http_client, std::move(builder), operation_name);
   if (!answer) return std::unexpected(ApiClientError(api_error::Request{std::move(answer.error())}));
   if (auto status = answer->error_for_status(); !status) {
@@ -51,11 +51,22 @@ std::expected<json::Value, ApiClientError> post_graphql(http::Runtime& rt, const
   if (!response) {
     return std::unexpected(ApiClientError(api_error::Request{http::Error::decode(response.error().display())}));
   }
-  if (response->errors && !response->errors->empty()) {
-    return std::unexpected(ApiClientError(api_error::GraphqlErrors{std::move(*response->errors)}));
+  return std::move(*response);
+}
+
+std::expected<json::Value, ApiClientError> graphql_answer_data(GraphqlResponse response) {
+  if (response.errors && !response.errors->empty()) {
+    return std::unexpected(ApiClientError(api_error::GraphqlErrors{std::move(*response.errors)}));
   }
-  if (!response->data) return std::unexpected(ApiClientError(api_error::MissingResponseData{}));
-  return std::move(*response->data);
+  if (!response.data) return std::unexpected(ApiClientError(api_error::MissingResponseData{}));
+  return std::move(*response.data);
+}
+
+std::expected<json::Value, ApiClientError> post_graphql(http::Runtime& rt, const GqlApiClient& client,
+                                                        std::string_view operation_name, std::string body) {
+  auto response = exchange(rt, client, operation_name, std::move(body));
+  if (!response) return std::unexpected(std::move(response.error()));
+  return graphql_answer_data(std::move(*response));
 }
 
 }  // namespace kvt::kw_api_types

@@ -107,23 +107,21 @@ void append_optional_text(std::string& out, const std::optional<std::string>& v)
 }  // namespace
 
 std::string infra_profiles_request_body(const std::optional<std::string>& name, const std::optional<std::string>& domain) {
-  std::string out = "{\"variables\":{\"name\":";
-  append_optional_text(out, name);
-  out.append(",\"domain\":");
-  append_optional_text(out, domain);
-  out.append("},\"query\":");
-  json::append_text(out, std::string(kGetInfraProfileQuery));
-  out.append(",\"operationName\":\"GetInfraProfile\"}");
-  return out;
+  std::string variables = "{\"name\":";
+  append_optional_text(variables, name);
+  variables.append(",\"domain\":");
+  append_optional_text(variables, domain);
+  variables.push_back('}');
+  return graphql_operation_body(variables, kGetInfraProfileQuery, "GetInfraProfile");
 }
 
 std::expected<InfraProfileMap, ApiClientError> query_infra_profiles(http::Runtime& rt, const GqlApiClient& client,
                                                                     const std::optional<std::string>& name,
                                                                     const std::optional<std::string>& domain) {
-  auto data = post_graphql(rt, client, "GetInfraProfile", infra_profiles_request_body(name, domain));
-  if (!data) return std::unexpected(std::move(data.error()));
-  auto typed = json::Codec<ResponseData>::read(*data, json::Tree::value);
-  if (!typed) return std::unexpected(ApiClientError(api_error::Request{http::Error::decode(typed.error().display())}));
+  auto response = exchange_as<ResponseData>(rt, client, "GetInfraProfile", infra_profiles_request_body(name, domain));
+  if (!response) return std::unexpected(std::move(response.error()));
+  auto typed = typed_answer_data(std::move(*response));
+  if (!typed) return std::unexpected(std::move(typed.error()));
 
   InfraProfileMap out;
   for (auto& entry : typed->infra_profiles) {

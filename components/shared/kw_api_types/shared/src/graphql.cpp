@@ -40,6 +40,7 @@ struct kvt::records::RecordOf<kvt::kw_api_types::GraphqlResponse> {
   static constexpr auto fields = std::tuple{
       field<&T::data>("data").optional(),
       field<&T::errors>("errors").optional(),
+      field<&T::extensions>("extensions").optional(),
   };
 };
 
@@ -53,6 +54,18 @@ std::string graphql_request_body(std::string_view query, std::string_view operat
   json::append_text(out, std::string(operation_name));
   out.append(",\"variables\":");
   out.append(variables_json.empty() ? std::string_view("null") : variables_json);
+  out.push_back('}');
+  return out;
+}
+
+std::string graphql_operation_body(std::string_view variables_json, std::string_view query,
+                                   std::string_view operation_name) {
+  std::string out = "{\"variables\":";
+  out.append(variables_json.empty() ? std::string_view("null") : variables_json);
+  out.append(",\"query\":");
+  json::append_text(out, std::string(query));
+  out.append(",\"operationName\":");
+  json::append_text(out, std::string(operation_name));
   out.push_back('}');
   return out;
 }

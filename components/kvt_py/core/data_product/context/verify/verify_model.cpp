@@ -1,14 +1,11 @@
 #include "data_product/context/verify/verify_model.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "data_product/context/verify/context_sources.hpp"
+#include "lib/console.hpp"
 #include "kvt_core/verification/model_check.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
-#include "python_binding/os_error.hpp"
 
 namespace kvt::core {
 
@@ -38,20 +35,6 @@ Result<std::vector<std::string>> program_arguments() {
   });
   if (!s) return fail(std::move(s.error()));
   return out;
-}
-
-// Writes the whole text to the standard error descriptor; a closed descriptor counts as written.
-py::Status write_stderr(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EBADF) return {};
-      return fail(py::os_error(errno));
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
 }
 
 // The context text through the sources, in order; the first failing source ends the search with

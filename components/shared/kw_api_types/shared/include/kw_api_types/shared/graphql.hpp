@@ -32,12 +32,19 @@ struct GraphqlError {
 struct GraphqlResponse {
   std::optional<json::Value> data;  // null counts as absent
   std::optional<std::vector<GraphqlError>> errors;
+  // Read so that a malformed one fails the answer, then unused.
+  std::optional<json::Object> extensions;
 };
 
 // The request body: {"query":..., "operationName":..., "variables":...} (variables as JSON text,
 // "null" when there are none).
 [[nodiscard]] std::string graphql_request_body(std::string_view query, std::string_view operation_name,
                                                std::string_view variables_json);
+
+// The operation body the remote operations send: {"variables":...,"query":...,"operationName":...}
+// (variables as JSON text, "null" when there are none).
+[[nodiscard]] std::string graphql_operation_body(std::string_view variables_json, std::string_view query,
+                                                 std::string_view operation_name);
 
 [[nodiscard]] json::Result<GraphqlResponse> read_graphql_response(std::string_view body);
 

@@ -1,0 +1,53 @@
+// data_product_get(full_name_or_url, authentication_context=None): what a running data product
+// offers (its output ports) and which infra services stand behind them, from one GET /v1/outputs.
+#include <unordered_map>
+
+#include "data_product/data_plane/addressing.hpp"
+#include "data_product/models/data_product.hpp"
+#include "data_product/platform/frame.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "dp_api_client/apis/discovery_v1_api.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+using data_product::models::DataProduct;
+using data_product::models::DataProductOutput;
+using data_product::models::DataProductService;
+
+// One output per port, in port order; one service per distinct infra service (its name doubling
+// as its driver), in no promised order.
+DataProduct data_product_of(const dp_api_client::models::Output& answer) {
+  DataProduct out;
+  std::unordered_map<std::string_view, bool> seen;
+  out.outputs.reserve(answer.ports.size());
+  for (const auto& port : answer.ports) {
+    out.outputs.push_back(DataProductOutput{port.name, std::nullopt});
+    if (seen.emplace(port.infra_service_name, true).second) {
+      out.services.push_back(DataProductService{port.infra_service_name, port.infra_service_name});
+    }
+  }
+  return out;
+}
+
+py::Result<py::Ref> data_product_get(const py::Args& args) {
+  KVT_TRY_ASSIGN(full_name_or_url, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 1));
+  KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
+  auto address = data_plane::data_plane_address(context, full_name_or_url);
+  if (!address) return py::fail(py::exception_from_message(std::move(address.error())));
+  dp_api_client::Configuration config = data_plane::data_plane_configuration(context, *address);
+  http::Runtime rt;
+  auto outputs = dp_api_client::discovery_v1_api::get_outputs(rt, config);
+  if (!outputs) return py::fail(py::exception_from_message(outputs.error().display()));
+  return py::wrap<DataProduct>(data_product_of(*outputs));
+}
+
+}  // namespace
+
+PyMethodDef& data_product_get_def() {
+  return py::function_def<"data_product_get", "(full_name_or_url, authentication_context=None)", &data_product_get>();
+}
+
+}  // namespace kvt::core

@@ -1,0 +1,57 @@
+// get_access_credentials(full_name_or_url, output_name, authentication_context=None): asks a running
+// data product for credentials to one of its outputs, as the ContextData the driver functions take.
+#include "data_product/data_plane/addressing.hpp"
+#include "data_product/fetch/credential_details.hpp"
+#include "data_product/platform/frame.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "dp_api_client/apis/discovery_v1_api.hpp"
+#include "kvt_core/model/py_context_data.hpp"
+#include "lib/console.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+using dp_api_client::models::OutputConnectResponseOneOf;
+using dp_api_client::models::OutputConnectResponseOneOf1;
+
+py::Result<kvt_core::ContextData> connect_output_port(const platform::AuthenticationContext& context,
+                                                      std::string_view full_name_or_url,
+                                                      std::string_view output_name) {
+  auto address = data_plane::data_plane_address(context, full_name_or_url);
+  if (!address) return py::fail(py::exception_from_message(std::move(address.error())));
+  dp_api_client::Configuration config = data_plane::data_plane_configuration(context, *address);
+  http::Runtime rt;
+  auto answer = dp_api_client::discovery_v1_api::output_connect(rt, config, output_name, {});
+  if (!answer) return py::fail(py::exception_from_message("Failed to connect to output port: " + answer.error().display()));
+  if (std::holds_alternative<OutputConnectResponseOneOf1>(*answer)) {
+    return py::fail(py::exception_from_message("Approval is required before access can be granted"));
+  }
+  const auto* connected = std::get_if<OutputConnectResponseOneOf>(&*answer);
+  if (connected == nullptr) return py::fail(py::exception_from_message("Unsupported connection response type"));
+  const json::Value& details = connected->leased_credential.details;
+  auto read = fetch::read_credential_details(details);
+  if (read) return std::move(*read);
+  // Older data planes hand out the details in their own shape: the caller gets them unchanged.
+  KVT_TRY(write_stderr("credential details not in ContextData format, falling back to raw details (older kernel?): " +
+                       read.error() + "\n"));
+  return kvt_core::ContextData{"", details, {}, {}};
+}
+
+py::Result<py::Ref> get_access_credentials(const py::Args& args) {
+  KVT_TRY_ASSIGN(full_name_or_url, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(output_name, args.get<std::string>(1));
+  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
+  KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
+  KVT_TRY_ASSIGN(credentials, connect_output_port(context, full_name_or_url, output_name));
+  return kvt_core::context_data_into_py(std::move(credentials));
+}
+
+}  // namespace
+
+PyMethodDef& get_access_credentials_def() {
+  return py::function_def<"get_access_credentials", "(full_name_or_url, output_name, authentication_context=None)",
+                          &get_access_credentials>();
+}
+
+}  // namespace kvt::core

@@ -1,0 +1,53 @@
+// get_infra_profiles(name=None, domain=None, authentication_context=None): the platform's infra
+// profiles, optionally narrowed by the server to a name and a domain, as an InfraProfileCollection.
+#include "data_product/models/infra_profile.hpp"
+#include "data_product/platform/error_adapters.hpp"
+#include "data_product/platform/frame.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "kw_api_types/gql_api_client/infra_profiles.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+using data_product::models::InfraProfile;
+using data_product::models::InfraProfileCollection;
+using data_product::models::InfraProfileService;
+
+InfraProfileCollection collection_of(kw_api_types::InfraProfileMap map) {
+  InfraProfileCollection out;
+  for (auto& [domain, profiles] : map) {
+    for (auto& [name, record] : profiles) {
+      InfraProfile profile{std::move(record.name), std::move(record.domain), {}, std::move(record.description)};
+      for (auto& [service_name, s] : record.services) {
+        InfraProfileService service{std::move(s.name), std::move(s.driver), {}};
+        for (auto& [key, value] : s.attributes) service.attributes.insert_or_assign(key, std::move(value));
+        profile.services.insert_or_assign(service_name, std::move(service));
+      }
+      // Filed under the key the query filed it under ("root" for a profile without a domain).
+      profile.domain = domain;
+      out.add(std::move(profile));
+    }
+  }
+  return out;
+}
+
+py::Result<py::Ref> get_infra_profiles(const py::Args& args) {
+  KVT_TRY_ASSIGN(name, args.optional<std::string>(0));
+  KVT_TRY_ASSIGN(domain, args.optional<std::string>(1));
+  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
+  KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
+  http::Runtime rt;
+  auto profiles = kw_api_types::query_infra_profiles(rt, context.client, name, domain);
+  if (!profiles) return py::fail(platform::exception_from_graphql_error(profiles.error()));
+  return py::wrap<InfraProfileCollection>(collection_of(std::move(*profiles)));
+}
+
+}  // namespace
+
+PyMethodDef& get_infra_profiles_def() {
+  return py::function_def<"get_infra_profiles", "(name=None, domain=None, authentication_context=None)",
+                          &get_infra_profiles>();
+}
+
+}  // namespace kvt::core

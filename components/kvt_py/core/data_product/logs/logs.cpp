@@ -1,0 +1,76 @@
+// get_data_product_logs(full_name, debug=None, authentication_context=None): the whole log stream
+// of a deployed data product (the platform framework's lines and the user's), as one text.
+#include "data_product/platform/error_adapters.hpp"
+#include "data_product/platform/frame.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "kw_api_types/gql_api_client/gql_api_client.hpp"
+
+namespace kvt::core::logs {
+
+// The query asks for the framework's lines too, so that a failed deployment or contract run can
+// be diagnosed from the dump; the comment lines travel with the document.
+inline constexpr std::string_view kGetDataProductLogsQuery =
+    "query GetDataProductLogs ($fullName: String!, $debug: Boolean!) {\n"
+    "\t# includeFramework: true \u2014 this SDK path (kvt_py print_dp_logs)\n"
+    "\t# is a diagnostic dump, surfaced on deploy/contract failure to debug the\n"
+    "\t# DP. It deliberately keeps the FULL log stream (framework + user) so a\n"
+    "\t# kernel/driver error isn't hidden, unlike the `kvt logs` CLI default\n"
+    "\t# which shows user output only.\n"
+    "\tdataProductLogs(fullName: $fullName, debug: $debug, includeFramework: true)\n"
+    "}\n";
+
+struct LogsData {
+  std::optional<std::string> data_product_logs;  // null or absent: no logs
+};
+
+}  // namespace kvt::core::logs
+
+template <>
+struct kvt::records::RecordOf<kvt::core::logs::LogsData> {
+  using T = kvt::core::logs::LogsData;
+  static constexpr std::string_view name = "ResponseData";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{field<&T::data_product_logs>("dataProductLogs")};
+};
+
+namespace kvt::core {
+
+namespace {
+
+std::string logs_request_body(std::string_view full_name, bool debug) {
+  std::string variables = "{\"fullName\":";
+  json::append_text(variables, std::string(full_name));
+  variables.append(debug ? ",\"debug\":true}" : ",\"debug\":false}");
+  return kw_api_types::graphql_operation_body(variables, logs::kGetDataProductLogsQuery, "GetDataProductLogs");
+}
+
+std::expected<std::string, kw_api_types::ApiClientError> fetch_data_product_logs(http::Runtime& rt,
+                                                                                const kw_api_types::GqlApiClient& client,
+                                                                                std::string_view full_name, bool debug) {
+  auto response = kw_api_types::exchange_as<logs::LogsData>(rt, client, "GetDataProductLogs",
+                                                            logs_request_body(full_name, debug));
+  if (!response) return std::unexpected(std::move(response.error()));
+  auto data = kw_api_types::typed_answer_data(std::move(*response));
+  if (!data) return std::unexpected(std::move(data.error()));
+  return std::move(data->data_product_logs).value_or("");
+}
+
+py::Result<py::Ref> get_data_product_logs(const py::Args& args) {
+  KVT_TRY_ASSIGN(full_name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(debug, args.optional<bool>(1));
+  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
+  KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
+  http::Runtime rt;
+  auto logs = fetch_data_product_logs(rt, context.client, full_name, debug.value_or(false));
+  if (!logs) return py::fail(platform::exception_from_py_error(platform::exception_from_graphql_error(logs.error())));
+  return py::make_str(*logs);
+}
+
+}  // namespace
+
+PyMethodDef& get_data_product_logs_def() {
+  return py::function_def<"get_data_product_logs", "(full_name, debug=None, authentication_context=None)",
+                          &get_data_product_logs>();
+}
+
+}  // namespace kvt::core

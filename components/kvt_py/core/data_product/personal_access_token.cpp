@@ -1,0 +1,71 @@
+// create_personal_access_token(name, description=None, expires=None, authentication_context=None):
+// creates one personal access token on the platform, shows it once, and returns it. It works like
+// the command-line tools: through the per-user configuration and its token providers, never an
+// interactive sign-in and never a context built from the environment.
+#include "data_product/platform/error_adapters.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
+#include "kvt_client_auth/config/config.hpp"
+#include "kvt_py_shared/auth/py_authentication_context.hpp"
+#include "lib/console.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+// A given context decides where the mutation goes: its GraphQL endpoint. The command-line client
+// posts to its API address followed by "/graphql", so the address is the endpoint without that
+// suffix (taken as it is when it has none).
+std::string api_address_of(const py_shared::AuthenticationContext& context) {
+  std::string_view graphql = context.client.endpoint.graphql_url();
+  constexpr std::string_view kSuffix = "/graphql";
+  if (graphql.ends_with(kSuffix)) graphql.remove_suffix(kSuffix.size());
+  return std::string(graphql);
+}
+
+py::Result<client_auth::AuthenticatedClient> client_for(const std::optional<py_shared::AuthenticationContext>& context) {
+  std::optional<std::string> path;
+  std::optional<std::string> address;
+  if (context) {
+    address = api_address_of(*context);
+  } else {
+    auto found = client_auth::default_config_path();
+    if (!found) return py::fail(py::exception_from_message(found.error().text()));
+    path = std::move(*found);
+  }
+  auto client = client_auth::authenticated_client_from_config(path, address);
+  if (!client) return py::fail(py::exception_from_message(std::move(client.error())));
+  return std::move(*client);
+}
+
+py::Result<py::Ref> create_personal_access_token(const py::Args& args) {
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(description, args.optional<std::string>(1));
+  KVT_TRY_ASSIGN(expires, args.optional<std::string>(2));
+  KVT_TRY_ASSIGN(context, py_shared::extract_authentication_context(args, 3));
+  KVT_TRY_ASSIGN(client, client_for(context));
+  cli_shared::AccessTokenConfig request{std::nullopt, std::move(name), std::move(description), std::move(expires)};
+  http::Runtime rt;
+  auto created = cli_shared::add_personal_access_tokens(rt, client, request);
+  if (!created) return py::fail(platform::personal_access_token_error_to_pyerr(std::move(created.error())));
+  if (created->size() != 1) {
+    return py::fail(platform::personal_access_token_error_to_pyerr(
+        "Expected exactly one token to be created, got " + std::to_string(created->size())));
+  }
+  const auto& [token_name, value] = created->front();
+  // The token is shown this once; the platform keeps no copy it could show again.
+  KVT_TRY(write_stdout("Created personal access token " + token_name + "\n"));
+  KVT_TRY(write_stdout("Save this token in a secure place. You will not be able to retrieve it again.\n\n"));
+  KVT_TRY(write_stdout("Token: " + value + "\n"));
+  return py::make_str(value);
+}
+
+}  // namespace
+
+PyMethodDef& create_personal_access_token_def() {
+  return py::function_def<"create_personal_access_token",
+                          "(name, description=None, expires=None, authentication_context=None)",
+                          &create_personal_access_token>();
+}
+
+}  // namespace kvt::core

@@ -1,0 +1,22 @@
+#pragma once
+// What every platform function shares beyond argument binding: the authentication context of the
+// call. Each function makes its own http::Runtime for the call (one libcurl multi handle driven on
+// the calling thread, with the interpreter lock held) and drops it before returning.
+#include <optional>
+
+#include "kvt_py_shared/auth/py_authentication_context.hpp"
+#include "python_binding/error.hpp"
+
+namespace kvt::core::platform {
+
+using py_shared::AuthenticationContext;
+
+// The caller's context (a copy sharing its HTTP client and token cache), or, when none was given,
+// one built from the environment with no explicit domain, API address, identity token or
+// configuration path.
+[[nodiscard]] py::Result<AuthenticationContext> context_or_from_env(std::optional<AuthenticationContext> given);
+
+// A new reference to None: the result of the functions that return nothing.
+[[nodiscard]] py::Ref none();
+
+}  // namespace kvt::core::platform

@@ -1,0 +1,90 @@
+// dp_promise_status(data_product, promise_name, environment=None, timeout_secs=None,
+// authentication_context=None): waits until a running data product reports a passing check of one
+// of its promises, reading its whole event list about every five seconds until the time limit.
+#include "data_product/data_plane/addressing.hpp"
+#include "data_product/data_plane/retry_policy.hpp"
+#include "data_product/platform/frame.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "data_product/status/checked_target.hpp"
+#include "decode_errors/messages.hpp"
+#include "dp_api_client/apis/events_v1_api.hpp"
+#include "lib/console.hpp"
+#include "unicode_case/lowercase.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+using dp_api_client::models::CheckedPromise;
+using dp_api_client::models::EventContentOneOf4;
+
+constexpr data_plane::Millis kPollInterval{5000};
+
+bool passing(std::string_view result) {
+  std::string lower = unicode::to_lowercase(result);
+  return lower == "pass" || lower == "success";
+}
+
+// The optional name as users see it in the progress lines: None or Some("name").
+std::string printed_name(const std::optional<std::string>& name) {
+  if (!name) return "None";
+  return "Some(" + decode::debug_quoted(*name) + ")";
+}
+
+// One pass over the event list: true when a passing check of the promise is found. Every promise
+// check up to that one is shown.
+std::expected<bool, py::PythonError> scan(const std::vector<dp_api_client::models::Event>& events,
+                                          std::string_view promise_name) {
+  for (const auto& event : events) {
+    const auto* checked = std::get_if<EventContentOneOf4>(&event.content);
+    if (checked == nullptr) continue;
+    const CheckedPromise& promise = checked->data;
+    KVT_TRY(write_stdout("Checking CheckedPromise event name=" + printed_name(promise.name) +
+                         " result=" + promise.result + "\n"));
+    if (promise.name && *promise.name == promise_name && passing(promise.result)) return true;
+  }
+  return false;
+}
+
+py::Result<py::Ref> wait_for_promise_check(http::Runtime& rt, data_plane::OperationClock& clock,
+                                           std::optional<std::uint64_t> timeout_secs,
+                                           const platform::AuthenticationContext& context, std::string_view address,
+                                           std::string_view promise_name) {
+  dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
+  data_plane::StatusRetryPolicy policy(timeout_secs, clock);
+  while (true) {
+    auto events = policy.run(rt, [&] { return dp_api_client::events_v1_api::get_events(rt, config); });
+    if (!events) return py::fail(py::exception_from_message(events.error().display()));
+    KVT_TRY(write_stdout("Received events " + std::to_string(events->size()) + "\n"));
+    KVT_TRY_ASSIGN(found, scan(*events, promise_name));
+    if (found) return platform::none();
+    if (policy.past_limit()) {
+      return py::fail(py::exception_from_message("No checked_promise event found in the data product events"));
+    }
+    clock.wait(rt, kPollInterval);
+  }
+}
+
+py::Result<py::Ref> dp_promise_status(const py::Args& args) {
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(promise_name, args.get<std::string>(1));
+  KVT_TRY_ASSIGN(environment, args.optional<std::string>(2));
+  KVT_TRY_ASSIGN(timeout_secs, args.optional<std::uint64_t>(3));
+  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 4));
+  KVT_TRY_ASSIGN(target, status::checked_target(name, environment, std::move(given),
+                                                "Checking Promise status of data product: "));
+  http::Runtime rt;
+  data_plane::SteadyClock clock;
+  return wait_for_promise_check(rt, clock, timeout_secs, target.context, target.address, promise_name);
+}
+
+}  // namespace
+
+PyMethodDef& dp_promise_status_def() {
+  return py::function_def<"dp_promise_status",
+                          "(data_product, promise_name, environment=None, timeout_secs=None, "
+                          "authentication_context=None)",
+                          &dp_promise_status>();
+}
+
+}  // namespace kvt::core

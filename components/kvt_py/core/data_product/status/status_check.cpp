@@ -1,0 +1,82 @@
+// dp_status_check(data_product, environment=None, timeout_secs=None, exit_condition=None,
+// authentication_context=None): asks a running data product once for its lifecycle state (the
+// request retried under the status retry policy) and succeeds when it is the state the caller
+// expects. It does not wait for a state to be reached.
+#include "data_product/data_plane/addressing.hpp"
+#include "data_product/data_plane/retry_policy.hpp"
+#include "data_product/platform/frame.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "data_product/status/checked_target.hpp"
+#include "dp_api_client/apis/discovery_v1_api.hpp"
+#include "unicode_case/lowercase.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+using dp_api_client::models::DataProductState;
+
+enum class ExitCondition : std::uint8_t { StartedOrRunning, Started, Running, Failed };
+
+std::expected<ExitCondition, std::string> exit_condition_of(const std::optional<std::string>& given) {
+  if (!given) return ExitCondition::StartedOrRunning;
+  std::string lower = unicode::to_lowercase(*given);
+  if (lower == "started") return ExitCondition::Started;
+  if (lower == "running") return ExitCondition::Running;
+  if (lower == "failed") return ExitCondition::Failed;
+  return std::unexpected("Invalid exit condition: " + *given);
+}
+
+std::expected<void, std::string> compare(ExitCondition expected, DataProductState state) {
+  bool ok = false;
+  switch (expected) {
+    case ExitCondition::StartedOrRunning: ok = state != DataProductState::Failed; break;
+    case ExitCondition::Started: ok = state == DataProductState::Started; break;
+    case ExitCondition::Running: ok = state == DataProductState::Running; break;
+    case ExitCondition::Failed: ok = state == DataProductState::Failed; break;
+  }
+  if (ok) return {};
+  if (state == DataProductState::Failed) return std::unexpected(std::string("Data product failed to start"));
+  return std::unexpected("Data product is not yet in the expected state (current: " +
+                         std::string(dp_api_client::models::display_name(state)) + ")");
+}
+
+std::expected<void, std::string> check_data_product_status(http::Runtime& rt, data_plane::OperationClock& clock,
+                                                           std::optional<std::uint64_t> timeout_secs,
+                                                           const std::optional<std::string>& exit_condition,
+                                                           const platform::AuthenticationContext& context,
+                                                           std::string_view address) {
+  auto expected = exit_condition_of(exit_condition);
+  if (!expected) return std::unexpected(std::move(expected.error()));
+  dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
+  data_plane::StatusRetryPolicy policy(timeout_secs, clock);
+  auto status = policy.run(rt, [&] { return dp_api_client::discovery_v1_api::get_status(rt, config, {}); });
+  if (!status) return std::unexpected(status.error().display());
+  return compare(*expected, status->state);
+}
+
+py::Result<py::Ref> dp_status_check(const py::Args& args) {
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(environment, args.optional<std::string>(1));
+  KVT_TRY_ASSIGN(timeout_secs, args.optional<std::uint64_t>(2));
+  KVT_TRY_ASSIGN(exit_condition, args.optional<std::string>(3));
+  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 4));
+  KVT_TRY_ASSIGN(target, status::checked_target(name, environment, std::move(given),
+                                                "Checking status of data product: "));
+  http::Runtime rt;
+  data_plane::SteadyClock clock;
+  auto checked = check_data_product_status(rt, clock, timeout_secs, exit_condition, target.context, target.address);
+  if (!checked) return py::fail(py::exception_from_message(std::move(checked.error())));
+  return platform::none();
+}
+
+}  // namespace
+
+PyMethodDef& dp_status_check_def() {
+  return py::function_def<"dp_status_check",
+                          "(data_product, environment=None, timeout_secs=None, exit_condition=None, "
+                          "authentication_context=None)",
+                          &dp_status_check>();
+}
+
+}  // namespace kvt::core

@@ -1,0 +1,94 @@
+// undeploy_data_product(full_name, authentication_context=None): asks the platform to remove a
+// deployed data product. A platform that answers it does not know the data product counts as
+// done, so that undeploying twice succeeds.
+#include "data_product/platform/error_adapters.hpp"
+#include "data_product/platform/frame.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "kw_api_types/gql_api_client/gql_api_client.hpp"
+#include "lib/console.hpp"
+
+namespace kvt::core::undeploy {
+
+inline constexpr std::string_view kRemoveDataProductMutation =
+    "mutation RemoveDataProduct ($input: RemoveDataProductInput!) {\n"
+    "\tremoveDataProduct(input: $input) {\n"
+    "\t\tfullName\n"
+    "\t}\n"
+    "}\n";
+
+// The platform's answer for a data product it does not know.
+inline constexpr std::string_view kUnknownDataProduct = "Unknown Data Product id";
+
+struct RemovedDataProduct {
+  std::string full_name;  // read, never compared with the name sent
+};
+
+struct RemoveData {
+  RemovedDataProduct remove_data_product;
+};
+
+}  // namespace kvt::core::undeploy
+
+template <>
+struct kvt::records::RecordOf<kvt::core::undeploy::RemovedDataProduct> {
+  using T = kvt::core::undeploy::RemovedDataProduct;
+  static constexpr std::string_view name = "RemoveDataProductRemoveDataProduct";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{field<&T::full_name>("fullName")};
+};
+
+template <>
+struct kvt::records::RecordOf<kvt::core::undeploy::RemoveData> {
+  using T = kvt::core::undeploy::RemoveData;
+  static constexpr std::string_view name = "ResponseData";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{field<&T::remove_data_product>("removeDataProduct")};
+};
+
+namespace kvt::core {
+
+namespace {
+
+using kw_api_types::ApiClientError;
+
+std::string remove_request_body(std::string_view full_name) {
+  std::string variables = "{\"input\":{\"fullName\":";
+  json::append_text(variables, std::string(full_name));
+  variables.append("}}");
+  return kw_api_types::graphql_operation_body(variables, undeploy::kRemoveDataProductMutation, "RemoveDataProduct");
+}
+
+py::PythonError undeploy_failure(const ApiClientError& error) {
+  return platform::exception_from_py_error(platform::exception_from_graphql_error(error));
+}
+
+py::Result<py::Ref> undeploy_data_product(const py::Args& args) {
+  KVT_TRY_ASSIGN(full_name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 1));
+  KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
+  http::Runtime rt;
+  auto response = kw_api_types::exchange_as<undeploy::RemoveData>(rt, context.client, "RemoveDataProduct",
+                                                                   remove_request_body(full_name));
+  if (!response) {
+    // A failed exchange is shown as well as raised; refusals in the answer are only raised.
+    KVT_TRY(write_stdout("graphql error: " + response.error().display() + "\n"));
+    return py::fail(undeploy_failure(response.error()));
+  }
+  if (response->errors) {
+    for (const kw_api_types::GraphqlError& e : *response->errors) {
+      if (e.message == undeploy::kUnknownDataProduct) return platform::none();
+    }
+  }
+  auto data = kw_api_types::typed_answer_data(std::move(*response));
+  if (!data) return py::fail(undeploy_failure(data.error()));
+  return platform::none();
+}
+
+}  // namespace
+
+PyMethodDef& undeploy_data_product_def() {
+  return py::function_def<"undeploy_data_product", "(full_name, authentication_context=None)",
+                          &undeploy_data_product>();
+}
+
+}  // namespace kvt::core
