@@ -16,7 +16,7 @@ import time
 import pytest
 import yaml
 
-from bench_models_yaml import generate_models
+from models_generator import generate_models
 
 # black and the ast module walk a method chain recursively: a chain of hundreds of inputs needs more
 # than the default depth.
