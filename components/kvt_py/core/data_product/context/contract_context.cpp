@@ -218,8 +218,6 @@ Result<Ref> contract_from_json(const py::Args& args) {
   return py::wrap(std::move(*record));
 }
 
-PyGetSetDef readonly(const char* name, getter get) { return PyGetSetDef{name, get, nullptr, nullptr, nullptr}; }
-
 }  // namespace
 
 }  // namespace kvt::core
@@ -236,8 +234,8 @@ ClassDef& Binding<VerificationRecord>::def() {
     d.doc = "Exposes the verification context to Python";
     d.constructor = &constructor<VerificationRecord, &core::make_verification>;
     d.properties = {
-        core::readonly("service", &getter<VerificationRecord, &core::verification_service>),
-        core::readonly("models_to_verify", &getter<VerificationRecord, &core::verification_models>),
+        readonly_property("service", &getter<VerificationRecord, &core::verification_service>),
+        readonly_property("models_to_verify", &getter<VerificationRecord, &core::verification_models>),
     };
     return d;
   }());
@@ -250,12 +248,12 @@ ClassDef& Binding<ContractContextRecord>::def() {
     d.text_signature = "(compute_context, verification_context, secrets, models, triggered_by=None, inputs=None)";
     d.constructor = &constructor<ContractContextRecord, &core::make_contract>;
     d.properties = {
-        core::readonly("compute_context", &getter<ContractContextRecord, &core::contract_compute_context>),
-        core::readonly("verification_context", &getter<ContractContextRecord, &core::contract_verification_context>),
-        core::readonly("secrets", &getter<ContractContextRecord, &core::contract_secrets>),
-        core::readonly("models", &getter<ContractContextRecord, &core::contract_models>),
-        core::readonly("triggered_by", &getter<ContractContextRecord, &core::contract_triggered_by>),
-        core::readonly("inputs", &getter<ContractContextRecord, &core::contract_inputs>),
+        readonly_property("compute_context", &getter<ContractContextRecord, &core::contract_compute_context>),
+        readonly_property("verification_context", &getter<ContractContextRecord, &core::contract_verification_context>),
+        readonly_property("secrets", &getter<ContractContextRecord, &core::contract_secrets>),
+        readonly_property("models", &getter<ContractContextRecord, &core::contract_models>),
+        readonly_property("triggered_by", &getter<ContractContextRecord, &core::contract_triggered_by>),
+        readonly_property("inputs", &getter<ContractContextRecord, &core::contract_inputs>),
     };
     d.methods = {
         static_method<ContractContextRecord, "from_json", "(json, models_json)", &core::contract_from_json>(d),

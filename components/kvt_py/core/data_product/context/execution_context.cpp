@@ -116,8 +116,6 @@ Result<Ref> from_json(const py::Args& args) {
   return py::wrap(std::move(*record));
 }
 
-PyGetSetDef readonly(const char* name, getter get) { return PyGetSetDef{name, get, nullptr, nullptr, nullptr}; }
-
 }  // namespace
 
 }  // namespace kvt::core
@@ -134,10 +132,10 @@ ClassDef& Binding<ExecutionContext>::def() {
     d.doc = "Exposes the transform execution context to Python";
     d.constructor = &constructor<ExecutionContext, &core::make_execution>;
     d.properties = {
-        core::readonly("inputs", &getter<ExecutionContext, &core::get_inputs>),
-        core::readonly("output_ports", &getter<ExecutionContext, &core::get_output_ports<ExecutionContext>>),
-        core::readonly("compute_driver", &getter<ExecutionContext, &core::get_compute_driver<ExecutionContext>>),
-        core::readonly("triggered_by", &getter<ExecutionContext, &core::get_triggered_by>),
+        readonly_property("inputs", &getter<ExecutionContext, &core::get_inputs>),
+        readonly_property("output_ports", &getter<ExecutionContext, &core::get_output_ports<ExecutionContext>>),
+        readonly_property("compute_driver", &getter<ExecutionContext, &core::get_compute_driver<ExecutionContext>>),
+        readonly_property("triggered_by", &getter<ExecutionContext, &core::get_triggered_by>),
     };
     d.methods = {
         noargs_method<ExecutionContext, "transform_state_models", &core::transform_state_models>(
@@ -162,8 +160,8 @@ ClassDef& Binding<ProvisionContext>::def() {
     d.text_signature = "(data_product_name, outputs, compute_driver)";
     d.constructor = &constructor<ProvisionContext, &core::make_provision>;
     d.properties = {
-        core::readonly("output_ports", &getter<ProvisionContext, &core::get_output_ports<ProvisionContext>>),
-        core::readonly("compute_driver", &getter<ProvisionContext, &core::get_compute_driver<ProvisionContext>>),
+        readonly_property("output_ports", &getter<ProvisionContext, &core::get_output_ports<ProvisionContext>>),
+        readonly_property("compute_driver", &getter<ProvisionContext, &core::get_compute_driver<ProvisionContext>>),
     };
     d.methods = {
         noargs_method<ProvisionContext, "prior_provision_state", &core::prior_provision_state>(

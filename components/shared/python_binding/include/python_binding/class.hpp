@@ -289,6 +289,11 @@ PyGetSetDef member_property(const char* name, const char* doc = nullptr) {
   return PyGetSetDef{name, &getter<C, &get_member<Member>>, &member_setter<Member>, doc, const_cast<char*>(name)};
 }
 
+// A read-only property computed by `get` (a getter<T, &fn> instance, for example).
+inline PyGetSetDef readonly_property(const char* name, ::getter get, const char* doc = nullptr) {
+  return PyGetSetDef{name, get, nullptr, doc, nullptr};
+}
+
 // A read-only property over a data member.
 template <auto Member>
 PyGetSetDef readonly_member_property(const char* name, const char* doc = nullptr) {

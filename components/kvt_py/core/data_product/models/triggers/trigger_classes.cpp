@@ -115,10 +115,6 @@ Result<Ref> trigger_names(const TriggerContextObject& c) {
   return list;
 }
 
-PyGetSetDef readonly(const char* name, getter get, const char* doc = nullptr) {
-  return PyGetSetDef{name, get, nullptr, doc, nullptr};
-}
-
 }  // namespace
 
 Result<Ref> trigger_context_into_py(const TriggerContext& record) {
@@ -143,11 +139,11 @@ ClassDef& Binding<TriggerEvent>::def() {
   static ClassDef& def = *new ClassDef([] {
     ClassDef d = class_def<TriggerEvent>("TriggerEvent");
     d.properties = {
-        core::readonly("type_hint", &getter<TriggerEvent, &core::event_type_hint>),
-        core::readonly("trigger_version", &getter<TriggerEvent, &core::event_trigger_version>),
-        core::readonly("instance_id", &getter<TriggerEvent, &core::event_instance_id>),
-        core::readonly("timestamp", &getter<TriggerEvent, &core::event_timestamp>),
-        core::readonly("value", &getter<TriggerEvent, &core::event_value>),
+        readonly_property("type_hint", &getter<TriggerEvent, &core::event_type_hint>),
+        readonly_property("trigger_version", &getter<TriggerEvent, &core::event_trigger_version>),
+        readonly_property("instance_id", &getter<TriggerEvent, &core::event_instance_id>),
+        readonly_property("timestamp", &getter<TriggerEvent, &core::event_timestamp>),
+        readonly_property("value", &getter<TriggerEvent, &core::event_value>),
     };
     return d;
   }());
@@ -158,8 +154,8 @@ ClassDef& Binding<TriggerData>::def() {
   static ClassDef& def = *new ClassDef([] {
     ClassDef d = class_def<TriggerData>("TriggerData");
     d.properties = {
-        core::readonly("trigger_name", &getter<TriggerData, &core::data_trigger_name>),
-        core::readonly("events", &getter<TriggerData, &core::data_events>),
+        readonly_property("trigger_name", &getter<TriggerData, &core::data_trigger_name>),
+        readonly_property("events", &getter<TriggerData, &core::data_events>),
     };
     return d;
   }());
@@ -173,8 +169,8 @@ ClassDef& Binding<TriggerContextObject>::def() {
     d.text_signature = "(id, data)";
     d.constructor = &constructor<TriggerContextObject, &core::make_context>;
     d.properties = {
-        core::readonly("id", &getter<TriggerContextObject, &core::context_id>),
-        core::readonly("target_model", &getter<TriggerContextObject, &core::context_target_model>, core::kTargetModelDoc),
+        readonly_property("id", &getter<TriggerContextObject, &core::context_id>),
+        readonly_property("target_model", &getter<TriggerContextObject, &core::context_target_model>, core::kTargetModelDoc),
     };
     d.methods = {
         method<TriggerContextObject, "triggers_for", "(key)", &core::triggers_for>(d),
