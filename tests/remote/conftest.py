@@ -51,14 +51,18 @@ class Platform:
 
 
 @pytest.fixture(scope="session")
-def platform_server():
+def platform_server(tmp_path_factory):
+    # The server's own complaints (a client that hung up mid-answer) go to a file, not into the
+    # standard error that tests read.
+    log = open(tmp_path_factory.mktemp("fake_platform") / "stderr.log", "w")  # noqa: SIM115
     proc = subprocess.Popen([sys.executable, str(FAKE_PLATFORM)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            text=True)
+                            stderr=log, text=True)
     line = proc.stdout.readline()
     assert line.startswith("PORT "), line
     yield Platform(int(line.split()[1]))
     proc.stdin.close()
     proc.wait(timeout=10)
+    log.close()
 
 
 @pytest.fixture

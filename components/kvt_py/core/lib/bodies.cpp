@@ -60,11 +60,10 @@ py::Status bindings_body(PyObject* module) {
   // The platform functions stop at the first failure.
   for (PyMethodDef* def : {&verify_model_def(), &data_product_get_def(), &dp_status_check_def(),
                            &dp_promise_status_def(), &get_data_product_logs_def(), &get_access_credentials_def(),
-                           &get_infra_profiles_def(), &undeploy_data_product_def(),
+                           &get_infra_profiles_def(), &launch_data_product_from_path_def(), &undeploy_data_product_def(),
                            &create_personal_access_token_def(), &kvt_studio_url_def()}) {
     if (auto s = py::register_function(module, *def, true); !s) return s;
   }
-  // Still to come at its place: launch_data_product_from_path before undeploy_data_product.
 
   // The runtime classes: all four steps run; the first failure is reported.
   py::FirstError first;

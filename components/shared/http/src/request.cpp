@@ -60,6 +60,14 @@ RequestBuilder& RequestBuilder::form(const std::vector<std::pair<std::string, st
   return *this;
 }
 
+RequestBuilder& RequestBuilder::multipart(std::shared_ptr<const MultipartForm> form) {
+  if (state_) {
+    state_->body.clear();
+    state_->form = std::move(form);
+  }
+  return *this;
+}
+
 Result<Request> RequestBuilder::build() { return std::move(state_); }
 
 Result<void> Response::error_for_status() const {

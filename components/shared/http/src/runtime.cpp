@@ -2,8 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "client_state.hpp"
 
@@ -11,7 +17,6 @@ namespace kvt::http {
 
 namespace {
 
-constexpr int kSignalCheckMs = 100;
 constexpr int kMaxRedirects = 10;
 
 CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
@@ -23,12 +28,50 @@ bool credential_header(std::string_view name) {
          same_name(name, "www-authenticate");
 }
 
+// Feeds one part of a multipart body from its buffer or its file, from any offset (libcurl rewinds
+// a body it has to send again).
+struct PartReader {
+  const char* data = nullptr;  // in-memory content
+  int fd = -1;                 // or a file read with pread
+  std::uint64_t size = 0;
+  std::uint64_t offset = 0;
+
+  static std::size_t read(char* buffer, std::size_t size, std::size_t count, void* arg) {
+    auto* r = static_cast<PartReader*>(arg);
+    std::uint64_t left = r->size - r->offset;
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size * count, left));
+    if (n == 0) return 0;
+    if (r->data != nullptr) {
+      std::memcpy(buffer, r->data + r->offset, n);
+    } else {
+      ssize_t got = 0;
+      do {
+        got = ::pread(r->fd, buffer, n, static_cast<off_t>(r->offset));
+      } while (got < 0 && errno == EINTR);
+      // A file that fails or ends before its announced size cannot complete the body.
+      if (got <= 0) return CURL_READFUNC_ABORT;
+      n = static_cast<std::size_t>(got);
+    }
+    r->offset += n;
+    return n;
+  }
+
+  static int seek(void* arg, curl_off_t offset, int origin) {
+    auto* r = static_cast<PartReader*>(arg);
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::uint64_t>(offset) > r->size) return CURL_SEEKFUNC_FAIL;
+    r->offset = static_cast<std::uint64_t>(offset);
+    return CURL_SEEKFUNC_OK;
+  }
+};
+
 }  // namespace
 
 struct Runtime::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* connect_to = nullptr;
+  curl_mime* mime = nullptr;
+  std::vector<std::unique_ptr<PartReader>> parts;
   Response response;
   bool in_headers = false;  // a status line was read for the current answer
   bool done = false;
@@ -40,6 +83,7 @@ struct Runtime::Transfer {
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
     if (easy != nullptr) curl_easy_cleanup(easy);
+    curl_mime_free(mime);
     curl_slist_free_all(headers);
     curl_slist_free_all(connect_to);
   }
@@ -97,7 +141,7 @@ Result<void> Runtime::sleep(std::chrono::milliseconds duration) {
     if (interrupted()) return std::unexpected(Error::interrupted());
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return {};
-    int wait = static_cast<int>(left < kSignalCheckMs ? left : kSignalCheckMs);
+    int wait = static_cast<int>(left < check_interval_ms_ ? left : check_interval_ms_);
     curl_multi_poll(as_multi(multi_), nullptr, 0, wait, nullptr);
   }
 }
@@ -134,11 +178,41 @@ Result<Response> Runtime::send(const Client& client, Request request) {
     if ((s == 303 && request.method != "HEAD") || ((s == 301 || s == 302) && request.method == "POST")) {
       request.method = "GET";
       request.body.clear();
+      request.form.reset();
       request.headers.remove("content-type");
       request.headers.remove("content-length");
     }
     request.url = std::move(*next);
   }
+}
+
+bool Runtime::attach_form(Transfer& t, const MultipartForm& form) {
+  t.mime = curl_mime_init(t.easy);
+  if (t.mime == nullptr) return false;
+  for (const FormPart& p : form.parts) {
+    curl_mimepart* part = curl_mime_addpart(t.mime);
+    if (part == nullptr || curl_mime_name(part, p.name.c_str()) != CURLE_OK) return false;
+    if (p.filename && curl_mime_filename(part, p.filename->c_str()) != CURLE_OK) return false;
+    if (p.content_type && curl_mime_type(part, p.content_type->c_str()) != CURLE_OK) return false;
+    auto reader = std::make_unique<PartReader>();
+    if (const auto* text = std::get_if<std::string>(&p.content)) {
+      reader->data = text->data();
+      reader->size = text->size();
+    } else if (const auto* shared = std::get_if<std::shared_ptr<const std::string>>(&p.content)) {
+      reader->data = (*shared)->data();
+      reader->size = (*shared)->size();
+    } else {
+      const auto& file = std::get<StreamedFile>(p.content);
+      reader->fd = file.fd;
+      reader->size = file.size;
+    }
+    if (curl_mime_data_cb(part, static_cast<curl_off_t>(reader->size), &PartReader::read, &PartReader::seek, nullptr,
+                          reader.get()) != CURLE_OK) {
+      return false;
+    }
+    t.parts.push_back(std::move(reader));
+  }
+  return curl_easy_setopt(t.easy, CURLOPT_MIMEPOST, t.mime) == CURLE_OK;
 }
 
 Result<Response> Runtime::send_once(const Client& client, const Request& request) {
@@ -188,7 +262,10 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
     }
   }
 
-  if (request.method == "GET") {
+  if (request.form) {
+    if (!attach_form(*t, *request.form)) return std::unexpected(Error(ErrorKind::builder, href, "cannot build the form"));
+    if (request.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (request.method == "GET") {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (request.method == "HEAD") {
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
@@ -209,8 +286,8 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
     std::string line = h.name + (h.value.empty() ? ";" : ": " + h.value);
     t->headers = curl_slist_append(t->headers, line.c_str());
   }
-  // No libcurl defaults beyond what the request says.
-  if (!has_content_type) t->headers = curl_slist_append(t->headers, "Content-Type:");
+  // No libcurl defaults beyond what the request says (a form brings its own, with the boundary).
+  if (!has_content_type && !request.form) t->headers = curl_slist_append(t->headers, "Content-Type:");
   t->headers = curl_slist_append(t->headers, "Expect:");
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
@@ -234,7 +311,7 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
       stopped = true;
       break;
     }
-    curl_multi_poll(m, nullptr, 0, kSignalCheckMs, nullptr);
+    curl_multi_poll(m, nullptr, 0, check_interval_ms_, nullptr);
   }
   curl_multi_remove_handle(m, e);
   if (stopped) return std::unexpected(Error::interrupted());

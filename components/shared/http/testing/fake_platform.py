@@ -346,11 +346,12 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(answer)
 
     def route_image(self, url, query, body, entry):
-        message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        # compat32 keeps every header value as sent.
+        message = email.parser.BytesParser(policy=email.policy.compat32).parsebytes(
             b"Content-Type: " + (self.headers.get("Content-Type") or "").encode("latin-1") + b"\r\n\r\n" + body)
         parts = []
         if message.is_multipart():
-            for part in message.iter_parts():
+            for part in message.get_payload():
                 payload = part.get_payload(decode=True) or b""
                 parts.append({
                     "name": part.get_param("name", header="content-disposition"),

@@ -2,6 +2,7 @@
 // Requests and answers. A RequestBuilder keeps the first failure (an unparsable URL, an invalid
 // header) and reports it as a "builder error" when built, as callers expect of a builder.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "http/error.hpp"
 #include "http/headers.hpp"
+#include "http/multipart.hpp"
 #include "url/url.hpp"
 
 namespace kvt::http {
@@ -18,6 +20,8 @@ struct Request {
   url::Url url;
   HeaderMap headers;
   std::string body;
+  // When set, the body is this form (and `body` is unused).
+  std::shared_ptr<const MultipartForm> form;
 };
 
 struct Response {
@@ -44,6 +48,8 @@ class RequestBuilder {
   RequestBuilder& json(std::string text);
   // An application/x-www-form-urlencoded body of the pairs, in order.
   RequestBuilder& form(const std::vector<std::pair<std::string, std::string>>& pairs);
+  // A multipart/form-data body (its Content-Type, with the boundary, is set when it is sent).
+  RequestBuilder& multipart(std::shared_ptr<const MultipartForm> form);
 
   // Moves the request out: build once.
   [[nodiscard]] Result<Request> build();

@@ -1,7 +1,7 @@
 #pragma once
 // The per-call runtime: one libcurl multi handle driven on the calling thread, with timers and a
-// check for pending signals at least every 100 ms while it waits (no thread per request, no busy
-// waiting). Build one per platform call; it is cheap.
+// check for pending signals at least every 100 ms (or the interval the check was set with) while
+// it waits (no thread per request, no busy waiting). Build one per platform call; it is cheap.
 #include <chrono>
 #include <functional>
 
@@ -21,7 +21,10 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  void set_interrupt_check(InterruptCheck check) { interrupt_ = std::move(check); }
+  void set_interrupt_check(InterruptCheck check, std::chrono::milliseconds interval = std::chrono::milliseconds(100)) {
+    interrupt_ = std::move(check);
+    check_interval_ms_ = static_cast<int>(interval.count() > 0 ? interval.count() : 1);
+  }
 
   // Sends the request with the client's settings and waits for the whole answer. Error statuses
   // are answers, not errors.
@@ -32,11 +35,13 @@ class Runtime {
 
  private:
   struct Transfer;
+  static bool attach_form(Transfer& t, const MultipartForm& form);
   Result<Response> send_once(const Client& client, const Request& request);
   bool interrupted();
 
   void* multi_;  // CURLM*
   InterruptCheck interrupt_;
+  int check_interval_ms_ = 100;
 };
 
 }  // namespace kvt::http

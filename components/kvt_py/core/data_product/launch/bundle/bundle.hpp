@@ -1,0 +1,43 @@
+#pragma once
+// The launch bundle: every regular file of a project directory packed into one in-memory ZIP
+// archive, with directory entries for the source folders the platform builds from (contracts,
+// transform, test, docs and everything below them). An empty requirements.txt stands in for the
+// time of packing when the project has neither it nor pyproject.toml, and is removed again on
+// every path.
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "data_product/launch/bundle/zip_archive.hpp"
+
+namespace kvt::core::launch {
+
+// The largest bundle the image endpoint takes.
+inline constexpr std::size_t kBundleLimit = 10 * 1024 * 1024;
+
+namespace bundle_failure {
+struct RequiredFileMissing {
+  std::string name;  // "deployment-spec.yaml" or "manifest.yaml"
+};
+struct CreateRequirements {
+  int errnum;
+};
+// A relative path that is not UTF-8 cannot name an entry.
+struct InvalidPath {};
+}  // namespace bundle_failure
+
+using BundleFailure = std::variant<bundle_failure::RequiredFileMissing, bundle_failure::CreateRequirements,
+                                   bundle_failure::InvalidPath, ZipFailure>;
+
+// Receives one line for each symbolic link that is not followed because its target lies outside
+// the project directory.
+using SkippedLink = std::function<void(std::string_view line)>;
+
+[[nodiscard]] std::expected<std::string, BundleFailure> pack_bundle(std::string_view project_dir,
+                                                                    const SkippedLink& skipped,
+                                                                    std::size_t limit = kBundleLimit);
+
+}  // namespace kvt::core::launch

@@ -1,0 +1,93 @@
+// launch_data_product_from_path(path, debug_mode, authentication_context=None): deploys the data
+// product whose project lies in `path`: its documents read and checked, its files packed into the
+// bundle, and everything sent to the platform's image endpoint, which builds and deploys it in the
+// same request. Ctrl-C ends the wait for the platform with KeyboardInterrupt.
+#include "data_product/launch/build/upload.hpp"
+#include "data_product/launch/bundle/bundle.hpp"
+#include "data_product/launch/intake.hpp"
+#include "data_product/platform/error_adapters.hpp"
+#include "data_product/platform/frame.hpp"
+#include "data_product/platform/platform_functions.hpp"
+#include "http/python_signals.hpp"
+#include "lib/console.hpp"
+#include "python_binding/os_error.hpp"
+
+namespace kvt::core {
+
+namespace {
+
+using launch::LaunchFailure;
+using launch::LaunchResult;
+
+// How often a pending Ctrl-C is looked for while the launch waits on the platform: soon enough to
+// feel immediate, rare enough that the waiting thread stays idle.
+constexpr std::chrono::milliseconds kSignalCheckInterval{50};
+
+py::PythonError bundle_error(launch::BundleFailure failure) {
+  namespace bf = launch::bundle_failure;
+  namespace zf = launch::zip_failure;
+  if (const auto* missing = std::get_if<bf::RequiredFileMissing>(&failure)) {
+    return py::value_error("required file `" + missing->name + "` not found");
+  }
+  if (const auto* create = std::get_if<bf::CreateRequirements>(&failure)) {
+    return platform::exception_from_io_error(create->errnum);
+  }
+  if (std::holds_alternative<bf::InvalidPath>(failure)) return py::value_error("invalid path");
+  const auto& zip = std::get<launch::ZipFailure>(failure);
+  if (std::holds_alternative<zf::TooBig>(zip)) {
+    return py::value_error("build cannot be bigger than " + std::to_string(launch::kBundleLimit / (1024 * 1024)));
+  }
+  if (const auto* open = std::get_if<zf::Open>(&zip)) return platform::exception_from_io_error(open->errnum);
+  if (const auto* read = std::get_if<zf::Read>(&zip)) return py::os_error(read->errnum);
+  return py::exception_from_message(launch::zip_writer_text(std::get<zf::Writer>(zip)));
+}
+
+// Packing: a failure is shown ("inspecting error from zip: ValueError: ...") and ends the launch.
+LaunchResult<std::shared_ptr<const std::string>> pack(const std::string& project_dir) {
+  std::optional<py::PythonError> warning_failure;
+  auto warn = [&](std::string_view line) {
+    if (warning_failure) return;
+    if (auto s = write_stderr(line); !s) warning_failure = std::move(s.error());
+  };
+  auto bundle = launch::pack_bundle(project_dir, warn);
+  if (warning_failure) return launch::launch_failed(std::move(*warning_failure));
+  if (!bundle) {
+    std::string shown = platform::py_error_display(bundle_error(std::move(bundle.error())));
+    if (auto s = write_stdout("inspecting error from zip: " + shown + "\n"); !s) return launch::launch_failed(std::move(s.error()));
+    return std::unexpected(LaunchFailure{py::exception_from_message(std::move(shown)), true});
+  }
+  return std::make_shared<const std::string>(std::move(*bundle));
+}
+
+LaunchResult<void> launch_data_product(http::Runtime& rt, const std::string& project_dir, bool debug,
+                                       const platform::AuthenticationContext& context) {
+  auto project = launch::take_in_project(project_dir);
+  if (!project) return std::unexpected(std::move(project.error()));
+  auto bundle = pack(project_dir);
+  if (!bundle) return std::unexpected(std::move(bundle.error()));
+  return launch::upload_and_build(rt, context, *project, std::move(*bundle), debug);
+}
+
+py::Result<py::Ref> launch_data_product_from_path(const py::Args& args) {
+  KVT_TRY_ASSIGN(path, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(debug, args.get<bool>(1));
+  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
+  KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
+  http::Runtime rt;
+  rt.set_interrupt_check(http::python_signal_check(), kSignalCheckInterval);
+  auto launched = launch_data_product(rt, path, debug, context);
+  if (launched) return platform::none();
+  // A signal's exception reaches Python as it is; every other failure as a plain Exception that
+  // names the former type.
+  if (launched.error().as_is) return py::fail(std::move(launched.error().error));
+  return py::fail(platform::exception_from_py_error(std::move(launched.error().error)));
+}
+
+}  // namespace
+
+PyMethodDef& launch_data_product_from_path_def() {
+  return py::function_def<"launch_data_product_from_path", "(path, debug_mode, authentication_context=None)",
+                          &launch_data_product_from_path>();
+}
+
+}  // namespace kvt::core

@@ -1,0 +1,306 @@
+"""launch_data_product_from_path: the project read and checked, packed into the bundle, and sent
+with its documents to the image endpoint in one multipart POST (parsed at the fake platform)."""
+
+import base64
+import datetime
+import io
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+import zipfile
+
+import pytest
+
+from conftest import FAKE_PLATFORM, TOKEN, header  # noqa: F401
+
+PROGRESS = "\n\U0001F4E6 Deploying data product...\n\n\n"
+MANIFEST = "domain: sales\nname: orders\nversion: 1.0.0\nmodels: {api-version: v1, models: [{name: m, attributes: {}}]}\n"
+SPEC = "infraProfile: prof\nenvironment: dev\n"
+MiB = 1024 * 1024
+
+
+def make_project(root, files=None, manifest=MANIFEST, spec=SPEC):
+    root.mkdir(parents=True, exist_ok=True)
+    all_files = {"manifest.yaml": manifest, "deployment-spec.yaml": spec, **(files or {})}
+    for name, content in all_files.items():
+        if content is None:
+            continue
+        path = root / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        if isinstance(content, bytes):
+            path.write_bytes(content)
+        else:
+            path.write_text(content)
+    return root
+
+
+def uploads(platform):
+    return [r for r in platform.requests("api.") if r["path"] == "/image"]
+
+
+def the_form(platform):
+    (request,) = uploads(platform)
+    return request, [(p["name"], p["filename"], p["content_type"], base64.b64decode(p["data"])) for p in request["form"]]
+
+
+def bundle_of(form):
+    (data,) = [content for name, _, _, content in form if name == "file"]
+    return zipfile.ZipFile(io.BytesIO(data))
+
+
+def launch_error(bindings, path, context, debug=False):
+    with pytest.raises(Exception) as e:
+        bindings.launch_data_product_from_path(str(path), debug, context)
+    assert type(e.value) is Exception
+    return str(e.value)
+
+
+def test_launch(bindings, platform, context, tmp_path, capfd):
+    root = make_project(tmp_path / "p", {
+        "main.py": "print('hi')\n",
+        "src/lib/util.py": "x = 1\n",
+        ".hidden/secret.txt": "hidden\n",
+        "contracts/sub/check.py": "ok\n",
+        "transform/t.sql": "select 1\n",
+        "docs/readme.md": "# docs\n",
+        "data.bin": os.urandom(3000),
+    })
+    (root / "test").mkdir()
+    os.chmod(root / "main.py", 0o600)
+    before = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
+    assert bindings.launch_data_product_from_path(str(root), False, context) is None
+    assert capfd.readouterr() == (PROGRESS + "Data product deployed with NAME orders-dev\n", "")
+    request, form = the_form(platform)
+    assert header(request, "Authorization") == "Bearer " + TOKEN
+    assert header(request, "Content-Type").startswith("multipart/form-data; boundary=")
+    doc_type = "application/vnd.korvanta.build.dataproductspec;version=1"
+    assert [(n, f, t) for n, f, t, _ in form] == [
+        ("imageName", None, None), ("imageVersion", None, None), ("deploy", None, None), ("debug", None, None),
+        ("file", "build.zip", "application/vnd.korvanta.build.bundle;version=1"),
+        ("manifest.yaml", "manifest.yaml", doc_type), ("deployment-spec.yaml", "deployment-spec.yaml", doc_type)]
+    assert [c for _, _, _, c in form[:4]] == [b"orders", b"1.0.0", b"true", b"false"]
+    assert form[5][3] == MANIFEST.encode() and form[6][3] == SPEC.encode()
+
+    bundle = bundle_of(form)
+    assert bundle.testzip() is None
+    entries = {i.filename: i for i in bundle.infolist()}
+    files = {"manifest.yaml", "deployment-spec.yaml", "main.py", "src/lib/util.py", ".hidden/secret.txt",
+             "contracts/sub/check.py", "transform/t.sql", "docs/readme.md", "data.bin"}
+    directories = {"contracts/", "contracts/sub/", "transform/", "test/", "docs/"}
+    # Every regular file, directory entries only for the source folders; the stand-in
+    # requirements.txt is neither packed nor left behind.
+    assert set(entries) == files | directories
+    assert not (root / "requirements.txt").exists()
+    for name in files:
+        info = entries[name]
+        assert (info.compress_type, info.external_attr >> 16) == (zipfile.ZIP_DEFLATED, 0o100755), name
+        assert bundle.read(name) == (root / name).read_bytes()
+    for name in directories:
+        info = entries[name]
+        assert (info.compress_type, info.external_attr >> 16, info.file_size) == (zipfile.ZIP_STORED, 0o40755, 0)
+    times = {i.date_time for i in bundle.infolist()}
+    assert len(times) == 1
+    stamp = datetime.datetime(*times.pop())
+    assert before - datetime.timedelta(seconds=4) <= stamp <= before + datetime.timedelta(minutes=5)
+    # No ZIP64 records anywhere.
+    assert all(b"\x01\x00" != i.extra[:2] for i in bundle.infolist())
+
+
+def test_launch_options(bindings, platform, context, tmp_path, capfd):
+    numpy = pytest.importorskip("numpy")
+    root = make_project(tmp_path / "p", {"models.yaml": "api-version: v1\nmodels: []\n", "pyproject.toml": "[x]\n"},
+                        spec="infraProfile: prof\n")
+    platform.image(body={"status": "SUCCEEDED", "fullName": "d//p", "logs": "not shown"})
+    assert bindings.launch_data_product_from_path(path=str(root), debug_mode=numpy.bool_(True),
+                                                  authentication_context=context) is None
+    assert capfd.readouterr().out == PROGRESS + "Data product deployed with NAME d//p\n"
+    _, form = the_form(platform)
+    assert [n for n, *_ in form] == ["imageName", "imageVersion", "deploy", "debug", "file", "manifest.yaml",
+                                     "deployment-spec.yaml", "models.yaml"]
+    assert form[3][3] == b"true" and form[7][3] == b"api-version: v1\nmodels: []\n"
+    # With pyproject.toml nothing stands in for requirements.txt.
+    assert "requirements.txt" not in bundle_of(form).namelist()
+    assert not (root / "requirements.txt").exists()
+
+
+def test_name_without_environment(bindings, platform, context, tmp_path, capfd):
+    root = make_project(tmp_path / "p", {"requirements.txt": "pyyaml\n"}, spec="infraProfile: prof\nenvironment: ''\n")
+    bindings.launch_data_product_from_path(str(root), False, context)
+    assert capfd.readouterr().out.endswith("Data product deployed with NAME orders\n")
+    _, form = the_form(platform)
+    assert bundle_of(form).read("requirements.txt") == b"pyyaml\n"
+
+
+@pytest.mark.parametrize("answer, text", [
+    ({"body": {"status": "FAILED", "logs": "boom"}}, "ValueError: build did not succeed"),
+    ({"body": {"status": "succeeded"}}, "ValueError: build did not succeed"),
+    ({"status": 403, "body": "whatever"}, "Exception: You do not have permissions to launch a data product in this domain"),
+    ({"status": 404, "body": "no image here", "text": True},
+     "Exception: image build failed: server responded with status code 404: no image here"),
+    ({"status": 500, "body": {"e": 1}}, 'Exception: image build failed: server responded with status code 500: {"e": 1}'),
+    ({"body": {"fullName": "x"}}, "Exception: error decoding response body"),
+    ({"body": {"status": "SUCCEEDED", "status ": 1, "x": [1]}, "text": False}, None),
+    ({"body": "<html>", "text": True}, "Exception: error decoding response body"),
+])
+def test_build_results(bindings, platform, context, tmp_path, capfd, answer, text):
+    root = make_project(tmp_path / "p")
+    platform.image(**answer)
+    if text is None:
+        assert bindings.launch_data_product_from_path(str(root), False, context) is None
+        capfd.readouterr()
+        return
+    assert launch_error(bindings, root, context) == text
+    # Nothing is printed after the progress line.
+    assert capfd.readouterr().out == PROGRESS
+    assert len(uploads(platform)) == 1
+    assert not (root / "requirements.txt").exists()
+
+
+def test_document_failures(bindings, platform, context, tmp_path, capfd):
+    cases = [
+        ({"manifest.yaml": None}, "manifest", "Error opening file: {root}/manifest.yaml"),
+        ({"manifest.yaml": "domain: sales\nname: orders\nversion: 1.0.0\n"}, "manifest",
+         "Error opening file: {root}/models.yaml"),
+        ({"manifest.yaml": "domain: sales\nname: orders\nversion: 1.0.0\n", "models.yaml/x": "a"}, "manifest",
+         "Error opening file: {root}/models.yaml"),
+        ({"manifest.yaml": MANIFEST + "---\n" + MANIFEST}, "manifest", "Unable to parse yaml in file: {root}/manifest.yaml "),
+        ({"manifest.yaml": "domain: sales\nname: orders\nversion: 1.0.0\n", "models.yaml": "models: 5\n"}, "manifest",
+         "Unable to parse yaml in file: {root}/models.yaml "),
+        ({"deployment-spec.yaml": None}, "deployment spec", "Error opening file: {root}/deployment-spec.yaml"),
+        ({"deployment-spec.yaml": "environment: dev\n"}, "deployment spec",
+         "Unable to parse yaml in file: {root}/deployment-spec.yaml "),
+    ]
+    for i, (files, what, text) in enumerate(cases):
+        root = tmp_path / f"p{i}"
+        make_project(root, files)
+        text = text.format(root=root)
+        raised = launch_error(bindings, root, context)
+        assert raised.startswith("Exception: " + text), raised
+        out = capfd.readouterr().out
+        assert out.startswith(PROGRESS + f"inspecting error from {what}: " + text), out
+        assert out.count("\n") == PROGRESS.count("\n") + 1
+    assert uploads(platform) == []
+
+
+@pytest.mark.parametrize("manifest_name, spec, text", [
+    ("a//b", SPEC, "Invalid data product name: a//b, must not contain the `//` sequence"),
+    ("''", SPEC, "Invalid data product name: , must not be empty"),
+    ("orders", "infraProfile: p\nenvironment: d//v\n", "Invalid environment name: d//v, must not contain the `//` sequence"),
+])
+def test_name_checks(bindings, platform, context, tmp_path, capfd, manifest_name, spec, text):
+    manifest = MANIFEST.replace("name: orders", f"name: {manifest_name}")
+    root = make_project(tmp_path / "p", manifest=manifest, spec=spec)
+    assert launch_error(bindings, root, context) == "Exception: " + text
+    assert capfd.readouterr().out == PROGRESS
+    assert uploads(platform) == []
+
+
+def test_bundle_over_the_limit(bindings, platform, context, tmp_path, capfd):
+    root = make_project(tmp_path / "p", {"big/a.bin": os.urandom(6 * MiB), "big/b.bin": os.urandom(6 * MiB)})
+    assert launch_error(bindings, root, context) == "ValueError: build cannot be bigger than 10"
+    assert capfd.readouterr().out == PROGRESS + "inspecting error from zip: ValueError: build cannot be bigger than 10\n"
+    assert uploads(platform) == []
+    # The stand-in requirements.txt is removed on this path too.
+    assert not (root / "requirements.txt").exists()
+
+
+def test_invalid_file_name(bindings, platform, context, tmp_path, capfd):
+    root = make_project(tmp_path / "p")
+    (root / os.fsdecode(b"bad\xffname")).write_text("x")
+    assert launch_error(bindings, root, context) == "ValueError: invalid path"
+    assert capfd.readouterr().out == PROGRESS + "inspecting error from zip: ValueError: invalid path\n"
+    assert not (root / "requirements.txt").exists()
+
+
+def test_symbolic_links(bindings, platform, context, tmp_path, capfd):
+    outside = tmp_path / "outside"
+    outside.mkdir()
+    (outside / "id_rsa").write_text("PRIVATE KEY")
+    root = make_project(tmp_path / "p", {"real.txt": "inside", "contracts/real/c.py": "c"})
+    (root / "alias.txt").symlink_to("real.txt")
+    (root / "key").symlink_to(outside / "id_rsa")
+    (root / "escape").symlink_to(outside)
+    (root / "dangling").symlink_to(tmp_path / "nowhere")
+    (root / "contracts/linked").symlink_to(root / "contracts/real")
+    bindings.launch_data_product_from_path(str(root), False, context)
+    out, err = capfd.readouterr()
+    assert sorted(err.splitlines()) == [
+        f"skipping symbolic link {root}/escape: its target lies outside the project directory",
+        f"skipping symbolic link {root}/key: its target lies outside the project directory",
+    ]
+    _, form = the_form(platform)
+    bundle = bundle_of(form)
+    names = set(bundle.namelist())
+    assert bundle.read("alias.txt") == b"inside"
+    # A linked directory gets its entry but is not walked.
+    assert "contracts/linked/" in names and "contracts/linked/c.py" not in names
+    assert not names & {"key", "escape/", "escape/id_rsa", "dangling"}
+    assert b"PRIVATE KEY" not in form[4][3]
+
+
+def test_argument_errors(bindings, platform, context, tmp_path):
+    root = make_project(tmp_path / "p")
+    with pytest.raises(TypeError, match="^argument 'path': 'PosixPath' object cannot be converted to 'PyString'$"):
+        bindings.launch_data_product_from_path(root, False, context)
+    with pytest.raises(TypeError, match="^argument 'debug_mode': 'int' object cannot be converted to 'PyBool'$"):
+        bindings.launch_data_product_from_path(str(root), 1, context)
+    with pytest.raises(TypeError):
+        bindings.launch_data_product_from_path(str(root))
+    assert platform.requests() == []
+
+
+INTERRUPTED_LAUNCH = """
+import os, resource, sys, time
+import kvt.core._bindings as b
+ctx = b.AuthenticationContext.try_default(id_token="t")
+print("ready", flush=True)
+start = resource.getrusage(resource.RUSAGE_SELF)
+try:
+    b.launch_data_product_from_path(sys.argv[1], False, ctx)
+    print("returned", flush=True)
+except BaseException as e:
+    print("raised", type(e).__name__, flush=True)
+end = resource.getrusage(resource.RUSAGE_SELF)
+print("cpu", end.ru_utime + end.ru_stime - start.ru_utime - start.ru_stime, flush=True)
+"""
+
+
+def run_launch_process(platform, root):
+    env = dict(os.environ)
+    return subprocess.Popen([sys.executable, "-c", INTERRUPTED_LAUNCH, str(root)], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, env=env)
+
+
+def test_interrupt_during_upload(platform, tmp_path):
+    root = make_project(tmp_path / "p")
+    platform.image(hold=20)
+    proc = run_launch_process(platform, root)
+    try:
+        for _ in range(400):
+            if uploads(platform):
+                break
+            time.sleep(0.05)
+        assert uploads(platform), "the upload never arrived"
+        proc.send_signal(signal.SIGINT)
+        out, err = proc.communicate(timeout=15)
+    finally:
+        proc.kill()
+    assert "raised KeyboardInterrupt" in out
+    assert "Data product deployed" not in out
+    assert not (root / "requirements.txt").exists()
+
+
+def test_waiting_for_the_build_does_not_spin(platform, tmp_path):
+    # While the platform builds, the launch waits in poll() between signal checks: a wait of three
+    # seconds costs a small fraction of a second of processor time, not three.
+    root = make_project(tmp_path / "p")
+    platform.image(hold=3)
+    proc = run_launch_process(platform, root)
+    out, err = proc.communicate(timeout=60)
+    assert "returned" in out, err
+    cpu = float(out.split("cpu ")[1])
+    print(f"processor time during a 3 s launch: {cpu:.3f} s")
+    assert cpu < 1.5, cpu
