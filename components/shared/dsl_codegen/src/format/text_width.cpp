@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "dsl_codegen/ast/code_points.hpp"
+
 namespace kvt::dsl_codegen::format {
 
 namespace {
@@ -36,12 +38,7 @@ std::size_t text_width(std::string_view text) {
       continue;
     }
     // Generated text is valid UTF-8; a stray byte counts as one column.
-    int n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    char32_t cp = n == 1 ? b : b & (0x7F >> n);
-    for (int k = 1; k < n && i + k < text.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    width += is_wide(cp) ? 2 : 1;
-    i += static_cast<std::size_t>(n);
+    width += is_wide(ast::decode_code_point(text, i)) ? 2 : 1;
   }
   return width;
 }

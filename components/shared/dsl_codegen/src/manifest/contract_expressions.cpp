@@ -20,10 +20,6 @@ using yaml_schemas::CustomPythonContract;
 using yaml_schemas::DataQualityContract;
 using yaml_schemas::ServiceReference;
 
-Expr model_variable(const GenerationState& state, std::string_view model) {
-  return name_expr(lookup_model_variable(state, model));
-}
-
 std::string_view compute_service_text(const yaml_schemas::CustomContractCompute& compute) {
   return std::visit(
       [](const auto& c) -> std::string_view {
@@ -46,8 +42,8 @@ Expr python_contract(const CustomPythonContract& c, GenerationState& state) {
                                    {string_literal_expr(std::string(compute_service_text(*c.compute_service)))});
     chain = attribute_call_expr(std::move(chain), "verify", {std::move(verify)});
   }
-  if (c.model) chain = attribute_call_expr(std::move(chain), "model", {model_variable(state, c.model->name)});
-  for (const auto& m : c.models) chain = attribute_call_expr(std::move(chain), "model", {model_variable(state, m.name)});
+  if (c.model) chain = attribute_call_expr(std::move(chain), "model", {model_variable_expr(state, c.model->name)});
+  for (const auto& m : c.models) chain = attribute_call_expr(std::move(chain), "model", {model_variable_expr(state, m.name)});
   if (!c.source && c.compute_service) {
     std::string name = c.name ? "Some(" + quoted_for_warning(*c.name) + ")" : "None";
     state.warn("warning: contract " + name +
@@ -77,7 +73,7 @@ Generated<std::vector<Expr>> quality_contract(const DataQualityContract& c, std:
   for (const std::string& source : sources) {
     Expr chain = call_expr(name_expr("quality"), {name_expr(std::string(tool)), string_literal_expr(source)});
     if (c.name) chain = attribute_call_expr(std::move(chain), "name", {string_literal_expr(*c.name)});
-    if (c.model) chain = attribute_call_expr(std::move(chain), "model", {model_variable(state, c.model->name)});
+    if (c.model) chain = attribute_call_expr(std::move(chain), "model", {model_variable_expr(state, c.model->name)});
     if (c.description) chain = attribute_call_expr(std::move(chain), "description", {string_literal_expr(*c.description)});
     out.push_back(std::move(chain));
   }

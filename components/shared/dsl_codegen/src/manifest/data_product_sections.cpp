@@ -25,10 +25,6 @@ Expr dsl_call(GenerationState& state, std::string_view function, std::vector<Exp
   return call_expr(name_expr(std::string(function)), std::move(args), std::move(keywords));
 }
 
-Expr model_variable(const GenerationState& state, std::string_view model) {
-  return name_expr(lookup_model_variable(state, model));
-}
-
 std::string indexed(std::string_view path, std::size_t i) { return std::string(path) + "[" + std::to_string(i) + "]"; }
 
 void collect_contracts_models(const std::vector<ys::CustomContract>& contracts, GenerationState& state) {
@@ -66,7 +62,7 @@ Generated<Expr> aggregate_input_expression(const ys::AggregateInput& input, std:
   if (expects == nullptr) return chain;
   std::string expects_path = input.expects ? std::string(path) + ".expects" : "inputs.expectations";
   for (const auto& entry : expects->model)
-    chain = attribute_call_expr(std::move(chain), "expectation", {model_variable(state, entry.mine.name)});
+    chain = attribute_call_expr(std::move(chain), "expectation", {model_variable_expr(state, entry.mine.name)});
   return append_contracts(std::move(chain), "expectation", expects->validation, expects_path + ".validation", state);
 }
 
@@ -79,7 +75,7 @@ Generated<Expr> source_aligned_input_expression(const ys::SourceAlignedInput& in
     chain = attribute_call_expr(std::move(chain), "update_trigger", {dsl_call(state, "DataTrigger")});
   if (!input.expects) return chain;
   for (const auto& entry : input.expects->model)
-    chain = attribute_call_expr(std::move(chain), "expectation", {model_variable(state, entry.model.name)});
+    chain = attribute_call_expr(std::move(chain), "expectation", {model_variable_expr(state, entry.model.name)});
   return append_contracts(std::move(chain), "expectation", input.expects->validation,
                           std::string(path) + ".expects.validation", state);
 }
@@ -87,7 +83,7 @@ Generated<Expr> source_aligned_input_expression(const ys::SourceAlignedInput& in
 // `promise(model)` per promised model, then `promise(contract)` per contract expression.
 Generated<Expr> append_promises(Expr chain, const ys::Promises& promises, std::string_view path, GenerationState& state) {
   for (const auto& model : promises.model)
-    chain = attribute_call_expr(std::move(chain), "promise", {model_variable(state, model.name)});
+    chain = attribute_call_expr(std::move(chain), "promise", {model_variable_expr(state, model.name)});
   return append_contracts(std::move(chain), "promise", promises.validation, std::string(path) + ".validation", state);
 }
 
@@ -220,8 +216,8 @@ Expr append_rpc_output(Expr chain, const ys::RpcOutput& rpc_output, const ys::Ex
   for (const auto& [name, function] : rpc_output.functions) {
     Expr compute = executor != nullptr ? executor_compute(*executor, state) : dsl_call(state, "remote");
     Expr fn = dsl_call(state, "rpc_function",
-                       {std::move(compute), model_variable(state, function.request_model),
-                        model_variable(state, function.response_model)});
+                       {std::move(compute), model_variable_expr(state, function.request_model),
+                        model_variable_expr(state, function.response_model)});
     fn = attribute_call_expr(std::move(fn), "name", {string_literal_expr(name)});
     if (function.description) fn = attribute_call_expr(std::move(fn), "description", {string_literal_expr(*function.description)});
     if (function.promises && !function.promises->contracts.empty())

@@ -69,15 +69,18 @@ void assign_model_variables(GenerationState& state) {
 std::string model_variable_name(std::string_view model_name) {
   std::string base;
   base.reserve(model_name.size() + 7);
+  // A character outside ASCII is one character, so one "_".
   for (std::size_t i = 0; i < model_name.size();) {
-    auto b = static_cast<unsigned char>(model_name[i]);
-    bool ascii_alnum = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
-    base += ascii_alnum ? static_cast<char>(b) : '_';
-    // A character outside ASCII is one character: skip its continuation bytes.
-    i += b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    char32_t c = ast::decode_code_point(model_name, i);
+    bool ascii_alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    base += ascii_alnum ? static_cast<char>(c) : '_';
   }
   if (!base.empty() && base[0] >= '0' && base[0] <= '9') base.insert(base.begin(), '_');
   return base + "_model";
+}
+
+ast::Expr model_variable_expr(const GenerationState& state, std::string_view model_name) {
+  return ast::name_expr(lookup_model_variable(state, model_name));
 }
 
 std::string lookup_model_variable(const GenerationState& state, std::string_view model_name) {

@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "dsl_codegen/ast/syntax.hpp"
+
 namespace kvt::dsl_codegen {
 
 // Insertion-ordered texts, each held once.
@@ -65,5 +67,7 @@ std::string model_variable_name(std::string_view model_name);
 void assign_model_variables(GenerationState& state);
 // The variable recorded for a model, or the base name of one that is not recorded.
 std::string lookup_model_variable(const GenerationState& state, std::string_view model_name);
+// That variable as a bare name in an expression.
+ast::Expr model_variable_expr(const GenerationState& state, std::string_view model_name);
 
 }  // namespace kvt::dsl_codegen
