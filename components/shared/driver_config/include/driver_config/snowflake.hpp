@@ -10,7 +10,7 @@
 #include "driver_config/lib/secret.hpp"
 #include "driver_config/lib/shapes.hpp"
 #include "driver_config/provisioning/provisioning_mode.hpp"
-#include "driver_config/provisioning/udf_spec.hpp"
+#include "driver_config/provisioning/snowflake_udfs.hpp"
 
 namespace kvt::driver_config {
 
