@@ -5,6 +5,7 @@
 namespace {
 
 namespace ys = kvt::yaml_schemas;
+namespace json = kvt::json;
 using namespace kvt::dsl_codegen;
 using ys::ComplexType;
 using ys::DataType;
@@ -70,13 +71,14 @@ TEST(DataTypeExpression, CallsImportsAndFieldUse) {
 }
 
 TEST(ConfigValueLiteral, EveryKind) {
-  ys::ConfigMap inner;
-  inner.insert_or_assign("b", ys::ConfigValue{std::int64_t{-5}});
-  ys::ConfigMap map;
-  map.insert_or_assign("z", ys::ConfigValue{std::uint64_t{18446744073709551615ULL}});
-  map.insert_or_assign("a", ys::ConfigValue{inner});
-  map.insert_or_assign("l", ys::ConfigValue{ys::ConfigList{ys::ConfigValue{}, ys::ConfigValue{true},
-                                                           ys::ConfigValue{1.5}, ys::ConfigValue{std::string("t")}}});
+  json::Object inner;
+  inner.insert_or_assign("b", json::Value(std::int64_t{-5}));
+  json::Object map;
+  map.insert_or_assign("z", json::Value(std::uint64_t{18446744073709551615ULL}));
+  map.insert_or_assign("a", json::Value(inner));
+  json::Array list;
+  for (json::Value v : {json::Value(), json::Value(true), json::Value(1.5), json::Value("t")}) list.push_back(std::move(v));
+  map.insert_or_assign("l", json::Value(std::move(list)));
   EXPECT_EQ(printed(config_map_literal(map)),
             R"({"z": 1.8446744073709552e+19, "a": {"b": -5}, "l": [None, True, 1.5, "t"]})");
 }

@@ -34,7 +34,7 @@ TEST(SchemaErrors, DisplayTexts) {
   EXPECT_EQ((YamlSchemaError{YamlSchemaError::OpenFile{"/p/manifest.yaml"}}).text(), "Error opening file: /p/manifest.yaml");
   EXPECT_EQ((YamlSchemaError{YamlSchemaError::OpenFile{"/p/\xff\xfe/m\xc3"}}).text(),
             "Error opening file: /p/\xEF\xBF\xBD\xEF\xBF\xBD/m\xEF\xBF\xBD");
-  auto parse = records::read_yaml<ConfigMap>("a: [1\n");
+  auto parse = records::read_yaml<json::Object>("a: [1\n");
   ASSERT_FALSE(parse);
   EXPECT_EQ((YamlSchemaError{YamlSchemaError::ParseYaml{"/p/models.yaml", parse.error()}}).text(),
             "Unable to parse yaml in file: /p/models.yaml " + parse.error().text());
@@ -78,14 +78,15 @@ TEST(OpaqueConfig, YamlReadingAndWriting) {
       "b: 0.25\na: [1, -2, '3', ~, .inf, true]\nnested: {x: {y: 18446744073709551615}}\nb: later\n");
   ASSERT_TRUE(config) << config.error().text();
   ASSERT_EQ(config->map.size(), 3u);
-  EXPECT_EQ(config->map.entries()[0].first, "b");
-  EXPECT_EQ(config->map.entries()[0].second, ConfigValue{std::string("later")});
-  const auto& list = std::get<ConfigList>(config->map.entries()[1].second.value);
-  EXPECT_EQ(list[0], ConfigValue{std::uint64_t{1}});
-  EXPECT_EQ(list[1], ConfigValue{std::int64_t{-2}});
-  EXPECT_EQ(list[2], ConfigValue{std::string("3")});
-  EXPECT_EQ(list[3], ConfigValue{});
-  EXPECT_EQ(list[4], ConfigValue{});  // no JSON number holds infinity
+  EXPECT_EQ(config->map[0].key, "b");
+  EXPECT_EQ(config->map[0].value, json::Value("later"));
+  const json::Array& list = *config->map[1].value.as_array();
+  ASSERT_TRUE(list[0].as_u64() && list[1].as_i64());
+  EXPECT_EQ(*list[0].as_u64(), 1u);
+  EXPECT_EQ(*list[1].as_i64(), -2);
+  EXPECT_EQ(list[2], json::Value("3"));
+  EXPECT_TRUE(list[3].is_null());
+  EXPECT_TRUE(list[4].is_null());  // no JSON number holds infinity
   auto text = records::to_yaml(*config);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text,
@@ -97,8 +98,11 @@ TEST(OpaqueConfig, YamlReadingAndWriting) {
   EXPECT_EQ(*back, *config);
   auto zero = records::read_yaml<OpaqueConfig>("z: -0\n");
   ASSERT_TRUE(zero);
-  EXPECT_EQ(zero->map.entries()[0].second, ConfigValue{std::uint64_t{0}});
-  auto quarter = records::to_yaml(OpaqueConfig{ConfigMap{{"f", ConfigValue{0.25}}}});
+  ASSERT_TRUE(zero->map[0].value.as_u64());
+  EXPECT_EQ(*zero->map[0].value.as_u64(), 0u);
+  json::Object quarter_map;
+  quarter_map.insert_or_assign("f", json::Value(0.25));
+  auto quarter = records::to_yaml(OpaqueConfig{std::move(quarter_map)});
   EXPECT_EQ(*quarter, "f: 0.25\n");
   auto empty = records::to_yaml(OpaqueConfig{});
   EXPECT_EQ(*empty, "{}\n");

@@ -65,7 +65,7 @@ std::string yaml_of(const Manifest& m) {
   auto tree = manifest_to_json(m);
   EXPECT_TRUE(tree);
   yaml::Emitter out;
-  EXPECT_TRUE(records::OutputModelMetadataCodec::write_value(out, *tree));
+  EXPECT_TRUE(json::write_value(out, *tree));
   auto text = out.finish();
   EXPECT_TRUE(text);
   return *text;

@@ -41,8 +41,10 @@ TEST_F(Python, OpaqueConfigMaps) {
 }
 
 TEST_F(Python, WrappedValuesAreCopies) {
-  auto first = wrap_opaque_config(ConfigMap{{"a", ConfigValue{std::uint64_t{1}}}});
-  auto second = wrap_opaque_config(ConfigMap{{"a", ConfigValue{std::uint64_t{1}}}});
+  json::Object map;
+  map.insert_or_assign("a", json::Value(std::uint64_t{1}));
+  auto first = wrap_opaque_config(map);
+  auto second = wrap_opaque_config(map);
   ASSERT_TRUE(first && second);
   EXPECT_NE(first->get(), second->get());
   auto refused = extract_opaque_config(eval("{'a': 1}").get());

@@ -44,10 +44,9 @@ Generated<Expr> append_contracts(Expr chain, std::string_view method, const std:
 // The compute expression of an executor: `script(text)` when its configuration holds a text under
 // "script", otherwise `remote()`.
 Expr executor_compute(const ys::Executor& executor, GenerationState& state) {
-  const ys::ConfigValue* script = executor.config.map.find("script");
+  const json::Value* script = executor.config.map.find("script");
   if (script != nullptr)
-    if (const auto* text = std::get_if<std::string>(&script->value))
-      return dsl_call(state, "script", {string_literal_expr(*text)});
+    if (const auto* text = script->as_string()) return dsl_call(state, "script", {string_literal_expr(std::string(*text))});
   return dsl_call(state, "remote");
 }
 
@@ -151,9 +150,9 @@ Expr append_controls(Expr chain, const std::vector<ys::Policy>& policies, Genera
 Expr append_transform(Expr chain, const ys::Executor& executor, GenerationState& state) {
   Expr compute = executor_compute(executor, state);
   if (executor.service) compute = attribute_call_expr(std::move(compute), "compute", {string_literal_expr(*executor.service)});
-  ys::ConfigMap rest;
-  for (const auto& [key, value] : executor.config.map)
-    if (key != "script") rest.insert_or_assign(key, value);
+  json::Object rest;
+  for (const json::Member& m : executor.config.map)
+    if (m.key != "script") rest.insert_or_assign(std::string(m.key), m.value);
   if (!rest.empty()) compute = attribute_call_expr(std::move(compute), "config", {config_map_literal(rest)});
   if (executor.sensor) {
     if (executor.sensor->simple) {

@@ -115,40 +115,34 @@ void collect_data_type_names(const ys::DataType& type, GenerationState& state) {
       complex->value);
 }
 
-Expr config_value_literal(const ys::ConfigValue& value) {
-  return std::visit(
-      [](const auto& v) -> Expr {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) {
-          return ast::none_expr();
-        } else if constexpr (std::is_same_v<V, bool>) {
-          return ast::bool_literal_expr(v);
-        } else if constexpr (std::is_same_v<V, std::uint64_t>) {
-          // Above the signed range an integer becomes the nearest float, as the DSL reads it.
-          if (v > static_cast<std::uint64_t>(INT64_MAX)) return ast::float_literal_expr(static_cast<double>(v));
-          return ast::uint_literal_expr(v);
-        } else if constexpr (std::is_same_v<V, std::int64_t>) {
-          return ast::int_literal_expr(v);
-        } else if constexpr (std::is_same_v<V, double>) {
-          return ast::float_literal_expr(v);
-        } else if constexpr (std::is_same_v<V, std::string>) {
-          return ast::string_literal_expr(v);
-        } else if constexpr (std::is_same_v<V, ys::ConfigList>) {
-          std::vector<Expr> items;
-          items.reserve(v.size());
-          for (const auto& item : v) items.push_back(config_value_literal(item));
-          return ast::list_literal_expr(std::move(items));
-        } else {
-          return config_map_literal(v);
-        }
-      },
-      value.value);
+Expr config_value_literal(const json::Value& value) {
+  switch (value.kind()) {
+    case json::Value::Kind::Null: return ast::none_expr();
+    case json::Value::Kind::Bool: return ast::bool_literal_expr(*value.as_bool());
+    case json::Value::Kind::U64: {
+      // Above the signed range an integer becomes the nearest float, as the DSL reads it.
+      std::uint64_t v = *value.as_u64();
+      if (v > static_cast<std::uint64_t>(INT64_MAX)) return ast::float_literal_expr(static_cast<double>(v));
+      return ast::uint_literal_expr(v);
+    }
+    case json::Value::Kind::I64: return ast::int_literal_expr(*value.as_i64());
+    case json::Value::Kind::F64: return ast::float_literal_expr(*value.as_f64());
+    case json::Value::Kind::String: return ast::string_literal_expr(std::string(*value.as_string()));
+    case json::Value::Kind::Array: {
+      std::vector<Expr> items;
+      items.reserve(value.as_array()->size());
+      for (const json::Value& item : *value.as_array()) items.push_back(config_value_literal(item));
+      return ast::list_literal_expr(std::move(items));
+    }
+    case json::Value::Kind::Object: return config_map_literal(*value.as_object());
+  }
+  return ast::none_expr();
 }
 
-Expr config_map_literal(const ys::ConfigMap& map) {
+Expr config_map_literal(const json::Object& map) {
   std::vector<std::pair<std::string, Expr>> items;
   items.reserve(map.size());
-  for (const auto& [key, value] : map) items.emplace_back(key, config_value_literal(value));
+  for (const json::Member& m : map) items.emplace_back(std::string(m.key), config_value_literal(m.value));
   return ast::dict_literal_expr(std::move(items));
 }
 

@@ -24,6 +24,7 @@
 #include "json/error.hpp"
 #include "json/text_reader.hpp"
 #include "json/value.hpp"
+#include "json/write_value.hpp"
 #include "json/writer.hpp"
 
 namespace kvt::json {
@@ -191,7 +192,7 @@ struct Codec<Value> {
   static Result<Value> read(const Value& v, Tree mode) { return mode == Tree::buffered ? deduplicated(v) : v; }
   template <class Sink>
   static bool write(Sink& s, const Value& v) {
-    return s.value(v);
+    return write_value(s, v);
   }
 };
 
@@ -202,7 +203,7 @@ struct Codec<Object> {
   static Result<Object> read(const Value& v, Tree mode);
   template <class Sink>
   static bool write(Sink& s, const Object& v) {
-    return s.begin_map(v.size()) && write_flattened(s, v, [](std::string_view) { return false; }) && s.end_map();
+    return write_object(s, v);
   }
   // As the flattened member of a record: the entries the record did not know, in their place,
   // but for those whose key a declared field writes itself (`taken`).
@@ -216,7 +217,7 @@ struct Codec<Object> {
   static bool write_flattened(Sink& s, const Object& v, Taken&& taken) {
     for (const Member& m : v) {
       if (taken(m.key)) continue;
-      if (!s.key(m.key) || !s.value(m.value)) return false;
+      if (!s.key(m.key) || !write_value(s, m.value)) return false;
     }
     return true;
   }

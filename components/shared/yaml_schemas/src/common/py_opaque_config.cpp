@@ -21,9 +21,9 @@ py::PythonError unsupported(PyObject* obj) {
                                     " for OpaqueConfig");
 }
 
-py::Result<ConfigValue> convert(PyObject* obj, int depth);
+py::Result<json::Value> convert(PyObject* obj, int depth);
 
-py::Result<ConfigValue> convert_sequence(PyObject* obj, int depth) {
+py::Result<json::Value> convert_sequence(PyObject* obj, int depth) {
   // All items first: the reported length only sizes the first allocation.
   std::vector<py::Ref> items;
   items.reserve(static_cast<size_t>(py::length_hint(obj)));
@@ -37,16 +37,16 @@ py::Result<ConfigValue> convert_sequence(PyObject* obj, int depth) {
     PyErr_Clear();
     return py::fail(unsupported(obj));
   }
-  ConfigList out;
+  json::Array out;
   out.reserve(items.size());
   for (const py::Ref& item : items) {
     KVT_TRY_ASSIGN(v, convert(item.get(), depth + 1));
     out.push_back(std::move(v));
   }
-  return ConfigValue{std::move(out)};
+  return json::Value(std::move(out));
 }
 
-py::Result<ConfigValue> convert_dict(PyObject* obj, int depth) {
+py::Result<json::Value> convert_dict(PyObject* obj, int depth) {
   // Every key is checked before any value is converted.
   std::vector<std::pair<std::string, py::Ref>> entries;
   Py_ssize_t pos = 0;
@@ -62,30 +62,29 @@ py::Result<ConfigValue> convert_dict(PyObject* obj, int depth) {
     }
     entries.emplace_back(std::string(text, static_cast<size_t>(n)), py::Ref::borrow(value));
   }
-  ConfigMap out;
+  json::Object out;
   out.reserve(entries.size());
   for (auto& [k, v] : entries) {
     KVT_TRY_ASSIGN(converted, convert(v.get(), depth + 1));
     out.insert_or_assign(std::move(k), std::move(converted));
   }
-  return ConfigValue{std::move(out)};
+  return json::Value(std::move(out));
 }
 
-py::Result<ConfigValue> convert(PyObject* obj, int depth) {
+py::Result<json::Value> convert(PyObject* obj, int depth) {
   if (depth > kMaxConfigDepth)
     return py::fail(py::PythonError(PyExc_RecursionError, "maximum recursion depth exceeded while converting OpaqueConfig"));
-  if (obj == Py_None) return ConfigValue{};
+  if (obj == Py_None) return json::Value();
   if (PyUnicode_Check(obj)) {
     Py_ssize_t n = 0;
     const char* text = PyUnicode_AsUTF8AndSize(obj, &n);
-    if (text != nullptr) return ConfigValue{std::string(text, static_cast<size_t>(n))};
+    if (text != nullptr) return json::Value(std::string_view(text, static_cast<size_t>(n)));
     PyErr_Clear();
   }
-  if (auto b = py::Convert<bool>::extract(obj)) return ConfigValue{*b};
+  if (auto b = py::Convert<bool>::extract(obj)) return json::Value(*b);
   long v = PyLong_AsLong(obj);
   if (!(v == -1 && PyErr_Occurred())) {
-    if (v >= 0) return ConfigValue{static_cast<std::uint64_t>(v)};
-    return ConfigValue{static_cast<std::int64_t>(v)};
+    return json::Value(v);
   }
   PyErr_Clear();
   if (!PyUnicode_Check(obj) && PySequence_Check(obj)) return convert_sequence(obj, depth);
@@ -111,7 +110,7 @@ py::Result<OpaqueConfig> make(const py::Args& args) {
     return {};
   });
   if (!s) return prefixed(std::move(s.error()));
-  ConfigMap map;
+  json::Object map;
   map.reserve(extracted.size());
   for (auto& [key, value] : extracted) {
     KVT_TRY_ASSIGN(converted, convert(value.get(), 1));
@@ -122,11 +121,11 @@ py::Result<OpaqueConfig> make(const py::Args& args) {
 
 }  // namespace
 
-py::Result<ConfigValue> opaque_config_value_from_py(PyObject* obj) { return convert(obj, 1); }
+py::Result<json::Value> opaque_config_value_from_py(PyObject* obj) { return convert(obj, 1); }
 
-py::Result<py::Ref> wrap_opaque_config(ConfigMap map) { return py::wrap(OpaqueConfig{std::move(map)}); }
+py::Result<py::Ref> wrap_opaque_config(json::Object map) { return py::wrap(OpaqueConfig{std::move(map)}); }
 
-py::Result<ConfigMap> extract_opaque_config(PyObject* obj) {
+py::Result<json::Object> extract_opaque_config(PyObject* obj) {
   KVT_TRY_ASSIGN(v, py::Convert<OpaqueConfig>::extract(obj));
   return std::move(v.map);
 }

@@ -5,6 +5,7 @@
 #include <bitset>
 
 #include "decode_errors/messages.hpp"
+#include "json/codec.hpp"
 #include "yaml_schemas/governance/metadata_schema.hpp"
 
 namespace kvt::yaml_schemas {
@@ -14,35 +15,17 @@ namespace {
 using Bare = std::unexpected<std::string>;
 constexpr const auto& kCategories = records::EnumOf<MetadataLinkCategory>::tokens;
 
-// How a JSON value is named in messages ("null", "boolean `true`", "map", ...).
-decode::Found found_of(const ConfigValue& v) {
-  using decode::Found;
-  return std::visit(
-      [](const auto& x) -> Found {
-        using X = std::remove_cvref_t<decltype(x)>;
-        if constexpr (std::is_same_v<X, std::monostate>) return Found::of(Found::Kind::Null);
-        else if constexpr (std::is_same_v<X, bool>) return Found::boolean(x);
-        else if constexpr (std::is_same_v<X, std::uint64_t>) return Found::unsigned_integer(x);
-        else if constexpr (std::is_same_v<X, std::int64_t>) return Found::signed_integer(x);
-        else if constexpr (std::is_same_v<X, double>) return Found::floating(x);
-        else if constexpr (std::is_same_v<X, std::string>) return Found::str(x);
-        else if constexpr (std::is_same_v<X, ConfigList>) return Found::of(Found::Kind::Seq);
-        else return Found::of(Found::Kind::Map);
-      },
-      v.value);
+Bare invalid_type(const json::Value& v, std::string_view expected) {
+  return Bare(decode::invalid_type(json::found(v, json::Tree::value), expected));
 }
 
-Bare invalid_type(const ConfigValue& v, std::string_view expected) {
-  return Bare(decode::invalid_type(found_of(v), expected));
-}
-
-std::expected<std::string, std::string> text(const ConfigValue& v) {
-  if (const auto* s = std::get_if<std::string>(&v.value)) return *s;
+std::expected<std::string, std::string> text(const json::Value& v) {
+  if (const auto* s = v.as_string()) return std::string(*s);
   return invalid_type(v, "a string");
 }
 
-std::expected<std::optional<std::string>, std::string> optional_text(const ConfigValue& v) {
-  if (std::holds_alternative<std::monostate>(v.value)) return std::optional<std::string>{};
+std::expected<std::optional<std::string>, std::string> optional_text(const json::Value& v) {
+  if (v.is_null()) return std::optional<std::string>{};
   auto t = text(v);
   if (!t) return Bare(std::move(t.error()));
   return std::optional<std::string>(std::move(*t));
@@ -56,7 +39,7 @@ std::expected<MetadataLinkCategory, std::string> category_named(std::string_view
 }
 
 // One field of a link from its value: 0 url, 1 category, 2 label.
-std::expected<void, std::string> read_field(std::size_t i, const ConfigValue& v, MetadataLink& out) {
+std::expected<void, std::string> read_field(std::size_t i, const json::Value& v, MetadataLink& out) {
   if (i == 0) {
     auto t = text(v);
     if (!t) return Bare(std::move(t.error()));
@@ -73,10 +56,10 @@ std::expected<void, std::string> read_field(std::size_t i, const ConfigValue& v,
   return {};
 }
 
-std::expected<MetadataLink, std::string> read_link(const ConfigValue& v) {
+std::expected<MetadataLink, std::string> read_link(const json::Value& v) {
   static constexpr std::array<std::string_view, 3> keys = {"url", "category", "label"};
   MetadataLink out;
-  if (const auto* object = std::get_if<ConfigMap>(&v.value)) {
+  if (const json::Object* object = v.as_object()) {
     std::bitset<3> seen;
     for (const auto& [key, value] : *object) {
       std::size_t i = 0;
@@ -90,7 +73,7 @@ std::expected<MetadataLink, std::string> read_link(const ConfigValue& v) {
     if (!seen[1]) return Bare(decode::missing_field("category"));
     return out;
   }
-  if (const auto* list = std::get_if<ConfigList>(&v.value)) {
+  if (const json::Array* list = v.as_array()) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (i >= list->size()) return Bare(decode::invalid_length(list->size(), "struct MetadataLink with 3 elements"));
       if (auto r = read_field(i, (*list)[i], out); !r) return Bare(std::move(r.error()));
@@ -103,26 +86,26 @@ std::expected<MetadataLink, std::string> read_link(const ConfigValue& v) {
 
 }  // namespace
 
-std::expected<MetadataLinkCategory, std::string> metadata_link_category_from_json(const ConfigValue& value) {
-  if (const auto* name = std::get_if<std::string>(&value.value)) return category_named(*name);
-  if (const auto* object = std::get_if<ConfigMap>(&value.value)) {
+std::expected<MetadataLinkCategory, std::string> metadata_link_category_from_json(const json::Value& value) {
+  if (const auto* name = value.as_string()) return category_named(*name);
+  if (const json::Object* object = value.as_object()) {
     if (object->size() != 1)
       return Bare(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
     const auto& [name, content] = *object->begin();
     auto c = category_named(name);
     if (!c) return c;
-    if (!std::holds_alternative<std::monostate>(content.value)) return invalid_type(content, "unit");
+    if (!content.is_null()) return invalid_type(content, "unit");
     return c;
   }
   return invalid_type(value, "string or map");
 }
 
-std::expected<std::vector<MetadataLink>, std::string> metadata_links_from_json(const ConfigValue& value) {
-  const auto* list = std::get_if<ConfigList>(&value.value);
+std::expected<std::vector<MetadataLink>, std::string> metadata_links_from_json(const json::Value& value) {
+  const json::Array* list = value.as_array();
   if (list == nullptr) return invalid_type(value, "a sequence");
   std::vector<MetadataLink> out;
   out.reserve(list->size());
-  for (const ConfigValue& item : *list) {
+  for (const json::Value& item : *list) {
     auto link = read_link(item);
     if (!link) return Bare(std::move(link.error()));
     out.push_back(std::move(*link));
@@ -130,13 +113,13 @@ std::expected<std::vector<MetadataLink>, std::string> metadata_links_from_json(c
   return out;
 }
 
-ConfigValue metadata_link_to_json(const MetadataLink& link) {
-  ConfigMap out;
+json::Value metadata_link_to_json(const MetadataLink& link) {
+  json::Object out;
   out.reserve(3);
-  out.insert_or_assign("url", ConfigValue{link.url});
-  out.insert_or_assign("category", ConfigValue{std::string(kCategories[static_cast<std::size_t>(link.category)])});
-  out.insert_or_assign("label", link.label ? ConfigValue{*link.label} : ConfigValue{});
-  return ConfigValue{std::move(out)};
+  out.insert_or_assign("url", json::Value(link.url));
+  out.insert_or_assign("category", json::Value(kCategories[static_cast<std::size_t>(link.category)]));
+  out.insert_or_assign("label", link.label ? json::Value(*link.label) : json::Value());
+  return json::Value(std::move(out));
 }
 
 }  // namespace kvt::yaml_schemas

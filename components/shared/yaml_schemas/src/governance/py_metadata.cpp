@@ -8,8 +8,8 @@ namespace {
 
 // `pairs`: None, or a sequence of 2-tuples of a str key and a value; values convert as
 // OpaqueConfig values, a repeated key keeps its first place and takes the later value.
-py::Result<ConfigMap> pairs_argument(PyObject* obj) {
-  ConfigMap out;
+py::Result<json::Object> pairs_argument(PyObject* obj) {
+  json::Object out;
   if (obj == Py_None) return out;
   auto argument = [](py::PythonError e) { return py::argument_error("pairs", std::move(e)); };
   if (auto s = py::check_sequence(obj); !s) return py::fail(argument(std::move(s.error())));
@@ -36,7 +36,7 @@ py::Result<ConfigMap> pairs_argument(PyObject* obj) {
   return out;
 }
 
-py::Result<std::vector<MetadataLink>> links_from_json(const ConfigValue& value) {
+py::Result<std::vector<MetadataLink>> links_from_json(const json::Value& value) {
   auto links = metadata_links_from_json(value);
   if (!links) return py::fail(py::value_error(links.error()));
   return std::move(*links);
@@ -53,14 +53,14 @@ py::Result<std::vector<MetadataLink>> links_argument(PyObject* obj) {
     return {};
   });
   if (!s) return py::fail(std::move(s.error()));
-  ConfigList list;
+  json::Array list;
   list.reserve(elements.size());
   for (const py::Ref& element : elements) {
     auto v = metadata_link_from_object(element.get());
     if (!v) return py::fail(std::move(v.error()));
     list.push_back(std::move(*v));
   }
-  return links_from_json(ConfigValue{std::move(list)});
+  return links_from_json(json::Value(std::move(list)));
 }
 
 py::Result<DataProductMetadata> make_metadata(const py::Args& args) {
@@ -92,9 +92,25 @@ py::Result<OrderedMap<std::string>> extract_string_map(PyObject* obj, std::strin
   return map;
 }
 
-std::optional<ConfigValue> take_links_pair(ConfigMap& pairs) { return pairs.swap_remove("links"); }
+std::optional<json::Value> take_links_pair(json::Object& pairs) {
+  // The last pair takes the place of the removed one, as the file form has always been written.
+  std::ptrdiff_t at = -1;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].key == "links") {
+      at = static_cast<std::ptrdiff_t>(i);
+      break;
+    }
+  }
+  if (at < 0) return std::nullopt;
+  std::vector<json::Member> members = std::move(pairs).release();
+  json::Value removed = std::move(members[static_cast<std::size_t>(at)].value);
+  if (static_cast<std::size_t>(at) + 1 != members.size()) members[static_cast<std::size_t>(at)] = std::move(members.back());
+  members.pop_back();
+  pairs = json::Object(std::move(members));
+  return removed;
+}
 
-py::Result<ConfigValue> metadata_link_from_object(PyObject* obj) {
+py::Result<json::Value> metadata_link_from_object(PyObject* obj) {
   auto type = py::type_of<MetadataLink>();
   if (!type) return py::fail(std::move(type.error()));
   if (PyObject_TypeCheck(obj, *type)) {

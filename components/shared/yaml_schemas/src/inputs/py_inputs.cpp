@@ -12,15 +12,15 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
-const ConfigValue* config_entry(const SourceAlignedInput& input, std::string_view key) {
+const json::Value* config_entry(const SourceAlignedInput& input, std::string_view key) {
   return input.config.map.find(key);
 }
 
 // The configuration's "schema" entry: absent gives None, a text the text.
 py::Result<py::Ref> schema_of(const SourceAlignedInput& input) {
-  const ConfigValue* v = config_entry(input, "schema");
+  const json::Value* v = config_entry(input, "schema");
   if (v == nullptr) return py::Ref::borrow(Py_None);
-  const auto* text = std::get_if<std::string>(&v->value);
+  const auto* text = v->as_string();
   if (text == nullptr) return py::fail(py::exception_from_message("schema must be a string"));
   return py::make_str(*text);
 }
@@ -30,20 +30,20 @@ py::Result<py::Ref> schema_of(const SourceAlignedInput& input) {
 py::Result<py::Ref> target_tables_of(const SourceAlignedInput& input) {
   py::Ref out = py::Ref::steal(PyList_New(0));
   if (!out) return py::fail_fetched();
-  const ConfigValue* v = config_entry(input, "target-tables");
+  const json::Value* v = config_entry(input, "target-tables");
   if (v == nullptr) return out;
-  const auto* list = std::get_if<ConfigList>(&v->value);
+  const json::Array* list = v->as_array();
   if (list == nullptr) return py::fail(py::exception_from_message("target-tables must be an array"));
-  for (const ConfigValue& element : *list) {
-    const auto* entry = std::get_if<ConfigMap>(&element.value);
-    auto text_at = [&](std::string_view key) -> const std::string* {
+  for (const json::Value& element : *list) {
+    const json::Object* entry = element.as_object();
+    auto text_at = [&](std::string_view key) -> decltype(element.as_string()) {
       if (entry == nullptr) return nullptr;
-      const ConfigValue* found = entry->find(key);
-      return found == nullptr ? nullptr : std::get_if<std::string>(&found->value);
+      const json::Value* found = entry->find(key);
+      return found == nullptr ? nullptr : found->as_string();
     };
-    const std::string* model = text_at("model");
+    const auto* model = text_at("model");
     if (model == nullptr) return py::fail(py::exception_from_message("model must be a string"));
-    const std::string* target = text_at("target");
+    const auto* target = text_at("target");
     if (target == nullptr) return py::fail(py::exception_from_message("target must be a string"));
     auto m = py::make_str(*model);
     if (!m) return py::fail(std::move(m.error()));
@@ -57,19 +57,9 @@ py::Result<py::Ref> target_tables_of(const SourceAlignedInput& input) {
 
 // The configuration's "attributes" map as a new dict; absent or not a map gives an empty dict.
 py::Result<py::Ref> passthrough_attributes_of(const SourceAlignedInput& input) {
-  py::Ref out = py::Ref::steal(PyDict_New());
-  if (!out) return py::fail_fetched();
-  const ConfigValue* v = config_entry(input, "attributes");
-  const auto* map = v == nullptr ? nullptr : std::get_if<ConfigMap>(&v->value);
-  if (map == nullptr) return out;
-  for (const auto& [key, value] : *map) {
-    auto k = py::make_str(key);
-    if (!k) return py::fail(std::move(k.error()));
-    auto item = records::to_py(value);
-    if (!item) return py::fail(std::move(item.error()));
-    if (PyDict_SetItem(out.get(), k->get(), item->get()) < 0) return py::fail_fetched();
-  }
-  return out;
+  const json::Value* v = config_entry(input, "attributes");
+  const json::Object* map = v == nullptr ? nullptr : v->as_object();
+  return records::to_py(map == nullptr ? json::Object() : *map);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@ namespace kvt::yaml_schemas {
 
 std::optional<DataTrigger> with_target_table(const DataTrigger& trigger, std::string_view table) {
   DataTrigger copy = trigger;
-  ConfigValue* entry = copy.config.map.find("target-table");
+  json::Value* entry = copy.config.map.find("target-table");
   if (entry == nullptr) return std::nullopt;
-  entry->value = std::string(table);
+  *entry = json::Value(table);
   return copy;
 }
 

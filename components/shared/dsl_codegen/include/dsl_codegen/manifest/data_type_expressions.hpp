@@ -16,8 +16,8 @@ ast::Expr field_expression(const yaml_schemas::Field& field);
 // it needs `Field`.
 void collect_data_type_names(const yaml_schemas::DataType& type, GenerationState& state);
 // A free-form configuration value as a Python literal.
-ast::Expr config_value_literal(const yaml_schemas::ConfigValue& value);
+ast::Expr config_value_literal(const json::Value& value);
 // A configuration map as a dict literal, entries in map order.
-ast::Expr config_map_literal(const yaml_schemas::ConfigMap& map);
+ast::Expr config_map_literal(const json::Object& map);
 
 }  // namespace kvt::dsl_codegen

@@ -21,7 +21,7 @@ struct MetadataLink {
 
 struct DataProductMetadata {
   // Never holds "links": that key is the link list.
-  ConfigMap pairs;
+  json::Object pairs;
   // Absent and empty are different states, and both are written back as they were.
   std::optional<std::vector<MetadataLink>> links;
   friend bool operator==(const DataProductMetadata&, const DataProductMetadata&) = default;
@@ -31,10 +31,10 @@ struct DataProductMetadata {
 // objects ({url, category, label}, other keys ignored) or as lists [url, category, label]. A
 // category is "BI" or "App", or an object with that one key and a null value. Failures are the
 // messages a JSON value reader gives ("invalid type: null, expected struct MetadataLink", ...).
-std::expected<std::vector<MetadataLink>, std::string> metadata_links_from_json(const ConfigValue& value);
-std::expected<MetadataLinkCategory, std::string> metadata_link_category_from_json(const ConfigValue& value);
+std::expected<std::vector<MetadataLink>, std::string> metadata_links_from_json(const json::Value& value);
+std::expected<MetadataLinkCategory, std::string> metadata_link_category_from_json(const json::Value& value);
 
 // A link as the JSON object {url, category, label} (label null when absent).
-ConfigValue metadata_link_to_json(const MetadataLink& link);
+json::Value metadata_link_to_json(const MetadataLink& link);
 
 }  // namespace kvt::yaml_schemas

@@ -32,13 +32,13 @@ py::Result<py::Ref> into_py_data_product_metadata(const DataProductMetadata& val
 
 // One element of the constructor's `links`: a MetadataLink gives its JSON object; anything else
 // converts as an OpaqueConfig value.
-py::Result<ConfigValue> metadata_link_from_object(PyObject* obj);
+py::Result<json::Value> metadata_link_from_object(PyObject* obj);
 
 // A dict (or dict subclass) of str to str as an ordered text map, in the dict's iteration order;
 // failures are TypeErrors that name `argument`.
 py::Result<OrderedMap<std::string>> extract_string_map(PyObject* obj, std::string_view argument);
 
 // Removes the pair "links" (the last pair takes its place) and returns its value, if there is one.
-std::optional<ConfigValue> take_links_pair(ConfigMap& pairs);
+std::optional<json::Value> take_links_pair(json::Object& pairs);
 
 }  // namespace kvt::yaml_schemas

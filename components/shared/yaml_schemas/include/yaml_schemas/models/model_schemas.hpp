@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "json/value.hpp"
+#include "json/write_value.hpp"
 #include "records/enums.hpp"
 #include "records/record.hpp"
 #include "records/schema.hpp"
@@ -117,37 +118,7 @@ struct OutputModelMetadataCodec {
   }
   template <class Sink>
   static bool write(Sink& s, const std::optional<json::Object>& v) {
-    return v ? write_value(s, json::Value(*v)) : s.null();
-  }
-  template <class Sink>
-  static bool write_value(Sink& s, const json::Value& v) {
-    if constexpr (requires { s.value(v); }) {
-      return s.value(v);
-    } else {
-      switch (v.kind()) {
-        case json::Value::Kind::Null: return s.null();
-        case json::Value::Kind::Bool: return s.boolean(*v.as_bool());
-        case json::Value::Kind::U64: return s.u64(*v.as_u64());
-        case json::Value::Kind::I64: return s.i64(*v.as_i64());
-        case json::Value::Kind::F64: return s.f64(*v.as_f64());
-        case json::Value::Kind::String: return s.str(*v.as_string());
-        case json::Value::Kind::Array: {
-          const json::Array& a = *v.as_array();
-          if (!s.begin_seq(a.size())) return false;
-          for (const json::Value& item : a)
-            if (!write_value(s, item)) return false;
-          return s.end_seq();
-        }
-        case json::Value::Kind::Object: {
-          const json::Object& o = *v.as_object();
-          if (!s.begin_map(o.size())) return false;
-          for (const json::Member& m : o)
-            if (!s.key(m.key) || !write_value(s, m.value)) return false;
-          return s.end_map();
-        }
-      }
-      return false;
-    }
+    return v ? json::write_object(s, *v) : s.null();
   }
 };
 

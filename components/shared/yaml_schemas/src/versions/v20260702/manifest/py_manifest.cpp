@@ -35,7 +35,7 @@ struct VersionArgument {
 // Writes the manifest's one written form into a sink of the one writer interface.
 template <class Sink>
 bool write_tree(Sink& sink, const json::Value& tree) {
-  return records::OutputModelMetadataCodec::write_value(sink, tree);
+  return json::write_value(sink, tree);
 }
 
 py::Result<json::Value> tree_of(const Manifest& m) {
