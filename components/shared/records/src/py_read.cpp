@@ -1,6 +1,8 @@
 #include "result/try.hpp"
 #include "records/py_read.hpp"
 
+#include "records/py_walk.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -178,8 +180,8 @@ std::uint8_t signed_bits(std::int64_t v) {
 }
 
 // An int as an unsigned integer when it is not negative, else a signed one, each of the smallest
-// width that holds it.
-PyRead<yaml::Content> int_content(PyObject* obj) {
+// width that holds it. Out of line: its refusal's texts would otherwise sit in every level's frame.
+[[gnu::noinline]] PyRead<yaml::Content> int_content(PyObject* obj) {
   int overflow = 0;
   long long v = PyLong_AsLongLongAndOverflow(obj, &overflow);
   if (v == -1 && PyErr_Occurred()) return fail(PyReadError::fetched());
@@ -199,54 +201,86 @@ PyRead<yaml::Content> int_content(PyObject* obj) {
   return fail(PyReadError::message(decode::invalid_type(decode::Found::other(found), "any value")));
 }
 
-PyRead<yaml::Content> seq_content(PyObject* obj) {
-  yaml::Content out = yaml::Content::seq();
-  auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
-    KVT_TRY_ASSIGN(c, content_from_py(item));
-    out.push(std::move(c));
-    return {};
-  });
-  if (!s) return fail(std::move(s.error()));
-  return out;
-}
+// Builds buffered content: sequences and mappings as written, keys being content too.
+struct ContentTarget {
+  using Value = yaml::Content;
+  using Seq = yaml::Content;
+  using Map = yaml::Content;
+  using Key = yaml::Content;
+  static Value null() { return yaml::Content::unit(); }
+  static Value boolean(bool b) { return yaml::Content::boolean(b); }
+  static Value text(std::string_view s) { return yaml::Content::string(std::string(s)); }
+  static Seq seq(std::size_t) { return yaml::Content::seq(); }
+  static void push(Seq& seq, Value&& v) { seq.push(std::move(v)); }
+  static Map map(std::size_t) { return yaml::Content::map(); }
+  static void put(Map& map, Key&& key, Value&& v) { map.push_entry(std::move(key), std::move(v)); }
+};
 
-PyRead<yaml::Content> map_content(PyObject* obj) {
-  KVT_TRY_ASSIGN(view, MappingView::open(obj));
-  yaml::Content out = yaml::Content::map();
-  for (Py_ssize_t i = 0; i < view.size(); ++i) {
-    KVT_TRY_ASSIGN(k, content_from_py(view.key(i)));
-    KVT_TRY_ASSIGN(v, content_from_py(view.value(i)));
-    out.push_entry(std::move(k), std::move(v));
+struct ContentIntRule {
+  template <class W>
+  static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    if (!PyLong_Check(obj)) return false;
+    return py::walk::took<W>(taken, int_content(obj));
   }
-  return out;
-}
+};
+
+struct ContentBytesRule {
+  template <class W>
+  static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    if (!PyBytes_Check(obj) && !PyByteArray_Check(obj)) return false;
+    char* data = PyBytes_Check(obj) ? PyBytes_AsString(obj) : PyByteArray_AsString(obj);
+    Py_ssize_t n = PyBytes_Check(obj) ? PyBytes_Size(obj) : PyByteArray_Size(obj);
+    if (data == nullptr || n < 0) return W::failed(taken, [] { return PyReadError::fetched(); });
+    return py::walk::took<W>(taken, yaml::Content::bytes(std::string(data, static_cast<std::size_t>(n))));
+  }
+};
+
+struct ContentFloatRule {
+  template <class W>
+  static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    if (!PyFloat_Check(obj)) return false;
+    return py::walk::took<W>(taken, yaml::Content::f64(PyFloat_AsDouble(obj)));
+  }
+};
+
+// Items of a sequence (by position) or a set, walked as they come.
+template <class Test>
+struct ContentItemsRule {
+  template <class W>
+  [[gnu::noinline]] static bool take(PyObject* obj, int depth, std::optional<typename W::Result>& taken) {
+    if (!Test::matches(obj)) return false;
+    yaml::Content out = yaml::Content::seq();
+    auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
+      KVT_TRY_ASSIGN(c, W::value(item, depth + 1));
+      out.push(std::move(c));
+      return {};
+    });
+    if (!s) return W::failed(taken, [&] { return std::move(s.error()); });
+    return py::walk::took<W>(taken, std::move(out));
+  }
+};
+
+// Kinds in this order: None, bool, int, list or tuple, dict, str, bytes or bytearray, float, set
+// or frozenset, other Sequence, other Mapping. The levels are counted with those of the record
+// reader that asked, so that a value holding itself ends at the same budget.
+struct ContentPolicy {
+  using Target = ContentTarget;
+  using Error = PyReadError;
+  using Rules = py::walk::Rules<py::walk::NoneRule, py::walk::BoolRule, ContentIntRule, ContentItemsRule<py_walk::ListOrTuple>,
+                                py_walk::MappingViewRule<py_walk::Dict, py_walk::WalkedKeys>, py_walk::TextRule,
+                                ContentBytesRule, ContentFloatRule, ContentItemsRule<py_walk::AnySet>,
+                                ContentItemsRule<py_walk::Sequence>,
+                                py_walk::MappingViewRule<py_walk::Mapping, py_walk::WalkedKeys>>;
+  struct Level : PyDepth {
+    explicit Level(int) {}
+  };
+  static Error unsupported(PyObject* obj) { return PyReadError::unsupported_type(obj); }
+  static Error too_deep(PyObject*) { return PyDepth::error(); }
+};
 
 }  // namespace
 
-PyRead<yaml::Content> content_from_py(PyObject* obj) {
-  PyDepth depth;
-  if (depth.exceeded()) return fail(PyDepth::error());
-  if (obj == Py_None) return yaml::Content::unit();
-  if (PyBool_Check(obj)) return yaml::Content::boolean(obj == Py_True);
-  if (PyLong_Check(obj)) return int_content(obj);
-  if (PyList_Check(obj) || PyTuple_Check(obj)) return seq_content(obj);
-  if (PyDict_Check(obj)) return map_content(obj);
-  if (PyUnicode_Check(obj)) {
-    KVT_TRY_ASSIGN(text, py_text(obj));
-    return yaml::Content::string(std::string(text));
-  }
-  if (PyBytes_Check(obj) || PyByteArray_Check(obj)) {
-    char* data = PyBytes_Check(obj) ? PyBytes_AsString(obj) : PyByteArray_AsString(obj);
-    Py_ssize_t n = PyBytes_Check(obj) ? PyBytes_Size(obj) : PyByteArray_Size(obj);
-    if (data == nullptr || n < 0) return fail(PyReadError::fetched());
-    return yaml::Content::bytes(std::string(data, static_cast<std::size_t>(n)));
-  }
-  if (PyFloat_Check(obj)) return yaml::Content::f64(PyFloat_AsDouble(obj));
-  if (PyAnySet_Check(obj)) return seq_content(obj);
-  if (is_sequence(obj)) return seq_content(obj);
-  if (is_mapping(obj)) return map_content(obj);
-  return fail(PyReadError::unsupported_type(obj));
-}
+PyRead<yaml::Content> content_from_py(PyObject* obj) { return py::walk::Walk<ContentPolicy>::value(obj, 0); }
 
 namespace {
 

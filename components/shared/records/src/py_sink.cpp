@@ -1,5 +1,7 @@
 #include "records/py_sink.hpp"
 
+#include "json/python.hpp"
+
 namespace kvt::records {
 
 bool PySink::failed() {
@@ -71,6 +73,16 @@ bool PySink::i64(std::int64_t value) { return ok() && put(py::Ref::steal(PyLong_
 bool PySink::f64(double value) { return ok() && put(py::Ref::steal(PyFloat_FromDouble(value))); }
 bool PySink::null() { return put(py::Ref::borrow(Py_None)); }
 bool PySink::object(py::Ref value) { return put(std::move(value)); }
+
+bool PySink::value(const json::Value& value) {
+  if (!ok()) return false;
+  auto converted = json::to_python(value);
+  if (!converted) {
+    error_.emplace(std::move(converted.error()));
+    return false;
+  }
+  return put(std::move(*converted));
+}
 
 py::Result<py::Ref> PySink::finish() {
   if (error_) return py::fail(std::move(*error_));

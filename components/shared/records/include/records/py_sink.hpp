@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/value.hpp"
 #include "python_binding/error.hpp"
 
 namespace kvt::records {
@@ -25,6 +26,8 @@ class PySink {
   bool null();
   // Any Python object, placed as a value (for values that are Python objects already).
   bool object(py::Ref value);
+  // A whole JSON value, converted in one go.
+  bool value(const json::Value& value);
 
   // The value written.
   py::Result<py::Ref> finish();

@@ -8,6 +8,7 @@ inline constexpr int kYamlDocument = 128;        // mappings and sequences in on
 inline constexpr int kJsonText = 128;             // arrays and objects kept from JSON text
 inline constexpr int kPythonValue = 128;          // containers in a Python value read as a record
 inline constexpr int kOpaqueConfigValue = 128;    // containers in a free-form configuration value
+inline constexpr int kJsonFromPython = 128;       // containers in a Python value made a context's JSON
 inline constexpr int kOutputMetadataValue = 256;  // containers in an output model's metadata
 inline constexpr int kSchemaDataType = 256;       // data types of the schema inside one another
 inline constexpr int kWireDataType = 128;         // wire data types inside one another

@@ -1,14 +1,12 @@
 #include "result/try.hpp"
+#include "json/python.hpp"
 #include "python_binding/args.hpp"
+#include "python_binding/walk.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 
 namespace kvt::yaml_schemas {
 
 namespace {
-
-// Deep enough for any configuration, shallow enough for any stack; matches the YAML reader's budget
-// so that what is built can be read back.
-constexpr int kMaxConfigDepth = nesting::kOpaqueConfigValue;
 
 // "Unsupported type {__name__} for OpaqueConfig"; a failure to read the name is raised instead.
 py::PythonError unsupported(PyObject* obj) {
@@ -21,76 +19,44 @@ py::PythonError unsupported(PyObject* obj) {
                                     " for OpaqueConfig");
 }
 
-py::Result<json::Value> convert(PyObject* obj, int depth);
+// A bool, NumPy's boolean scalar included.
+struct ConfigBoolRule {
+  template <class W>
+  static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    auto b = py::Convert<bool>::extract(obj);
+    if (!b) return false;
+    return py::walk::took<W>(taken, json::Value(*b));
+  }
+};
 
-py::Result<json::Value> convert_sequence(PyObject* obj, int depth) {
-  // All items first: the reported length only sizes the first allocation.
-  std::vector<py::Ref> items;
-  items.reserve(static_cast<size_t>(py::length_hint(obj)));
-  py::Ref it = py::Ref::steal(PyObject_GetIter(obj));
-  if (!it) {
-    PyErr_Clear();
-    return py::fail(unsupported(obj));
-  }
-  while (py::Ref item = py::Ref::steal(PyIter_Next(it.get()))) items.push_back(std::move(item));
-  if (PyErr_Occurred()) {
-    PyErr_Clear();
-    return py::fail(unsupported(obj));
-  }
-  json::Array out;
-  out.reserve(items.size());
-  for (const py::Ref& item : items) {
-    KVT_TRY_ASSIGN(v, convert(item.get(), depth + 1));
-    out.push_back(std::move(v));
-  }
-  return json::Value(std::move(out));
-}
-
-py::Result<json::Value> convert_dict(PyObject* obj, int depth) {
-  // Every key is checked before any value is converted.
-  std::vector<std::pair<std::string, py::Ref>> entries;
-  Py_ssize_t pos = 0;
-  PyObject* key = nullptr;
-  PyObject* value = nullptr;
-  while (PyDict_Next(obj, &pos, &key, &value)) {
-    if (!PyUnicode_Check(key)) return py::fail(unsupported(obj));
-    Py_ssize_t n = 0;
-    const char* text = PyUnicode_AsUTF8AndSize(key, &n);
-    if (text == nullptr) {
+// Anything PyLong_AsLong takes (an int or an object with __index__) within a C long.
+struct ConfigIntRule {
+  template <class W>
+  static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    long v = PyLong_AsLong(obj);
+    if (v == -1 && PyErr_Occurred()) {
       PyErr_Clear();
-      return py::fail(unsupported(obj));
+      return false;
     }
-    entries.emplace_back(std::string(text, static_cast<size_t>(n)), py::Ref::borrow(value));
+    return py::walk::took<W>(taken, json::Value(v));
   }
-  json::Object out;
-  out.reserve(entries.size());
-  for (auto& [k, v] : entries) {
-    KVT_TRY_ASSIGN(converted, convert(v.get(), depth + 1));
-    out.insert_or_assign(std::move(k), std::move(converted));
-  }
-  return json::Value(std::move(out));
-}
+};
 
-py::Result<json::Value> convert(PyObject* obj, int depth) {
-  if (depth > kMaxConfigDepth)
-    return py::fail(py::PythonError(PyExc_RecursionError, "maximum recursion depth exceeded while converting OpaqueConfig"));
-  if (obj == Py_None) return json::Value();
-  if (PyUnicode_Check(obj)) {
-    Py_ssize_t n = 0;
-    const char* text = PyUnicode_AsUTF8AndSize(obj, &n);
-    if (text != nullptr) return json::Value(std::string_view(text, static_cast<size_t>(n)));
-    PyErr_Clear();
+// Deep enough for any configuration, shallow enough for any stack; matches the YAML reader's budget
+// so that what is built can be read back.
+struct ConfigPolicy {
+  using Target = json::PyTarget;
+  using Error = py::PythonError;
+  using Rules = py::walk::Rules<py::walk::NoneRule, py::walk::Utf8TextRule, ConfigBoolRule, ConfigIntRule,
+                                py::walk::CollectedItemsRule<py::walk::SizeHint::claimed>, py::walk::CollectedDictRule>;
+  using Level = py::walk::Bounded<nesting::kOpaqueConfigValue>;
+  static Error unsupported(PyObject* obj) { return yaml_schemas::unsupported(obj); }
+  static Error too_deep(PyObject*) {
+    return py::PythonError(PyExc_RecursionError, "maximum recursion depth exceeded while converting OpaqueConfig");
   }
-  if (auto b = py::Convert<bool>::extract(obj)) return json::Value(*b);
-  long v = PyLong_AsLong(obj);
-  if (!(v == -1 && PyErr_Occurred())) {
-    return json::Value(v);
-  }
-  PyErr_Clear();
-  if (!PyUnicode_Check(obj) && PySequence_Check(obj)) return convert_sequence(obj, depth);
-  if (PyDict_Check(obj)) return convert_dict(obj, depth);
-  return py::fail(unsupported(obj));
-}
+};
+
+using ConfigWalk = py::walk::Walk<ConfigPolicy>;
 
 // The constructor's `pairs`: a sequence (not a str) of (str, value) tuples, all extracted before
 // anything is converted; a later pair with a key already given replaces its value in place.
@@ -113,7 +79,7 @@ py::Result<OpaqueConfig> make(const py::Args& args) {
   json::Object map;
   map.reserve(extracted.size());
   for (auto& [key, value] : extracted) {
-    KVT_TRY_ASSIGN(converted, convert(value.get(), 1));
+    KVT_TRY_ASSIGN(converted, ConfigWalk::value(value.get(), 1));
     map.insert_or_assign(std::move(key), std::move(converted));
   }
   return OpaqueConfig{std::move(map)};
@@ -121,7 +87,7 @@ py::Result<OpaqueConfig> make(const py::Args& args) {
 
 }  // namespace
 
-py::Result<json::Value> opaque_config_value_from_py(PyObject* obj) { return convert(obj, 1); }
+py::Result<json::Value> opaque_config_value_from_py(PyObject* obj) { return ConfigWalk::value(obj, 1); }
 
 py::Result<py::Ref> wrap_opaque_config(json::Object map) { return py::wrap(OpaqueConfig{std::move(map)}); }
 

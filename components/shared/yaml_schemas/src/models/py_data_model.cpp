@@ -4,89 +4,102 @@
 #include <cmath>
 
 #include "yaml_schemas/models/py_model.hpp"
+#include "json/python.hpp"
 #include "records/py_read.hpp"
+#include "records/py_walk.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::yaml_schemas {
 
 namespace {
 
-// Deeper nesting than any real metadata; a container that holds itself ends here instead of
-// exhausting the stack.
-constexpr int kMaxJsonDepth = nesting::kOutputMetadataValue;
-
-py::Result<json::Value> to_json_value(PyObject* obj, int depth);
-
-py::Result<json::Object> mapping_to_object(PyObject* obj, int depth) {
-  if (depth > kMaxJsonDepth) return py::fail(py::exception_from_message("recursion limit exceeded"));
-  auto view = records::MappingView::open(obj);
-  if (!view) return py::fail(std::move(view.error()).into_python());
-  json::Object out;
-  out.reserve(static_cast<size_t>(view->size()));
-  PyObject *key, *value;
-  while (view->next(key, value)) {
-    auto k = records::py_text(key);
-    if (!k) return py::fail(std::move(k.error()).into_python());
-    KVT_TRY_ASSIGN(v, to_json_value(value, depth + 1));
-    out.insert_or_assign(std::string(*k), std::move(v));
-  }
-  return out;
-}
-
-py::Result<json::Value> items_to_array(PyObject* obj, int depth) {
-  if (depth > kMaxJsonDepth) return py::fail(py::exception_from_message("recursion limit exceeded"));
-  py::Ref it = py::Ref::steal(PyObject_GetIter(obj));
-  if (!it) return py::fail_fetched();
-  json::Array out;
-  while (py::Ref item = py::Ref::steal(PyIter_Next(it.get()))) {
-    KVT_TRY_ASSIGN(v, to_json_value(item.get(), depth + 1));
-    out.push_back(std::move(v));
-  }
-  if (PyErr_Occurred()) return py::fail_fetched();
-  return json::Value(std::move(out));
-}
-
-// Python kinds in this order: None, bool, int, list/tuple, dict, str, bytes, bytearray, float,
-// set/frozenset, other sequences, other mappings.
-py::Result<json::Value> to_json_value(PyObject* obj, int depth) {
-  if (obj == Py_None) return json::Value();
-  if (PyBool_Check(obj)) return json::Value(obj == Py_True);
-  if (PyLong_Check(obj)) {
+// Integers within 64 bits, signed or unsigned; larger ones: "JSON number out of range".
+struct MetadataIntRule {
+  template <class W>
+  static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    if (!PyLong_Check(obj)) return false;
     int overflow = 0;
     long long v = PyLong_AsLongLongAndOverflow(obj, &overflow);
-    if (v == -1 && PyErr_Occurred()) return py::fail_fetched();
-    if (overflow == 0) return json::Value(static_cast<std::int64_t>(v));
+    if (v == -1 && PyErr_Occurred()) return W::failed(taken, [] { return py::PythonError::fetch(); });
+    if (overflow == 0) return py::walk::took<W>(taken, json::Value(static_cast<std::int64_t>(v)));
     if (overflow > 0) {
       unsigned long long u = PyLong_AsUnsignedLongLong(obj);
-      if (!(u == static_cast<unsigned long long>(-1) && PyErr_Occurred())) return json::Value(static_cast<std::uint64_t>(u));
+      if (!(u == static_cast<unsigned long long>(-1) && PyErr_Occurred()))
+        return py::walk::took<W>(taken, json::Value(static_cast<std::uint64_t>(u)));
       PyErr_Clear();
     }
-    return py::fail(py::exception_from_message("JSON number out of range"));
+    return W::failed(taken, [] { return py::exception_from_message("JSON number out of range"); });
   }
-  if (PyList_Check(obj) || PyTuple_Check(obj)) return items_to_array(obj, depth);
-  if (PyDict_Check(obj)) {
-    KVT_TRY_ASSIGN(o, mapping_to_object(obj, depth));
-    return json::Value(std::move(o));
+};
+
+// No JSON value holds bytes.
+struct MetadataBytesRule {
+  template <class W>
+  static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    if (PyBytes_Check(obj))
+      return W::failed(taken, [] { return py::exception_from_message("invalid type: byte array, expected any valid JSON value"); });
+    if (PyByteArray_Check(obj))
+      return W::failed(taken, [&] { return records::PyReadError::wrong_type(obj, "PyBytes").into_python(); });
+    return false;
   }
-  if (PyUnicode_Check(obj)) {
-    auto t = records::py_text(obj);
-    if (!t) return py::fail(std::move(t.error()).into_python());
-    return json::Value(*t);
-  }
-  if (PyBytes_Check(obj)) return py::fail(py::exception_from_message("invalid type: byte array, expected any valid JSON value"));
-  if (PyByteArray_Check(obj)) return py::fail(records::PyReadError::wrong_type(obj, "PyBytes").into_python());
-  if (PyFloat_Check(obj)) {
+};
+
+// The infinities and not-a-number, which no JSON number holds, become null.
+struct MetadataFloatRule {
+  template <class W>
+  static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    if (!PyFloat_Check(obj)) return false;
     double d = PyFloat_AsDouble(obj);
-    if (d == -1.0 && PyErr_Occurred()) return py::fail_fetched();
-    if (!std::isfinite(d)) return json::Value();
-    return json::Value(d);
+    if (d == -1.0 && PyErr_Occurred()) return W::failed(taken, [] { return py::PythonError::fetch(); });
+    if (!std::isfinite(d)) return py::walk::took<W>(taken, json::Value());
+    return py::walk::took<W>(taken, json::Value(d));
   }
-  if (PyAnySet_Check(obj) || records::is_sequence(obj)) return items_to_array(obj, depth);
-  if (records::is_mapping(obj)) {
-    KVT_TRY_ASSIGN(o, mapping_to_object(obj, depth));
-    return json::Value(std::move(o));
+};
+
+// Items in iteration order, walked as they come.
+template <class Test>
+struct MetadataItemsRule {
+  template <class W>
+  [[gnu::noinline]] static bool take(PyObject* obj, int depth, std::optional<typename W::Result>& taken) {
+    if (!Test::matches(obj)) return false;
+    if (W::container_too_deep(depth)) return W::failed(taken, [&] { return W::too_deep(obj); });
+    py::Ref it = py::Ref::steal(PyObject_GetIter(obj));
+    if (!it) return W::failed(taken, [] { return py::PythonError::fetch(); });
+    json::Array out;
+    while (py::Ref item = py::Ref::steal(PyIter_Next(it.get()))) {
+      auto v = W::value(item.get(), depth + 1);
+      if (!v) return W::failed(taken, [&] { return std::move(v.error()); });
+      out.push_back(std::move(*v));
+    }
+    if (PyErr_Occurred()) return W::failed(taken, [] { return py::PythonError::fetch(); });
+    return py::walk::took<W>(taken, std::move(out));
   }
-  return py::fail(records::PyReadError::unsupported_type(obj).into_python());
+};
+
+template <class Test>
+using MetadataMappingRule = records::py_walk::MappingViewRule<Test, records::py_walk::TextKeys>;
+
+// Python kinds in this order: None, bool, int, list/tuple, dict, str, bytes, bytearray, float,
+// set/frozenset, other sequences, other mappings. Deeper nesting than any real metadata is
+// refused; a container that holds itself ends there instead of exhausting the stack.
+struct MetadataPolicy {
+  using Target = json::PyTarget;
+  using Error = py::PythonError;
+  using Rules = py::walk::Rules<py::walk::NoneRule, py::walk::BoolRule, MetadataIntRule,
+                                MetadataItemsRule<records::py_walk::ListOrTuple>, MetadataMappingRule<records::py_walk::Dict>,
+                                records::py_walk::TextRule, MetadataBytesRule, MetadataFloatRule,
+                                MetadataItemsRule<records::py_walk::SetOrSequence>,
+                                MetadataMappingRule<records::py_walk::Mapping>>;
+  using Level = py::walk::Unbounded;
+  static bool container_too_deep(int depth) { return depth > nesting::kOutputMetadataValue; }
+  static Error too_deep(PyObject*) { return py::exception_from_message("recursion limit exceeded"); }
+  static Error unsupported(PyObject* obj) { return records::PyReadError::unsupported_type(obj).into_python(); }
+};
+
+using MetadataWalk = py::walk::Walk<MetadataPolicy>;
+
+py::Result<json::Object> mapping_to_object(PyObject* obj, int depth) {
+  return MetadataMappingRule<records::py_walk::Mapping>::entries<MetadataWalk>(obj, depth);
 }
 
 // Metadata failures carry no argument prefix.
