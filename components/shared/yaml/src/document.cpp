@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "nesting/limits.hpp"
+
 namespace kvt::yaml {
 
 std::string_view Document::local_tag(const Event& e) const {
@@ -40,7 +42,7 @@ namespace {
 // libyaml spends time in proportion to the flow nesting depth on every token, so a text nested
 // thousands of levels deep would take quadratic time. Readers refuse more than 128 levels anyway;
 // parsing stops well past that with the same failure.
-constexpr std::size_t kParseNestingLimit = 256;
+constexpr std::size_t kParseNestingLimit = nesting::kYamlParse;
 
 Mark mark_of(const yaml_mark_t& m) {
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "format/literals.hpp"
+#include "nesting/limits.hpp"
 
 namespace kvt::dsl_codegen::format {
 
@@ -12,7 +13,7 @@ namespace {
 
 // Generated data types nest at most 256 levels of three brackets each; deeper text is refused
 // rather than laid out with unbounded recursion.
-constexpr int kMaxBrackets = 1024;
+constexpr int kMaxBrackets = nesting::kFormattedBrackets;
 
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
