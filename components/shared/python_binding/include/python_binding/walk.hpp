@@ -20,12 +20,12 @@
 //   static Seq seq(std::size_t reserve); static void push(Seq&, Value&&);
 //   static Map map(std::size_t reserve); static void put(Map&, Key&&, Value&&);
 //
-// A rule is a type with
-//   template <class W> static bool take(PyObject* obj, int depth, std::optional<typename W::Result>& taken);
-// that gives false when the value is not of its kind, and otherwise sets `taken` (took<W>, or
-// W::failed for a failure) and gives true; it walks items with W::value(item, depth + 1). Container rules stay out of line, so that
-// the frames of a deep walk hold only what their own level needs.
-// The rules shared by several readers are below; the others live beside their reader.
+// A rule is a type with `template <class W> static bool take(PyObject* obj, int depth,
+// std::optional<typename W::Result>& taken)` that gives false when the value is not of its kind,
+// and otherwise sets `taken` (took<W>, or W::failed for a failure) and gives true; it walks items
+// with W::value(item, depth + 1). Container rules stay out of line, so that the frames of a deep
+// walk hold only what their own level needs. The rules shared by several readers are below; the
+// others live beside their reader.
 #include <cstddef>
 #include <expected>
 #include <optional>
