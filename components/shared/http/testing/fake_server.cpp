@@ -93,10 +93,11 @@ std::vector<SeenRequest> FakeServer::requests() const {
   std::vector<SeenRequest> out;
   for (const json::Value& item : *value->as_array()) {
     const json::Object& o = *item.as_object();
-    SeenRequest r{*o.find("method")->as_string(), *o.find("path")->as_string(), {}, *o.find("body")->as_string()};
+    SeenRequest r{o.find("method")->as_string()->str(), o.find("path")->as_string()->str(), {},
+                  o.find("body")->as_string()->str()};
     for (const json::Value& pair : *o.find("headers")->as_array()) {
       const json::Array& kv = *pair.as_array();
-      r.headers.emplace_back(*kv[0].as_string(), *kv[1].as_string());
+      r.headers.emplace_back(kv[0].as_string()->str(), kv[1].as_string()->str());
     }
     out.push_back(std::move(r));
   }

@@ -98,7 +98,7 @@ Status Codec<std::string>::read_into(TextReader& r, std::string& out) {
 }
 
 Result<std::string> Codec<std::string>::read(const Value& v, Tree mode) {
-  if (const std::string* s = v.as_string()) return *s;
+  if (const String* s = v.as_string()) return s->str();
   return fail(invalid_type_error(found(v, mode), "a string"));
 }
 

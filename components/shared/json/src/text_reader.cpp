@@ -623,17 +623,17 @@ Status TextReader::parse_tree(Slot slot, Duplicates duplicates) {
     case 't':
       eat();
       KVT_TRY(parse_ident("rue"));
-      slot.get(*this).data_.emplace<bool>(true);
+      slot.get(*this) = Value(true);
       return {};
     case 'f':
       eat();
       KVT_TRY(parse_ident("alse"));
-      slot.get(*this).data_.emplace<bool>(false);
+      slot.get(*this) = Value(false);
       return {};
     case '"': {
       eat();
       KVT_TRY_ASSIGN(s, parse_string());
-      slot.get(*this).data_.emplace<std::string>(s);
+      slot.get(*this) = Value(String::in_arena(arena(), s));
       return {};
     }
     case '[':
@@ -647,8 +647,11 @@ Status TextReader::parse_tree(Slot slot, Duplicates duplicates) {
           KVT_TRY(parse_tree(Slot{nullptr, nullptr, value_stack_.size() - 1}, duplicates));
         }
         const std::size_t n = value_stack_.size() - base;
-        Array& array = slot.get(*this).data_.emplace<Array>();
-        if (n != 0) array = Array::moved_into(arena(), value_stack_.data() + base, n);
+        if (n == 0) {
+          slot.get(*this) = Value(Array());
+        } else {
+          slot.get(*this) = Value(Array::moved_into(arena(), value_stack_.data() + base, n));
+        }
         return {};
       });
     case '{':
@@ -659,27 +662,24 @@ Status TextReader::parse_tree(Slot slot, Duplicates duplicates) {
           std::string_view key;
           KVT_TRY_ASSIGN(more, map.next_key(key));
           if (!more) break;
-          member_stack_.emplace_back(std::string(key), Value());
+          member_stack_.emplace_back(String::in_arena(arena(), key), Value());
           KVT_TRY(map.colon());
           KVT_TRY(parse_tree(Slot{nullptr, &member_stack_, member_stack_.size() - 1}, duplicates));
         }
         const std::size_t n = member_stack_.size() - base;
-        Object& object = slot.get(*this).data_.emplace<Object>();
-        if (n != 0) {
-          object = Object(detail::Block<Member>::moved_into(arena(), member_stack_.data() + base, n));
-          if (duplicates == Duplicates::last_wins) object.deduplicate();
+        if (n == 0) {
+          slot.get(*this) = Value(Object());
+          return {};
         }
+        Object object(MemberBlock::moved_into(arena(), member_stack_.data() + base, n, n >= Object::kIndexThreshold));
+        if (duplicates == Duplicates::last_wins) object.deduplicate();
+        slot.get(*this) = Value(std::move(object));
         return {};
       });
     default:
       if (c == '-' || is_digit(c)) {
         KVT_TRY_ASSIGN(n, parse_number());
-        Value& v = slot.get(*this);
-        switch (n.kind) {
-          case Number::Kind::U64: v.data_.emplace<std::uint64_t>(n.u); break;
-          case Number::Kind::I64: v.data_.emplace<std::int64_t>(n.i); break;
-          case Number::Kind::F64: v.data_.emplace<double>(n.f); break;
-        }
+        slot.get(*this) = n.to_value();
         return {};
       }
       return fail(peek_error(ErrorCode::ExpectedSomeValue));

@@ -1,5 +1,6 @@
 #include "json/value.hpp"
 
+#include <cstring>
 #include <functional>
 
 namespace kvt::json {
@@ -17,19 +18,6 @@ std::size_t hash_key(std::string_view key) { return std::hash<std::string_view>{
 
 }  // namespace
 
-Object::Object(const Object& other) : members_(other.members_) {
-  if (other.index_) rebuild_index();
-}
-
-Object& Object::operator=(const Object& other) {
-  if (this != &other) {
-    members_ = other.members_;
-    index_.reset();
-    if (other.index_) rebuild_index();
-  }
-  return *this;
-}
-
 Object::Object() noexcept = default;
 
 Object::Object(std::vector<Member> members)
@@ -37,12 +25,37 @@ Object::Object(std::vector<Member> members)
   if (members_.size() >= kIndexThreshold) rebuild_index();
 }
 
-Object::Object(detail::Block<Member> members) : members_(std::move(members)) {
+Object::Object(MemberBlock members) : members_(std::move(members)) {
   if (members_.size() >= kIndexThreshold) rebuild_index();
 }
+
+Object::Object(const Object& other) : members_(other.members_) {
+  if (other.index() != nullptr) rebuild_index();
+}
+
 Object::Object(Object&& other) noexcept = default;
-Object& Object::operator=(Object&& other) noexcept = default;
-Object::~Object() = default;
+
+Object& Object::operator=(const Object& other) {
+  if (this != &other) *this = Object(other);
+  return *this;
+}
+
+Object& Object::operator=(Object&& other) noexcept {
+  if (this != &other) {
+    drop_index();
+    members_ = std::move(other.members_);
+  }
+  return *this;
+}
+
+Object::~Object() { drop_index(); }
+
+void Object::drop_index() noexcept {
+  if (Index* index = this->index()) {
+    delete index;
+    members_.set_slot(nullptr);
+  }
+}
 
 const Member& Object::operator[](std::size_t i) const { return members_[i]; }
 const Member* Object::begin() const { return members_.data(); }
@@ -50,11 +63,11 @@ const Member* Object::end() const { return members_.data() + members_.size(); }
 Value& Object::value_at(std::size_t i) { return members_[i].value; }
 
 std::ptrdiff_t Object::position(std::string_view key) const {
-  if (index_) {
-    std::size_t slot = hash_key(key) & index_->mask;
-    while (std::uint32_t entry = index_->slots[slot]) {
+  if (const Index* index = this->index()) {
+    std::size_t slot = hash_key(key) & index->mask;
+    while (std::uint32_t entry = index->slots[slot]) {
       if (members_[entry - 1].key == key) return static_cast<std::ptrdiff_t>(entry - 1);
-      slot = (slot + 1) & index_->mask;
+      slot = (slot + 1) & index->mask;
     }
     return -1;
   }
@@ -76,30 +89,36 @@ Value* Object::find(std::string_view key) {
 
 void Object::rebuild_index() {
   if (members_.size() < kIndexThreshold) {
-    index_.reset();
+    drop_index();
     return;
   }
-  if (!index_) index_ = std::make_unique<Index>();
+  members_.make_slot();
+  Index* index = this->index();
+  if (index == nullptr) {
+    index = new Index;
+    members_.set_slot(index);
+  }
   std::size_t capacity = 64;
   while (capacity < members_.size() * 2) capacity *= 2;
-  index_->slots.assign(capacity, 0);
-  index_->mask = capacity - 1;
+  index->slots.assign(capacity, 0);
+  index->mask = capacity - 1;
   for (std::size_t i = 0; i < members_.size(); ++i) index_member(i);
 }
 
 void Object::index_member(std::size_t i) {
-  std::size_t slot = hash_key(members_[i].key) & index_->mask;
-  while (std::uint32_t entry = index_->slots[slot]) {
+  Index& index = *this->index();
+  std::size_t slot = hash_key(members_[i].key) & index.mask;
+  while (std::uint32_t entry = index.slots[slot]) {
     if (members_[entry - 1].key == members_[i].key) return;  // the first member keeps the key
-    slot = (slot + 1) & index_->mask;
+    slot = (slot + 1) & index.mask;
   }
-  index_->slots[slot] = static_cast<std::uint32_t>(i + 1);
+  index.slots[slot] = static_cast<std::uint32_t>(i + 1);
 }
 
-void Object::push_back(std::string key, Value value) {
+void Object::push_back(String key, Value value) {
   members_.emplace_back(std::move(key), std::move(value));
-  if (index_) {
-    if (members_.size() * 2 > index_->slots.size()) {
+  if (const Index* index = this->index()) {
+    if (members_.size() * 2 > index->slots.size()) {
       rebuild_index();
     } else {
       index_member(members_.size() - 1);
@@ -109,7 +128,7 @@ void Object::push_back(std::string key, Value value) {
   }
 }
 
-Value& Object::insert_or_assign(std::string key, Value value) {
+Value& Object::insert_or_assign(String key, Value value) {
   std::ptrdiff_t i = position(key);
   if (i >= 0) {
     Value& slot = members_[static_cast<std::size_t>(i)].value;
@@ -125,7 +144,7 @@ std::optional<Value> Object::remove(std::string_view key) {
   if (i < 0) return std::nullopt;
   Value out = std::move(members_[static_cast<std::size_t>(i)].value);
   members_.erase(members_.begin() + i);
-  if (index_) rebuild_index();
+  if (index() != nullptr) rebuild_index();
   return out;
 }
 
@@ -150,6 +169,14 @@ void Object::deduplicate() {
     members_.resize(kept);
     return;
   }
+  // Large objects: the index maps each key to its first member; a member it does not lead to
+  // repeats a key. Most objects repeat none, and stay as they are.
+  if (index() == nullptr) rebuild_index();
+  bool repeated = false;
+  for (std::size_t i = 0; i < members_.size() && !repeated; ++i) {
+    repeated = position(members_[i].key) != static_cast<std::ptrdiff_t>(i);
+  }
+  if (!repeated) return;
   Object out;
   out.reserve(members_.size());
   for (Member& m : members_) out.insert_or_assign(std::move(m.key), std::move(m.value));
@@ -157,12 +184,12 @@ void Object::deduplicate() {
 }
 
 void Object::clear() {
+  drop_index();
   members_.clear();
-  index_.reset();
 }
 
 std::vector<Member> Object::release() && {
-  index_.reset();
+  drop_index();
   std::vector<Member> out(std::make_move_iterator(members_.begin()), std::make_move_iterator(members_.end()));
   members_.clear();
   return out;
@@ -196,13 +223,34 @@ std::optional<double> Value::to_f64() const {
   return std::nullopt;
 }
 
-bool operator==(const Value& a, const Value& b) {
-  using K = Value::Kind;
-  if ((a.kind() == K::U64 || a.kind() == K::I64) && (b.kind() == K::U64 || b.kind() == K::I64)) {
-    if (a.kind() == b.kind()) return a.data_ == b.data_;
-    return false;  // one is negative, the other is not
+Value::Value(const Value& other) {
+  switch (other.kind()) {
+    case Kind::String: ::new (static_cast<void*>(&string_)) String(other.string_); break;
+    case Kind::Array: ::new (static_cast<void*>(&array_)) Array(other.array_); break;
+    case Kind::Object: ::new (static_cast<void*>(&object_)) Object(other.object_); break;
+    default: std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Value)); break;
   }
-  return a.data_ == b.data_;
+}
+
+Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  // The two integer kinds never hold the same number: one is negative, the other is not.
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case Value::Kind::Null: return true;
+    case Value::Kind::Bool: return a.scalar_.b == b.scalar_.b;
+    case Value::Kind::U64: return a.scalar_.u == b.scalar_.u;
+    case Value::Kind::I64: return a.scalar_.i == b.scalar_.i;
+    case Value::Kind::F64: return a.scalar_.f == b.scalar_.f;
+    case Value::Kind::String: return a.string_ == b.string_;
+    case Value::Kind::Array: return a.array_ == b.array_;
+    case Value::Kind::Object: return a.object_ == b.object_;
+  }
+  return false;
 }
 
 Value deduplicated(const Value& value) {

@@ -72,6 +72,91 @@ TEST(DocumentMemory, PartsEndOnOtherThreads) {
   }
 }
 
+// Texts of up to 14 bytes are held in the value, longer ones in the document's memory: both kinds,
+// as values and as keys, must outlive the document when taken out of it, and copies of them must
+// not depend on it.
+TEST(DocumentMemory, TextsTakenOutOutliveTheirDocument) {
+  const std::string lengths_text[] = {"", "a", std::string(13, 's'), std::string(14, 'f'), std::string(15, 'l'),
+                                      std::string(300, 'x') + "\\u00e9\\n"};
+  for (const std::string& t : lengths_text) {
+    std::string text = "{\"" + t + "\":[\"" + t + "\"],\"other\":\"" + t + t + "\"}";
+    auto expected = parse(text);
+    ASSERT_TRUE(expected.has_value()) << text;
+    std::string want = std::string(expected->as_object()->begin()->key);
+
+    Value element;
+    Value copied;
+    std::vector<Member> members;
+    {
+      Value doc = *parse(text);
+      element = std::move(doc.as_object()->value_at(0).as_array()->front());
+      copied = *doc.as_object()->find("other");
+      members = std::move(*doc.as_object()).release();
+    }
+    ASSERT_EQ(members.size(), 2u) << t;
+    EXPECT_EQ(members[0].key, want);
+    EXPECT_EQ(*element.as_string(), want);
+    EXPECT_EQ(*copied.as_string(), want + want);
+    EXPECT_EQ(*members[1].value.as_string(), want + want);
+    EXPECT_EQ(members[0].key.size(), want.size());
+  }
+}
+
+// Values made by hand own their texts; copies and assignments of any of them stand alone.
+TEST(DocumentMemory, HandMadeValuesOwnTheirTexts) {
+  Object object;
+  {
+    std::string long_key(40, 'k');
+    std::string long_text(50, 't');
+    object.insert_or_assign(long_key, Value(long_text));
+    object.push_back(String("short"), Value(std::string_view("v")));
+    Value copy = Value(object);
+    object.insert_or_assign(long_key, copy);  // a value holding an earlier state of this object
+  }
+  ASSERT_EQ(object.size(), 2u);
+  const Object& nested = *object.find(std::string(40, 'k'))->as_object();
+  EXPECT_EQ(*nested.find(std::string(40, 'k'))->as_string(), std::string(50, 't'));
+  EXPECT_EQ(*object.find("short")->as_string(), "v");
+
+  String a(std::string(20, 'a'));
+  String b = a;
+  a = String("tiny");
+  b = b;
+  EXPECT_EQ(b, std::string(20, 'a'));
+  EXPECT_EQ(a, "tiny");
+  EXPECT_NE(a, b);
+}
+
+// Assigning a value one of its own parts replaces it by that part.
+TEST(DocumentMemory, AValueTakesUpItsOwnPart) {
+  Value doc = parsed();
+  doc = std::move(*doc.as_object()->find("joins"));
+  doc = std::move(doc.as_array()->back());
+  EXPECT_EQ(to_string(doc), R"(["z",{"deep":[1,2,[3,[4]]]}])");
+  Value text = parse(R"({"a":"a text longer than fourteen bytes"})").value();
+  text = std::move(*text.as_object()->find("a"));
+  EXPECT_EQ(*text.as_string(), "a text longer than fourteen bytes");
+}
+
+// Large objects find their keys through an index, which must follow the members when the object
+// grows out of the document's memory, is copied or loses members.
+TEST(DocumentMemory, LargeObjectsKeepFindingTheirKeys) {
+  std::string text = "{";
+  for (int i = 0; i < 30; ++i) text += (i ? ",\"" : "\"") + std::string("key number ") + std::to_string(i) + "\":" + std::to_string(i);
+  text += "}";
+  Value doc = *parse(text);
+  Object& object = *doc.as_object();
+  for (int i = 30; i < 100; ++i) object.push_back("key number " + std::to_string(i), Value(i));
+  Object copy = object;
+  EXPECT_TRUE(object.remove("key number 3").has_value());
+  doc = Value();
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_NE(copy.find("key number " + std::to_string(i)), nullptr) << i;
+    EXPECT_EQ(copy.find("key number " + std::to_string(i))->to_u64(), static_cast<std::uint64_t>(i));
+  }
+  EXPECT_EQ(copy.find("key number 100"), nullptr);
+}
+
 // A document that fails part way gives back everything it had built (the leak checker watches).
 TEST(DocumentMemory, FailedReadsLeaveNothingBehind) {
   const std::string_view broken[] = {

@@ -32,7 +32,7 @@ std::string invalid_type(const json::Value& v, std::string_view expected) {
 std::expected<void, std::string> read_member(std::size_t index, const json::Value& v, ContextData& out) {
   switch (index) {
     case 0:
-      if (const std::string* s = v.as_string()) {
+      if (const json::String* s = v.as_string()) {
         out.type_hint = *s;
         return {};
       }

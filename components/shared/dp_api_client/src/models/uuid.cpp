@@ -110,7 +110,7 @@ Result<dp_api_client::models::Uuid> Codec<dp_api_client::models::Uuid>::read(Tex
 }
 
 Result<dp_api_client::models::Uuid> Codec<dp_api_client::models::Uuid>::read(const Value& v, Tree mode) {
-  if (const std::string* s = v.as_string()) return from_string(*s);
+  if (const json::String* s = v.as_string()) return from_string(*s);
   return fail(invalid_type_error(found(v, mode), expecting));
 }
 

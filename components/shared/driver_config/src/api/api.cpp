@@ -8,7 +8,7 @@ Result<driver_config::ApiBase> Codec<driver_config::ApiBase>::read(const Value& 
   driver_config::ApiBase out;
   out.entries.reserve(object->size());
   for (const Member& m : *object) {
-    const std::string* text = m.value.as_string();
+    const json::String* text = m.value.as_string();
     if (text == nullptr) return fail(invalid_type_error(found(m.value, mode), "a string"));
     out.entries.emplace_back(m.key, *text);
   }

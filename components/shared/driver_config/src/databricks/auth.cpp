@@ -27,14 +27,14 @@ const json::Value* first_present(const json::Object& entries, std::initializer_l
 json::Result<std::string> text_field(const json::Object& entries, std::initializer_list<std::string_view> spellings,
                                      std::string_view name) {
   const json::Value* v = first_present(entries, spellings);
-  const std::string* text = v == nullptr ? nullptr : v->as_string();
+  const json::String* text = v == nullptr ? nullptr : v->as_string();
   if (text == nullptr) return json::fail(missing(name));
-  return *text;
+  return text->str();
 }
 
 // An id: a text as it is, a number as the text a JSON writer prints for it.
 json::Result<std::string> id_field(const json::Value& v, std::string_view name) {
-  if (const std::string* text = v.as_string()) return *text;
+  if (const json::String* text = v.as_string()) return text->str();
   if (const std::uint64_t* u = v.as_u64()) return std::to_string(*u);
   if (const std::int64_t* i = v.as_i64()) return std::to_string(*i);
   if (const double* d = v.as_f64()) {

@@ -11,9 +11,9 @@ void lift_http_path(json::Value& data) {
   const json::Value* properties = object->find("connection_properties");
   const json::Object* nested = properties == nullptr ? nullptr : properties->as_object();
   const json::Value* path = nested == nullptr ? nullptr : nested->find("http_path");
-  const std::string* text = path == nullptr ? nullptr : path->as_string();
+  const json::String* text = path == nullptr ? nullptr : path->as_string();
   if (text == nullptr) return;
-  std::string lifted = *text;
+  json::String lifted = *text;
   object->insert_or_assign("http_path", json::Value(std::move(lifted)));
 }
 

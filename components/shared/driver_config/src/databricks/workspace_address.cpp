@@ -21,7 +21,7 @@ std::string workspace_address(std::string_view login_url) {
 void derive_workspace_url(json::Object& entries) {
   if (entries.contains("workspace_url")) return;
   const json::Value* login = entries.find("login_url");
-  const std::string* text = login == nullptr ? nullptr : login->as_string();
+  const json::String* text = login == nullptr ? nullptr : login->as_string();
   if (text == nullptr) return;
   entries.push_back("workspace_url", json::Value(workspace_address(*text)));
 }

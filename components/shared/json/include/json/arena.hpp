@@ -5,9 +5,9 @@
 // allocator, and giving each back, cost more than the reading itself. The reader takes them from
 // one arena instead: large chunks, handed out by moving a pointer, freed all at once.
 //
-// Every block taken from an arena holds a reference to it, so that a value moved out of its
-// document keeps its memory alive after the document is gone; the arena goes when the last block
-// does. Only the reader that builds the document allocates from its arena, before the document is
+// Every block (and every long text) taken from an arena holds a reference to it, so that a value
+// moved out of its document keeps its memory alive after the document is gone; the arena goes when
+// the last block does. Only the reader that builds the document allocates from its arena, before the document is
 // handed to anyone, and counts the blocks it hands out in a plain counter; `publish` adds them to
 // the shared count when it is done, so that building costs no atomic operation per block.
 #include <atomic>
@@ -25,8 +25,8 @@ class Arena {
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
-  // `bytes` of memory aligned for any value type, holding one reference to the arena. Only the
-  // builder of the document may allocate, and only before `publish`.
+  // `bytes` of memory aligned to 8, holding one reference to the arena. Only the builder of the
+  // document may allocate, and only before `publish`.
   void* allocate(std::size_t bytes) {
     bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
     if (static_cast<std::size_t>(end_ - top_) < bytes) grow(bytes);
@@ -55,7 +55,9 @@ class Arena {
   }
 
  private:
-  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  // What the values of a document need (pointers and 64-bit numbers); finer than the general
+  // allocator's, so that small blocks and texts waste less.
+  static constexpr std::size_t kAlign = 8;
   static constexpr std::size_t kFirstChunk = 256;
   static constexpr std::size_t kLargestChunk = std::size_t{4} << 20;
 

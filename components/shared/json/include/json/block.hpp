@@ -1,10 +1,17 @@
 #pragma once
-// The element storage of arrays and objects: a growable array, like std::vector, whose memory is
-// either the general allocator's or a parsed document's arena (json/arena.hpp).
+// The element storage of arrays and objects: a growable array, like std::vector, in 16 bytes, whose
+// memory is either the general allocator's or a parsed document's arena (json/arena.hpp).
+//
+// The block itself holds the kind byte of the value it is (so that a value can hold its array or
+// object in place), its size and a pointer to the elements. What is needed only now and then lives
+// in words just before the elements: the arena the memory belongs to, or the capacity of memory of
+// the general allocator; and, for objects that have one, the hash index of their keys (a slot the
+// block keeps and carries along, which the object manages).
 //
 // A block taken from an arena holds a reference to it: moving the block moves the reference, and
-// destroying it gives the reference back. Copies and regrowth always take memory of their own
-// from the general allocator, so that only the document's builder ever allocates from its arena.
+// destroying it gives the reference back. Such a block is exactly as large as its elements, so any
+// growth, like copies, takes memory of its own from the general allocator: only the document's
+// builder ever allocates from its arena.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,10 +24,16 @@
 #include <utility>
 
 #include "json/arena.hpp"
+#include "json/kind.hpp"
 
 namespace kvt::json::detail {
 
+// Types whose objects may move to another address by copying their bytes (no pointer into
+// themselves, nothing registered elsewhere) say so with `static constexpr bool kRelocatable = true`.
 template <class T>
+concept Relocatable = T::kRelocatable;
+
+template <class T, ValueKind Tag, bool Indexed = false>
 class Block {
  public:
   using value_type = T;
@@ -59,20 +72,29 @@ class Block {
   }
   ~Block() { reset(); }
 
-  // `n` elements moved out of `from` into memory of `arena`.
-  static Block moved_into(Arena& arena, T* from, std::size_t n) {
+  // `n` elements moved out of `from` into memory of `arena`; `with_slot` keeps a slot for an
+  // object's index.
+  static Block moved_into(Arena& arena, T* from, std::size_t n, bool with_slot = false) {
     Block out;
     if (n == 0) return out;
     check_size(n);
-    out.data_ = static_cast<T*>(arena.allocate(n * sizeof(T)));
-    out.arena_ = &arena;
-    for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(out.data_ + i)) T(std::move(from[i]));
-    out.size_ = out.capacity_ = static_cast<std::uint32_t>(n);
+    const std::size_t words = with_slot ? 2 : 1;
+    auto* base = static_cast<std::uintptr_t*>(arena.allocate(words * sizeof(std::uintptr_t) + n * sizeof(T)));
+    base[words - 1] = reinterpret_cast<std::uintptr_t>(&arena);
+    if (with_slot) base[0] = 0;
+    out.data_ = reinterpret_cast<T*>(base + words);
+    out.mode_ = static_cast<std::uint8_t>(kArena | (with_slot ? kSlot : 0));
+    relocate(out.data_, from, n);
+    out.size_ = static_cast<std::uint32_t>(n);
     return out;
   }
 
   [[nodiscard]] std::size_t size() const noexcept { return size_; }
-  [[nodiscard]] std::size_t capacity() const noexcept { return capacity_; }
+  // Memory of an arena holds exactly the elements it was made with; growing leaves it.
+  [[nodiscard]] std::size_t capacity() const noexcept {
+    if (data_ == nullptr) return 0;
+    return (mode_ & kArena) != 0 ? size_ : static_cast<std::size_t>(word(1));
+  }
   [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
   [[nodiscard]] T* data() noexcept { return data_; }
   [[nodiscard]] const T* data() const noexcept { return data_; }
@@ -98,11 +120,11 @@ class Block {
   [[nodiscard]] const T& back() const noexcept { return data_[size_ - 1]; }
 
   void reserve(std::size_t n) {
-    if (n > capacity_) regrow(n);
+    if (n > capacity()) regrow(n);
   }
   template <class... A>
   T& emplace_back(A&&... args) {
-    if (size_ == capacity_) {
+    if (size_ == capacity()) {
       // The element may live in this block: build it before the old memory goes.
       T item(std::forward<A>(args)...);
       regrow(grown_capacity());
@@ -141,10 +163,18 @@ class Block {
     return data_ + i;
   }
   void swap(Block& other) noexcept {
-    std::swap(data_, other.data_);
+    std::swap(mode_, other.mode_);
     std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-    std::swap(arena_, other.arena_);
+    std::swap(data_, other.data_);
+  }
+
+  // The slot for an object's index, when the block has one (always for memory of its own).
+  [[nodiscard]] bool has_slot() const noexcept { return data_ != nullptr && (mode_ & kSlot) != 0; }
+  [[nodiscard]] void* slot() const noexcept { return has_slot() ? reinterpret_cast<void*>(word(2)) : nullptr; }
+  void set_slot(void* value) noexcept { word(2) = reinterpret_cast<std::uintptr_t>(value); }
+  // Gives the block a slot, moving its elements to memory of its own if they have none.
+  void make_slot() {
+    if (!has_slot()) regrow(size_ < 4 ? 4 : size_);
   }
 
   friend bool operator==(const Block& a, const Block& b) {
@@ -156,20 +186,38 @@ class Block {
   }
 
  private:
+  static constexpr std::uint8_t kArena = 1;  // the memory is an arena's
+  static constexpr std::uint8_t kSlot = 2;   // a word for the index precedes the other one
+  static constexpr std::size_t kOwnWords = Indexed ? 2 : 1;
+
   static void check_size(std::size_t n) {
     if (n > std::numeric_limits<std::uint32_t>::max() / 2) throw std::length_error("json container too large");
   }
-  [[nodiscard]] std::size_t grown_capacity() const { return capacity_ < 4 ? 4 : std::size_t{capacity_} * 2; }
+  [[nodiscard]] std::size_t grown_capacity() const { return size_ < 4 ? 4 : std::size_t{size_} * 2; }
+
+  // Word i before the elements: 1 is the arena or the capacity, 2 the index slot.
+  [[nodiscard]] std::uintptr_t& word(std::size_t i) const noexcept {
+    return reinterpret_cast<std::uintptr_t*>(data_)[-static_cast<std::ptrdiff_t>(i)];
+  }
+  [[nodiscard]] std::size_t words() const noexcept { return (mode_ & kSlot) != 0 ? 2 : 1; }
+
+  static void relocate(T* to, T* from, std::size_t n) noexcept {
+    if constexpr (Relocatable<T>) {
+      std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+      for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(from + i)) T();
+    } else {
+      for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(to + i)) T(std::move(from[i]));
+    }
+  }
 
   void assign_copies(const T* from, std::size_t n) {
     reserve(n);
     for (std::size_t i = 0; i < n; ++i) emplace_back(from[i]);
   }
   void steal(Block& other) noexcept {
-    data_ = std::exchange(other.data_, nullptr);
+    mode_ = std::exchange(other.mode_, 0);
     size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
-    arena_ = std::exchange(other.arena_, nullptr);
+    data_ = std::exchange(other.data_, nullptr);
   }
   void destroy_elements() noexcept {
     if constexpr (!std::is_trivially_destructible_v<T>) {
@@ -179,40 +227,49 @@ class Block {
   }
   void free_memory() noexcept {
     if (data_ == nullptr) return;
-    if (arena_ != nullptr) {
-      arena_->release();
+    if ((mode_ & kArena) != 0) {
+      reinterpret_cast<Arena*>(word(1))->release();
     } else {
-      ::operator delete(static_cast<void*>(data_), std::size_t{capacity_} * sizeof(T));
+      std::size_t capacity = static_cast<std::size_t>(word(1));
+      ::operator delete(reinterpret_cast<std::uintptr_t*>(data_) - kOwnWords,
+                        kOwnWords * sizeof(std::uintptr_t) + capacity * sizeof(T));
     }
     data_ = nullptr;
-    arena_ = nullptr;
-    capacity_ = 0;
+    mode_ = 0;
   }
   void reset() noexcept {
     destroy_elements();
     free_memory();
   }
-  // New memory of the general allocator for `n` elements; the elements move there.
+  // New memory of the general allocator for `n` elements; the elements (and the index slot) move
+  // there.
   void regrow(std::size_t n) {
     check_size(n);
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    T* fresh = static_cast<T*>(::operator new(n * sizeof(T)));
-    for (std::size_t i = 0; i < size_; ++i) {
-      ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
-      data_[i].~T();
+    static_assert(alignof(T) <= alignof(std::uintptr_t));
+    auto* base = static_cast<std::uintptr_t*>(::operator new(kOwnWords * sizeof(std::uintptr_t) + n * sizeof(T)));
+    T* fresh = reinterpret_cast<T*>(base + kOwnWords);
+    base[kOwnWords - 1] = n;
+    if constexpr (Indexed) base[0] = reinterpret_cast<std::uintptr_t>(slot());
+    if constexpr (Relocatable<T>) {
+      if (size_ != 0) std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(data_), size_ * sizeof(T));
+    } else {
+      for (std::size_t i = 0; i < size_; ++i) {
+        ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
+        data_[i].~T();
+      }
     }
     std::uint32_t kept = size_;
-    size_ = 0;
+    size_ = 0;  // the old memory holds nothing now
     free_memory();
     data_ = fresh;
     size_ = kept;
-    capacity_ = static_cast<std::uint32_t>(n);
+    mode_ = Indexed ? kSlot : 0;
   }
 
-  T* data_ = nullptr;
+  std::uint8_t tag_ = static_cast<std::uint8_t>(Tag);
+  std::uint8_t mode_ = 0;
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;
-  Arena* arena_ = nullptr;
+  T* data_ = nullptr;
 };
 
 }  // namespace kvt::json::detail

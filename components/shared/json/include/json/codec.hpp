@@ -366,7 +366,7 @@ struct Codec<std::map<std::string, T>> {
     Map map;
     for (const Member& m : *object) {
       KVT_TRY_ASSIGN(item, Codec<T>::read(m.value, mode));
-      map.insert_or_assign(m.key, std::move(item));
+      map.insert_or_assign(m.key.str(), std::move(item));
     }
     return map;
   }

@@ -90,7 +90,7 @@ struct EnumCodec {
   }
 
   static Result<E> read(const Value& v, Tree mode) {
-    if (const std::string* s = v.as_string()) return from_name(*s);
+    if (const json::String* s = v.as_string()) return from_name(*s);
     if (const Object* o = v.as_object()) {
       if (o->size() != 1) return fail(invalid_value_error(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
       auto value = from_name((*o)[0].key);

@@ -170,7 +170,7 @@ struct TaggedCodec {
   }
 
   static Result<std::size_t> tag_from_tree(const Value& v, Tree mode) {
-    if (const std::string* s = v.as_string()) return variant_index(*s);
+    if (const json::String* s = v.as_string()) return variant_index(*s);
     // Buffered content may also name the variant by its index, as the reference library's
     // content reader accepts.
     if (const std::uint64_t* u = v.as_u64(); u != nullptr && mode == Tree::buffered) {
@@ -324,7 +324,7 @@ struct ExternalCodec {
   static constexpr std::size_t N = Union::N;
 
   static Result<V> read(const Value& v, Tree mode) {
-    if (const std::string* name = v.as_string()) {
+    if (const json::String* name = v.as_string()) {
       KVT_TRY_ASSIGN(i, variant_index(*name));
       return detail::with_alternative<V, N>(i, [&](auto index) -> Result<V> {
         constexpr std::size_t I = decltype(index)::value;

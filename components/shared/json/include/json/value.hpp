@@ -9,17 +9,23 @@
 // An object may hold a key more than once: the buffered form of a document keeps every member as
 // written, so that readers can report a repeated key. Values parsed with `parse` (and built with
 // `insert_or_assign`) hold each key once: a repeated key keeps its first place and its last value.
+//
+// A value is 16 bytes and a member 32: a parsed document costs about one arena (its containers and
+// long texts) beside its text. The string, array or object a value holds lives in the value itself
+// (json/kind.hpp), so `as_string()`, `as_array()` and `as_object()` point into it.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "json/block.hpp"
+#include "json/kind.hpp"
+#include "json/string.hpp"
 
 namespace kvt::json {
 
@@ -27,14 +33,18 @@ class Value;
 struct Member;
 // The elements of an array: a vector-like container (size, indexing, iteration, push_back,
 // emplace_back, reserve, erase, ...) whose memory may belong to the document it was read from.
-using Array = detail::Block<Value>;
+using Array = detail::Block<Value, ValueKind::Array>;
+// The members of an object, with the slot for its index.
+using MemberBlock = detail::Block<Member, ValueKind::Object, true>;
 
 class Object {
  public:
+  static constexpr bool kRelocatable = true;
+
   Object() noexcept;
   // Takes members as they stand, keeping repeated keys (as buffered content does).
   explicit Object(std::vector<Member> members);
-  explicit Object(detail::Block<Member> members);
+  explicit Object(MemberBlock members);
   Object(const Object& other);
   Object(Object&& other) noexcept;
   Object& operator=(const Object& other);
@@ -55,10 +65,10 @@ class Object {
   [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
 
   // Appends a member, also when the key is present already.
-  void push_back(std::string key, Value value);
+  void push_back(String key, Value value);
   // Sets `key`: a present member keeps its place and takes the new value, otherwise the member is
   // appended. Returns the stored value.
-  Value& insert_or_assign(std::string key, Value value);
+  Value& insert_or_assign(String key, Value value);
   // Takes out the first member named `key`, keeping the order of the others.
   std::optional<Value> remove(std::string_view key);
   void reserve(std::size_t n);
@@ -73,60 +83,91 @@ class Object {
   // Equal when both hold the same keys with equal values, in any order (keys held once).
   friend bool operator==(const Object& a, const Object& b);
 
- private:
-  // Lookups in large objects go through a hash index of member positions, so that building an
-  // object key by key stays linear.
+  // Objects of this many members and more find their keys through a hash index of member
+  // positions, so that building an object key by key stays linear.
   static constexpr std::size_t kIndexThreshold = 24;
+
+ private:
   struct Index;
+  [[nodiscard]] Index* index() const { return static_cast<Index*>(members_.slot()); }
+  void drop_index() noexcept;
   void index_member(std::size_t i);
   void rebuild_index();
   [[nodiscard]] std::ptrdiff_t position(std::string_view key) const;
 
-  detail::Block<Member> members_;
-  std::unique_ptr<Index> index_;
+  MemberBlock members_;
 };
 
 class Value {
  public:
-  enum class Kind : std::uint8_t { Null, Bool, U64, I64, F64, String, Array, Object };
+  using Kind = ValueKind;
+  static constexpr bool kRelocatable = true;
 
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : data_(b) {}
+  Value() noexcept { set_scalar(Kind::Null); }
+  Value(std::nullptr_t) noexcept : Value() {}
+  Value(bool b) noexcept {
+    set_scalar(Kind::Bool);
+    scalar_.b = b;
+  }
   // Integers are stored as unsigned when they are zero or positive, as the text reader does.
   template <std::integral I>
     requires(!std::same_as<I, bool>)
-  Value(I i) {
+  Value(I i) noexcept {
     if constexpr (std::is_signed_v<I>) {
       if (i < 0) {
-        data_ = static_cast<std::int64_t>(i);
+        set_scalar(Kind::I64);
+        scalar_.i = static_cast<std::int64_t>(i);
         return;
       }
     }
-    data_ = static_cast<std::uint64_t>(i);
+    set_scalar(Kind::U64);
+    scalar_.u = static_cast<std::uint64_t>(i);
   }
-  Value(double d) : data_(d) {}
-  Value(std::string s) : data_(std::move(s)) {}
-  Value(std::string_view s) : data_(std::string(s)) {}
-  Value(const char* s) : data_(std::string(s)) {}
-  Value(Array a) : data_(std::move(a)) {}
-  Value(Object o) : data_(std::move(o)) {}
+  Value(double d) noexcept {
+    set_scalar(Kind::F64);
+    scalar_.f = d;
+  }
+  Value(String s) noexcept : string_(std::move(s)) {}
+  Value(const std::string& s) : string_(s) {}
+  Value(std::string_view s) : string_(s) {}
+  Value(const char* s) : string_(s) {}
+  Value(Array a) noexcept : array_(std::move(a)) {}
+  Value(Object o) noexcept : object_(std::move(o)) {}
 
-  [[nodiscard]] Kind kind() const { return static_cast<Kind>(data_.index()); }
+  Value(const Value& other);
+  Value(Value&& other) noexcept {
+    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Value));
+    other.set_scalar(Kind::Null);
+  }
+  Value& operator=(const Value& other);
+  // Safe also when `other` lives inside this value (an element taken up into its container's place).
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) {
+      alignas(Value) unsigned char taken[sizeof(Value)];
+      std::memcpy(taken, static_cast<const void*>(&other), sizeof(Value));
+      other.set_scalar(Kind::Null);
+      destroy();
+      std::memcpy(static_cast<void*>(this), taken, sizeof(Value));
+    }
+    return *this;
+  }
+  ~Value() { destroy(); }
+
+  [[nodiscard]] Kind kind() const { return static_cast<Kind>(scalar_.tag); }
   [[nodiscard]] bool is_null() const { return kind() == Kind::Null; }
   [[nodiscard]] bool is_number() const { return kind() == Kind::U64 || kind() == Kind::I64 || kind() == Kind::F64; }
 
   // Typed access: null when the value is of another kind.
-  [[nodiscard]] const bool* as_bool() const { return std::get_if<bool>(&data_); }
-  [[nodiscard]] const std::uint64_t* as_u64() const { return std::get_if<std::uint64_t>(&data_); }
-  [[nodiscard]] const std::int64_t* as_i64() const { return std::get_if<std::int64_t>(&data_); }
-  [[nodiscard]] const double* as_f64() const { return std::get_if<double>(&data_); }
-  [[nodiscard]] const std::string* as_string() const { return std::get_if<std::string>(&data_); }
-  [[nodiscard]] std::string* as_string() { return std::get_if<std::string>(&data_); }
-  [[nodiscard]] const Array* as_array() const { return std::get_if<Array>(&data_); }
-  [[nodiscard]] Array* as_array() { return std::get_if<Array>(&data_); }
-  [[nodiscard]] const Object* as_object() const { return std::get_if<Object>(&data_); }
-  [[nodiscard]] Object* as_object() { return std::get_if<Object>(&data_); }
+  [[nodiscard]] const bool* as_bool() const { return kind() == Kind::Bool ? &scalar_.b : nullptr; }
+  [[nodiscard]] const std::uint64_t* as_u64() const { return kind() == Kind::U64 ? &scalar_.u : nullptr; }
+  [[nodiscard]] const std::int64_t* as_i64() const { return kind() == Kind::I64 ? &scalar_.i : nullptr; }
+  [[nodiscard]] const double* as_f64() const { return kind() == Kind::F64 ? &scalar_.f : nullptr; }
+  [[nodiscard]] const String* as_string() const { return kind() == Kind::String ? &string_ : nullptr; }
+  [[nodiscard]] String* as_string() { return kind() == Kind::String ? &string_ : nullptr; }
+  [[nodiscard]] const Array* as_array() const { return kind() == Kind::Array ? &array_ : nullptr; }
+  [[nodiscard]] Array* as_array() { return kind() == Kind::Array ? &array_ : nullptr; }
+  [[nodiscard]] const Object* as_object() const { return kind() == Kind::Object ? &object_ : nullptr; }
+  [[nodiscard]] Object* as_object() { return kind() == Kind::Object ? &object_ : nullptr; }
 
   // Numeric views across kinds: any integer that fits, any number as a double.
   [[nodiscard]] std::optional<std::int64_t> to_i64() const;
@@ -138,15 +179,44 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
-  // The text reader builds values in place.
-  friend class TextReader;
-  std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object> data_;
+  // Byte 0 is the kind in every form; numbers and booleans sit in the second word.
+  struct Scalar {
+    std::uint8_t tag;
+    union {
+      bool b;
+      std::uint64_t u;
+      std::int64_t i;
+      double f;
+    };
+  };
+  void set_scalar(Kind kind) noexcept {
+    scalar_.tag = static_cast<std::uint8_t>(kind);
+    scalar_.u = 0;
+  }
+  void destroy() noexcept {
+    switch (kind()) {
+      case Kind::String: string_.~String(); break;
+      case Kind::Array: array_.~Array(); break;
+      case Kind::Object: object_.~Object(); break;
+      default: break;
+    }
+  }
+
+  union {
+    Scalar scalar_;
+    String string_;
+    Array array_;
+    Object object_;
+  };
 };
 
 struct Member {
-  std::string key;
+  static constexpr bool kRelocatable = true;
+  String key;
   Value value;
 };
+
+static_assert(sizeof(Value) == 16 && sizeof(Member) == 32);
 
 inline std::size_t Object::size() const { return members_.size(); }
 inline bool Object::empty() const { return members_.empty(); }

@@ -168,7 +168,7 @@ Result<wire::DurationUnit> Codec<wire::DurationUnit>::read(const Value& v, Tree 
     if (auto unit = wire::duration_unit_from_text(name)) return *unit;
     return fail(unknown_variant_error(name, wire::kDurationUnitTexts));
   };
-  if (const std::string* s = v.as_string()) return by_name(*s);
+  if (const json::String* s = v.as_string()) return by_name(*s);
   if (const Object* o = v.as_object()) {
     if (o->size() != 1) return fail(invalid_value_error(Found::of(Found::Kind::Map), "map with a single key"));
     auto unit = by_name((*o)[0].key);
@@ -183,7 +183,7 @@ Result<wire::DurationUnit> Codec<wire::DurationUnit>::read(const Value& v, Tree 
 Result<DataType> Codec<DataType>::read(const Value& v, Tree mode) {
   DepthGuard guard;
   if (tree_depth > wire::kMaxDataTypeDepth) return fail(Error::data("recursion limit exceeded"));
-  if (const std::string* s = v.as_string()) return from_name(*s);
+  if (const json::String* s = v.as_string()) return from_name(*s);
   const Object* object = v.as_object();
   if (object == nullptr) return fail(invalid_type_error(found(v, mode), kExpecting));
   if (object->empty()) return fail(Error::data("no map values found"));

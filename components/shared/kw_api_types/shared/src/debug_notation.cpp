@@ -56,7 +56,7 @@ void value(std::string& out, const json::Value& v) {
     out.append("Number(");
     json::append_text(out, v);
     out.push_back(')');
-  } else if (const std::string* s = v.as_string()) {
+  } else if (const json::String* s = v.as_string()) {
     out.append("String(");
     quoted(out, *s);
     out.push_back(')');

@@ -160,7 +160,7 @@ Result<SortedJsonMap> py_dict_to_sorted_map(PyObject* dict) {
   auto object = py_dict_to_json_map(dict);
   if (!object) return fail(std::move(object.error()));
   SortedJsonMap out;
-  for (json::Member& m : std::move(*object).release()) out.insert_or_assign(std::move(m.key), std::move(m.value));
+  for (json::Member& m : std::move(*object).release()) out.insert_or_assign(m.key.str(), std::move(m.value));
   return out;
 }
 
