@@ -623,17 +623,17 @@ Status TextReader::parse_tree(Slot slot, Duplicates duplicates) {
     case 't':
       eat();
       KVT_TRY(parse_ident("rue"));
-      slot.get(*this) = Value(true);
+      slot.get(*this).fill(true);
       return {};
     case 'f':
       eat();
       KVT_TRY(parse_ident("alse"));
-      slot.get(*this) = Value(false);
+      slot.get(*this).fill(false);
       return {};
     case '"': {
       eat();
       KVT_TRY_ASSIGN(s, parse_string());
-      slot.get(*this) = Value(String::in_arena(arena(), s));
+      slot.get(*this).fill_text(arena(), s);
       return {};
     }
     case '[':
@@ -647,11 +647,7 @@ Status TextReader::parse_tree(Slot slot, Duplicates duplicates) {
           KVT_TRY(parse_tree(Slot{nullptr, nullptr, value_stack_.size() - 1}, duplicates));
         }
         const std::size_t n = value_stack_.size() - base;
-        if (n == 0) {
-          slot.get(*this) = Value(Array());
-        } else {
-          slot.get(*this) = Value(Array::moved_into(arena(), value_stack_.data() + base, n));
-        }
+        slot.get(*this).fill_array(n == 0 ? Array() : Array::moved_into(arena(), value_stack_.data() + base, n));
         return {};
       });
     case '{':
@@ -662,24 +658,26 @@ Status TextReader::parse_tree(Slot slot, Duplicates duplicates) {
           std::string_view key;
           KVT_TRY_ASSIGN(more, map.next_key(key));
           if (!more) break;
-          member_stack_.emplace_back(String::in_arena(arena(), key), Value());
+          member_stack_.emplace_back().key.fill_in_arena(arena(), key);
           KVT_TRY(map.colon());
           KVT_TRY(parse_tree(Slot{nullptr, &member_stack_, member_stack_.size() - 1}, duplicates));
         }
         const std::size_t n = member_stack_.size() - base;
-        if (n == 0) {
-          slot.get(*this) = Value(Object());
-          return {};
-        }
-        Object object(MemberBlock::moved_into(arena(), member_stack_.data() + base, n, n >= Object::kIndexThreshold));
+        Object& object = slot.get(*this).fill_object(
+            n == 0 ? MemberBlock()
+                   : MemberBlock::moved_into(arena(), member_stack_.data() + base, n, n >= Object::kIndexThreshold));
         if (duplicates == Duplicates::last_wins) object.deduplicate();
-        slot.get(*this) = Value(std::move(object));
         return {};
       });
     default:
       if (c == '-' || is_digit(c)) {
         KVT_TRY_ASSIGN(n, parse_number());
-        slot.get(*this) = n.to_value();
+        Value& v = slot.get(*this);
+        switch (n.kind) {
+          case Number::Kind::U64: v.fill(n.u); break;
+          case Number::Kind::I64: v.fill(n.i); break;
+          case Number::Kind::F64: v.fill(n.f); break;
+        }
         return {};
       }
       return fail(peek_error(ErrorCode::ExpectedSomeValue));

@@ -57,16 +57,7 @@ class String {
   // arena's memory.
   static String in_arena(detail::Arena& arena, std::string_view text) {
     String out;
-    if (text.size() <= kShort) {
-      out.set_short(text);
-    } else {
-      check_size(text.size());
-      char* memory = static_cast<char*>(arena.allocate(sizeof(detail::Arena*) + text.size()));
-      detail::Arena* owner = &arena;
-      std::memcpy(memory, &owner, sizeof owner);
-      std::memcpy(memory + sizeof owner, text.data(), text.size());
-      out.set_long(kArena, memory + sizeof owner, text.size());
-    }
+    out.fill_in_arena(arena, text);
     return out;
   }
 
@@ -108,6 +99,23 @@ class String {
   static constexpr std::size_t kShortOffset = 2;
   static constexpr std::uint8_t kArena = 0xFE;
   static constexpr std::uint8_t kHeap = 0xFF;
+
+  // The text reader writes texts straight into their place, which holds nothing to give back:
+  // building them apart and copying them there made each copy wait for the bytes just written.
+  friend class Value;
+  friend class TextReader;
+  void fill_in_arena(detail::Arena& arena, std::string_view text) {
+    if (text.size() <= kShort) {
+      set_short(text);
+      return;
+    }
+    check_size(text.size());
+    char* memory = static_cast<char*>(arena.allocate(sizeof(detail::Arena*) + text.size()));
+    detail::Arena* owner = &arena;
+    std::memcpy(memory, &owner, sizeof owner);
+    std::memcpy(memory + sizeof owner, text.data(), text.size());
+    set_long(kArena, memory + sizeof owner, text.size());
+  }
 
   [[nodiscard]] bool is_short() const noexcept { return mode_ <= kShort; }
   static void check_size(std::size_t n);
