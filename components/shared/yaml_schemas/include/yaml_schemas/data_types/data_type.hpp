@@ -98,9 +98,12 @@ struct ComplexType {
                              LargeListView, Struct, Decimal128, Map, Dictionary, VectorEmbeddings>;
   Value value;
 
-  // Any alternative converts implicitly, like the value it is.
+  // Any alternative converts implicitly, like the value it is. A DataType is none of them; it is
+  // ruled out first because asking the variant about it would ask this constraint again (Dictionary
+  // holds data types), which some compilers reject as a constraint that depends on itself.
   template <class V>
-    requires(!std::is_same_v<std::remove_cvref_t<V>, ComplexType> && std::is_constructible_v<Value, V>)
+    requires(!std::is_same_v<std::remove_cvref_t<V>, ComplexType> &&
+             !std::is_same_v<std::remove_cvref_t<V>, DataType> && std::is_constructible_v<Value, V>)
   ComplexType(V&& v) : value(std::forward<V>(v)) {}  // NOLINT
 
   [[nodiscard]] std::size_t ordinal() const { return value.index(); }
@@ -127,8 +130,10 @@ inline constexpr std::array<std::string_view, 14> kComplexTypeVariantNames = {
 struct DataType {
   std::variant<PrimitiveType, ComplexType> value;
 
-  DataType(PrimitiveType p) : value(p) {}        // NOLINT: implicit like a value
-  DataType(ComplexType c) : value(std::move(c)) {}  // NOLINT
+  // Defined in field.hpp, after `Field`: constructing the variant may destroy it, which needs every
+  // type the complex variants own complete.
+  DataType(PrimitiveType p);  // NOLINT: implicit like a value
+  DataType(ComplexType c);    // NOLINT
 
   [[nodiscard]] bool is_primitive() const { return value.index() == 0; }
   [[nodiscard]] const PrimitiveType* primitive() const { return std::get_if<PrimitiveType>(&value); }

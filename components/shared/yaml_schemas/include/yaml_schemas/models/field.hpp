@@ -49,6 +49,9 @@ struct Attribute {
   friend bool operator==(const Attribute&, const Attribute&) = default;
 };
 
+inline DataType::DataType(PrimitiveType p) : value(p) {}
+inline DataType::DataType(ComplexType c) : value(std::move(c)) {}
+
 // The bytes a field contributes to the hash of a data type that holds it: its members in
 // declaration order (an optional as 0, or 1 and its value; a list as its length and items).
 void write_hash_input(hash::SipHasher& h, const Field& field);
