@@ -2,7 +2,6 @@
  * reference for the YAML readers. Every event of the text is produced and freed and nothing else is
  * done: no Python object per event (as PyYAML's yaml.parse makes), no tree. Built beside the
  * package and never installed. */
-#define Py_LIMITED_API 0x030B0000
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <yaml.h>

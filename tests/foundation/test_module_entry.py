@@ -1,11 +1,13 @@
 """Import-time behaviour of kvt.core._bindings, each case in a fresh interpreter."""
 import sys
+from importlib.metadata import version
 
 import pytest
 
 from conftest import run_python
 
-LOAD_LINE = b"Loading kvt.core v0.41.147\n"
+# The version is written once, in the build; the installed package's metadata carries it.
+LOAD_LINE = f"Loading kvt.core v{version('kvt-core')}\n".encode()
 
 
 def test_import_writes_one_load_line_on_fd1():

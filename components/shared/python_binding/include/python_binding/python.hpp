@@ -1,8 +1,8 @@
 #pragma once
-// Every file of the project includes CPython through this header so that the limited API
-// (abi3, Python 3.11 floor) is always in force.
+// Every file of the project includes CPython through this header so that the limited API (abi3)
+// is always in force. The build defines its level from the one Python floor (pyproject.toml).
 #ifndef Py_LIMITED_API
-#define Py_LIMITED_API 0x030b0000
+#error "Py_LIMITED_API is not defined: link python_binding, which carries the Python floor"
 #endif
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
