@@ -61,7 +61,7 @@ struct RecordCodec {
   static yaml::Status read_collected(const CollectedEntries& entries, T& out) {
     yaml::Status s;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((s = read_flattened_field<I>(entries, out), s.has_value()) && ...);
+      (void)((s = read_flattened_field<I>(entries, out), s.has_value()) && ...);
     }(std::make_index_sequence<N>{});
     return s;
   }
