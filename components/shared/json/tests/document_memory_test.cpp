@@ -121,7 +121,8 @@ TEST(DocumentMemory, HandMadeValuesOwnTheirTexts) {
   String a(std::string(20, 'a'));
   String b = a;
   a = String("tiny");
-  b = b;
+  String& same = b;  // self-assignment, through a reference the compiler does not flag
+  b = same;
   EXPECT_EQ(b, std::string(20, 'a'));
   EXPECT_EQ(a, "tiny");
   EXPECT_NE(a, b);
