@@ -17,7 +17,7 @@ yaml::Result<bool> next_key_is_null(yaml::Cursor& c) {
   auto ev = c.peek();
   if (!ev) return yaml::fail(std::move(ev.error()));
   const yaml::Event* e = *ev;
-  if (e->kind == yaml::EventKind::Alias) e = &c.document().events()[e->link];
+  if (e->kind == yaml::EventKind::Alias) e = &c.document().anchored(*e);
   if (e->kind == yaml::EventKind::Void) return true;
   if (e->kind != yaml::EventKind::Scalar || e->style != yaml::ScalarStyle::Plain) return false;
   std::string_view text = c.document().text(*e);

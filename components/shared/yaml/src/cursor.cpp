@@ -6,65 +6,49 @@
 
 namespace kvt::yaml {
 
-namespace {
-
-Error past_the_end(const Document& doc) {
-  if (doc.error()) return *doc.error();
+Error Cursor::past_the_end() const {
+  if (document().error()) return *document().error();
   return Error::end_of_stream();
-}
-
-}  // namespace
-
-Result<const Event*> Cursor::peek() const {
-  auto events = document().events();
-  if (*pos_ >= events.size()) return fail(past_the_end(document()));
-  return &events[*pos_];
-}
-
-Result<const Event*> Cursor::next() {
-  auto e = peek();
-  if (e) {
-    ++*pos_;
-    current_tag_ = {};
-  }
-  return e;
 }
 
 Status Cursor::count_jump(const Event& alias) {
   // The whole anchored node counts, read or not: an upper bound, known before any of it is read.
   // Aliases inside it count again when they are followed, which refuses nested bombs early.
-  auto events = document().events();
-  const Event& target = events[alias.link];
-  std::size_t size = 1;
-  if (target.kind == EventKind::SequenceStart || target.kind == EventKind::MappingStart)
-    size = (target.link == Event::kUnclosed ? events.size() : std::size_t{target.link} + 1) - alias.link;
-  state_->replayed += size;
-  if (state_->replayed > events.size() * 100) return fail(Error::repetition_limit());
+  std::uint32_t first = alias.link;
+  state_->replayed += state_->doc->anchored_size(first);
+  if (!state_->doc->within_replay_budget(state_->replayed)) return fail(Error::repetition_limit());
   return {};
 }
 
 Status Cursor::skip() {
   KVT_TRY_ASSIGN(ev, next());
-  const Event& e = *ev;
-  switch (e.kind) {
+  switch (ev->kind) {
     case EventKind::Scalar:
     case EventKind::Alias:
     case EventKind::Void:
       return {};
     case EventKind::SequenceStart:
     case EventKind::MappingStart:
-      if (e.link == Event::kUnclosed) {
-        *pos_ = document().events().size();
-        return fail(past_the_end(document()));
-      }
-      *pos_ = static_cast<std::size_t>(e.link) + 1;
-      return {};
+      break;
     default:
       return fail(Error::syntax("unexpected end of a collection"));
   }
+  std::optional<TextStack::Mark> texts = state_->doc->text_mark_after(*pos_ - 1);
+  for (std::size_t depth = 1; depth != 0;) {
+    KVT_TRY_ASSIGN(inner, next());
+    switch (inner->kind) {
+      case EventKind::SequenceStart:
+      case EventKind::MappingStart: ++depth; break;
+      case EventKind::SequenceEnd:
+      case EventKind::MappingEnd: --depth; break;
+      default: break;
+    }
+  }
+  state_->doc->collection_read(texts, *pos_ - 1);
+  return {};
 }
 
-Status Cursor::end_mapping(std::size_t read) {
+Status Cursor::end_mapping(std::size_t read, std::optional<TextStack::Mark> texts) {
   std::size_t total = read;
   while (true) {
     KVT_TRY_ASSIGN(ev, peek());
@@ -73,7 +57,7 @@ Status Cursor::end_mapping(std::size_t read) {
     if (auto s = skip(); !s) return s;
     if (auto s = skip(); !s) return s;
   }
-  ++*pos_;
+  state_->doc->collection_read(texts, (*pos_)++);
   if (total != read) {
     std::string expected = read == 1 ? "map containing 1 entry" : "map containing " + std::to_string(read) + " entries";
     return fail_message(decode::invalid_length(total, expected));
@@ -81,7 +65,7 @@ Status Cursor::end_mapping(std::size_t read) {
   return {};
 }
 
-Status Cursor::end_sequence(std::size_t read) {
+Status Cursor::end_sequence(std::size_t read, std::optional<TextStack::Mark> texts) {
   std::size_t total = read;
   while (true) {
     KVT_TRY_ASSIGN(ev, peek());
@@ -89,7 +73,7 @@ Status Cursor::end_sequence(std::size_t read) {
     ++total;
     if (auto s = skip(); !s) return s;
   }
-  ++*pos_;
+  state_->doc->collection_read(texts, (*pos_)++);
   if (total != read) {
     std::string expected =
         read == 1 ? "sequence of 1 element" : "sequence of " + std::to_string(read) + " elements";

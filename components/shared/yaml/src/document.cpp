@@ -2,14 +2,40 @@
 
 #include <yaml.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include "nesting/limits.hpp"
 
 namespace kvt::yaml {
 
-std::string_view Document::local_tag(const Event& e) const {
+// TextStack ---------------------------------------------------------------------------------------
+
+const char* TextStack::push(std::string_view text) {
+  if (text.empty()) return nullptr;
+  if (blocks_.empty() || blocks_[block_].size - used_ < text.size()) {
+    // Blocks past the current one hold only released text: reuse the next one if it fits.
+    constexpr std::size_t kBlockSize = 64 * 1024;
+    std::size_t next = blocks_.empty() ? 0 : block_ + 1;
+    if (next == blocks_.size()) blocks_.emplace_back();
+    Block& b = blocks_[next];
+    if (b.size < text.size()) {
+      b.size = std::max(kBlockSize, text.size());
+      b.data = std::make_unique_for_overwrite<char[]>(b.size);
+    }
+    block_ = next;
+    used_ = 0;
+  }
+  char* out = blocks_[block_].data.get() + used_;
+  std::memcpy(out, text.data(), text.size());
+  used_ += text.size();
+  return out;
+}
+
+// Document ----------------------------------------------------------------------------------------
+
+std::string_view Document::local_tag(const Event& e) {
   std::string_view t = tag(e);
   if (t.empty() || t.front() != '!') return {};
   if (t.size() == 1) return t;
@@ -20,29 +46,25 @@ struct Loader::Parser {
   yaml_parser_t parser;
 };
 
-Loader::Loader(std::string_view input) : input_(input) {
-  parser_ = new Parser;
-  if (yaml_parser_initialize(&parser_->parser) == 0) {
-    delete parser_;
-    parser_ = nullptr;
-    return;
-  }
-  yaml_parser_set_input_string(&parser_->parser, reinterpret_cast<const unsigned char*>(input.data()), input.size());
-}
-
-Loader::~Loader() {
-  if (parser_ != nullptr) {
-    yaml_parser_delete(&parser_->parser);
-    delete parser_;
-  }
-}
-
 namespace {
 
 // libyaml spends time in proportion to the flow nesting depth on every token, so a text nested
 // thousands of levels deep would take quadratic time. Readers refuse more than 128 levels anyway;
 // parsing stops well past that with the same failure.
 constexpr std::size_t kParseNestingLimit = nesting::kYamlParse;
+
+// Events behind the furthest one read that stay in the window: a reader may still look at the
+// event it has just taken.
+constexpr std::size_t kKeepBehind = 2;
+constexpr std::size_t kInitialWindow = 128;
+constexpr std::size_t kBatch = 64;
+// Text is released only while few events past the collection's end are parsed already (more only
+// when an alias made the reader look far ahead).
+constexpr std::size_t kReleaseLookahead = 1024;
+constexpr std::size_t kMinRelease = 1024;
+
+// Every event of the document may be replayed this many times through aliases.
+constexpr std::size_t kReplaysPerEvent = 100;
 
 Mark mark_of(const yaml_mark_t& m) {
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
@@ -75,137 +97,359 @@ struct EventGuard {
   ~EventGuard() { yaml_event_delete(&event); }
 };
 
+std::string_view view(const yaml_char_t* s) {
+  return s == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(s));
+}
+
 }  // namespace
+
+const Event& Document::anchored(const Event& alias) const {
+  static const Event none;
+  const Event* e = kept_at(alias.link);
+  return e != nullptr ? *e : none;
+}
+
+const Event* Document::kept_at(std::size_t n) const {
+  auto holds = [n](const KeptRange& r) { return n >= r.first && n - r.first < r.count; };
+  if (last_range_ < ranges_.size() && holds(ranges_[last_range_])) {
+    const KeptRange& r = ranges_[last_range_];
+    return &kept_[r.offset + (n - r.first)];
+  }
+  // Ranges are recorded in document order and never overlap.
+  auto it = std::upper_bound(ranges_.begin(), ranges_.end(), n,
+                             [](std::size_t v, const KeptRange& r) { return v < r.first; });
+  if (it == ranges_.begin()) return nullptr;
+  --it;
+  if (!holds(*it)) return nullptr;
+  last_range_ = static_cast<std::size_t>(it - ranges_.begin());
+  return &kept_[it->offset + (n - it->first)];
+}
+
+const Event* Document::at_slow(std::size_t n) {
+  if (n >= produced_) {
+    while (produced_ <= n) {
+      if (!produce()) return nullptr;
+    }
+    // A few events more at once, while libyaml's code is hot.
+    for (std::size_t i = 0; i < kBatch && produce(); ++i) {
+    }
+    if (n > furthest_) furthest_ = n;
+    return &window_[n & window_mask_];
+  }
+  // Behind the window: only events of anchored nodes are read again, through their aliases.
+  return kept_at(n);
+}
+
+std::size_t Document::anchored_size(std::uint32_t first) {
+  const Event* start = kept_at(first);
+  if (start == nullptr) return 1;
+  if (start->kind != EventKind::SequenceStart && start->kind != EventKind::MappingStart) return 1;
+  // An alias may name a node that is still open (inside it): its size is known once it closes.
+  while (start->link == Event::kUnclosed && !finished_) {
+    if (!produce()) break;
+  }
+  std::size_t end = start->link == Event::kUnclosed ? produced_ : std::size_t{start->link} + 1;
+  return end - first;
+}
+
+bool Document::within_replay_budget(std::size_t replayed) {
+  // The budget is a share of the whole document: parse ahead only while what is known so far does
+  // not settle it.
+  while (replayed > produced_ * kReplaysPerEvent && !finished_) {
+    if (!produce()) break;
+  }
+  return replayed <= produced_ * kReplaysPerEvent;
+}
+
+void Document::finish() {
+  while (!finished_) {
+    furthest_ = produced_;
+    if (!produce()) break;
+  }
+}
+
+void Document::collection_read(std::optional<TextStack::Mark> mark, std::size_t end) {
+  // Only while no reader has looked past the end: the text parsed past it moves.
+  if (!mark || end != furthest_ || end - window_begin_ >= produced_ - window_begin_) return;
+  if (produced_ - end > kReleaseLookahead) return;
+  if (end + 1 == produced_) {
+    texts_.release(*mark);
+    return;
+  }
+  // The text of the events parsed past the end moves down to where the collection's began: done
+  // when it gives back at least twice what it moves, so that moving costs at most half of the text
+  // once. A small collection's text goes with its parent's.
+  auto distance = [](TextStack::Mark a, TextStack::Mark b) {
+    return a.block == b.block ? b.used - a.used : std::numeric_limits<std::size_t>::max() / 4;
+  };
+  std::size_t released = distance(*mark, marks_[end & window_mask_]);
+  std::size_t ahead = distance(marks_[end & window_mask_], texts_.mark());
+  if (released < 2 * ahead + kMinRelease) return;
+  moved_.clear();
+  for (std::size_t n = end + 1; n < produced_; ++n) {
+    const Event& e = window_[n & window_mask_];
+    if (e.kept) continue;
+    moved_.append(text(e));
+    moved_.append(tag(e));
+  }
+  texts_.release(*mark);
+  std::size_t at = 0;
+  auto take = [&](std::uint32_t size) {
+    std::string_view part = std::string_view(moved_).substr(at, size);
+    at += size;
+    return texts_.push(part);
+  };
+  marks_[end & window_mask_] = texts_.mark();
+  for (std::size_t n = end + 1; n < produced_; ++n) {
+    Event& e = window_[n & window_mask_];
+    if (!e.kept) {
+      e.text_data = take(e.text_size);
+      e.tag_data = take(e.tag_size);
+    }
+    marks_[n & window_mask_] = texts_.mark();
+  }
+}
+
+void Document::stop(Error error) {
+  error_ = std::move(error);
+  finished_ = true;
+  if (loader_ != nullptr) {
+    loader_->stop();
+    loader_->in_document_ = false;
+  }
+}
+
+void Document::push(const Event& e) {
+  // Events no reader can still ask for leave the window.
+  std::size_t keep_from = furthest_ > kKeepBehind ? furthest_ - kKeepBehind : 0;
+  if (keep_from > window_begin_) window_begin_ = std::min(keep_from, produced_);
+  if (produced_ - window_begin_ == window_.size()) {
+    std::size_t size = window_.empty() ? kInitialWindow : window_.size() * 2;
+    std::vector<Event> grown(size);
+    std::vector<TextStack::Mark> grown_marks(size);
+    for (std::size_t n = window_begin_; n < produced_; ++n) {
+      grown[n & (size - 1)] = window_[n & window_mask_];
+      grown_marks[n & (size - 1)] = marks_[n & window_mask_];
+    }
+    window_ = std::move(grown);
+    marks_ = std::move(grown_marks);
+    window_mask_ = size - 1;
+  }
+  window_[produced_ & window_mask_] = e;
+  marks_[produced_ & window_mask_] = texts_.mark();
+  ++produced_;
+}
+
+bool Document::produce() {
+  if (finished_) return false;
+  if (loader_ == nullptr || loader_->parser_ == nullptr) {
+    finished_ = true;
+    return false;
+  }
+  EventGuard g;
+  if (yaml_parser_parse(&loader_->parser_->parser, &g.event) == 0) {
+    stop(Error::syntax(parser_error_text(loader_->parser_->parser)));
+    return false;
+  }
+  const yaml_event_t& ev = g.event;
+  Event e;
+  e.mark = mark_of(ev.start_mark);
+  const yaml_char_t* anchor = nullptr;
+  const yaml_char_t* tag = nullptr;
+  switch (ev.type) {
+    case YAML_DOCUMENT_END_EVENT:
+      finished_ = true;
+      loader_->in_document_ = false;
+      return false;
+    case YAML_NO_EVENT:
+    case YAML_STREAM_START_EVENT:
+    case YAML_DOCUMENT_START_EVENT:
+    case YAML_STREAM_END_EVENT:
+      // Not inside a document: libyaml closes every document before anything else.
+      finished_ = true;
+      loader_->stop();
+      loader_->in_document_ = false;
+      return false;
+    case YAML_ALIAS_EVENT: {
+      auto it = anchors_.find(std::string(view(ev.data.alias.anchor)));
+      if (it == anchors_.end()) {
+        stop(Error::unknown_anchor(e.mark));
+        return false;
+      }
+      e.kind = EventKind::Alias;
+      e.link = it->second;
+      break;
+    }
+    case YAML_SCALAR_EVENT:
+      e.kind = EventKind::Scalar;
+      switch (ev.data.scalar.style) {
+        case YAML_SINGLE_QUOTED_SCALAR_STYLE: e.style = ScalarStyle::SingleQuoted; break;
+        case YAML_DOUBLE_QUOTED_SCALAR_STYLE: e.style = ScalarStyle::DoubleQuoted; break;
+        case YAML_LITERAL_SCALAR_STYLE: e.style = ScalarStyle::Literal; break;
+        case YAML_FOLDED_SCALAR_STYLE: e.style = ScalarStyle::Folded; break;
+        default: e.style = ScalarStyle::Plain; break;
+      }
+      anchor = ev.data.scalar.anchor;
+      tag = ev.data.scalar.tag;
+      break;
+    case YAML_SEQUENCE_START_EVENT:
+    case YAML_MAPPING_START_EVENT:
+      if (open_.size() >= kParseNestingLimit) {
+        stop(Error::recursion_limit(e.mark));
+        return false;
+      }
+      if (ev.type == YAML_SEQUENCE_START_EVENT) {
+        e.kind = EventKind::SequenceStart;
+        anchor = ev.data.sequence_start.anchor;
+        tag = ev.data.sequence_start.tag;
+      } else {
+        e.kind = EventKind::MappingStart;
+        anchor = ev.data.mapping_start.anchor;
+        tag = ev.data.mapping_start.tag;
+      }
+      e.link = Event::kUnclosed;
+      break;
+    case YAML_SEQUENCE_END_EVENT:
+    case YAML_MAPPING_END_EVENT:
+      e.kind = ev.type == YAML_SEQUENCE_END_EVENT ? EventKind::SequenceEnd : EventKind::MappingEnd;
+      break;
+  }
+
+  // An anchored node is kept whole (with its text) from its first event to its end; anchors inside
+  // it fall within the same range.
+  if (anchor != nullptr && !recording_) {
+    ranges_.push_back(KeptRange{produced_, kept_.size(), 0});
+    recording_ = true;
+    recording_depth_ = open_.size();
+  }
+  // Copied: libyaml's buffer is freed at once and taken again for the next scalar.
+  TextStack& store = recording_ ? kept_texts_ : texts_;
+  if (e.kind == EventKind::Scalar) {
+    std::string_view value(reinterpret_cast<const char*>(ev.data.scalar.value), ev.data.scalar.length);
+    e.text_data = store.push(value);
+    e.text_size = static_cast<std::uint32_t>(value.size());
+  }
+  if (tag != nullptr) {
+    std::string_view t = view(tag);
+    e.tag_data = store.push(t);
+    e.tag_size = static_cast<std::uint32_t>(t.size());
+  }
+  e.kept = recording_;
+  if (anchor != nullptr) anchors_[std::string(view(anchor))] = static_cast<std::uint32_t>(produced_);
+
+  if (e.kind == EventKind::SequenceStart || e.kind == EventKind::MappingStart) {
+    open_.push_back(recording_ ? kept_.size() : kNotKept);
+  } else if (e.kind == EventKind::SequenceEnd || e.kind == EventKind::MappingEnd) {
+    if (!open_.empty()) {
+      if (open_.back() != kNotKept) kept_[open_.back()].link = static_cast<std::uint32_t>(produced_);
+      open_.pop_back();
+    }
+  }
+  if (recording_) {
+    kept_.push_back(e);
+    ++ranges_.back().count;
+    if (open_.size() <= recording_depth_) recording_ = false;
+  }
+  push(e);
+  return true;
+}
+
+// Loader ------------------------------------------------------------------------------------------
+
+Loader::Loader(std::string_view input) : input_(input) {
+  parser_ = new Parser;
+  if (yaml_parser_initialize(&parser_->parser) == 0) {
+    delete parser_;
+    parser_ = nullptr;
+    return;
+  }
+  yaml_parser_set_input_string(&parser_->parser, reinterpret_cast<const unsigned char*>(input.data()), input.size());
+}
+
+Loader::~Loader() { stop(); }
+
+void Loader::stop() {
+  if (parser_ != nullptr) {
+    yaml_parser_delete(&parser_->parser);
+    delete parser_;
+    parser_ = nullptr;
+  }
+}
 
 std::optional<Document> Loader::next_document() {
   if (parser_ == nullptr) {
     if (count_ == 0) {
       // The parser could not even be set up: report it as the first document's failure.
       ++count_;
-      Document doc;
+      Document doc(this);
+      doc.finished_ = true;
       doc.error_ = Error::syntax("could not initialise the YAML parser");
       return doc;
     }
     return std::nullopt;
   }
-  const bool first = count_ == 0;
-  ++count_;
-  Document doc;
-  if (input_.size() >= std::numeric_limits<std::uint32_t>::max() / 2) {
-    doc.error_ = Error::syntax("input too large");
-    yaml_parser_delete(&parser_->parser);
-    delete parser_;
-    parser_ = nullptr;
-    return doc;
-  }
-  std::unordered_map<std::string, std::uint32_t> anchors;
-  std::vector<std::uint32_t> open;  // start events not yet closed
-
-  auto stop = [&](Error error) {
-    doc.error_ = std::move(error);
-    yaml_parser_delete(&parser_->parser);
-    delete parser_;
-    parser_ = nullptr;
-  };
-  auto add_text = [&](std::string_view text) -> std::pair<std::uint32_t, std::uint32_t> {
-    auto begin = static_cast<std::uint32_t>(doc.arena_.size());
-    doc.arena_.append(text);
-    return {begin, static_cast<std::uint32_t>(text.size())};
-  };
-  auto add_tag = [&](Event& e, const yaml_char_t* tag) {
-    if (tag == nullptr) return;
-    auto [b, n] = add_text(reinterpret_cast<const char*>(tag));
-    e.tag_begin = b;
-    e.tag_size = n;
-  };
-  auto add_anchor = [&](const yaml_char_t* anchor) {
-    if (anchor != nullptr) anchors[reinterpret_cast<const char*>(anchor)] = static_cast<std::uint32_t>(doc.events_.size());
-  };
-
-  while (true) {
+  // The rest of a document left unread: parsed through, so that a failure in it ends the stream
+  // as it would have ended a full read.
+  std::size_t depth = 0;
+  while (in_document_) {
     EventGuard g;
     if (yaml_parser_parse(&parser_->parser, &g.event) == 0) {
-      stop(Error::syntax(parser_error_text(parser_->parser)));
-      return doc;
+      stop();
+      in_document_ = false;
+      return std::nullopt;
     }
-    const yaml_event_t& ev = g.event;
-    Event e;
-    e.mark = mark_of(ev.start_mark);
-    switch (ev.type) {
-      case YAML_NO_EVENT:
-      case YAML_STREAM_START_EVENT:
-      case YAML_DOCUMENT_START_EVENT:
-        continue;
-      case YAML_STREAM_END_EVENT:
-        yaml_parser_delete(&parser_->parser);
-        delete parser_;
-        parser_ = nullptr;
-        if (!first) return std::nullopt;
-        if (doc.events_.empty()) {
-          e.kind = EventKind::Void;
-          doc.events_.push_back(e);
-        }
-        return doc;
-      case YAML_DOCUMENT_END_EVENT:
-        return doc;
-      case YAML_ALIAS_EVENT: {
-        auto it = anchors.find(reinterpret_cast<const char*>(ev.data.alias.anchor));
-        if (it == anchors.end()) {
-          stop(Error::unknown_anchor(e.mark));
-          return doc;
-        }
-        e.kind = EventKind::Alias;
-        e.link = it->second;
-        break;
-      }
-      case YAML_SCALAR_EVENT: {
-        e.kind = EventKind::Scalar;
-        switch (ev.data.scalar.style) {
-          case YAML_SINGLE_QUOTED_SCALAR_STYLE: e.style = ScalarStyle::SingleQuoted; break;
-          case YAML_DOUBLE_QUOTED_SCALAR_STYLE: e.style = ScalarStyle::DoubleQuoted; break;
-          case YAML_LITERAL_SCALAR_STYLE: e.style = ScalarStyle::Literal; break;
-          case YAML_FOLDED_SCALAR_STYLE: e.style = ScalarStyle::Folded; break;
-          default: e.style = ScalarStyle::Plain; break;
-        }
-        auto [b, n] = add_text(std::string_view(reinterpret_cast<const char*>(ev.data.scalar.value), ev.data.scalar.length));
-        e.text_begin = b;
-        e.text_size = n;
-        add_tag(e, ev.data.scalar.tag);
-        add_anchor(ev.data.scalar.anchor);
-        break;
-      }
+    switch (g.event.type) {
+      case YAML_DOCUMENT_END_EVENT: in_document_ = false; break;
       case YAML_SEQUENCE_START_EVENT:
-        if (open.size() >= kParseNestingLimit) {
-          stop(Error::recursion_limit(e.mark));
-          return doc;
-        }
-        e.kind = EventKind::SequenceStart;
-        e.link = Event::kUnclosed;
-        add_tag(e, ev.data.sequence_start.tag);
-        add_anchor(ev.data.sequence_start.anchor);
-        open.push_back(static_cast<std::uint32_t>(doc.events_.size()));
-        break;
       case YAML_MAPPING_START_EVENT:
-        if (open.size() >= kParseNestingLimit) {
-          stop(Error::recursion_limit(e.mark));
-          return doc;
+        if (++depth > kParseNestingLimit) {
+          stop();
+          in_document_ = false;
+          return std::nullopt;
         }
-        e.kind = EventKind::MappingStart;
-        e.link = Event::kUnclosed;
-        add_tag(e, ev.data.mapping_start.tag);
-        add_anchor(ev.data.mapping_start.anchor);
-        open.push_back(static_cast<std::uint32_t>(doc.events_.size()));
         break;
       case YAML_SEQUENCE_END_EVENT:
       case YAML_MAPPING_END_EVENT:
-        e.kind = ev.type == YAML_SEQUENCE_END_EVENT ? EventKind::SequenceEnd : EventKind::MappingEnd;
-        if (!open.empty()) {
-          doc.events_[open.back()].link = static_cast<std::uint32_t>(doc.events_.size());
-          open.pop_back();
-        }
+        if (depth > 0) --depth;
         break;
+      case YAML_STREAM_END_EVENT:
+        stop();
+        in_document_ = false;
+        return std::nullopt;
+      default: break;
     }
-    doc.events_.push_back(e);
+  }
+
+  const bool first = count_ == 0;
+  ++count_;
+  Document doc(this);
+  if (input_.size() >= std::numeric_limits<std::uint32_t>::max() / 2) {
+    doc.stop(Error::syntax("input too large"));
+    return doc;
+  }
+  while (true) {
+    EventGuard g;
+    if (yaml_parser_parse(&parser_->parser, &g.event) == 0) {
+      doc.stop(Error::syntax(parser_error_text(parser_->parser)));
+      return doc;
+    }
+    switch (g.event.type) {
+      case YAML_DOCUMENT_START_EVENT:
+        in_document_ = true;
+        return doc;
+      case YAML_STREAM_END_EVENT: {
+        stop();
+        if (!first) return std::nullopt;
+        Event e;
+        e.kind = EventKind::Void;
+        e.mark = mark_of(g.event.start_mark);
+        doc.push(e);
+        doc.finished_ = true;
+        return doc;
+      }
+      default:
+        continue;
+    }
   }
 }
 

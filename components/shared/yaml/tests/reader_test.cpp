@@ -212,6 +212,78 @@ TEST(Limits, ReplayedEventsCountAgainstTheRepetitionBudget) {
   }
 }
 
+// Reading follows the parse: what it needs again must outlive the events and text it moves past.
+TEST(Streaming, AnchorsFarBackReplayWhole) {
+  // An anchored node, then thousands of events (and released collections) before its aliases.
+  std::string text = "base: &b {name: first, tags: [x, 'y z', {deep: !!str 1}]}\nfiller:\n";
+  for (int i = 0; i < 3000; ++i) text += "  - {k" + std::to_string(i) + ": [v, w]}\n";
+  text += "again: *b\nnested: {inner: *b, list: [*b, *b]}\n";
+  auto c = content(text);
+  ASSERT_TRUE(c) << c.error().text();
+  const Content& base = c->value(0);
+  EXPECT_EQ(base.map_size(), 2u);
+  EXPECT_EQ(c->value(1).items().size(), 3000u);
+  EXPECT_EQ(c->value(1).items()[2999], Content::map({Content::string("k2999"),
+                                                     Content::seq({Content::string("v"), Content::string("w")})}));
+  EXPECT_EQ(c->value(2), base);
+  EXPECT_EQ(c->value(3).value(0), base);
+  EXPECT_EQ(c->value(3).value(1), Content::seq({base, base}));
+}
+
+TEST(Streaming, PathsAndPlacesAfterManyCollectionsAreRead) {
+  struct Case {
+    std::string_view what;
+    std::string tail;  // appended after a long run of mappings under "a_rather_long_key_name"
+    std::string_view expected;
+    std::string_view tracked_path;  // put in front in the path-tracking setting
+  };
+  std::string run = "a_rather_long_key_name:\n";
+  for (int i = 0; i < 2000; ++i) run += "  - {key: value number " + std::to_string(i) + ", more: [1, 2, 3]}\n";
+  const Case cases[] = {
+      // The key of the sequence being read names the failure 2000 elements later.
+      {"typed failure", "  - !x 1\n",
+       "a_rather_long_key_name[2000]: untagged and internally tagged enums do not support enum input at line 2002 column 5",
+       "a_rather_long_key_name[2000]: "},
+      // Inside element 2000, which was begun.
+      {"syntax failure", "  - [1\n",
+       "did not find expected ',' or ']' at line 2003 column 1, while parsing a flow sequence at line 2002 column 5",
+       "a_rather_long_key_name[2000]: "},
+      // Looking for element 2000, which never begins.
+      {"unknown anchor", "  - *nope\n", "unknown anchor at line 2002 column 5", "a_rather_long_key_name: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(error_text(run + c.tail), c.expected);
+    EXPECT_EQ(error_text(run + c.tail, ReadOptions{true}), std::string(c.tracked_path) + std::string(c.expected));
+  }
+}
+
+TEST(Streaming, KeysHeldWhileLongValuesAreReadStayIntact) {
+  // Direct reading keeps views of keys while their values are read: each value here is long
+  // enough to release the text of its own collections several times over.
+  std::string text;
+  for (int k = 0; k < 50; ++k) {
+    text += "key_number_" + std::to_string(k) + "_with_some_length:\n";
+    for (int i = 0; i < 40; ++i) text += "  - {a: '" + std::string(40, static_cast<char>('a' + i % 26)) + "', b: [x, y]}\n";
+  }
+  std::vector<std::string> keys;
+  auto read = read_document(text, ReadOptions{}, [&](Cursor& c) -> Status {
+    return c.map("a map", [&](MapAccess& m) -> Status {
+      while (true) {
+        KVT_TRY_ASSIGN(more, m.next());
+        if (!more) return {};
+        KVT_TRY_ASSIGN(key, m.key());
+        KVT_TRY(m.value([](Cursor& v) -> Status { return v.skip(); }));
+        keys.emplace_back(key);  // the view, after its value was read
+      }
+    });
+  });
+  ASSERT_TRUE(read) << read.error().text();
+  ASSERT_EQ(keys.size(), 50u);
+  EXPECT_EQ(keys[0], "key_number_0_with_some_length");
+  EXPECT_EQ(keys[49], "key_number_49_with_some_length");
+}
+
 TEST(Documents, EmptyStreams) {
   auto none = content("");
   ASSERT_TRUE(none);

@@ -46,13 +46,17 @@ std::expected<void, std::string> parse_personal_access_tokens(std::string_view t
   if (no_documents(text)) return {};
   yaml::Loader loader(text);
   while (std::optional<yaml::Document> doc = loader.next_document()) {
+    // A broken document is refused as a whole, before any of its records is read.
+    doc->parse_ahead();
     if (doc->error()) return std::unexpected(doc->error()->text());
     yaml::ReadState state;
     state.doc = &*doc;
     std::size_t pos = 0;
     yaml::PathFrame root;
     yaml::Cursor cursor(state, pos, &root);
-    const yaml::Event& first = doc->events().front();
+    const yaml::Event* first_event = doc->at(0);
+    if (first_event == nullptr) return std::unexpected(std::string(kNotRecords));
+    const yaml::Event first = *first_event;
     if (first.kind == yaml::EventKind::MappingStart && !doc->has_tag(first)) {
       auto record = pat::read_personal_access_token_request(cursor);
       if (!record) return std::unexpected(record_error(std::move(record.error())));

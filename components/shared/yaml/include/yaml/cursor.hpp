@@ -1,6 +1,8 @@
 #pragma once
 // Direct reading: typed readers walk the parse events of one document with a Cursor, one node at
-// a time, in a single pass and without building intermediate values.
+// a time, in a single pass and without building intermediate values. The events are parsed as the
+// cursor asks for them (see document.hpp); a text view the cursor gives stays valid until the
+// collection holding its node has been read whole.
 //
 // Every node read takes the node's event (following an alias to the node it names), and a bare
 // message error that leaves it is placed there: the node's line and column and the key path of
@@ -29,7 +31,7 @@ inline constexpr int kNestingLimit = nesting::kYamlDocument;
 
 // State shared by every cursor of one read.
 struct ReadState {
-  const Document* doc = nullptr;
+  Document* doc = nullptr;
   std::size_t replayed = 0;  // events replayed through aliases so far
   bool track_path = false;  // the path-tracking setting
 };
@@ -66,8 +68,18 @@ class Cursor {
 
   // The event at the read position, not taken. Past the last event: the document's parse failure,
   // or "EOF while parsing a value".
-  [[nodiscard]] Result<const Event*> peek() const;
-  Result<const Event*> next();
+  [[nodiscard]] Result<const Event*> peek() const {
+    const Event* e = state_->doc->at(*pos_);
+    if (e == nullptr) [[unlikely]] return fail(past_the_end());
+    return e;
+  }
+  Result<const Event*> next() {
+    const Event* e = state_->doc->at(*pos_);
+    if (e == nullptr) [[unlikely]] return fail(past_the_end());
+    ++*pos_;
+    current_tag_ = {};
+    return e;
+  }
 
   // Places a bare message at `mark` and this cursor's path; records the tracked path.
   void place(Error& e, Mark mark) const {
@@ -89,8 +101,9 @@ class Cursor {
   // Reads the node an alias names with `read(cursor)`, counting the jump.
   template <class F>
   auto through_alias(const Event& alias, F&& read) -> ResultOf<F, Cursor&> {
-    KVT_TRY(count_jump(alias));
+    // Taken first: counting the jump may parse ahead, which moves the window `alias` lives in.
     std::size_t pos = alias.link;
+    KVT_TRY(count_jump(alias));
     PathFrame frame{PathFrame::Kind::Alias, path_};
     Cursor sub(*state_, pos, &frame, depth_, current_tag_);
     return read(sub);
@@ -167,12 +180,14 @@ class Cursor {
   }
   void leave() { ++depth_; }
   Status count_jump(const Event& alias);
-  Status end_mapping(std::size_t read);
-  Status end_sequence(std::size_t read);
+  Status end_mapping(std::size_t read, std::optional<TextStack::Mark> texts);
+  Status end_sequence(std::size_t read, std::optional<TextStack::Mark> texts);
 
  private:
   template <class F>
   auto node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&>;
+  // The document's parse failure, or "EOF while parsing a value".
+  [[nodiscard]] Error past_the_end() const;
   friend class MapAccess;
   friend class VariantAccess;
 
@@ -280,7 +295,8 @@ class VariantAccess {
 template <class F>
 auto Cursor::node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&> {
   KVT_TRY_ASSIGN(ev, next());
-  const Event& e = *ev;
+  // A copy: the body reads on, and the window moves past this event.
+  const Event e = *ev;
   if (e.kind == EventKind::Alias) {
     return through_alias(e, [&](Cursor& sub) { return sub.node_impl(std::forward<F>(body), track); });
   }
@@ -331,22 +347,24 @@ auto Cursor::optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cur
 template <class F>
 auto Cursor::visit_mapping(const Event& start, F&& visit) -> ResultOf<F, MapAccess&> {
   KVT_TRY(enter(start.mark));
+  std::optional<TextStack::Mark> texts = state_->doc->text_mark_after(*pos_ - 1);
   MapAccess access(*this, false);
   auto r = visit(access);
   leave();
   if (!r) return r;
-  KVT_TRY(end_mapping(access.count()));
+  KVT_TRY(end_mapping(access.count(), texts));
   return r;
 }
 
 template <class F>
 auto Cursor::visit_sequence(const Event& start, F&& visit) -> ResultOf<F, SeqAccess&> {
   KVT_TRY(enter(start.mark));
+  std::optional<TextStack::Mark> texts = state_->doc->text_mark_after(*pos_ - 1);
   SeqAccess access(*this, false);
   auto r = visit(access);
   leave();
   if (!r) return r;
-  KVT_TRY(end_sequence(access.count()));
+  KVT_TRY(end_sequence(access.count(), texts));
   return r;
 }
 
@@ -378,7 +396,7 @@ template <class F>
 auto Cursor::enumeration(std::string_view enum_name, F&& visit) -> ResultOf<F, VariantAccess&> {
   using R = ResultOf<F, VariantAccess&>;
   KVT_TRY_ASSIGN(ev, peek());
-  const Event& e = *ev;
+  const Event e = *ev;  // placed at after the visit, when the window has moved on
   auto placed_result = [&](R r) -> R {
     if (!r) place(r.error(), e.mark);
     return r;

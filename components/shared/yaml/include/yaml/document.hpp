@@ -1,13 +1,20 @@
 #pragma once
-// One YAML document as a flat list of parse events: the node tree in document order. Every scalar
+// One YAML document read as libyaml produces it: parse events in document order, each numbered
+// by its place in the document, made on demand while a reader walks the node tree. Every scalar
 // keeps its text as written after unquoting, its style and tag; every node keeps its 1-based place
-// (stored 0-based); a collection start knows where it ends, and an alias knows the node it names,
-// so that reading follows aliases and skips nodes without searching.
+// (stored 0-based); an alias knows the node it names.
+//
+// The document keeps only what reading can still need: the few events around the read position,
+// the text of the collections still being read (released when a collection is read whole), and
+// every anchored node whole, since a later alias may replay it. Memory follows the records being
+// built, not the length of the text.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "yaml/error.hpp"
@@ -22,12 +29,15 @@ struct Event {
 
   EventKind kind = EventKind::Void;
   ScalarStyle style = ScalarStyle::Plain;  // scalars
+  bool kept = false;                       // part of an anchored node, kept for its aliases
   Mark mark;                               // where the node starts
-  // SequenceStart / MappingStart: index of the matching end event (kUnclosed when the text
-  // ended early); Alias: index of the event that starts the anchored node.
+  // Alias: the number of the event that starts the anchored node. SequenceStart / MappingStart of
+  // an anchored node: the number of its end event once known (kUnclosed until then, or when the
+  // text ended early).
   std::uint32_t link = 0;
-  std::uint32_t text_begin = 0, text_size = 0;  // scalar value in the document's arena
-  std::uint32_t tag_begin = 0, tag_size = 0;    // resolved tag in the arena; size 0 when untagged
+  std::uint32_t text_size = 0, tag_size = 0;  // size 0 for the tag: untagged
+  const char* text_data = nullptr;            // the scalar's value, owned by the document
+  const char* tag_data = nullptr;             // the resolved tag
 };
 
 // Standard tags as libyaml resolves "!!int" and friends.
@@ -36,30 +46,132 @@ inline constexpr std::string_view kTagBool = "tag:yaml.org,2002:bool";
 inline constexpr std::string_view kTagInt = "tag:yaml.org,2002:int";
 inline constexpr std::string_view kTagFloat = "tag:yaml.org,2002:float";
 
+// Text storage in blocks that never move, so that views stay valid while more text is added.
+// A mark taken earlier gives back everything added after it.
+class TextStack {
+ public:
+  struct Mark {
+    std::size_t block = 0;
+    std::size_t used = 0;
+  };
+  const char* push(std::string_view text);
+  [[nodiscard]] Mark mark() const { return {block_, used_}; }
+  // Gives back the text added after `m`; a mark above the top gives back nothing.
+  void release(Mark m) {
+    if (m.block < block_ || (m.block == block_ && m.used < used_)) {
+      block_ = m.block;
+      used_ = m.used;
+    }
+  }
+
+ private:
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+  };
+  std::vector<Block> blocks_;
+  std::size_t block_ = 0;
+  std::size_t used_ = 0;
+};
+
+class Loader;
+
 class Document {
  public:
-  [[nodiscard]] std::span<const Event> events() const { return events_; }
-  [[nodiscard]] std::string_view text(const Event& e) const {
-    return std::string_view(arena_).substr(e.text_begin, e.text_size);
-  }
-  [[nodiscard]] std::string_view tag(const Event& e) const {
-    return std::string_view(arena_).substr(e.tag_begin, e.tag_size);
-  }
-  [[nodiscard]] bool has_tag(const Event& e) const { return e.tag_size != 0; }
+  Document(Document&&) = default;
+  Document& operator=(Document&&) = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document() = default;
+
+  [[nodiscard]] static std::string_view text(const Event& e) { return {e.text_data, e.text_size}; }
+  [[nodiscard]] static std::string_view tag(const Event& e) { return {e.tag_data, e.tag_size}; }
+  [[nodiscard]] static bool has_tag(const Event& e) { return e.tag_size != 0; }
   // The tag's name when it is a local tag ("!name" gives "name", a lone "!" gives "!"); empty otherwise.
-  [[nodiscard]] std::string_view local_tag(const Event& e) const;
-  // The failure that ended this document before its end (syntax error, unknown anchor), if any;
-  // reading past the last event reports it.
+  [[nodiscard]] static std::string_view local_tag(const Event& e);
+  // The failure that ended this document before its end (syntax error, unknown anchor), once the
+  // parse has reached it; reading past the last event reports it.
   [[nodiscard]] const std::optional<Error>& error() const { return error_; }
+
+  // Event number `n`, parsed as needed; null past the last event. An event stays valid until the
+  // read has moved a few events beyond it (readers copy the events they keep).
+  const Event* at(std::size_t n) {
+    if (n - window_begin_ < produced_ - window_begin_) {
+      if (n > furthest_) furthest_ = n;
+      return &window_[n & window_mask_];
+    }
+    return at_slow(n);
+  }
+  // The first event of the node an alias names.
+  [[nodiscard]] const Event& anchored(const Event& alias) const;
+  // How many events the node starting at event `first` (anchored) holds, parsing ahead as needed.
+  std::size_t anchored_size(std::uint32_t first);
+  // Whether `replayed` events stay within 100 per event of the whole document; parses ahead only
+  // as far as needed to know.
+  bool within_replay_budget(std::size_t replayed);
+  // Parses the rest of the document, keeping nothing.
+  void finish();
+  // Parses the whole document now, keeping every event, so that its failure is known before
+  // reading (for small texts refused as a whole).
+  void parse_ahead() {
+    while (produce()) {
+    }
+  }
+
+  // The text of a collection's content is released once the collection is read whole: the mark
+  // after the text of its start event (number `start`, just taken), then, once its end event
+  // (number `end`) is taken, the release. A node replayed through an alias keeps its text.
+  [[nodiscard]] std::optional<TextStack::Mark> text_mark_after(std::size_t start) const {
+    if (start - window_begin_ >= produced_ - window_begin_) return std::nullopt;
+    if (window_[start & window_mask_].kept) return std::nullopt;
+    return marks_[start & window_mask_];
+  }
+  void collection_read(std::optional<TextStack::Mark> mark, std::size_t end);
 
  private:
   friend class Loader;
-  std::vector<Event> events_;
-  std::string arena_;
+  explicit Document(Loader* loader) : loader_(loader) {}
+  const Event* at_slow(std::size_t n);
+  bool produce();
+  void stop(Error error);
+  void push(const Event& e);
+  const Event* kept_at(std::size_t n) const;
+
+  Loader* loader_ = nullptr;
+  bool finished_ = false;
   std::optional<Error> error_;
+
+  // Events [window_begin_, produced_) by number, in a ring whose size is a power of two.
+  std::vector<Event> window_;
+  std::vector<TextStack::Mark> marks_;  // the text mark after each event of the window
+  std::size_t window_mask_ = 0;
+  std::size_t window_begin_ = 0;
+  std::size_t produced_ = 0;
+  std::size_t furthest_ = 0;  // the furthest event any reader has looked at
+
+  TextStack texts_;    // text of events outside anchored nodes
+  std::string moved_;  // text of the events past a released collection, while it moves down
+
+  // Anchored nodes, whole, for aliases: ranges of consecutive events.
+  struct KeptRange {
+    std::size_t first = 0;   // number of the first event
+    std::size_t offset = 0;  // its place in kept_
+    std::size_t count = 0;
+  };
+  std::deque<Event> kept_;
+  std::vector<KeptRange> ranges_;
+  mutable std::size_t last_range_ = 0;
+  TextStack kept_texts_;  // their text
+  std::size_t recording_depth_ = 0;  // open collections when the recorded node began
+  bool recording_ = false;
+  std::unordered_map<std::string, std::uint32_t> anchors_;
+  // Open collections: the kept_ index of the start event of each recorded one, else kNotKept.
+  static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> open_;
 };
 
-// Parses a YAML stream document by document with libyaml.
+// Parses a YAML stream document by document with libyaml. A document reads from its loader, which
+// must outlive it.
 class Loader {
  public:
   explicit Loader(std::string_view input);
@@ -72,10 +184,13 @@ class Loader {
   std::optional<Document> next_document();
 
  private:
+  friend class Document;
   struct Parser;
+  void stop();
   std::string_view input_;
   Parser* parser_ = nullptr;  // null once the stream has ended or failed
   std::size_t count_ = 0;
+  bool in_document_ = false;  // a document was handed out and has not reached its end
 };
 
 }  // namespace kvt::yaml

@@ -27,9 +27,11 @@ auto read_document(std::string_view text, const ReadOptions& options, F&& read_r
   Loader loader(text);
   std::optional<Document> doc = loader.next_document();
   if (!doc) return fail(Error::end_of_stream());
-  auto events = doc->events();
-  if (options.no_document_is_eof && events.size() == 1 && events[0].kind == EventKind::Void)
-    return fail(Error::end_of_stream());
+  if (options.no_document_is_eof) {
+    // Only a stream without any document starts with the Void event.
+    const Event* first = doc->at(0);
+    if (first != nullptr && first->kind == EventKind::Void) return fail(Error::end_of_stream());
+  }
   ReadState state;
   state.doc = &*doc;
   state.track_path = options.track_path;
@@ -41,6 +43,9 @@ auto read_document(std::string_view text, const ReadOptions& options, F&& read_r
     if (options.track_path) result.error().track(&root);
     return result;
   }
+  // A failure after the root node (the text goes on where the document should end) is the
+  // document's failure all the same.
+  doc->finish();
   if (doc->error()) return fail(*doc->error());
   if (loader.next_document()) return fail(Error::more_than_one_document());
   return result;
