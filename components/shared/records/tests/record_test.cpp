@@ -287,4 +287,31 @@ TEST(DirectReading, ChecksAfterTheReadBelongToTheEnclosingNode) {
   EXPECT_EQ(read_error<Document>("name: x\n? {a: 1}\n: 2\n", true), "invalid type: map, expected field identifier at line 2 column 3");
 }
 
+// Maps past a few entries are hashed: lookups, replacements and removals must agree with the
+// entry list at every size, also in copies.
+TEST(OrderedMapIndex, AgreesWithTheEntriesAtEverySize) {
+  for (int size : {1, 8, 9, 17, 300}) {
+    SCOPED_TRACE(size);
+    records::OrderedMap<int> m;
+    for (int i = 0; i < size; ++i) EXPECT_TRUE(m.insert_or_assign("key" + std::to_string(i), i));
+    EXPECT_FALSE(m.insert_or_assign("key0", -1));  // replaced in its place
+    EXPECT_EQ(m.begin()->first, "key0");
+    EXPECT_EQ(*m.find("key0"), -1);
+    auto copy = m;
+    for (int i = 1; i < size; ++i) {
+      ASSERT_NE(copy.find("key" + std::to_string(i)), nullptr) << i;
+      EXPECT_EQ(*copy.find("key" + std::to_string(i)), i);
+    }
+    EXPECT_EQ(m.find("absent"), nullptr);
+    EXPECT_EQ(m.swap_remove("key0"), std::optional<int>(-1));
+    EXPECT_EQ(m.find("key0"), nullptr);
+    EXPECT_EQ(m.size(), static_cast<std::size_t>(size - 1));
+    if (size > 1) {
+      // The last entry took the removed one's place and is still found.
+      EXPECT_EQ(m.begin()->first, "key" + std::to_string(size - 1));
+      EXPECT_EQ(*m.find("key" + std::to_string(size - 1)), size - 1);
+    }
+  }
+}
+
 }  // namespace

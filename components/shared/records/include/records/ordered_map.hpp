@@ -2,11 +2,11 @@
 // A map from text keys to values that keeps the order in which keys were first inserted; inserting
 // a key that is present replaces its value and keeps its place. Lookups are hashed once the map
 // grows past a few entries, so building a map of n entries costs O(n).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,11 +30,16 @@ class OrderedMap {
       *existing = std::move(value);
       return false;
     }
-    if (!index_.empty() || entries_.size() >= kIndexFrom) {
-      if (index_.empty()) rebuild_index();
-      index_.emplace(key, entries_.size());
-    }
     entries_.emplace_back(std::move(key), std::move(value));
+    if (!slots_.empty()) {
+      if (2 * entries_.size() > slots_.size()) {
+        rebuild_index(2 * slots_.size());
+      } else {
+        index(entries_.size() - 1);
+      }
+    } else if (entries_.size() > kIndexFrom) {
+      rebuild_index(4 * kIndexFrom);
+    }
     return true;
   }
 
@@ -42,9 +47,13 @@ class OrderedMap {
     return const_cast<V*>(std::as_const(*this).find(key));
   }
   [[nodiscard]] const V* find(std::string_view key) const {
-    if (!index_.empty()) {
-      auto it = index_.find(key);
-      return it == index_.end() ? nullptr : &entries_[it->second].second;
+    if (!slots_.empty()) {
+      const std::size_t mask = slots_.size() - 1;
+      for (std::size_t s = hash(key) & mask;; s = (s + 1) & mask) {
+        std::uint32_t slot = slots_[s];
+        if (slot == 0) return nullptr;
+        if (entries_[slot - 1].first == key) return &entries_[slot - 1].second;
+      }
     }
     for (const auto& e : entries_) {
       if (e.first == key) return &e.second;
@@ -60,7 +69,7 @@ class OrderedMap {
       V removed = std::move(entries_[i].second);
       if (i + 1 != entries_.size()) entries_[i] = std::move(entries_.back());
       entries_.pop_back();
-      if (!index_.empty()) rebuild_index();
+      if (!slots_.empty()) rebuild_index(slots_.size());
       return removed;
     }
     return std::nullopt;
@@ -79,17 +88,20 @@ class OrderedMap {
 
  private:
   static constexpr std::size_t kIndexFrom = 8;
-  void rebuild_index() {
-    index_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+  static std::size_t hash(std::string_view k) { return std::hash<std::string_view>{}(k); }
+  // Open addressing over entry positions: no node or key copy per entry, the keys stay in entries_.
+  void index(std::size_t i) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash(entries_[i].first) & mask;
+    while (slots_[s] != 0) s = (s + 1) & mask;
+    slots_[s] = static_cast<std::uint32_t>(i + 1);
+  }
+  void rebuild_index(std::size_t size) {
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) index(i);
   }
   std::vector<value_type> entries_;
-  // Looked up by string_view without making a string.
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
-  };
-  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+  std::vector<std::uint32_t> slots_;  // 0: empty; else the entry's position + 1; half full at most
 };
 
 }  // namespace kvt::records
