@@ -106,3 +106,46 @@ def test_joins(semantics):
     assert full.on == [("a_id", "id"), ("x", "y")]
     assert full.cardinality == semantics.Cardinality.OneToMany and full.to_data_product == "billing"
     assert positional.on == [("l", "r")]
+
+
+ROLE_NAMES = ["kind", "name", "description", "pii", "label_column", "data_type", "agg", "is_boolean",
+              "extra_dimensions", "to_model", "to_column", "cardinality", "to_data_product"]
+LONG = "A description longer than the few bytes a text holds in place: Größe \"x\"\n"
+
+
+def view_values(registry):
+    """Everything a registry view shows, as plain values."""
+    def field(f):
+        return (f.column, f.data_type, [{n: getattr(r, n) for n in ROLE_NAMES} for r in f.roles])
+
+    return [(m.name, m.primary_key, m.description, m.data_product, m.table, m.is_view, m.over,
+             [field(f) for f in m.fields]) for m in registry.models]
+
+
+# A role in its usual form, and in a form that reads the same: the role's kind last, positional
+# records, a vocabulary word as a one-entry map, null for an absent text.
+@pytest.mark.parametrize("usual,other", [
+    ({"kind": "metric", "agg": "sum", "name": "n"}, {"name": "n", "agg": "sum", "kind": "metric"}),
+    ({"kind": "metric", "agg": "sum", "of": {"model": "o", "column": "c"}, "column": None},
+     ["metric", None, {"sum": None}, "", False, [], ["o", "c"], None]),
+    ({"kind": "dimension", "name": "d", "type": "int", "label_column": "l", "pii": True, "description": LONG},
+     {"kind": "dimension", "name": "d", "type": "int", "label_column": "l", "pii": True, "description": LONG}),
+    ({"kind": "join", "to_model": "c", "cardinality": "one_to_one"},
+     {"kind": "join", "to_model": "c", "to_column": None, "cardinality": {"one_to_one": None}}),
+    ({"kind": "grain"}, ["primary_key"]),
+    ({"kind": "dimension"}, {"kind": "dimension", "name": None, "label_column": None, "type": None}),
+])
+def test_unusual_forms_read_as_the_usual_ones(semantics, usual, other):
+    def doc(role, **extra):
+        before = {"name": "before", "fields": [{"column": "a", "roles": [{"kind": "dimension", "name": LONG}]}]}
+        model = {"name": "m", "description": LONG, "fields": [
+            {"column": "c", "type": "int", "roles": [{"kind": "primary_key"}, role]},
+            {"column": "d\u00e9", "roles": [{"kind": "metric", "agg": "avg", "extra_dimensions": ["x", LONG]}]}],
+            **extra}
+        return {"models": [before, model, before], "joins": []}
+
+    expected = view_values(read(semantics, doc(usual)))
+    assert [m[0] for m in expected] == ["before", "m", "before"]
+    # An unknown member of a model nested deeper than kept values may nest is skipped all the same.
+    deep = json.loads("[" * 200 + "]" * 200)
+    assert view_values(read(semantics, doc(other, unknown=deep))) == expected

@@ -8,7 +8,8 @@
 
 namespace kvt::semantic_registry::detail {
 
-// The consumer takes `SemanticModel&` and may move from it.
+// The consumer takes `SemanticModel&` and may move from it; or it reads each model itself with
+// `read(TextReader&) -> Status`, accepting and refusing exactly what reading a SemanticModel does.
 template <class Consume>
 struct ModelStream {
   Consume* consume = nullptr;
@@ -33,14 +34,18 @@ struct Codec<semantic_registry::detail::ModelStream<Consume>> {
   static Status read_into(TextReader& r, Stream& stream) {
     KVT_TRY_ASSIGN(c, detail::start_of_value(r));
     if (c != '[') return fail(r.invalid_type("a sequence"));
-    Model model;
+    [[maybe_unused]] Model model;
     Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
       for (;;) {
         KVT_TRY_ASSIGN(more, seq.next());
         if (!more) return {};
-        model = Model{};
-        if (auto s = json::read_into(seq.reader(), model); !s) return s;
-        (*stream.consume)(model);
+        if constexpr (requires { stream.consume->read(seq.reader()); }) {
+          if (auto s = stream.consume->read(seq.reader()); !s) return s;
+        } else {
+          model = Model{};
+          if (auto s = json::read_into(seq.reader(), model); !s) return s;
+          (*stream.consume)(model);
+        }
       }
     });
     if (!out) return fail(r.fix(std::move(out.error())));
@@ -69,8 +74,8 @@ struct RecordOf<semantic_registry::detail::StreamedRegistry<Consume>> {
 
 namespace kvt::semantic_registry::detail {
 
-// Reads one complete registry text, handing each model to `consume(SemanticModel&)` in order;
-// the registry's joins, or the reader's error.
+// Reads one complete registry text, handing each model to `consume` in order (or letting it read
+// each, see ModelStream); the registry's joins, or the reader's error.
 template <class Consume>
 json::Result<std::vector<Join>> read_models(std::string_view text, json::Utf8 utf8, Consume&& consume) {
   json::TextReader r(text, utf8);

@@ -1,0 +1,74 @@
+#include "python/view_builder.hpp"
+
+namespace kvt::semantic_registry {
+
+std::string_view RoleView::kind_text() const {
+  switch (kind) {
+    case RoleKind::Dimension: return "dimension";
+    case RoleKind::Metric: return "metric";
+    case RoleKind::Join: return "join";
+    case RoleKind::PrimaryKey: break;
+  }
+  return "primary_key";
+}
+
+namespace detail {
+
+SemanticModelView ViewBuilder::model(SemanticModel& model) {
+  SemanticModelView m{text(model.name), text(model.primary_key), text(model.description),
+                      text(model.data_product), text(model.table), {}, text(model.over), model.is_view};
+  std::vector<FieldDefView>& fields = this->fields();
+  for (FieldDef& field : model.fields) {
+    FieldDefView& f = fields.emplace_back();
+    f.column = text(field.column);
+    if (field.data_type) {
+      f.type_text = text(*field.data_type);
+      f.has_data_type = true;
+    }
+    std::vector<RoleView>& roles = this->roles();
+    for (Role& r : field.roles) role(roles.emplace_back(), r);
+    f.roles = list(roles);
+  }
+  m.fields = list(fields);
+  return m;
+}
+
+void ViewBuilder::optional_text(RoleView& view, std::size_t slot, std::uint8_t bit,
+                                const std::optional<std::string>& t) {
+  if (!t) return;
+  view.texts[slot] = text(*t);
+  view.given |= bit;
+}
+
+void ViewBuilder::role(RoleView& view, const Role& role) {
+  if (const auto* d = std::get_if<DimensionRole>(&role)) {
+    view.kind = RoleKind::Dimension;
+    optional_text(view, 0, RoleView::kName, d->name);
+    view.texts[1] = text(d->description);
+    view.pii = d->pii;
+    optional_text(view, 2, RoleView::kLabelColumn, d->label_column);
+    optional_text(view, 3, RoleView::kDataType, d->data_type);
+  } else if (const auto* m = std::get_if<MetricRole>(&role)) {
+    // `column` and `of` stay out of the view.
+    view.kind = RoleKind::Metric;
+    optional_text(view, 0, RoleView::kName, m->name);
+    view.texts[1] = text(m->description);
+    view.agg = m->agg;
+    view.is_boolean = m->boolean;
+    std::vector<json::String>& dimensions = texts();
+    for (const std::string& d : m->extra_dimensions) dimensions.push_back(text(d));
+    view.extra_dimensions = list(dimensions);
+  } else if (const auto* j = std::get_if<JoinRole>(&role)) {
+    view.kind = RoleKind::Join;
+    view.texts[0] = text(j->to_model);
+    optional_text(view, 1, RoleView::kToColumn, j->to_column);
+    view.cardinality = j->cardinality;
+    optional_text(view, 2, RoleView::kToDataProduct, j->to_data_product);
+  } else {
+    view.kind = RoleKind::PrimaryKey;
+  }
+}
+
+}  // namespace detail
+
+}  // namespace kvt::semantic_registry

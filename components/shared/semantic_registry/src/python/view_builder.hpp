@@ -1,0 +1,52 @@
+#pragma once
+// The making of a registry view: its lists and long texts taken from one arena of the document,
+// each list built in a scratch list first (kept across models, so that it allocates only while it
+// grows) and then moved into the arena at its final size.
+#include <string_view>
+#include <vector>
+
+#include "json/arena.hpp"
+#include "semantic_registry/python.hpp"
+
+namespace kvt::semantic_registry::detail {
+
+class ViewBuilder {
+ public:
+  ViewBuilder() : arena_(json::detail::Arena::create()) {}
+  ViewBuilder(const ViewBuilder&) = delete;
+  ViewBuilder& operator=(const ViewBuilder&) = delete;
+  // The lists and texts made hold the arena; the builder gives back its own hold once they count.
+  ~ViewBuilder() {
+    arena_->publish();
+    arena_->release();
+  }
+
+  json::String text(std::string_view t) { return json::String::in_arena(*arena_, t); }
+
+  // The list of what `scratch` holds, which is left empty.
+  template <class T>
+  ViewList<T> list(std::vector<T>& scratch) {
+    ViewList<T> out = ViewList<T>::moved_into(*arena_, scratch.data(), scratch.size());
+    scratch.clear();
+    return out;
+  }
+
+  // Scratch lists, one per level, empty when handed out.
+  std::vector<FieldDefView>& fields() { return (fields_.clear(), fields_); }
+  std::vector<RoleView>& roles() { return (roles_.clear(), roles_); }
+  std::vector<json::String>& texts() { return (texts_.clear(), texts_); }
+
+  // The view of a model read as a record.
+  SemanticModelView model(SemanticModel& model);
+
+ private:
+  void role(RoleView& view, const Role& role);
+  void optional_text(RoleView& view, std::size_t slot, std::uint8_t bit, const std::optional<std::string>& t);
+
+  json::detail::Arena* arena_;
+  std::vector<FieldDefView> fields_;
+  std::vector<RoleView> roles_;
+  std::vector<json::String> texts_;
+};
+
+}  // namespace kvt::semantic_registry::detail
