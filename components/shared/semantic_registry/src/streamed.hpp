@@ -1,15 +1,17 @@
 #pragma once
 // A nested registry text read one model at a time: the reading of SemanticRegistry (same records,
 // same order, same messages), but each model is handed to a consumer as soon as it has been read
-// instead of being kept, so that only one nested model is in memory at a time.
+// instead of being kept, so that only one nested model is in memory at a time. Each model is read
+// directly where it has the usual form (direct_model.hpp), into one record used again from model
+// to model.
 #include "result/try.hpp"
+#include "direct_model.hpp"
 #include "flat/flatten.hpp"
 #include "semantic_registry/json_forms.hpp"
 
 namespace kvt::semantic_registry::detail {
 
-// The consumer takes `SemanticModel&` and may move from it; or it reads each model itself with
-// `read(TextReader&) -> Status`, accepting and refusing exactly what reading a SemanticModel does.
+// The consumer takes `SemanticModel&` and may move from it.
 template <class Consume>
 struct ModelStream {
   Consume* consume = nullptr;
@@ -34,18 +36,19 @@ struct Codec<semantic_registry::detail::ModelStream<Consume>> {
   static Status read_into(TextReader& r, Stream& stream) {
     KVT_TRY_ASSIGN(c, detail::start_of_value(r));
     if (c != '[') return fail(r.invalid_type("a sequence"));
-    [[maybe_unused]] Model model;
+    Model model;
     Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
       for (;;) {
         KVT_TRY_ASSIGN(more, seq.next());
         if (!more) return {};
-        if constexpr (requires { stream.consume->read(seq.reader()); }) {
-          if (auto s = stream.consume->read(seq.reader()); !s) return s;
-        } else {
+        TextReader& reader = seq.reader();
+        const std::size_t start = reader.index();
+        if (!semantic_registry::detail::read_model_directly(reader, model)) {
+          reader.rewind(start);
           model = Model{};
-          if (auto s = json::read_into(seq.reader(), model); !s) return s;
-          (*stream.consume)(model);
+          if (auto s = json::read_into(reader, model); !s) return s;
         }
+        (*stream.consume)(model);
       }
     });
     if (!out) return fail(r.fix(std::move(out.error())));
@@ -74,8 +77,8 @@ struct RecordOf<semantic_registry::detail::StreamedRegistry<Consume>> {
 
 namespace kvt::semantic_registry::detail {
 
-// Reads one complete registry text, handing each model to `consume` in order (or letting it read
-// each, see ModelStream); the registry's joins, or the reader's error.
+// Reads one complete registry text, handing each model to `consume(SemanticModel&)` in order;
+// the registry's joins, or the reader's error.
 template <class Consume>
 json::Result<std::vector<Join>> read_models(std::string_view text, json::Utf8 utf8, Consume&& consume) {
   json::TextReader r(text, utf8);

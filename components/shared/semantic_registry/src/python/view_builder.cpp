@@ -14,22 +14,20 @@ std::string_view RoleView::kind_text() const {
 
 namespace detail {
 
-SemanticModelView ViewBuilder::model(SemanticModel& model) {
+SemanticModelView ViewBuilder::model(const SemanticModel& model) {
   SemanticModelView m{text(model.name), text(model.primary_key), text(model.description),
                       text(model.data_product), text(model.table), {}, text(model.over), model.is_view};
-  std::vector<FieldDefView>& fields = this->fields();
-  for (FieldDef& field : model.fields) {
-    FieldDefView& f = fields.emplace_back();
+  for (const FieldDef& field : model.fields) {
+    FieldDefView& f = fields_.emplace_back();
     f.column = text(field.column);
     if (field.data_type) {
       f.type_text = text(*field.data_type);
       f.has_data_type = true;
     }
-    std::vector<RoleView>& roles = this->roles();
-    for (Role& r : field.roles) role(roles.emplace_back(), r);
-    f.roles = list(roles);
+    for (const Role& r : field.roles) role(roles_.emplace_back(), r);
+    f.roles = list(roles_);
   }
-  m.fields = list(fields);
+  m.fields = list(fields_);
   return m;
 }
 
@@ -55,9 +53,8 @@ void ViewBuilder::role(RoleView& view, const Role& role) {
     view.texts[1] = text(m->description);
     view.agg = m->agg;
     view.is_boolean = m->boolean;
-    std::vector<json::String>& dimensions = texts();
-    for (const std::string& d : m->extra_dimensions) dimensions.push_back(text(d));
-    view.extra_dimensions = list(dimensions);
+    for (const std::string& d : m->extra_dimensions) texts_.push_back(text(d));
+    view.extra_dimensions = list(texts_);
   } else if (const auto* j = std::get_if<JoinRole>(&role)) {
     view.kind = RoleKind::Join;
     view.texts[0] = text(j->to_model);

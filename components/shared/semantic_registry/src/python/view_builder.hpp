@@ -21,6 +21,10 @@ class ViewBuilder {
     arena_->release();
   }
 
+  // The view of a model.
+  SemanticModelView model(const SemanticModel& model);
+
+ private:
   json::String text(std::string_view t) { return json::String::in_arena(*arena_, t); }
 
   // The list of what `scratch` holds, which is left empty.
@@ -31,15 +35,6 @@ class ViewBuilder {
     return out;
   }
 
-  // Scratch lists, one per level, empty when handed out.
-  std::vector<FieldDefView>& fields() { return (fields_.clear(), fields_); }
-  std::vector<RoleView>& roles() { return (roles_.clear(), roles_); }
-  std::vector<json::String>& texts() { return (texts_.clear(), texts_); }
-
-  // The view of a model read as a record.
-  SemanticModelView model(SemanticModel& model);
-
- private:
   void role(RoleView& view, const Role& role);
   void optional_text(RoleView& view, std::size_t slot, std::uint8_t bit, const std::optional<std::string>& t);
 
