@@ -252,8 +252,12 @@ def test_argument_errors(bindings, platform, context, tmp_path):
     assert platform.requests() == []
 
 
+# The child sets Python's own Ctrl-C handler itself: a process started in the background by a
+# non-interactive shell inherits SIGINT ignored, and Python then keeps it ignored, so that a test
+# run started that way would see no interrupt at all.
 INTERRUPTED_LAUNCH = """
-import os, resource, sys, time
+import os, resource, signal, sys, time
+signal.signal(signal.SIGINT, signal.default_int_handler)
 import kvt.core._bindings as b
 ctx = b.AuthenticationContext.try_default(id_token="t")
 print("ready", flush=True)

@@ -1,6 +1,8 @@
 // Ctrl-C while a runtime waits inside a Python call: the wait ends and KeyboardInterrupt is set.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "fake_server.hpp"
 #include "http/python_signals.hpp"
 #include "python_binding/python.hpp"
@@ -12,6 +14,18 @@ class PythonSignals : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!Py_IsInitialized()) Py_Initialize();
+    // Python's own Ctrl-C handler, whatever this process inherited: one started in the background
+    // by a non-interactive shell gets SIGINT ignored, Python keeps it so, and PyErr_SetInterrupt
+    // then does nothing.
+    PyObject* module = PyImport_ImportModule("signal");
+    ASSERT_NE(module, nullptr);
+    PyObject* handler = PyObject_GetAttrString(module, "default_int_handler");
+    ASSERT_NE(handler, nullptr);
+    PyObject* previous = PyObject_CallMethod(module, "signal", "iO", SIGINT, handler);
+    ASSERT_NE(previous, nullptr);
+    Py_DECREF(previous);
+    Py_DECREF(handler);
+    Py_DECREF(module);
   }
 };
 
