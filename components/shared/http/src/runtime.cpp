@@ -297,6 +297,12 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
   }
   bool stopped = false;
   while (!t->done) {
+    // Checked before libcurl works on the transfer, the first time too: an interrupt that came while
+    // the caller prepared the request (packing an upload, say) stops it before any byte is sent.
+    if (interrupted()) {
+      stopped = true;
+      break;
+    }
     int running = 0;
     curl_multi_perform(m, &running);
     int queued = 0;
@@ -307,10 +313,6 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
       }
     }
     if (t->done) break;
-    if (interrupted()) {
-      stopped = true;
-      break;
-    }
     curl_multi_poll(m, nullptr, 0, check_interval_ms_, nullptr);
   }
   curl_multi_remove_handle(m, e);

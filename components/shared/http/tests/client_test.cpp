@@ -241,5 +241,20 @@ TEST(HttpClient, InterruptEndsTheWait) {
   EXPECT_TRUE(slept.error().is_interrupted());
 }
 
+TEST(HttpClient, InterruptBeforeTheRequestSendsNothing) {
+  // Ctrl-C pressed while the caller still prepared the request (packing an upload, say) is pending
+  // when the transfer starts: not one byte goes out, so that nothing the user gave up on reaches
+  // the server.
+  FakeServer server;
+  Runtime rt;
+  rt.set_interrupt_check([] { return true; });
+  auto answer = rt.send(client(), RequestBuilder("POST", server.url("/echo")).json(R"({"deploy":true})").build().value());
+  ASSERT_FALSE(answer);
+  EXPECT_TRUE(answer.error().is_interrupted());
+  // Only the connection that asks for the count.
+  EXPECT_EQ(server.connections(), 1);
+  EXPECT_TRUE(server.requests().empty());
+}
+
 }  // namespace
 }  // namespace kvt::http
