@@ -1,13 +1,14 @@
 #include "dp_api_client/configuration.hpp"
 
+#include "result/try.hpp"
+
 namespace kvt::dp_api_client {
 
 std::string ApiKey::header_value() const { return prefix ? *prefix + " " + key : key; }
 
 http::Result<Configuration> Configuration::make_default() {
-  auto client = http::Client::build(http::ClientConfig{});
-  if (!client) return std::unexpected(std::move(client.error()));
-  return for_client("http://localhost", http::MiddlewareClient(std::move(*client), {}));
+  KVT_TRY_ASSIGN(client, http::Client::build(http::ClientConfig{}));
+  return for_client("http://localhost", http::MiddlewareClient(std::move(client), {}));
 }
 
 Configuration Configuration::for_client(std::string base_path, http::MiddlewareClient client) {

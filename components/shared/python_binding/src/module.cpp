@@ -12,10 +12,10 @@ Result<Ref> build_module(ModuleDefinition& definition) {
     return fail(import_error("kvt.core does not support sub-interpreters: the module is already loaded in another interpreter of this process"));
   if (definition.module != nullptr) return Ref::borrow(definition.module);
 
-  if (Status s = watch_interpreter_end(); !s) return fail(std::move(s.error()));
+  KVT_TRY(watch_interpreter_end());
   Ref module = Ref::steal(PyModule_Create2(&definition.def, 3));
   if (!module) return fail_fetched();
-  if (Status s = definition.body(module.get()); !s) return fail(std::move(s.error()));
+  KVT_TRY(definition.body(module.get()));
   definition.module = Ref(module).release();  // cached for the life of the process
   return module;
 }

@@ -7,6 +7,7 @@
 #include "python_binding/module.hpp"
 #include "python_binding/os_error.hpp"
 #include "python_binding/union.hpp"
+#include "result/try.hpp"
 
 using namespace kvt::py;
 
@@ -76,8 +77,7 @@ TEST(Convert, TableOfRefusals) {
   };
   auto as = [](auto tag) {
     return [](PyObject* o) -> Status {
-      auto v = Convert<decltype(tag)>::extract(o);
-      if (!v) return fail(std::move(v.error()));
+      KVT_TRY(Convert<decltype(tag)>::extract(o));
       return {};
     };
   };
@@ -165,9 +165,8 @@ namespace {
 Result<Ref> get_size(const Shape& s) { return Convert<std::int64_t>::to_python(std::get<0>(s.value)); }
 Result<Ref> get_name(const Shape& s) { return make_str(std::get<1>(s.value)); }
 Result<Shape> make_size(const Args& a) {
-  auto v = a.get<std::int64_t>(0);
-  if (!v) return fail(std::move(v.error()));
-  return Shape{*v};
+  KVT_TRY_ASSIGN(v, a.get<std::int64_t>(0));
+  return Shape{v};
 }
 
 ClassDef& size_def();

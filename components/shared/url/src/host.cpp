@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "percent.hpp"
+#include "result/try.hpp"
 #include "url/url.hpp"
 
 namespace kvt::url {
@@ -365,15 +366,14 @@ std::expected<HostKind, ParseError> parse_host(std::string_view input, bool spec
     return HostKind::opaque;
   }
   std::string decoded = detail::percent_decode(input);
-  auto ascii = domain_to_ascii(decoded);
-  if (!ascii) return std::unexpected(ascii.error());
-  if (ascii->empty()) return std::unexpected(ParseError::empty_host);
-  for (char c : *ascii) {
+  KVT_TRY_ASSIGN(ascii, domain_to_ascii(decoded));
+  if (ascii.empty()) return std::unexpected(ParseError::empty_host);
+  for (char c : ascii) {
     if (forbidden_domain(static_cast<unsigned char>(c)))
       return std::unexpected(ParseError::invalid_domain_character);
   }
-  if (ends_in_number(*ascii)) {
-    auto v4 = parse_ipv4(*ascii);
+  if (ends_in_number(ascii)) {
+    auto v4 = parse_ipv4(ascii);
     if (!v4) return std::unexpected(ParseError::invalid_ipv4_address);
     for (int shift = 24; shift >= 0; shift -= 8) {
       out.append(std::to_string((*v4 >> shift) & 0xFF));
@@ -381,7 +381,7 @@ std::expected<HostKind, ParseError> parse_host(std::string_view input, bool spec
     }
     return HostKind::ipv4;
   }
-  out.append(*ascii);
+  out.append(ascii);
   return HostKind::domain;
 }
 

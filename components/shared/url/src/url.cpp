@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "percent.hpp"
+#include "result/try.hpp"
 
 namespace kvt::url {
 
@@ -150,9 +151,8 @@ class Builder {
     std::string_view host = rest.substr(0, end);
     if (!host.empty() && host != "localhost") {
       std::string h;
-      auto kind = parse_host(host, true, h);
-      if (!kind) return std::unexpected(kind.error());
-      url_.host_kind_ = *kind;
+      KVT_TRY_ASSIGN(kind, parse_host(host, true, h));
+      url_.host_kind_ = kind;
       url_.text_.append(h);
       url_.host_end_ = size();
     }
@@ -207,9 +207,8 @@ class Builder {
     }
     url_.host_start_ = size();
     if (!host.empty()) {
-      auto kind = parse_host(host, url_.special_, url_.text_);
-      if (!kind) return std::unexpected(kind.error());
-      url_.host_kind_ = *kind;
+      KVT_TRY_ASSIGN(kind, parse_host(host, url_.special_, url_.text_));
+      url_.host_kind_ = kind;
     }
     url_.host_end_ = size();
     if (port_colon != std::string_view::npos) {

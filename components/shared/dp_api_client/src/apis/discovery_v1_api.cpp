@@ -4,6 +4,7 @@
 #include "dp_api_client/path_segment.hpp"
 #include "exchange.hpp"
 #include "json/json.hpp"
+#include "result/try.hpp"
 #include "url/url.hpp"
 
 namespace kvt::dp_api_client::discovery_v1_api {
@@ -26,16 +27,14 @@ Result<models::Status> get_status(http::Runtime& rt, const Configuration& config
   url.query("include_details", flag(details.include_details));
   url.query("include_run_stats", flag(details.include_run_stats));
   url.query("include_rpc_drivers", flag(details.include_rpc_drivers));
-  auto text = detail::exchange(rt, config, {"GET", std::move(url.text()), std::nullopt, "models::Status"});
-  if (!text) return std::unexpected(std::move(text.error()));
-  return model_or_error(models::read_status(*text, json::Utf8::trusted));
+  KVT_TRY_ASSIGN(text, detail::exchange(rt, config, {"GET", std::move(url.text()), std::nullopt, "models::Status"}));
+  return model_or_error(models::read_status(text, json::Utf8::trusted));
 }
 
 Result<models::Output> get_outputs(http::Runtime& rt, const Configuration& config) {
   detail::UrlText url(config.base_path, "/v1/outputs");
-  auto text = detail::exchange(rt, config, {"GET", std::move(url.text()), std::nullopt, "models::Output"});
-  if (!text) return std::unexpected(std::move(text.error()));
-  return model_or_error(models::read_output(*text, json::Utf8::trusted));
+  KVT_TRY_ASSIGN(text, detail::exchange(rt, config, {"GET", std::move(url.text()), std::nullopt, "models::Output"}));
+  return model_or_error(models::read_output(text, json::Utf8::trusted));
 }
 
 Result<models::OutputConnectResponse> output_connect(http::Runtime& rt, const Configuration& config,
@@ -49,10 +48,9 @@ Result<models::OutputConnectResponse> output_connect(http::Runtime& rt, const Co
                                                   "the output name is a dot segment, which would leave the outputs path")));
   }
   detail::UrlText url(config.base_path, path);
-  auto text = detail::exchange(rt, config,
-                               {"POST", std::move(url.text()), json::to_text(request), "models::OutputConnectResponse"});
-  if (!text) return std::unexpected(std::move(text.error()));
-  return model_or_error(models::read_output_connect_response(*text, json::Utf8::trusted));
+  KVT_TRY_ASSIGN(text, detail::exchange(rt, config, {"POST", std::move(url.text()), json::to_text(request),
+                                                      "models::OutputConnectResponse"}));
+  return model_or_error(models::read_output_connect_response(text, json::Utf8::trusted));
 }
 
 }  // namespace kvt::dp_api_client::discovery_v1_api

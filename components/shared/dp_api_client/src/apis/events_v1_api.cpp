@@ -2,6 +2,7 @@
 
 #include "dp_api_client/models/read.hpp"
 #include "exchange.hpp"
+#include "result/try.hpp"
 
 namespace kvt::dp_api_client::events_v1_api {
 
@@ -17,9 +18,9 @@ Result<std::vector<models::Event>> get_events(http::Runtime& rt, const Configura
   if (filter.include_streaming_batches) url.query("include_streaming_batches", *filter.include_streaming_batches ? "true" : "false");
 
   // The list type as users read it in the refusal message, its angle brackets HTML-escaped.
-  auto text = detail::exchange(rt, config, {"GET", std::move(url.text()), std::nullopt, "Vec&lt;models::Event&gt;"});
-  if (!text) return std::unexpected(std::move(text.error()));
-  auto events = models::read_events(*text, json::Utf8::trusted);
+  KVT_TRY_ASSIGN(text,
+                 detail::exchange(rt, config, {"GET", std::move(url.text()), std::nullopt, "Vec&lt;models::Event&gt;"}));
+  auto events = models::read_events(text, json::Utf8::trusted);
   if (!events) return std::unexpected(DpApiError(std::move(events.error())));
   return std::move(*events);
 }

@@ -3,6 +3,7 @@
 
 #include "dp_api_client/models/event.hpp"
 #include "json/json.hpp"
+#include "result/try.hpp"
 
 namespace kvt::json {
 
@@ -39,9 +40,8 @@ const Value* tag_value(const Value& content) {
 }  // namespace
 
 Result<EventContent> Codec<EventContent>::read(TextReader& r) {
-  auto content = r.parse_value(Duplicates::keep);
-  if (!content) return fail(std::move(content.error()));
-  auto out = read(*content, Tree::buffered);
+  KVT_TRY_ASSIGN(content, r.parse_value(Duplicates::keep));
+  auto out = read(content, Tree::buffered);
   if (!out) return fail(r.fix(std::move(out.error())));
   return out;
 }

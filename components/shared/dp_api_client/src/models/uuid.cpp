@@ -1,5 +1,7 @@
 #include "dp_api_client/models/uuid.hpp"
 
+#include "result/try.hpp"
+
 namespace kvt::dp_api_client::models {
 
 namespace {
@@ -98,13 +100,11 @@ Result<dp_api_client::models::Uuid> from_string(std::string_view text) {
 }  // namespace
 
 Result<dp_api_client::models::Uuid> Codec<dp_api_client::models::Uuid>::read(TextReader& r) {
-  auto c = detail::start_of_value(r);
-  if (!c) return fail(std::move(c.error()));
-  if (*c != '"') return fail(r.invalid_type(expecting));
+  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+  if (c != '"') return fail(r.invalid_type(expecting));
   r.eat();
-  auto s = r.parse_string();
-  if (!s) return fail(std::move(s.error()));
-  auto out = from_string(*s);
+  KVT_TRY_ASSIGN(s, r.parse_string());
+  auto out = from_string(s);
   if (!out) return fail(r.fix(std::move(out.error())));
   return out;
 }

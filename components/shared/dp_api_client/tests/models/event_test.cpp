@@ -4,6 +4,7 @@
 
 #include "dp_api_client/models/read.hpp"
 #include "fixtures.hpp"
+#include "result/try.hpp"
 
 namespace kvt::dp_api_client::models {
 namespace {
@@ -24,9 +25,8 @@ std::string one_event(std::string_view content, std::string_view type = "RunStar
 // Content read the way an event reads it, from the tree of its value (the union's message then has
 // no position of its own; the event list adds the list's).
 json::Result<EventContent> content(std::string_view text) {
-  auto tree = json::parse_buffered(text);
-  if (!tree) return std::unexpected(tree.error());
-  return json::Codec<EventContent>::read(*tree, json::Tree::buffered);
+  KVT_TRY_ASSIGN(tree, json::parse_buffered(text));
+  return json::Codec<EventContent>::read(tree, json::Tree::buffered);
 }
 
 TEST(EventList, Shape) {

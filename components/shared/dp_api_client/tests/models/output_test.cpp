@@ -4,6 +4,7 @@
 
 #include "dp_api_client/models/read.hpp"
 #include "fixtures.hpp"
+#include "result/try.hpp"
 
 namespace kvt::dp_api_client::models {
 namespace {
@@ -74,9 +75,8 @@ TEST(OutputAnswer, PortPromises) {
   };
   auto read_promises = [&](std::string_view promises) -> json::Result<std::optional<PortPromises>> {
     const std::string text = with(promises);
-    auto out = read_output(text);
-    if (!out) return std::unexpected(out.error());
-    return out->ports.at(0).promises;
+    KVT_TRY_ASSIGN(out, read_output(text));
+    return out.ports.at(0).promises;
   };
   auto expect = [&](std::string_view promises, std::string_view want) {
     auto got = read_promises(promises);

@@ -13,6 +13,7 @@
 #include "driver_config/vector_stores.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "records/py_sink.hpp"
+#include "result/try.hpp"
 
 namespace kvt::driver_config {
 
@@ -30,9 +31,8 @@ py::PythonError reading_error(const json::Error& error) {
 // refuses an object, and then with its own error.
 template <class Config, json::Result<Config> (*Read)(json::Value)>
 py::Result<py::Ref> from_context(const py::Args& args) {
-  auto context = kvt_core::extract_context_data(args[0], args.name(0));
-  if (!context) return std::unexpected(std::move(context.error()));
-  auto config = Read(std::move(context->data));
+  KVT_TRY_ASSIGN(context, kvt_core::extract_context_data(args[0], args.name(0)));
+  auto config = Read(std::move(context.data));
   if (!config) return std::unexpected(reading_error(config.error()));
   records::PySink sink;
   (void)json::Codec<Config>::write(sink, *config);

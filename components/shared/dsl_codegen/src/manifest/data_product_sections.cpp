@@ -172,12 +172,11 @@ Expr append_transform(Expr chain, const ys::Executor& executor, GenerationState&
 Generated<Expr> append_inputs(Expr chain, const ys::ManifestInputs& inputs, GenerationState& state) {
   for (const auto& [name, input] : inputs.sources) {
     std::string path = "inputs.sources." + name;
-    Generated<Expr> expression =
-        std::holds_alternative<ys::AggregateInput>(input)
-            ? aggregate_input_expression(std::get<ys::AggregateInput>(input), path, inputs.expectations, state)
-            : source_aligned_input_expression(std::get<ys::SourceAlignedInput>(input), path, state);
-    if (!expression) return std::unexpected(std::move(expression.error()));
-    chain = attribute_call_expr(std::move(chain), "input", {string_literal_expr(name), std::move(*expression)});
+    KVT_TRY_ASSIGN(expression,
+                   std::holds_alternative<ys::AggregateInput>(input)
+                       ? aggregate_input_expression(std::get<ys::AggregateInput>(input), path, inputs.expectations, state)
+                       : source_aligned_input_expression(std::get<ys::SourceAlignedInput>(input), path, state));
+    chain = attribute_call_expr(std::move(chain), "input", {string_literal_expr(name), std::move(expression)});
   }
   for (const auto& trigger : inputs.triggers) {
     Expr schedule = dsl_call(state, "ScheduleTrigger", {}, {{"cron_schedule", string_literal_expr(trigger.trigger.cron_schedule)}});

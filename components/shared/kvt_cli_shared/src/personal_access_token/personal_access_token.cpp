@@ -4,6 +4,7 @@
 #include "kvt_cli_shared/gql/add_personal_access_token.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/config/files.hpp"
+#include "result/try.hpp"
 #include "yaml/read.hpp"
 
 namespace kvt::cli_shared {
@@ -65,9 +66,8 @@ std::expected<void, std::string> parse_personal_access_tokens(std::string_view t
       std::optional<std::string> failure;
       auto read = cursor.seq("a sequence", [&](yaml::SeqAccess& items) -> yaml::Status {
         for (;;) {
-          auto more = items.next();
-          if (!more) return yaml::fail(std::move(more.error()));
-          if (!*more) return {};
+          KVT_TRY_ASSIGN(more, items.next());
+          if (!more) return {};
           auto s = items.element([&](yaml::Cursor& c) -> yaml::Status {
             auto record = pat::read_personal_access_token_request(c);
             if (!record) {
@@ -106,7 +106,7 @@ std::expected<std::vector<PersonalAccessTokenSpec>, std::string> personal_access
   for (const std::string& path : config.files.value_or(std::vector<std::string>{})) {
     auto text = client_auth::read_file(path);
     if (!text || !environment::valid_utf8(*text)) return std::unexpected("Unable to read file " + path);
-    if (auto parsed = parse_personal_access_tokens(*text, records); !parsed) return std::unexpected(parsed.error());
+    KVT_TRY(parse_personal_access_tokens(*text, records));
   }
   return records;
 }
@@ -115,11 +115,10 @@ std::expected<CreatedTokens, std::string> add_personal_access_tokens(http::Runti
                                                                      const client_auth::AuthenticatedClient& client,
                                                                      const AccessTokenConfig& config,
                                                                      const ExpiryOptions& options) {
-  auto records = personal_access_token_records(config, options);
-  if (!records) return std::unexpected(std::move(records.error()));
+  KVT_TRY_ASSIGN(records, personal_access_token_records(config, options));
   std::string graphql_url = client.config.url + "/graphql";
   CreatedTokens created;
-  for (const auto& record : *records) {
+  for (const auto& record : records) {
     std::string expires;
     if (record.expires.expiry_time) {
       expires = rfc3339_utc_offset(instant_of(*record.expires.expiry_time));
@@ -128,11 +127,11 @@ std::expected<CreatedTokens, std::string> add_personal_access_tokens(http::Runti
     } else {
       return std::unexpected(std::string("Must supply value for expires"));
     }
-    auto answer = add_personal_access_token_request(rt, client, graphql_url,
-                                                    AddPersonalAccessTokenInput{record.description, expires, record.name});
-    if (!answer) return std::unexpected(std::move(answer.error()));
-    if (!answer->value) return std::unexpected(std::string("No token value returned"));
-    created.emplace_back(std::move(answer->name), std::move(*answer->value));
+    KVT_TRY_ASSIGN(answer, add_personal_access_token_request(rt, client, graphql_url,
+                                                             AddPersonalAccessTokenInput{record.description, expires,
+                                                                                         record.name}));
+    if (!answer.value) return std::unexpected(std::string("No token value returned"));
+    created.emplace_back(std::move(answer.name), std::move(*answer.value));
   }
   return created;
 }

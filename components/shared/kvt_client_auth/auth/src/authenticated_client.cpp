@@ -5,6 +5,7 @@
 #include "http/proxy.hpp"
 #include "kvt_client_auth/auth/token_file_provider.hpp"
 #include "kvt_client_auth/token_provider/chain.hpp"
+#include "result/try.hpp"
 
 namespace kvt::client_auth {
 
@@ -16,9 +17,8 @@ std::expected<AuthenticatedClient, std::string> authenticated_client_from_config
   auto shared = std::make_shared<const Config>(config);
   auto chain = make_token_provider_chain(providers_for_config(shared));
   if (!chain) return std::unexpected(std::move(chain.error().text));
-  auto settings = http::apply_proxy_settings(http::proxy_settings_from_env(), http::ClientConfig{});
-  if (!settings) return std::unexpected(std::move(settings.error()));
-  auto client = http::Client::build(std::move(*settings));
+  KVT_TRY_ASSIGN(settings, http::apply_proxy_settings(http::proxy_settings_from_env(), http::ClientConfig{}));
+  auto client = http::Client::build(std::move(settings));
   if (!client) return std::unexpected(client.error().display());
   http::MiddlewareClient middleware(std::move(*client), {provider_middleware(*chain)});
   return AuthenticatedClient{std::move(config), std::move(*chain), std::move(middleware)};

@@ -12,6 +12,7 @@
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/config/files.hpp"
+#include "result/try.hpp"
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
@@ -179,22 +180,19 @@ std::expected<TokenMap, std::string> read_tokens_json(std::string_view text) {
 }
 
 std::expected<std::string, std::string> token_key(std::string_view auth_url) {
-  auto u = parse_url(auth_url);
-  if (!u) return std::unexpected(std::move(u.error()));
-  return without_trailing_slashes(u->href());
+  KVT_TRY_ASSIGN(u, parse_url(auth_url));
+  return without_trailing_slashes(u.href());
 }
 
 std::expected<bool, std::string> url_has_path(std::string_view auth_url) {
-  auto u = parse_url(auth_url);
-  if (!u) return std::unexpected(std::move(u.error()));
-  return !without_trailing_slashes(u->path()).empty();
+  KVT_TRY_ASSIGN(u, parse_url(auth_url));
+  return !without_trailing_slashes(u.path()).empty();
 }
 
 std::expected<std::string, std::string> host_key(std::string_view auth_url) {
-  auto u = parse_url(auth_url);
-  if (!u) return std::unexpected(std::move(u.error()));
-  if (u->host_kind() == url::HostKind::none) return std::string("localhost");
-  return std::string(u->host());
+  KVT_TRY_ASSIGN(u, parse_url(auth_url));
+  if (u.host_kind() == url::HostKind::none) return std::string("localhost");
+  return std::string(u.host());
 }
 
 std::expected<void, std::string> store_token(SerdeToken token, const Config& config, std::string_view auth_url) {
@@ -202,10 +200,8 @@ std::expected<void, std::string> store_token(SerdeToken token, const Config& con
   const std::string open_error = "Unable to open file " + path + ". ";
   if (path.find('\0') != std::string::npos) return std::unexpected(open_error + std::string(kNulInPath));
   // Both keys first: a URL that is not one changes nothing on disk.
-  auto has_path = url_has_path(auth_url);
-  if (!has_path) return std::unexpected(std::move(has_path.error()));
-  auto key = token_key(auth_url);
-  if (!key) return std::unexpected(std::move(key.error()));
+  KVT_TRY_ASSIGN(has_path, url_has_path(auth_url));
+  KVT_TRY_ASSIGN(key, token_key(auth_url));
 
   // Without its directory a completed sign-in could never be saved.
   if (!make_private_dirs(config.config_dir)) return std::unexpected(open_error + os_error_text(errno));
@@ -219,17 +215,15 @@ std::expected<void, std::string> store_token(SerdeToken token, const Config& con
     } else if (!only_whitespace(*old)) {
       // Other tools share this file: keep what they wrote rather than lose it.
       std::string kept = path + ".unreadable";
-      if (auto saved = replace_file(kept, *old, "Unable to open file " + kept + ". "); !saved) {
-        return std::unexpected(std::move(saved.error()));
-      }
+      KVT_TRY(replace_file(kept, *old, "Unable to open file " + kept + ". "));
       tracing::event(tracing::Level::warn, kAuthTarget, "Unreadable token file kept",
                      {{"path", std::string_view(kept)}});
     }
   }
-  if (!*has_path) {
+  if (!has_path) {
     if (auto host = host_key(auth_url)) map.erase(*host);
   }
-  map.insert_or_assign(std::move(*key), std::move(token));
+  map.insert_or_assign(std::move(key), std::move(token));
   return replace_file(path, write_tokens_json(map), open_error);
 }
 

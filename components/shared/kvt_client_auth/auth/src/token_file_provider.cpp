@@ -3,27 +3,26 @@
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/config/service_url.hpp"
 #include "kvt_client_auth/token_provider/env_providers.hpp"
+#include "result/try.hpp"
 #include "tracing/tracing.hpp"
 
 namespace kvt::client_auth {
 
 Result<TokenRef> provider_token_of(const SerdeToken& entry, Clock clock) {
-  auto headers = bearer_header({}, entry.access_token);
-  if (!headers) return std::unexpected(std::move(headers.error()));
+  KVT_TRY_ASSIGN(headers, bearer_header({}, entry.access_token));
   Timestamp expires_at = truncate_to_millis(entry.expiry ? *entry.expiry : clock());
-  return std::make_shared<const ProviderToken>(ProviderToken{std::move(*headers), expires_at});
+  return std::make_shared<const ProviderToken>(ProviderToken{std::move(headers), expires_at});
 }
 
 Result<TokenRef> fetch_stored_token(http::Runtime& rt, const Config& config, const StoredTokenHooks& hooks) {
   if (tracing::enabled()) tracing::event(tracing::Level::trace, kTokenProviderTarget, "Trying auth token from " + config.config_dir);
   auto auth_url = service_url(config.effective_url(), "auth");
   if (!auth_url) return std::unexpected(ProviderError{auth_url.error().text(), {}, false});
-  auto entry = load_or_refresh_stored_token(rt, config, hooks);
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  if (!*entry) return std::unexpected(ProviderError{"Unable to get or renew token", {}, false});
-  auto token = provider_token_of(**entry, hooks.clock);
+  KVT_TRY_ASSIGN(entry, load_or_refresh_stored_token(rt, config, hooks));
+  if (!entry) return std::unexpected(ProviderError{"Unable to get or renew token", {}, false});
+  auto token = provider_token_of(*entry, hooks.clock);
   if (!token) return token;
-  if (auto stored = store_token(std::move(**entry), config, *auth_url); !stored) {
+  if (auto stored = store_token(std::move(*entry), config, *auth_url); !stored) {
     return std::unexpected(ProviderError{std::move(stored.error()), {}, false});
   }
   return token;

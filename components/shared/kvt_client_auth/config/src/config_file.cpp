@@ -5,6 +5,7 @@
 #include "records/io.hpp"
 #include "records/record.hpp"
 #include "records/ordered_map.hpp"
+#include "result/try.hpp"
 #include "tracing/tracing.hpp"
 
 namespace kvt::client_auth {
@@ -136,9 +137,8 @@ ConfigResult<Config> load_config(const std::optional<std::string>& path, const s
     file = "./config.yaml";
   }
   // The text is never logged: it can hold a personal access token.
-  auto text = read_text(file);
-  if (!text) return std::unexpected(std::move(text.error()));
-  return config_from_text(*text, file, mesh);
+  KVT_TRY_ASSIGN(text, read_text(file));
+  return config_from_text(text, file, mesh);
 }
 
 }  // namespace kvt::client_auth

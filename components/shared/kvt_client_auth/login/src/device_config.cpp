@@ -1,5 +1,6 @@
 #include "decode_errors/messages.hpp"
 #include "kvt_client_auth/login/device_flow.hpp"
+#include "result/try.hpp"
 
 namespace kvt::client_auth {
 
@@ -16,20 +17,16 @@ std::expected<url::Url, std::string> parse(std::string text) {
 std::expected<DeviceConfig, std::string> device_config(std::string_view auth_url, std::string_view app_url,
                                                        std::string client_id) {
   std::string base(auth_url);
-  auto device = parse(base + "/oauth2/device/code");
-  if (!device) return std::unexpected(std::move(device.error()));
-  auto token = parse(base + "/oauth2/device/token");
-  if (!token) return std::unexpected(std::move(token.error()));
-  auto auth = parse(base + "/oauth2/auth");
-  if (!auth) return std::unexpected(std::move(auth.error()));
-  auto redirect = parse(std::string(app_url));
-  if (!redirect) return std::unexpected(std::move(redirect.error()));
+  KVT_TRY_ASSIGN(device, parse(base + "/oauth2/device/code"));
+  KVT_TRY_ASSIGN(token, parse(base + "/oauth2/device/token"));
+  KVT_TRY_ASSIGN(auth, parse(base + "/oauth2/auth"));
+  KVT_TRY_ASSIGN(redirect, parse(std::string(app_url)));
   return DeviceConfig{std::move(client_id),
-                      std::move(*device),
-                      std::move(*token),
-                      std::move(*auth),
+                      std::move(device),
+                      std::move(token),
+                      std::move(auth),
                       {"offline_access", "openid", "email", "profile"},
-                      std::move(*redirect)};
+                      std::move(redirect)};
 }
 
 std::string DeviceConfig::debug() const {

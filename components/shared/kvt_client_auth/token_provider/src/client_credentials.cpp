@@ -5,6 +5,7 @@
 #include "fetch_common.hpp"
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
 #include "kvt_client_auth/token_provider/token_response.hpp"
+#include "result/try.hpp"
 
 namespace kvt::client_auth {
 
@@ -55,14 +56,11 @@ Result<TokenRef> fetch_client_credentials_token(http::Runtime& rt, const http::C
   credentials.append(client_secret);
   http::RequestBuilder builder("POST", token_url);
   builder.header("Authorization", "Basic " + base64(credentials), true).form(form);
-  auto body = detail::send_for_body(rt, client, std::move(builder));
-  if (!body) return std::unexpected(std::move(body.error()));
-  auto answer = detail::decode<TokenResponse>(*body);
-  if (!answer) return std::unexpected(std::move(answer.error()));
-  auto headers = bearer_header({}, answer->access_token);
-  if (!headers) return std::unexpected(std::move(headers.error()));
+  KVT_TRY_ASSIGN(body, detail::send_for_body(rt, client, std::move(builder)));
+  KVT_TRY_ASSIGN(answer, detail::decode<TokenResponse>(body));
+  KVT_TRY_ASSIGN(headers, bearer_header({}, answer.access_token));
   return std::make_shared<const ProviderToken>(
-      ProviderToken{std::move(*headers), expiry_after(answer->expires_in.value_or(kDefaultLifetimeSeconds))});
+      ProviderToken{std::move(headers), expiry_after(answer.expires_in.value_or(kDefaultLifetimeSeconds))});
 }
 
 TokenProvider client_credentials_provider(std::string token_url, std::string client_secret, std::string client_id,

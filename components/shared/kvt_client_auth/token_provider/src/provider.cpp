@@ -1,5 +1,7 @@
 #include "kvt_client_auth/token_provider/provider.hpp"
 
+#include "result/try.hpp"
+
 namespace kvt::client_auth {
 
 namespace detail {
@@ -56,10 +58,9 @@ Result<TokenRef> TokenProvider::get_headers(http::Runtime& rt) const {
     std::lock_guard lock(state_->fetch_mutex);
     pending = state_->fetch();
   }
-  auto token = pending(rt);
-  if (!token) return std::unexpected(std::move(token.error()));
-  state_->cache.store(*token);
-  return std::move(*token);
+  KVT_TRY_ASSIGN(token, pending(rt));
+  state_->cache.store(token);
+  return std::move(token);
 }
 
 http::SendResult TokenProvider::handle(http::Runtime& rt, http::Request request, const http::Next& next) const {

@@ -2,6 +2,7 @@
 
 #include "fetch_common.hpp"
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
+#include "result/try.hpp"
 #include "tracing/tracing.hpp"
 
 namespace kvt::client_auth {
@@ -32,14 +33,11 @@ Result<TokenRef> fetch_sidecar_token(http::Runtime& rt, const http::Client& clie
     std::string message = "Trying sidecar proxy to " + url;
     tracing::event(tracing::Level::trace, "kvt_client_auth::token_provider", message);
   }
-  auto body = detail::send_for_body(rt, client, http::RequestBuilder("GET", url));
-  if (!body) return std::unexpected(std::move(body.error()));
-  auto answer = detail::decode<SidecarAccessToken>(*body);
-  if (!answer) return std::unexpected(std::move(answer.error()));
-  auto headers = bearer_header({}, answer->access_token);
-  if (!headers) return std::unexpected(std::move(headers.error()));
+  KVT_TRY_ASSIGN(body, detail::send_for_body(rt, client, http::RequestBuilder("GET", url)));
+  KVT_TRY_ASSIGN(answer, detail::decode<SidecarAccessToken>(body));
+  KVT_TRY_ASSIGN(headers, bearer_header({}, answer.access_token));
   // The sidecar's expiry is used as stated: no margin, and a past one is stored as well.
-  return std::make_shared<const ProviderToken>(ProviderToken{std::move(*headers), from_unix_millis(answer->expires_at)});
+  return std::make_shared<const ProviderToken>(ProviderToken{std::move(headers), from_unix_millis(answer.expires_at)});
 }
 
 TokenProvider sidecar_provider(std::string url) {

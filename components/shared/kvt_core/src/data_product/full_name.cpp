@@ -1,5 +1,7 @@
 #include "kvt_core/data_product/full_name.hpp"
 
+#include "result/try.hpp"
+
 namespace kvt::kvt_core {
 
 std::expected<DataProductFullName, std::string> DataProductFullName::parse(std::string_view text) {
@@ -44,17 +46,15 @@ namespace kvt::json {
 using kvt_core::DataProductFullName;
 
 Result<DataProductFullName> Codec<DataProductFullName>::read(TextReader& r) {
-  auto text = Codec<std::string>::read(r);
-  if (!text) return fail(std::move(text.error()));
-  auto name = DataProductFullName::parse(*text);
+  KVT_TRY_ASSIGN(text, Codec<std::string>::read(r));
+  auto name = DataProductFullName::parse(text);
   if (!name) return fail(Error::data(std::move(name.error())));
   return std::move(*name);
 }
 
 Result<DataProductFullName> Codec<DataProductFullName>::read(const Value& v, Tree mode) {
-  auto text = Codec<std::string>::read(v, mode);
-  if (!text) return fail(std::move(text.error()));
-  auto name = DataProductFullName::parse(*text);
+  KVT_TRY_ASSIGN(text, Codec<std::string>::read(v, mode));
+  auto name = DataProductFullName::parse(text);
   if (!name) return fail(Error::data(std::move(name.error())));
   return std::move(*name);
 }

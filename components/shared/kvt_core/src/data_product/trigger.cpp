@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "result/try.hpp"
+
 namespace kvt::kvt_core {
 
 namespace {
@@ -70,17 +72,15 @@ namespace kvt::json {
 using kvt_core::UnixMillis;
 
 Result<UnixMillis> Codec<UnixMillis>::read(TextReader& r) {
-  auto n = detail::read_number(r, kvt_core::kExpecting);
-  if (!n) return fail(std::move(n.error()));
-  auto out = kvt_core::from_number(*n);
+  KVT_TRY_ASSIGN(n, detail::read_number(r, kvt_core::kExpecting));
+  auto out = kvt_core::from_number(n);
   if (!out) return fail(r.fix(std::move(out.error())));
   return out;
 }
 
 Result<UnixMillis> Codec<UnixMillis>::read(const Value& v, Tree mode) {
-  auto n = detail::tree_number(v, mode, kvt_core::kExpecting);
-  if (!n) return fail(std::move(n.error()));
-  return kvt_core::from_number(*n);
+  KVT_TRY_ASSIGN(n, detail::tree_number(v, mode, kvt_core::kExpecting));
+  return kvt_core::from_number(n);
 }
 
 }  // namespace kvt::json

@@ -5,6 +5,7 @@
 
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "result/try.hpp"
 
 namespace kvt::kvt_core {
 
@@ -16,8 +17,7 @@ namespace {
 
 // ContextData(type_hint, data, models)
 Result<ContextData> make(const py::Args& args) {
-  auto type_hint = args.get<std::string>(0);
-  if (!type_hint) return fail(std::move(type_hint.error()));
+  KVT_TRY_ASSIGN(type_hint, args.get<std::string>(0));
   PyObject* data = args[1];
   if (data != Py_None && !PyDict_Check(data)) return fail(py::argument_error(args.name(1), py::cannot_convert(data, "PyDict")));
   PyObject* models = args[2];
@@ -30,19 +30,17 @@ Result<ContextData> make(const py::Args& args) {
   if (!collected) return fail(py::argument_error(args.name(2), std::move(collected.error())));
 
   ContextData value;
-  value.type_hint = std::move(*type_hint);
+  value.type_hint = std::move(type_hint);
   if (data == Py_None) {
     value.data = json::Object();
   } else {
-    auto object = py_dict_to_json_map(data);
-    if (!object) return fail(std::move(object.error()));
-    value.data = std::move(*object);
+    KVT_TRY_ASSIGN(object, py_dict_to_json_map(data));
+    value.data = std::move(object);
   }
   value.models.reserve(items.size());
   for (const Ref& item : items) {
-    auto model = wire::core_model_from_py(item.get());
-    if (!model) return fail(std::move(model.error()));
-    value.models.push_back(ModelContext{std::move(*model), std::nullopt});
+    KVT_TRY_ASSIGN(model, wire::core_model_from_py(item.get()));
+    value.models.push_back(ModelContext{std::move(model), std::nullopt});
   }
   return value;
 }

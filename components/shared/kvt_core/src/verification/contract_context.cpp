@@ -1,5 +1,7 @@
 #include "kvt_core/verification/contract_context.hpp"
 
+#include "result/try.hpp"
+
 namespace kvt::kvt_core {
 
 namespace {
@@ -7,18 +9,16 @@ namespace {
 constexpr std::string_view kExpecting = "struct EnrichedVerifyContractContext";
 
 json::Status read_document(json::TextReader& r, ContractContextRecord& out) {
-  auto c = json::detail::start_of_value(r);
-  if (!c) return json::fail(std::move(c.error()));
-  if (*c != '{') return json::fail(r.invalid_type(kExpecting));
+  KVT_TRY_ASSIGN(c, json::detail::start_of_value(r));
+  if (c != '{') return json::fail(r.invalid_type(kExpecting));
   json::Status s = r.in_object<void>([&](json::TextReader::Map& map) -> json::Status {
     bool compute_seen = false;
     bool secrets_seen = false;
     json::Object kept;
     for (;;) {
       std::string_view key;
-      auto more = map.next_key(key);
-      if (!more) return json::fail(std::move(more.error()));
-      if (!*more) break;
+      KVT_TRY_ASSIGN(more, map.next_key(key));
+      if (!more) break;
       if (key == "compute_context") {
         if (compute_seen) return json::fail(json::duplicate_field_error("compute_context"));
         compute_seen = true;
@@ -32,15 +32,13 @@ json::Status read_document(json::TextReader& r, ContractContextRecord& out) {
       } else {
         std::string name(key);
         if (auto s = map.colon(); !s) return s;
-        auto value = r.parse_value(json::Duplicates::keep);
-        if (!value) return json::fail(std::move(value.error()));
-        kept.push_back(std::move(name), std::move(*value));
+        KVT_TRY_ASSIGN(value, r.parse_value(json::Duplicates::keep));
+        kept.push_back(std::move(name), std::move(value));
       }
     }
     if (!compute_seen) return json::fail(json::missing_field_error("compute_context"));
-    auto verification = json::RecordCodec<VerificationRecord>::from_members(kept, json::Tree::buffered);
-    if (!verification) return json::fail(std::move(verification.error()));
-    out.verification_context = std::move(*verification);
+    KVT_TRY_ASSIGN(verification, json::RecordCodec<VerificationRecord>::from_members(kept, json::Tree::buffered));
+    out.verification_context = std::move(verification);
     return {};
   });
   if (!s) return json::fail(r.fix(std::move(s.error())));
@@ -52,12 +50,11 @@ json::Status read_document(json::TextReader& r, ContractContextRecord& out) {
 json::Result<ContractContextRecord> contract_context_from_json(std::string_view json, std::string_view models_json,
                                                                json::Utf8 utf8) {
   ContractContextRecord out;
-  auto models = json::from_text<std::vector<wire::Model>>(models_json, utf8);
-  if (!models) return json::fail(std::move(models.error()));
-  out.models = std::move(*models);
+  KVT_TRY_ASSIGN(models, json::from_text<std::vector<wire::Model>>(models_json, utf8));
+  out.models = std::move(models);
   json::TextReader r(json, utf8);
-  if (auto s = read_document(r, out); !s) return json::fail(std::move(s.error()));
-  if (auto s = r.end(); !s) return json::fail(std::move(s.error()));
+  KVT_TRY(read_document(r, out));
+  KVT_TRY(r.end());
   return out;
 }
 

@@ -155,12 +155,11 @@ Result<std::vector<Field>> fields_from_py(PyObject* obj, size_t depth) {
   KVT_TRY(py::check_sequence(obj));
   std::vector<Field> out;
   out.reserve(static_cast<size_t>(py::length_hint(obj)));
-  auto s = py::for_each_item(obj, [&](PyObject* item) -> Status {
+  KVT_TRY(py::for_each_item(obj, [&](PyObject* item) -> Status {
     KVT_TRY_ASSIGN(f, field_from_py(item, depth));
     out.push_back(std::move(f));
     return {};
-  });
-  if (!s) return fail(std::move(s.error()));
+  }));
   return out;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kvt_driver_wire_types/json.hpp"
+#include "result/try.hpp"
 
 using namespace kvt::wire;
 namespace json = kvt::json;
@@ -19,14 +20,12 @@ template <class T>
 json::Result<T> read(Flavour f, std::string_view text) {
   switch (f) {
     case Flavour::value: {
-      auto v = json::parse(text);
-      if (!v) return json::fail(v.error());
-      return json::from_value<T>(*v);
+      KVT_TRY_ASSIGN(v, json::parse(text));
+      return json::from_value<T>(v);
     }
     case Flavour::buffered: {
-      auto v = json::parse_buffered(text);
-      if (!v) return json::fail(v.error());
-      return json::from_buffered<T>(*v);
+      KVT_TRY_ASSIGN(v, json::parse_buffered(text));
+      return json::from_buffered<T>(v);
     }
     case Flavour::text:
       return json::from_text<T>(text);
@@ -401,12 +400,10 @@ TEST(WireModel, TextReadersStartAtTheReadersPosition) {
   auto models = r.in_list<std::vector<Model>>([](json::TextReader::Seq& seq) -> json::Result<std::vector<Model>> {
     std::vector<Model> out;
     for (;;) {
-      auto more = seq.next();
-      if (!more) return json::fail(std::move(more.error()));
-      if (!*more) return out;
-      auto m = read_wire_model_json_text(seq.reader());
-      if (!m) return json::fail(std::move(m.error()));
-      out.push_back(std::move(*m));
+      KVT_TRY_ASSIGN(more, seq.next());
+      if (!more) return out;
+      KVT_TRY_ASSIGN(m, read_wire_model_json_text(seq.reader()));
+      out.push_back(std::move(m));
     }
   });
   ASSERT_TRUE(models) << models.error().display();

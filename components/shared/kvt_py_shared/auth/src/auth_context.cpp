@@ -12,6 +12,7 @@
 #include "kvt_client_auth/token_provider/chain.hpp"
 #include "kvt_client_auth/token_provider/client_credentials.hpp"
 #include "kvt_client_auth/token_provider/sidecar.hpp"
+#include "result/try.hpp"
 #include "url/url.hpp"
 
 namespace kvt::py_shared {
@@ -151,9 +152,8 @@ AuthResult<AuthenticationContext> build_external_auth_context(const std::string&
     return from_env;
   }
   if (!provider) {
-    auto chain = default_chain(config_path);
-    if (!chain) return std::unexpected(std::move(chain.error()));
-    provider = std::move(*chain);
+    KVT_TRY_ASSIGN(chain, default_chain(config_path));
+    provider = std::move(chain);
   }
   return finish_external(domain, api_url, std::move(*provider));
 }
@@ -161,8 +161,7 @@ AuthResult<AuthenticationContext> build_external_auth_context(const std::string&
 AuthResult<AuthenticationContext> build_auth_context_from_env(const OptText& domain_arg, const OptText& api_url_arg,
                                                               const OptText& id_token, const OptText& config_path) {
   std::string api_url = api_url_arg ? *api_url_arg : default_api_url(config_path);
-  auto domain = domain_for(domain_arg, api_url);
-  if (!domain) return std::unexpected(std::move(domain.error()));
+  KVT_TRY_ASSIGN(domain, domain_for(domain_arg, api_url));
   std::optional<client_auth::TokenProvider> bearer;
   if (id_token) bearer = client_auth::bearer_token_provider(*id_token);
   if (in_cluster()) {
@@ -176,16 +175,15 @@ AuthResult<AuthenticationContext> build_auth_context_from_env(const OptText& dom
     if (!endpoint) return std::unexpected(AuthError(auth_error::Message{std::move(endpoint.error())}));
     return context_of(std::move(provider), std::move(*endpoint), true);
   }
-  return build_external_auth_context(*domain, api_url, std::move(bearer), config_path);
+  return build_external_auth_context(domain, api_url, std::move(bearer), config_path);
 }
 
 AuthResult<AuthenticationContext> build_client_credentials_context(const OptText& client_id, const OptText& client_secret,
                                                                    const OptText& domain_arg, const OptText& api_url_arg,
                                                                    const OptText& token_url, const OptText& config_path) {
   std::string api_url = api_url_arg ? *api_url_arg : default_api_url(config_path);
-  auto domain = domain_for(domain_arg, api_url);
-  if (!domain) return std::unexpected(std::move(domain.error()));
-  return client_credentials_context_from(client_id, client_secret, *domain, api_url, token_url);
+  KVT_TRY_ASSIGN(domain, domain_for(domain_arg, api_url));
+  return client_credentials_context_from(client_id, client_secret, domain, api_url, token_url);
 }
 
 }  // namespace kvt::py_shared

@@ -3,6 +3,7 @@
 #include "http/proxy.hpp"
 #include "kw_api_types/http/token_headers.hpp"
 #include "kw_api_types/shared/graphql.hpp"
+#include "result/try.hpp"
 
 namespace kvt::kw_api_types {
 
@@ -37,10 +38,9 @@ std::expected<GqlApiClient, ApiClientError> GqlApiClient::make(client_auth::Toke
 
 std::expected<GraphqlResponse, ApiClientError> exchange(http::Runtime& rt, const GqlApiClient& client,
                                                        std::string_view operation_name, std::string body) {
-  auto headers = apply_token_headers(rt, client.token_provider);
-  if (!headers) return std::unexpected(std::move(headers.error()));
+  KVT_TRY_ASSIGN(headers, apply_token_headers(rt, client.token_provider));
   http::RequestBuilder builder("POST", client.endpoint.graphql_url());
-  builder.json(std::move(body)).headers(*headers);
+  builder.json(std::move(body)).headers(headers);
   auto answer = send_traced(rt, client.http_client, std::move(builder), operation_name);
   if (!answer) return std::unexpected(ApiClientError(api_error::Request{std::move(answer.error())}));
   if (auto status = answer->error_for_status(); !status) {
@@ -64,9 +64,8 @@ std::expected<json::Value, ApiClientError> graphql_answer_data(GraphqlResponse r
 
 std::expected<json::Value, ApiClientError> post_graphql(http::Runtime& rt, const GqlApiClient& client,
                                                         std::string_view operation_name, std::string body) {
-  auto response = exchange(rt, client, operation_name, std::move(body));
-  if (!response) return std::unexpected(std::move(response.error()));
-  return graphql_answer_data(std::move(*response));
+  KVT_TRY_ASSIGN(response, exchange(rt, client, operation_name, std::move(body)));
+  return graphql_answer_data(std::move(response));
 }
 
 }  // namespace kvt::kw_api_types

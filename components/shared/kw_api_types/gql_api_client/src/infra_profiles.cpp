@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "json/json.hpp"
+#include "result/try.hpp"
 #include "tracing/tracing.hpp"
 
 namespace kvt::kw_api_types {
@@ -118,13 +119,12 @@ std::string infra_profiles_request_body(const std::optional<std::string>& name, 
 std::expected<InfraProfileMap, ApiClientError> query_infra_profiles(http::Runtime& rt, const GqlApiClient& client,
                                                                     const std::optional<std::string>& name,
                                                                     const std::optional<std::string>& domain) {
-  auto response = exchange_as<ResponseData>(rt, client, "GetInfraProfile", infra_profiles_request_body(name, domain));
-  if (!response) return std::unexpected(std::move(response.error()));
-  auto typed = typed_answer_data(std::move(*response));
-  if (!typed) return std::unexpected(std::move(typed.error()));
+  KVT_TRY_ASSIGN(response,
+                 exchange_as<ResponseData>(rt, client, "GetInfraProfile", infra_profiles_request_body(name, domain)));
+  KVT_TRY_ASSIGN(typed, typed_answer_data(std::move(response)));
 
   InfraProfileMap out;
-  for (auto& entry : typed->infra_profiles) {
+  for (auto& entry : typed.infra_profiles) {
     if (!entry) continue;
     Profile& p = *entry;
     InfraProfileRecord record{p.metadata.name, p.metadata.domain.value_or("root"), std::move(p.spec.description), {}};

@@ -139,12 +139,11 @@ struct Convert<std::vector<T>> {
     KVT_TRY(check_sequence(obj));
     std::vector<T> out;
     out.reserve(static_cast<size_t>(length_hint(obj)));
-    auto s = for_each_item(obj, [&](PyObject* item) -> Status {
+    KVT_TRY(for_each_item(obj, [&](PyObject* item) -> Status {
       KVT_TRY_ASSIGN(v, Convert<T>::extract(item));
       out.push_back(std::move(v));
       return {};
-    });
-    if (!s) return fail(std::move(s.error()));
+    }));
     return out;
   }
   static Result<Ref> to_python(const std::vector<T>& values) {

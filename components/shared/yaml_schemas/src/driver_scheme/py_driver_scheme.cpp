@@ -1,6 +1,7 @@
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
 
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 
 namespace kvt::py {
 
@@ -22,10 +23,9 @@ Result<Ref> from_string(const Args& args) {
 // A version as its printed form, "latest" when there is none (and back).
 struct VersionText {
   static Result<std::optional<SemanticVersion>> extract(PyObject* obj) {
-    auto text = extract_str_view(obj);
-    if (!text) return fail(std::move(text.error()));
-    if (*text == "latest") return std::optional<SemanticVersion>{};
-    auto version = yaml_schemas::driver_scheme::parse_semantic_version(*text);
+    KVT_TRY_ASSIGN(text, extract_str_view(obj));
+    if (text == "latest") return std::optional<SemanticVersion>{};
+    auto version = yaml_schemas::driver_scheme::parse_semantic_version(text);
     if (!version) {
       return fail(exception_from_message(
           std::string(yaml_schemas::driver_scheme::driver_scheme_error_text(yaml_schemas::driver_scheme::DriverSchemeError::Version))));

@@ -1,6 +1,7 @@
 #include "yaml_schemas/executors/py_named_executor.hpp"
 
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/executors/py_executor.hpp"
 
 namespace kvt::yaml_schemas {
@@ -21,21 +22,18 @@ py::Result<std::optional<std::uint64_t>> optional_u64(const py::Args& args, std:
 // enumeration; its text is judged only after every argument has been converted.
 py::Result<OrchestrationConfig> make_orchestration_config(const py::Args& args) {
   OrchestrationConfig out;
-  auto max_parallelism = optional_u64(args, 0);
-  if (!max_parallelism) return py::fail(std::move(max_parallelism.error()));
-  out.max_parallelism = *max_parallelism;
-  auto mode = args.optional<std::string>(1);
-  if (!mode) return py::fail(std::move(mode.error()));
-  auto timeout = optional_u64(args, 2);
-  if (!timeout) return py::fail(std::move(timeout.error()));
-  out.promise_verification_timeout_secs = *timeout;
-  if (*mode) {
-    if (**mode == "fail-fast") {
+  KVT_TRY_ASSIGN(max_parallelism, optional_u64(args, 0));
+  out.max_parallelism = max_parallelism;
+  KVT_TRY_ASSIGN(mode, args.optional<std::string>(1));
+  KVT_TRY_ASSIGN(timeout, optional_u64(args, 2));
+  out.promise_verification_timeout_secs = timeout;
+  if (mode) {
+    if (*mode == "fail-fast") {
       out.failure_mode = FailureMode::FailFast;
-    } else if (**mode == "continue") {
+    } else if (*mode == "continue") {
       out.failure_mode = FailureMode::Continue;
     } else {
-      return py::fail(py::value_error("invalid failure_mode `" + **mode + "`: expected `continue` or `fail-fast`"));
+      return py::fail(py::value_error("invalid failure_mode `" + *mode + "`: expected `continue` or `fail-fast`"));
     }
   }
   return out;

@@ -1,6 +1,7 @@
 #include "yaml_schemas/expectations/py_expectations.hpp"
 
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
 #include "yaml_schemas/models/py_model.hpp"
 
@@ -35,9 +36,8 @@ struct PyClassOf<AggregateModelVerification> {
 };
 
 py::Result<py::Ref> clone_with_new_source(const SourceModelVerification& self, const py::Args& args) {
-  auto source = args.get<std::string>(0);
-  if (!source) return py::fail(std::move(source.error()));
-  return py::wrap<SourceModelVerification>(self.clone_with_new_source(std::move(*source)));
+  KVT_TRY_ASSIGN(source, args.get<std::string>(0));
+  return py::wrap<SourceModelVerification>(self.clone_with_new_source(std::move(source)));
 }
 
 template <>

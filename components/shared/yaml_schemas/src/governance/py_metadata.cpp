@@ -1,6 +1,7 @@
 #include "yaml_schemas/governance/py_metadata.hpp"
 
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -16,7 +17,7 @@ py::Result<json::Object> pairs_argument(PyObject* obj) {
   // Items are checked for their shape first, then their values converted in order.
   std::vector<std::pair<std::string, py::Ref>> items;
   items.reserve(static_cast<std::size_t>(py::length_hint(obj)));
-  auto s = py::for_each_item(obj, [&](PyObject* item) -> py::Status {
+  KVT_TRY(py::for_each_item(obj, [&](PyObject* item) -> py::Status {
     if (!PyTuple_Check(item)) return py::fail(argument(py::cannot_convert(item, "PyTuple")));
     Py_ssize_t n = PyTuple_Size(item);
     if (n != 2)
@@ -25,13 +26,11 @@ py::Result<json::Object> pairs_argument(PyObject* obj) {
     if (!key) return py::fail(argument(std::move(key.error())));
     items.emplace_back(std::move(*key), py::Ref::borrow(PyTuple_GetItem(item, 1)));
     return {};
-  });
-  if (!s) return py::fail(std::move(s.error()));
+  }));
   out.reserve(items.size());
   for (auto& [key, value] : items) {
-    auto v = opaque_config_value_from_py(value.get());
-    if (!v) return py::fail(std::move(v.error()));
-    out.insert_or_assign(std::move(key), std::move(*v));
+    KVT_TRY_ASSIGN(v, opaque_config_value_from_py(value.get()));
+    out.insert_or_assign(std::move(key), std::move(v));
   }
   return out;
 }
@@ -48,37 +47,32 @@ py::Result<std::vector<MetadataLink>> links_argument(PyObject* obj) {
   if (auto s = py::check_sequence(obj); !s) return py::fail(argument(std::move(s.error())));
   std::vector<py::Ref> elements;
   elements.reserve(static_cast<std::size_t>(py::length_hint(obj)));
-  auto s = py::for_each_item(obj, [&](PyObject* item) -> py::Status {
+  KVT_TRY(py::for_each_item(obj, [&](PyObject* item) -> py::Status {
     elements.push_back(py::Ref::borrow(item));
     return {};
-  });
-  if (!s) return py::fail(std::move(s.error()));
+  }));
   json::Array list;
   list.reserve(elements.size());
   for (const py::Ref& element : elements) {
-    auto v = metadata_link_from_object(element.get());
-    if (!v) return py::fail(std::move(v.error()));
-    list.push_back(std::move(*v));
+    KVT_TRY_ASSIGN(v, metadata_link_from_object(element.get()));
+    list.push_back(std::move(v));
   }
   return links_from_json(json::Value(std::move(list)));
 }
 
 py::Result<DataProductMetadata> make_metadata(const py::Args& args) {
   DataProductMetadata out;
-  auto pairs = pairs_argument(args[0]);
-  if (!pairs) return py::fail(std::move(pairs.error()));
-  out.pairs = std::move(*pairs);
+  KVT_TRY_ASSIGN(pairs, pairs_argument(args[0]));
+  out.pairs = std::move(pairs);
   if (args[1] == Py_None) {
     if (auto taken = take_links_pair(out.pairs)) {
-      auto links = links_from_json(*taken);
-      if (!links) return py::fail(std::move(links.error()));
-      out.links = std::move(*links);
+      KVT_TRY_ASSIGN(links, links_from_json(*taken));
+      out.links = std::move(links);
     }
     return out;
   }
-  auto links = links_argument(args[1]);
-  if (!links) return py::fail(std::move(links.error()));
-  out.links = std::move(*links);
+  KVT_TRY_ASSIGN(links, links_argument(args[1]));
+  out.links = std::move(links);
   // The list given wins over a pair of the same name, which is dropped.
   (void)take_links_pair(out.pairs);
   return out;
@@ -111,12 +105,10 @@ std::optional<json::Value> take_links_pair(json::Object& pairs) {
 }
 
 py::Result<json::Value> metadata_link_from_object(PyObject* obj) {
-  auto type = py::type_of<MetadataLink>();
-  if (!type) return py::fail(std::move(type.error()));
-  if (PyObject_TypeCheck(obj, *type)) {
-    auto link = py::Convert<MetadataLink>::extract(obj);
-    if (!link) return py::fail(std::move(link.error()));
-    return metadata_link_to_json(*link);
+  KVT_TRY_ASSIGN(type, py::type_of<MetadataLink>());
+  if (PyObject_TypeCheck(obj, type)) {
+    KVT_TRY_ASSIGN(link, py::Convert<MetadataLink>::extract(obj));
+    return metadata_link_to_json(link);
   }
   return opaque_config_value_from_py(obj);
 }

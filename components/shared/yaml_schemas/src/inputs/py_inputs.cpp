@@ -2,6 +2,7 @@
 
 #include "records/io.hpp"
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/expectations/py_expectations.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
@@ -45,11 +46,9 @@ py::Result<py::Ref> target_tables_of(const SourceAlignedInput& input) {
     if (model == nullptr) return py::fail(py::exception_from_message("model must be a string"));
     const auto* target = text_at("target");
     if (target == nullptr) return py::fail(py::exception_from_message("target must be a string"));
-    auto m = py::make_str(*model);
-    if (!m) return py::fail(std::move(m.error()));
-    auto t = py::make_str(*target);
-    if (!t) return py::fail(std::move(t.error()));
-    py::Ref pair = py::Ref::steal(PyTuple_Pack(2, m->get(), t->get()));
+    KVT_TRY_ASSIGN(m, py::make_str(*model));
+    KVT_TRY_ASSIGN(t, py::make_str(*target));
+    py::Ref pair = py::Ref::steal(PyTuple_Pack(2, m.get(), t.get()));
     if (!pair || PyList_Append(out.get(), pair.get()) < 0) return py::fail_fetched();
   }
   return out;

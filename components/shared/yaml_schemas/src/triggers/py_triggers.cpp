@@ -1,6 +1,7 @@
 #include "yaml_schemas/triggers/py_triggers.hpp"
 
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
 
@@ -11,9 +12,8 @@ py::Result<py::Ref> unique_trigger_into_py(DataTrigger trigger) { return py::wra
 namespace {
 
 py::Result<py::Ref> clone_with_new_target_table(const DataTrigger& self, const py::Args& args) {
-  auto table = args.get<std::string>(0);
-  if (!table) return py::fail(std::move(table.error()));
-  auto copy = with_target_table(self, *table);
+  KVT_TRY_ASSIGN(table, args.get<std::string>(0));
+  auto copy = with_target_table(self, table);
   if (!copy) return py::fail(py::exception_from_message("no entry found for key"));
   return py::wrap(std::move(*copy));
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "json/enumeration.hpp"
+#include "result/try.hpp"
 
 namespace kvt::dp_api_client::models {
 
@@ -45,9 +46,8 @@ struct Codec<dp_api_client::models::KindTag<W>> {
     return fail(Error::data("expected the kind tag `" + std::string(Tag::word) + "`"));
   }
   static Result<Tag> read(TextReader& r) {
-    auto v = r.parse_value(Duplicates::keep);
-    if (!v) return fail(std::move(v.error()));
-    auto out = read(*v, Tree::buffered);
+    KVT_TRY_ASSIGN(v, r.parse_value(Duplicates::keep));
+    auto out = read(v, Tree::buffered);
     if (!out) return fail(r.fix(std::move(out.error())));
     return out;
   }

@@ -6,6 +6,7 @@
 // and sources are required.
 #include "records/record.hpp"
 #include "records/unions.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/contracts/custom_contract.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
@@ -104,9 +105,8 @@ struct UnionOf<yaml_schemas::CustomContract> {
 template <class T>
 struct UntaggedAtNodeCodec : UnionCodec<T> {
   static yaml::Result<T> read(yaml::Cursor& c) {
-    auto ev = c.peek();
-    if (!ev) return yaml::fail(std::move(ev.error()));
-    yaml::Mark mark = (*ev)->mark;
+    KVT_TRY_ASSIGN(ev, c.peek());
+    yaml::Mark mark = ev->mark;
     auto r = UnionCodec<T>::read(c);
     if (!r) c.place(r.error(), mark);
     return r;

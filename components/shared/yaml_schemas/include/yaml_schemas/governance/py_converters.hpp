@@ -2,6 +2,7 @@
 // The conversion of OpaqueConfig members of the governance classes: an OpaqueConfig object's map,
 // copied in, and wrapped anew on every read.
 #include "python_binding/convert.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 
 namespace kvt::yaml_schemas {
@@ -9,9 +10,8 @@ namespace kvt::yaml_schemas {
 // An OpaqueConfig object's map, copied in and wrapped anew on every read.
 struct OpaqueConfigObject {
   static py::Result<OpaqueConfig> extract(PyObject* obj) {
-    auto map = extract_opaque_config(obj);
-    if (!map) return py::fail(std::move(map.error()));
-    return OpaqueConfig{std::move(*map)};
+    KVT_TRY_ASSIGN(map, extract_opaque_config(obj));
+    return OpaqueConfig{std::move(map)};
   }
   static py::Result<py::Ref> to_python(const OpaqueConfig& config) { return wrap_opaque_config(config.map); }
 };

@@ -11,6 +11,7 @@
 #include "records/enums.hpp"
 #include "records/ordered_map.hpp"
 #include "records/record.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
 
@@ -122,14 +123,12 @@ namespace kvt::records {
 template <class W, class T>
 struct TransparentTrigger {
   static yaml::Result<W> read(yaml::Cursor& c) {
-    auto t = Schema<T>::read(c);
-    if (!t) return yaml::fail(std::move(t.error()));
-    return W{std::move(*t)};
+    KVT_TRY_ASSIGN(t, Schema<T>::read(c));
+    return W{std::move(t)};
   }
   static yaml::Result<W> read_buffered(const yaml::Content& c) {
-    auto t = Schema<T>::read_buffered(c);
-    if (!t) return yaml::fail(std::move(t.error()));
-    return W{std::move(*t)};
+    KVT_TRY_ASSIGN(t, Schema<T>::read_buffered(c));
+    return W{std::move(t)};
   }
   template <class Sink>
   static bool write(Sink& s, const W& w) {

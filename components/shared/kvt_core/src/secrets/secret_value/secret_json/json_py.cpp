@@ -7,6 +7,7 @@
 #include "nesting/limits.hpp"
 #include "python_binding/convert.hpp"
 #include "python_binding/walk.hpp"
+#include "result/try.hpp"
 
 namespace kvt::kvt_core {
 
@@ -149,18 +150,16 @@ Result<json::Object> py_dict_to_json_map(PyObject* dict) {
   out.reserve(static_cast<size_t>(n));
   for (Py_ssize_t i = 0; i < n; ++i) {
     PyObject* pair = PyList_GetItem(items.get(), i);
-    auto v = JsonWalk::value(PyTuple_GetItem(pair, 1), 1);
-    if (!v) return fail(std::move(v.error()));
-    out.insert_or_assign(key_text(PyTuple_GetItem(pair, 0)), std::move(*v));
+    KVT_TRY_ASSIGN(v, JsonWalk::value(PyTuple_GetItem(pair, 1), 1));
+    out.insert_or_assign(key_text(PyTuple_GetItem(pair, 0)), std::move(v));
   }
   return out;
 }
 
 Result<SortedJsonMap> py_dict_to_sorted_map(PyObject* dict) {
-  auto object = py_dict_to_json_map(dict);
-  if (!object) return fail(std::move(object.error()));
+  KVT_TRY_ASSIGN(object, py_dict_to_json_map(dict));
   SortedJsonMap out;
-  for (json::Member& m : std::move(*object).release()) out.insert_or_assign(m.key.str(), std::move(m.value));
+  for (json::Member& m : std::move(object).release()) out.insert_or_assign(m.key.str(), std::move(m.value));
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "kw_api_types/context/endpoint_context.hpp"
 #include "kw_api_types/shared/api_client_error.hpp"
 #include "kw_api_types/shared/graphql.hpp"
+#include "result/try.hpp"
 
 namespace kvt::kw_api_types {
 
@@ -51,11 +52,10 @@ template <class Data>
                                                                             const GqlApiClient& client,
                                                                             std::string_view operation_name,
                                                                             std::string body) {
-  auto envelope = exchange(rt, client, operation_name, std::move(body));
-  if (!envelope) return std::unexpected(std::move(envelope.error()));
-  TypedResponse<Data> out{std::nullopt, std::move(envelope->errors)};
-  if (envelope->data) {
-    auto typed = json::Codec<Data>::read(*envelope->data, json::Tree::value);
+  KVT_TRY_ASSIGN(envelope, exchange(rt, client, operation_name, std::move(body)));
+  TypedResponse<Data> out{std::nullopt, std::move(envelope.errors)};
+  if (envelope.data) {
+    auto typed = json::Codec<Data>::read(*envelope.data, json::Tree::value);
     if (!typed) return std::unexpected(ApiClientError(api_error::Request{http::Error::decode(typed.error().display())}));
     out.data = std::move(*typed);
   }

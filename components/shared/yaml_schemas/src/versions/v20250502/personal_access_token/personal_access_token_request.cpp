@@ -3,6 +3,7 @@
 #include <array>
 
 #include "decode_errors/messages.hpp"
+#include "result/try.hpp"
 #include "yaml/scalar.hpp"
 
 namespace kvt::yaml_schemas::versions::v20250502::personal_access_token {
@@ -88,46 +89,39 @@ yaml::Result<PersonalAccessTokenSpec> read_entries(yaml::MapAccess& m) {
   PersonalAccessTokenSpec out;
   std::array<bool, KeyCount> seen{};
   while (true) {
-    auto more = m.next();
-    if (!more) return yaml::fail(std::move(more.error()));
-    if (!*more) break;
-    auto key = read_key(m.cursor());
-    if (!key) return yaml::fail(std::move(key.error()));
-    if (*key == Unknown) {
-      if (auto s = m.skip_value(); !s) return yaml::fail(std::move(s.error()));
+    KVT_TRY_ASSIGN(more, m.next());
+    if (!more) break;
+    KVT_TRY_ASSIGN(key, read_key(m.cursor()));
+    if (key == Unknown) {
+      KVT_TRY(m.skip_value());
       continue;
     }
-    if (seen[*key]) return yaml::fail_message(decode::duplicate_field(kKeys[*key]));
-    seen[*key] = true;
-    yaml::Status s = m.value([&](Cursor& v) -> yaml::Status {
-      switch (*key) {
+    if (seen[key]) return yaml::fail_message(decode::duplicate_field(kKeys[key]));
+    seen[key] = true;
+    KVT_TRY(m.value([&](Cursor& v) -> yaml::Status {
+      switch (key) {
         case Description: {
-          auto d = read_description(v);
-          if (!d) return yaml::fail(std::move(d.error()));
-          out.description = std::move(*d);
+          KVT_TRY_ASSIGN(d, read_description(v));
+          out.description = std::move(d);
           return {};
         }
         case Expired: {
-          auto x = read_expired(v);
-          if (!x) return yaml::fail(std::move(x.error()));
-          out.expired = *x;
+          KVT_TRY_ASSIGN(x, read_expired(v));
+          out.expired = x;
           return {};
         }
         case Expires: {
-          auto x = read_expires(v);
-          if (!x) return yaml::fail(std::move(x.error()));
-          out.expires = std::move(*x);
+          KVT_TRY_ASSIGN(x, read_expires(v));
+          out.expires = std::move(x);
           return {};
         }
         default: {
-          auto n = read_name(v);
-          if (!n) return yaml::fail(std::move(n.error()));
-          out.name = std::move(*n);
+          KVT_TRY_ASSIGN(n, read_name(v));
+          out.name = std::move(n);
           return {};
         }
       }
-    });
-    if (!s) return yaml::fail(std::move(s.error()));
+    }));
   }
   if (!seen[Expires]) return yaml::fail_message(decode::missing_field(kKeys[Expires]));
   if (!seen[Name]) return yaml::fail_message(decode::missing_field(kKeys[Name]));

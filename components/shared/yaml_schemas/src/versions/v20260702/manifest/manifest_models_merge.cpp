@@ -3,6 +3,7 @@
 
 #include "decode_errors/utf8.hpp"
 #include "records/io.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/common/project_file.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 #include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
@@ -18,9 +19,8 @@ bool declares_models(const Manifest& m) { return m.models && !m.models->models.e
 yaml::Result<Manifest> fill_manifest_models(Manifest manifest, std::string_view models_text) {
   // The manifest's own declaration wins; the file is then not even parsed.
   if (declares_models(manifest)) return manifest;
-  auto models = records::read_yaml<Models>(models_text, yaml::ReadOptions::models_file());
-  if (!models) return yaml::fail(std::move(models.error()));
-  manifest.models = std::move(*models);
+  KVT_TRY_ASSIGN(models, records::read_yaml<Models>(models_text, yaml::ReadOptions::models_file()));
+  manifest.models = std::move(models);
   return manifest;
 }
 
