@@ -3,6 +3,7 @@
 #include "contracts/text_file.hpp"
 #include "records/io.hpp"
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core::contracts {
 
@@ -31,9 +32,8 @@ using core::contracts::DbtConfig;
 namespace {
 
 Result<Ref> from_file(const Args& args) {
-  auto path = args.get<std::string>(0);
-  if (!path) return fail(std::move(path.error()));
-  auto config = core::contracts::load_dbt_config(*path);
+  KVT_TRY_ASSIGN(path, args.get<std::string>(0));
+  auto config = core::contracts::load_dbt_config(path);
   if (!config) return fail(std::move(config.error()).into_python());
   return wrap<DbtConfig>(std::move(*config));
 }

@@ -4,6 +4,7 @@
 #include "python_binding/module.hpp"
 #include "records/io.hpp"
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 
 namespace kvt::records {
 
@@ -14,9 +15,8 @@ namespace {
 
 // Whether the key at the read position is a null word (an alias stands for the node it names).
 yaml::Result<bool> next_key_is_null(yaml::Cursor& c) {
-  auto ev = c.peek();
-  if (!ev) return yaml::fail(std::move(ev.error()));
-  const yaml::Event* e = *ev;
+  KVT_TRY_ASSIGN(ev, c.peek());
+  const yaml::Event* e = ev;
   if (e->kind == yaml::EventKind::Alias) e = &c.document().anchored(*e);
   if (e->kind == yaml::EventKind::Void) return true;
   if (e->kind != yaml::EventKind::Scalar || e->style != yaml::ScalarStyle::Plain) return false;
@@ -30,20 +30,16 @@ yaml::Result<Subdomains> Schema<Subdomains>::read(yaml::Cursor& c) {
   return c.map("a map", [](yaml::MapAccess& m) -> yaml::Result<Subdomains> {
     Subdomains out;
     while (true) {
-      auto more = m.next();
-      if (!more) return yaml::fail(std::move(more.error()));
-      if (!*more) return out;
-      auto unnamed = next_key_is_null(m.cursor());
-      if (!unnamed) return yaml::fail(std::move(unnamed.error()));
-      auto key = m.key("a string");
-      if (!key) return yaml::fail(std::move(key.error()));
-      std::string name(*key);
-      auto products = m.value([](yaml::Cursor& v) { return Schema<DataProductModels>::read(v); });
-      if (!products) return yaml::fail(std::move(products.error()));
-      if (*unnamed) {
-        out.unnamed = std::move(*products);
+      KVT_TRY_ASSIGN(more, m.next());
+      if (!more) return out;
+      KVT_TRY_ASSIGN(unnamed, next_key_is_null(m.cursor()));
+      KVT_TRY_ASSIGN(key, m.key("a string"));
+      std::string name(key);
+      KVT_TRY_ASSIGN(products, m.value([](yaml::Cursor& v) { return Schema<DataProductModels>::read(v); }));
+      if (unnamed) {
+        out.unnamed = std::move(products);
       } else {
-        out.named.insert_or_assign(std::move(name), std::move(*products));
+        out.named.insert_or_assign(std::move(name), std::move(products));
       }
     }
   });
@@ -87,19 +83,17 @@ py::Result<py::Ref> mapping_into_py(const DbtMapping& mapping) {
   py::Ref dict = py::Ref::steal(PyDict_New());
   if (!dict) return py::fail_fetched();
   for (const auto& [domain, subdomains] : mapping) {
-    auto key = py::make_str(domain);
-    if (!key) return py::fail(std::move(key.error()));
+    KVT_TRY_ASSIGN(key, py::make_str(domain));
     auto value = subdomains_into_py(subdomains);
     if (!value) return value;
-    if (PyDict_SetItem(dict.get(), key->get(), value->get()) < 0) return py::fail_fetched();
+    if (PyDict_SetItem(dict.get(), key.get(), value->get()) < 0) return py::fail_fetched();
   }
   return dict;
 }
 
 py::Result<py::Ref> load_dbt_mapping_file(const py::Args& args) {
-  auto path = args.get<std::string>(0);
-  if (!path) return py::fail(std::move(path.error()));
-  auto mapping = load_dbt_mapping(*path);
+  KVT_TRY_ASSIGN(path, args.get<std::string>(0));
+  auto mapping = load_dbt_mapping(path);
   if (!mapping) return py::fail(std::move(mapping.error()).into_python());
   return mapping_into_py(*mapping);
 }

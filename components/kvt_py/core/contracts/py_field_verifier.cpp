@@ -4,6 +4,7 @@
 #include "contracts/sodacl_yaml.hpp"
 #include "python_binding/module.hpp"
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 
 namespace kvt::py {
 
@@ -23,15 +24,13 @@ Result<Ref> held_value(const FieldVerifier& value) {
 
 template <Comparison Op>
 Result<FieldVerifier> make_compare(const Args& args) {
-  auto bound = args.get<std::int32_t>(0);
-  if (!bound) return fail(std::move(bound.error()));
-  return FieldVerifier(Compare{Op, *bound});
+  KVT_TRY_ASSIGN(bound, args.get<std::int32_t>(0));
+  return FieldVerifier(Compare{Op, bound});
 }
 
 Result<FieldVerifier> make_match_regex(const Args& args) {
-  auto pattern = args.get<std::string>(0);
-  if (!pattern) return fail(std::move(pattern.error()));
-  return FieldVerifier(MatchRegex{std::move(*pattern)});
+  KVT_TRY_ASSIGN(pattern, args.get<std::string>(0));
+  return FieldVerifier(MatchRegex{std::move(pattern)});
 }
 
 template <ClassDef& (*Self)(), auto Make>
@@ -64,29 +63,24 @@ Result<Ref> check_into_py(const SodaClCheck& check) {
   const auto& regex = std::get<RegexCheck>(check);
   Ref inner = Ref::steal(PyDict_New());
   if (!inner) return fail_fetched();
-  auto pattern = make_str(regex.pattern);
-  if (!pattern) return fail(std::move(pattern.error()));
-  if (PyDict_SetItemString(inner.get(), "valid regex", pattern->get()) < 0) return fail_fetched();
+  KVT_TRY_ASSIGN(pattern, make_str(regex.pattern));
+  if (PyDict_SetItemString(inner.get(), "valid regex", pattern.get()) < 0) return fail_fetched();
   Ref outer = Ref::steal(PyDict_New());
   if (!outer) return fail_fetched();
-  auto key = make_str(regex.key);
-  if (!key) return fail(std::move(key.error()));
-  if (PyDict_SetItem(outer.get(), key->get(), inner.get()) < 0) return fail_fetched();
+  KVT_TRY_ASSIGN(key, make_str(regex.key));
+  if (PyDict_SetItem(outer.get(), key.get(), inner.get()) < 0) return fail_fetched();
   return outer;
 }
 
 Result<Ref> to_sodacl(const FieldVerifier& verifier, const Args& args) {
-  auto field_name = args.get<std::string>(0);
-  if (!field_name) return fail(std::move(field_name.error()));
-  return check_into_py(core::contracts::to_sodacl(verifier, *field_name));
+  KVT_TRY_ASSIGN(field_name, args.get<std::string>(0));
+  return check_into_py(core::contracts::to_sodacl(verifier, field_name));
 }
 
 Result<Ref> field_verifiers_to_sodacl_yaml(const Args& args) {
-  auto model_name = args.get<std::string>(0);
-  if (!model_name) return fail(std::move(model_name.error()));
-  auto fields = args.get<core::contracts::FieldVerifiers>(1);
-  if (!fields) return fail(std::move(fields.error()));
-  auto text = core::contracts::sodacl_checks_yaml(*model_name, *fields);
+  KVT_TRY_ASSIGN(model_name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(fields, args.get<core::contracts::FieldVerifiers>(1));
+  auto text = core::contracts::sodacl_checks_yaml(model_name, fields);
   if (!text) return fail(exception_from_message("YAML serialization error: " + text.error().text()));
   return make_str(*text);
 }

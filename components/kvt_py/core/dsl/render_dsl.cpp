@@ -7,19 +7,18 @@
 #include "python_binding/args.hpp"
 #include "python_binding/error.hpp"
 #include "python_binding/module.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core::dsl {
 
 namespace {
 
 py::Result<py::Ref> render_dsl(const py::Args& args) {
-  auto manifest = args.get<std::string>(0);
-  if (!manifest) return py::fail(std::move(manifest.error()));
-  auto models = args.optional<std::string>(1);
-  if (!models) return py::fail(std::move(models.error()));
+  KVT_TRY_ASSIGN(manifest, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(models, args.optional<std::string>(1));
   std::optional<std::string_view> models_text;
-  if (*models) models_text = **models;
-  auto module = dsl_codegen::render_dsl(*manifest, models_text);
+  if (models) models_text = *models;
+  auto module = dsl_codegen::render_dsl(manifest, models_text);
   if (!module) return py::fail(py::value_error(std::move(module.error().message)));
   return py::make_str(*module);
 }

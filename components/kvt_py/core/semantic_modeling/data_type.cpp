@@ -1,6 +1,7 @@
 #include "semantic_modeling/data_type.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "result/try.hpp"
 #include "semantic_modeling/field.hpp"
 #include "stable_hash/siphash.hpp"
 
@@ -34,90 +35,74 @@ Result<wire::DurationUnit> unit_argument(const py::Args& args, size_t i) {
 }
 
 Result<wire::Field> field_argument(const py::Args& args, size_t i) {
-  auto field = args.get<Field>(i);
-  if (!field) return fail(std::move(field.error()));
-  return to_wire_field(std::move(*field));
+  KVT_TRY_ASSIGN(field, args.get<Field>(i));
+  return to_wire_field(std::move(field));
 }
 
 Result<Ref> binary(const py::Args& args) {
-  auto length = args.optional<std::int32_t>(0);
-  if (!length) return fail(std::move(length.error()));
+  KVT_TRY_ASSIGN(length, args.optional<std::int32_t>(0));
   // A fixed-size binary still carries the Binary label.
-  if (*length) return make(wire::DataType::fixed_binary(**length), DataTypeName::Binary);
+  if (length) return make(wire::DataType::fixed_binary(*length), DataTypeName::Binary);
   return make(wire::DataType::plain(TypeKind::Binary), DataTypeName::Binary);
 }
 
 Result<Ref> timestamp(const py::Args& args) {
-  auto unit = unit_argument(args, 0);
-  if (!unit) return fail(std::move(unit.error()));
-  auto timezone = args.optional<std::string>(1);
-  if (!timezone) return fail(std::move(timezone.error()));
-  return make(wire::DataType::timestamp(*unit, std::move(*timezone)), DataTypeName::Timestamp);
+  KVT_TRY_ASSIGN(unit, unit_argument(args, 0));
+  KVT_TRY_ASSIGN(timezone, args.optional<std::string>(1));
+  return make(wire::DataType::timestamp(unit, std::move(timezone)), DataTypeName::Timestamp);
 }
 
 Result<Ref> decimal(const py::Args& args) {
   // Precision and scale are 8-bit on the wire; a value outside 0..255 is refused rather than
   // silently cut to its low byte.
-  auto precision = args.get<std::uint8_t>(0);
-  if (!precision) return fail(std::move(precision.error()));
-  auto scale = args.optional<std::uint8_t>(1);
-  if (!scale) return fail(std::move(scale.error()));
-  return make(wire::DataType::decimal128(*precision, scale->value_or(0)), DataTypeName::Decimal128);
+  KVT_TRY_ASSIGN(precision, args.get<std::uint8_t>(0));
+  KVT_TRY_ASSIGN(scale, args.optional<std::uint8_t>(1));
+  return make(wire::DataType::decimal128(precision, scale.value_or(0)), DataTypeName::Decimal128);
 }
 
 Result<Ref> list(const py::Args& args) {
-  auto value = field_argument(args, 0);
-  if (!value) return fail(std::move(value.error()));
-  auto length = args.optional<std::int32_t>(1);
-  if (!length) return fail(std::move(length.error()));
-  if (*length) return make(wire::DataType::fixed_list(std::move(*value), **length), DataTypeName::FixedList);
-  return make(wire::DataType::list_of(TypeKind::List, std::move(*value)), DataTypeName::List);
+  KVT_TRY_ASSIGN(value, field_argument(args, 0));
+  KVT_TRY_ASSIGN(length, args.optional<std::int32_t>(1));
+  if (length) return make(wire::DataType::fixed_list(std::move(value), *length), DataTypeName::FixedList);
+  return make(wire::DataType::list_of(TypeKind::List, std::move(value)), DataTypeName::List);
 }
 
 // list_view and large_list_view build the plain list kinds: the view kinds have no constructor.
 template <TypeKind Kind, DataTypeName Name>
 Result<Ref> list_like(const py::Args& args) {
-  auto value = field_argument(args, 0);
-  if (!value) return fail(std::move(value.error()));
-  return make(wire::DataType::list_of(Kind, std::move(*value)), Name);
+  KVT_TRY_ASSIGN(value, field_argument(args, 0));
+  return make(wire::DataType::list_of(Kind, std::move(value)), Name);
 }
 
 template <TypeKind Kind, DataTypeName Name>
 Result<Ref> with_unit(const py::Args& args) {
-  auto unit = unit_argument(args, 0);
-  if (!unit) return fail(std::move(unit.error()));
-  return make(wire::DataType::with_unit(Kind, *unit), Name);
+  KVT_TRY_ASSIGN(unit, unit_argument(args, 0));
+  return make(wire::DataType::with_unit(Kind, unit), Name);
 }
 
 Result<Ref> map(const py::Args& args) {
-  auto key = field_argument(args, 0);
-  if (!key) return fail(std::move(key.error()));
-  auto value = field_argument(args, 1);
-  if (!value) return fail(std::move(value.error()));
-  return make(wire::DataType::map(std::move(*key), std::move(*value)), DataTypeName::Map);
+  KVT_TRY_ASSIGN(key, field_argument(args, 0));
+  KVT_TRY_ASSIGN(value, field_argument(args, 1));
+  return make(wire::DataType::map(std::move(key), std::move(value)), DataTypeName::Map);
 }
 
 Result<Ref> dictionary(const py::Args& args) {
-  auto key = args.get<DataType>(0);
-  if (!key) return fail(std::move(key.error()));
-  auto value = args.get<DataType>(1);
-  if (!value) return fail(std::move(value.error()));
-  return make(wire::DataType::dictionary(std::move(key->wire), std::move(value->wire)), DataTypeName::Dictionary);
+  KVT_TRY_ASSIGN(key, args.get<DataType>(0));
+  KVT_TRY_ASSIGN(value, args.get<DataType>(1));
+  return make(wire::DataType::dictionary(std::move(key.wire), std::move(value.wire)), DataTypeName::Dictionary);
 }
 
 Result<Ref> struct_of(const py::Args& args) {
-  auto fields = args.get<std::vector<Field>>(0);
-  if (!fields) return fail(std::move(fields.error()));
+  KVT_TRY_ASSIGN(fields, args.get<std::vector<Field>>(0));
   std::vector<wire::Field> wire_fields;
-  wire_fields.reserve(fields->size());
-  for (Field& f : *fields) wire_fields.push_back(to_wire_field(std::move(f)));
+  wire_fields.reserve(fields.size());
+  for (Field& f : fields) wire_fields.push_back(to_wire_field(std::move(f)));
   return make(wire::DataType::struct_of(std::move(wire_fields)), DataTypeName::Struct);
 }
 
 Result<Ref> from_str(const py::Args& args) {
-  auto text = args.get<std::string>(0);
-  if (!text) return fail(std::move(text.error()));
-  const std::string& s = *text;
+  KVT_TRY_ASSIGN(text, args.get<std::string>(0));
+  const std::string& s = text;
   if (s == "string") return make(wire::DataType::plain(TypeKind::String), DataTypeName::String);
   if (s == "number") return make(wire::DataType::plain(TypeKind::Number), DataTypeName::Number);
   if (s == "date") return make(wire::DataType::plain(TypeKind::Date), DataTypeName::Date);

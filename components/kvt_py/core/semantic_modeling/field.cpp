@@ -1,6 +1,7 @@
 #include "semantic_modeling/field.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "result/try.hpp"
 #include "stable_hash/siphash.hpp"
 
 namespace kvt::semantic_modeling {
@@ -24,11 +25,9 @@ namespace {
 
 // Field(data_type, name=None)
 Result<Field> make_field(const py::Args& args) {
-  auto data_type = args.get<DataType>(0);
-  if (!data_type) return fail(std::move(data_type.error()));
-  auto name = args.optional<std::string>(1);
-  if (!name) return fail(std::move(name.error()));
-  return Field{std::move(*data_type), std::move(*name), std::nullopt, std::nullopt};
+  KVT_TRY_ASSIGN(data_type, args.get<DataType>(0));
+  KVT_TRY_ASSIGN(name, args.optional<std::string>(1));
+  return Field{std::move(data_type), std::move(name), std::nullopt, std::nullopt};
 }
 
 py::Status set_item(PyObject* dict, const char* key, Result<Ref> value) {

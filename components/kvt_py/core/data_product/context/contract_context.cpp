@@ -8,6 +8,7 @@
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core {
 
@@ -54,14 +55,12 @@ constexpr const char* kTransformStateModelsDoc =
 
 // VerificationContext(service, models_to_verify)
 Result<VerificationRecord> make_verification(const py::Args& args) {
-  auto service = kvt_core::extract_context_data(args[0], args.name(0));
-  if (!service) return fail(std::move(service.error()));
-  auto models = args.get<std::vector<std::string>>(1);
-  if (!models) return fail(std::move(models.error()));
+  KVT_TRY_ASSIGN(service, kvt_core::extract_context_data(args[0], args.name(0)));
+  KVT_TRY_ASSIGN(models, args.get<std::vector<std::string>>(1));
   VerificationRecord record;
-  record.service = std::move(*service);
+  record.service = std::move(service);
   record.service.attributes.clear();
-  record.models_to_verify = std::move(*models);
+  record.models_to_verify = std::move(models);
   return record;
 }
 
@@ -93,34 +92,27 @@ Result<std::map<std::string, Ref>> secrets_argument(PyObject* obj, std::string_v
 
 // ContractContext(compute_context, verification_context, secrets, models, triggered_by=None, inputs=None)
 Result<ContractContextRecord> make_contract(const py::Args& args) {
-  auto compute = extract_compute_driver_context(args[0], args.name(0));
-  if (!compute) return fail(std::move(compute.error()));
-  auto verification = args.get<VerificationRecord>(1);
-  if (!verification) return fail(std::move(verification.error()));
-  auto secrets = secrets_argument(args[2], args.name(2));
-  if (!secrets) return fail(std::move(secrets.error()));
-  auto models = args.get<std::vector<wire::Model>>(3);
-  if (!models) return fail(std::move(models.error()));
+  KVT_TRY_ASSIGN(compute, extract_compute_driver_context(args[0], args.name(0)));
+  KVT_TRY_ASSIGN(verification, args.get<VerificationRecord>(1));
+  KVT_TRY_ASSIGN(secrets, secrets_argument(args[2], args.name(2)));
+  KVT_TRY_ASSIGN(models, args.get<std::vector<wire::Model>>(3));
   if (args.given(4) && args[4] != Py_None) {
-    auto trigger = extract_trigger_context(args[4], args.name(4));
-    if (!trigger) return fail(std::move(trigger.error()));
-    verification->triggered_by = std::move(*trigger);
+    KVT_TRY_ASSIGN(trigger, extract_trigger_context(args[4], args.name(4)));
+    verification.triggered_by = std::move(trigger);
   }
   if (args.given(5) && args[5] != Py_None) {
-    auto inputs = extract_read_context_list(args[5]);
-    if (!inputs) return fail(std::move(inputs.error()));
-    verification->inputs = std::move(*inputs);
+    KVT_TRY_ASSIGN(inputs, extract_read_context_list(args[5]));
+    verification.inputs = std::move(inputs);
   }
   ContractContextRecord record;
-  record.compute_context = std::move(*compute);
-  record.verification_context = std::move(*verification);
-  record.secrets.reserve(secrets->size());
-  for (const auto& [service, values] : *secrets) {
-    auto map = kvt_core::py_dict_to_sorted_map(values.get());
-    if (!map) return fail(std::move(map.error()));
-    record.secrets.push_back(kvt_core::SecretsHandler{service, std::move(*map)});
+  record.compute_context = std::move(compute);
+  record.verification_context = std::move(verification);
+  record.secrets.reserve(secrets.size());
+  for (const auto& [service, values] : secrets) {
+    KVT_TRY_ASSIGN(map, kvt_core::py_dict_to_sorted_map(values.get()));
+    record.secrets.push_back(kvt_core::SecretsHandler{service, std::move(map)});
   }
-  record.models = std::move(*models);
+  record.models = std::move(models);
   return record;
 }
 

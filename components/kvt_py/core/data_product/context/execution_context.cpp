@@ -4,6 +4,7 @@
 #include "data_product/models/triggers/trigger_classes.hpp"
 #include "json/exception.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core {
 
@@ -18,45 +19,37 @@ namespace {
 // The arguments both constructors share, converted in order: the name, the lists, the driver.
 Result<std::optional<kvt_core::ComputeDriverContext>> compute_driver_argument(const py::Args& args, std::size_t i) {
   if (args[i] == Py_None) return std::optional<kvt_core::ComputeDriverContext>();
-  auto driver = extract_compute_driver_context(args[i], args.name(i));
-  if (!driver) return fail(std::move(driver.error()));
-  return std::optional<kvt_core::ComputeDriverContext>(std::move(*driver));
+  KVT_TRY_ASSIGN(driver, extract_compute_driver_context(args[i], args.name(i)));
+  return std::optional<kvt_core::ComputeDriverContext>(std::move(driver));
 }
 
 // ExecutionContext(data_product_name, inputs, outputs, compute_driver)
 Result<ExecutionContext> make_execution(const py::Args& args) {
-  auto name = args.get<std::string>(0);
-  if (!name) return fail(std::move(name.error()));
-  auto inputs = extract_read_context_list(args[1]);
-  if (!inputs) return fail(std::move(inputs.error()));
-  auto outputs = extract_write_context_list(args[2]);
-  if (!outputs) return fail(std::move(outputs.error()));
-  auto driver = compute_driver_argument(args, 3);
-  if (!driver) return fail(std::move(driver.error()));
-  auto full_name = kvt_core::DataProductFullName::parse(*name);
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(inputs, extract_read_context_list(args[1]));
+  KVT_TRY_ASSIGN(outputs, extract_write_context_list(args[2]));
+  KVT_TRY_ASSIGN(driver, compute_driver_argument(args, 3));
+  auto full_name = kvt_core::DataProductFullName::parse(name);
   if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
   ExecutionContext record;
-  record.data_product = std::move(*name);
-  record.inputs = std::move(*inputs);
-  record.output_ports = std::move(*outputs);
-  record.compute_driver = std::move(*driver);
+  record.data_product = std::move(name);
+  record.inputs = std::move(inputs);
+  record.output_ports = std::move(outputs);
+  record.compute_driver = std::move(driver);
   return record;
 }
 
 // ProvisionContext(data_product_name, outputs, compute_driver)
 Result<ProvisionContext> make_provision(const py::Args& args) {
-  auto name = args.get<std::string>(0);
-  if (!name) return fail(std::move(name.error()));
-  auto outputs = extract_write_context_list(args[1]);
-  if (!outputs) return fail(std::move(outputs.error()));
-  auto driver = compute_driver_argument(args, 2);
-  if (!driver) return fail(std::move(driver.error()));
-  auto full_name = kvt_core::DataProductFullName::parse(*name);
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(outputs, extract_write_context_list(args[1]));
+  KVT_TRY_ASSIGN(driver, compute_driver_argument(args, 2));
+  auto full_name = kvt_core::DataProductFullName::parse(name);
   if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
   ProvisionContext record;
   record.data_product = std::move(*full_name);
-  record.output_ports = std::move(*outputs);
-  record.compute_driver = std::move(*driver);
+  record.output_ports = std::move(outputs);
+  record.compute_driver = std::move(driver);
   return record;
 }
 
@@ -97,9 +90,8 @@ Result<Ref> key_list(const Map& map) {
 Result<Ref> transform_state_models(const ExecutionContext& c) { return key_list(c.prior_transform_state); }
 
 Result<Ref> prior_transform_state(const ExecutionContext& c, const py::Args& args) {
-  auto model = args.get<std::string>(0);
-  if (!model) return fail(std::move(model.error()));
-  auto it = c.prior_transform_state.find(*model);
+  KVT_TRY_ASSIGN(model, args.get<std::string>(0));
+  auto it = c.prior_transform_state.find(model);
   if (it == c.prior_transform_state.end()) return kvt_core::json_map_to_py({});
   return kvt_core::json_map_to_py(it->second);
 }

@@ -1,5 +1,7 @@
 #include "data_product/context/secret_string.hpp"
 
+#include "result/try.hpp"
+
 namespace kvt::py {
 
 using core::SecretString;
@@ -7,9 +9,8 @@ using core::SecretString;
 namespace {
 
 Result<SecretString> make(const Args& args) {
-  auto value = args.get<std::string>(0);
-  if (!value) return fail(std::move(value.error()));
-  return SecretString{std::move(*value)};
+  KVT_TRY_ASSIGN(value, args.get<std::string>(0));
+  return SecretString{std::move(value)};
 }
 
 Result<Ref> masked(const SecretString&) { return make_str("********"); }

@@ -2,6 +2,7 @@
 
 #include "dp_api_client/data_product_api_url.hpp"
 #include "kw_api_types/http/token_headers.hpp"
+#include "result/try.hpp"
 #include "url/url.hpp"
 
 namespace kvt::core::data_plane {
@@ -17,9 +18,8 @@ std::expected<kvt_core::DataProductFullName, std::string> data_product_full_name
   }
   if (!environment || environment->empty()) {
     // Without "//" the text is a bare name.
-    auto bare = kvt_core::DataProductFullName::parse(name);
-    if (!bare) return std::unexpected(std::move(bare.error()));
-    return std::move(*bare);
+    KVT_TRY_ASSIGN(bare, kvt_core::DataProductFullName::parse(name));
+    return std::move(bare);
   }
   return kvt_core::DataProductFullName::from_parts(name, *environment);
 }

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "json/json.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core::fetch {
 
@@ -59,7 +60,7 @@ std::expected<ContextData, std::string> from_object(const json::Object& object) 
       if (m.key != kKeys[i]) continue;
       if (seen[i]) return std::unexpected("duplicate field `" + std::string(kKeys[i]) + "`");
       seen[i] = true;
-      if (auto r = read_member(i, m.value, out); !r) return std::unexpected(std::move(r.error()));
+      KVT_TRY(read_member(i, m.value, out));
     }
   }
   for (std::size_t i = 0; i < 3; ++i) {
@@ -72,7 +73,7 @@ std::expected<ContextData, std::string> from_list(const json::Array& items) {
   ContextData out;
   std::size_t n = std::min<std::size_t>(items.size(), 3);
   for (std::size_t i = 0; i < n; ++i) {
-    if (auto r = read_member(i, items[i], out); !r) return std::unexpected(std::move(r.error()));
+    KVT_TRY(read_member(i, items[i], out));
   }
   if (items.size() < 3) {
     return std::unexpected("invalid length " + std::to_string(items.size()) +

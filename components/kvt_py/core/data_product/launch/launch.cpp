@@ -11,6 +11,7 @@
 #include "http/python_signals.hpp"
 #include "lib/console.hpp"
 #include "python_binding/os_error.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core {
 
@@ -61,11 +62,9 @@ LaunchResult<std::shared_ptr<const std::string>> pack(const std::string& project
 
 LaunchResult<void> launch_data_product(http::Runtime& rt, const std::string& project_dir, bool debug,
                                        const platform::AuthenticationContext& context) {
-  auto project = launch::take_in_project(project_dir);
-  if (!project) return std::unexpected(std::move(project.error()));
-  auto bundle = pack(project_dir);
-  if (!bundle) return std::unexpected(std::move(bundle.error()));
-  return launch::upload_and_build(rt, context, *project, std::move(*bundle), debug);
+  KVT_TRY_ASSIGN(project, launch::take_in_project(project_dir));
+  KVT_TRY_ASSIGN(bundle, pack(project_dir));
+  return launch::upload_and_build(rt, context, project, std::move(bundle), debug);
 }
 
 py::Result<py::Ref> launch_data_product_from_path(const py::Args& args) {

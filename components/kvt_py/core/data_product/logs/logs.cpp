@@ -4,6 +4,7 @@
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core::logs {
 
@@ -47,12 +48,10 @@ std::string logs_request_body(std::string_view full_name, bool debug) {
 std::expected<std::string, kw_api_types::ApiClientError> fetch_data_product_logs(http::Runtime& rt,
                                                                                 const kw_api_types::GqlApiClient& client,
                                                                                 std::string_view full_name, bool debug) {
-  auto response = kw_api_types::exchange_as<logs::LogsData>(rt, client, "GetDataProductLogs",
-                                                            logs_request_body(full_name, debug));
-  if (!response) return std::unexpected(std::move(response.error()));
-  auto data = kw_api_types::typed_answer_data(std::move(*response));
-  if (!data) return std::unexpected(std::move(data.error()));
-  return std::move(data->data_product_logs).value_or("");
+  KVT_TRY_ASSIGN(response, kw_api_types::exchange_as<logs::LogsData>(rt, client, "GetDataProductLogs",
+                                                                     logs_request_body(full_name, debug)));
+  KVT_TRY_ASSIGN(data, kw_api_types::typed_answer_data(std::move(response)));
+  return std::move(data.data_product_logs).value_or("");
 }
 
 py::Result<py::Ref> get_data_product_logs(const py::Args& args) {

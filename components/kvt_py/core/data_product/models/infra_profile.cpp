@@ -1,6 +1,7 @@
 #include "data_product/models/infra_profile.hpp"
 
 #include "records/python_class.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core::data_product::models {
 
@@ -34,11 +35,9 @@ constexpr std::string_view kModule = "kvt.core._bindings";
 
 // get(name, domain): a new InfraProfile holding a copy of the filed profile, or None.
 Result<Ref> get_profile(const InfraProfileCollection& collection, const Args& args) {
-  auto name = args.get<std::string>(0);
-  if (!name) return fail(std::move(name.error()));
-  auto domain = args.optional<std::string>(1);
-  if (!domain) return fail(std::move(domain.error()));
-  const InfraProfile* found = collection.find(*name, *domain);
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(domain, args.optional<std::string>(1));
+  const InfraProfile* found = collection.find(name, domain);
   if (found == nullptr) return Ref::borrow(Py_None);
   return wrap<InfraProfile>(*found);
 }

@@ -8,6 +8,7 @@
 #include "data_product/platform/platform_functions.hpp"
 #include "data_product/status/checked_target.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
+#include "result/try.hpp"
 #include "unicode_case/lowercase.hpp"
 
 namespace kvt::core {
@@ -46,13 +47,12 @@ std::expected<void, std::string> check_data_product_status(http::Runtime& rt, da
                                                            const std::optional<std::string>& exit_condition,
                                                            const platform::AuthenticationContext& context,
                                                            std::string_view address) {
-  auto expected = exit_condition_of(exit_condition);
-  if (!expected) return std::unexpected(std::move(expected.error()));
+  KVT_TRY_ASSIGN(expected, exit_condition_of(exit_condition));
   dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
   data_plane::StatusRetryPolicy policy(timeout_secs, clock);
   auto status = policy.run(rt, [&] { return dp_api_client::discovery_v1_api::get_status(rt, config, {}); });
   if (!status) return std::unexpected(status.error().display());
-  return compare(*expected, status->state);
+  return compare(expected, status->state);
 }
 
 py::Result<py::Ref> dp_status_check(const py::Args& args) {

@@ -2,6 +2,7 @@
 
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core {
 
@@ -37,48 +38,38 @@ ContextData bare_context(std::string type_hint, json::Object data) {
 
 // ComputeDriverContext(name, version, data)
 Result<ComputeDriverContext> make_compute(const py::Args& args) {
-  auto name = args.get<std::string>(0);
-  if (!name) return fail(std::move(name.error()));
-  auto version = args.get<std::string>(1);
-  if (!version) return fail(std::move(version.error()));
-  if (auto s = check_dict(args, 2, false); !s) return fail(std::move(s.error()));
-  auto data = kvt_core::py_dict_to_json_map(args[2]);
-  if (!data) return fail(std::move(data.error()));
-  return ComputeDriverContext{std::move(*name), std::move(*version), std::move(*data)};
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(version, args.get<std::string>(1));
+  KVT_TRY(check_dict(args, 2, false));
+  KVT_TRY_ASSIGN(data, kvt_core::py_dict_to_json_map(args[2]));
+  return ComputeDriverContext{std::move(name), std::move(version), std::move(data)};
 }
 
 // ReadContext(name, type_hint, data=None, attributes=None)
 Result<InputSourceReadContext> make_read(const py::Args& args) {
-  auto name = args.get<std::string>(0);
-  if (!name) return fail(std::move(name.error()));
-  auto type_hint = args.get<std::string>(1);
-  if (!type_hint) return fail(std::move(type_hint.error()));
-  if (auto s = check_dict(args, 2, true); !s) return fail(std::move(s.error()));
-  if (auto s = check_dict(args, 3, true); !s) return fail(std::move(s.error()));
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(type_hint, args.get<std::string>(1));
+  KVT_TRY(check_dict(args, 2, true));
+  KVT_TRY(check_dict(args, 3, true));
   InputSourceReadContext record;
   if (args[3] != nullptr && args[3] != Py_None) {
-    auto attributes = kvt_core::py_dict_to_sorted_map(args[3]);
-    if (!attributes) return fail(std::move(attributes.error()));
-    record.attributes = std::move(*attributes);
+    KVT_TRY_ASSIGN(attributes, kvt_core::py_dict_to_sorted_map(args[3]));
+    record.attributes = std::move(attributes);
   }
-  auto data = dict_or_empty(args[2]);
-  if (!data) return fail(std::move(data.error()));
-  record.name = std::move(*name);
-  record.context = bare_context(std::move(*type_hint), std::move(*data));
+  KVT_TRY_ASSIGN(data, dict_or_empty(args[2]));
+  record.name = std::move(name);
+  record.context = bare_context(std::move(type_hint), std::move(data));
   record.upstream = kvt_core::SourceAlignedUpstream{"unused"};
   return record;
 }
 
 // WriteContext(name, type_hint, data)
 Result<OutputPortWriteContext> make_write(const py::Args& args) {
-  auto name = args.get<std::string>(0);
-  if (!name) return fail(std::move(name.error()));
-  auto type_hint = args.get<std::string>(1);
-  if (!type_hint) return fail(std::move(type_hint.error()));
-  if (auto s = check_dict(args, 2, true); !s) return fail(std::move(s.error()));
-  auto data = dict_or_empty(args[2]);
-  if (!data) return fail(std::move(data.error()));
-  return OutputPortWriteContext{std::move(*name), bare_context(std::move(*type_hint), std::move(*data)), "unused"};
+  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
+  KVT_TRY_ASSIGN(type_hint, args.get<std::string>(1));
+  KVT_TRY(check_dict(args, 2, true));
+  KVT_TRY_ASSIGN(data, dict_or_empty(args[2]));
+  return OutputPortWriteContext{std::move(name), bare_context(std::move(type_hint), std::move(data)), "unused"};
 }
 
 template <class R>

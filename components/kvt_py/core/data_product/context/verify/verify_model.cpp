@@ -6,6 +6,7 @@
 #include "lib/console.hpp"
 #include "kvt_core/verification/model_check.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core {
 
@@ -23,7 +24,7 @@ Result<std::vector<std::string>> program_arguments() {
   if (lent == nullptr) return std::vector<std::string>{};
   Ref argv = Ref::borrow(lent);
   std::vector<std::string> out;
-  auto s = py::for_each_item(argv.get(), [&](PyObject* item) -> py::Status {
+  KVT_TRY(py::for_each_item(argv.get(), [&](PyObject* item) -> py::Status {
     Py_ssize_t n = 0;
     const char* p = PyUnicode_Check(item) ? PyUnicode_AsUTF8AndSize(item, &n) : nullptr;
     if (p == nullptr) {
@@ -32,8 +33,7 @@ Result<std::vector<std::string>> program_arguments() {
     }
     out.emplace_back(p, static_cast<size_t>(n));
     return {};
-  });
-  if (!s) return fail(std::move(s.error()));
+  }));
   return out;
 }
 
@@ -42,14 +42,13 @@ Result<std::vector<std::string>> program_arguments() {
 Result<std::string> context_from_sources() {
   SourceResult<std::string> found = context_from_env(std::getenv("KVT_PY_CONTEXT"));
   if (found && !*found) {
-    auto args = program_arguments();
-    if (!args) return fail(std::move(args.error()));
-    found = context_from_args(*args);
+    KVT_TRY_ASSIGN(args, program_arguments());
+    found = context_from_args(args);
   }
   if (found && !*found) found = context_from_local_file();
   if (!found) {
     const std::string& message = found.error().message;
-    if (auto s = write_stderr("Couldn't get context: OSError: " + message); !s) return fail(std::move(s.error()));
+    KVT_TRY(write_stderr("Couldn't get context: OSError: " + message));
     return fail(PyExc_OSError, message);
   }
   return std::move(**found);
@@ -103,31 +102,27 @@ Result<Ref> into_verify_result(const kvt_core::VerifyReport& report) {
 
 // verify_model(model, actual_model, context)
 Result<Ref> verify_model(const py::Args& args) {
-  auto model = wire::extract_core_model(args[0], args.name(0));
-  if (!model) return fail(std::move(model.error()));
-  auto actual = wire::extract_core_model(args[1], args.name(1));
-  if (!actual) return fail(std::move(actual.error()));
-  auto given = args.optional<std::string>(2);
-  if (!given) return fail(std::move(given.error()));
+  KVT_TRY_ASSIGN(model, wire::extract_core_model(args[0], args.name(0)));
+  KVT_TRY_ASSIGN(actual, wire::extract_core_model(args[1], args.name(1)));
+  KVT_TRY_ASSIGN(given, args.optional<std::string>(2));
 
   std::string text;
-  if (*given) {
-    text = std::move(**given);
+  if (given) {
+    text = std::move(*given);
   } else {
-    auto found = context_from_sources();
-    if (!found) return fail(std::move(found.error()));
-    text = std::move(*found);
+    KVT_TRY_ASSIGN(found, context_from_sources());
+    text = std::move(found);
   }
   // The context holds the platform token and driver secrets: its text never enters the message.
   auto context = kvt_core::execution_context_from_json(text, json::Utf8::trusted);
   if (!context) return fail(py::exception_from_message("Error parsing models: " + context.error().display()));
 
-  const std::string& name = model->get().name;
+  const std::string& name = model.get().name;
   const wire::Model* declared = kvt_core::find_declared_model(*context, name);
   if (declared == nullptr) {
     return fail(py::exception_from_message("Could not find model definition: " + name + ", in execution context"));
   }
-  return into_verify_result(kvt_core::compare_field_names(*declared, actual->get()));
+  return into_verify_result(kvt_core::compare_field_names(*declared, actual.get()));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "environment/environment.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core::launch {
 
@@ -123,9 +124,8 @@ class Packer {
       }
       std::string relative = top.relative.empty() ? top.names[top.next] : top.relative + "/" + top.names[top.next];
       ++top.next;
-      auto descend = visit(relative);
-      if (!descend) return std::unexpected(std::move(descend.error()));
-      if (*descend) stack.push_back({relative, list_directory(join(root_, relative)), 0});
+      KVT_TRY_ASSIGN(descend, visit(relative));
+      if (descend) stack.push_back({relative, list_directory(join(root_, relative)), 0});
     }
     return {};
   }
@@ -151,15 +151,13 @@ class Packer {
     if (S_ISREG(st.st_mode)) {
       if (requirements_created_ && relative == kRequirements) return false;
       if (!environment::valid_utf8(relative)) return std::unexpected(bundle_failure::InvalidPath{});
-      auto added = archive_.add_file(relative, std::move(path), static_cast<std::uint64_t>(st.st_size), time_);
-      if (!added) return std::unexpected(std::move(added.error()));
+      KVT_TRY(archive_.add_file(relative, std::move(path), static_cast<std::uint64_t>(st.st_size), time_));
       return false;
     }
     if (S_ISDIR(st.st_mode)) {
       if (in_source_folder(relative)) {
         if (!environment::valid_utf8(relative)) return std::unexpected(bundle_failure::InvalidPath{});
-        auto added = archive_.add_directory(relative, time_);
-        if (!added) return std::unexpected(std::move(added.error()));
+        KVT_TRY(archive_.add_directory(relative, time_));
       }
       return !is_link;
     }
@@ -184,16 +182,14 @@ std::expected<std::string, BundleFailure> pack_bundle(std::string_view project_d
   }
   CreatedRequirements requirements;
   if (!exists(join(root, "pyproject.toml")) && !exists(join(root, kRequirements))) {
-    if (auto made = requirements.create(join(root, kRequirements)); !made) return std::unexpected(made.error());
+    KVT_TRY(requirements.create(join(root, kRequirements)));
   }
-  auto archive = ZipArchive::create(limit);
-  if (!archive) return std::unexpected(std::move(archive.error()));
+  KVT_TRY_ASSIGN(archive, ZipArchive::create(limit));
   std::string root_real = canonical(root).value_or(root);
-  Packer packer(root, std::move(root_real), *archive, skipped, requirements.created());
-  if (auto walked = packer.walk(); !walked) return std::unexpected(std::move(walked.error()));
-  auto bytes = std::move(*archive).finish();
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
-  return std::move(*bytes);
+  Packer packer(root, std::move(root_real), archive, skipped, requirements.created());
+  KVT_TRY(packer.walk());
+  KVT_TRY_ASSIGN(bytes, std::move(archive).finish());
+  return std::move(bytes);
 }
 
 }  // namespace kvt::core::launch

@@ -3,6 +3,7 @@
 #include "kvt_core/data_product/uuid_v7.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "python_binding/interned.hpp"
+#include "result/try.hpp"
 
 namespace kvt::core {
 
@@ -33,26 +34,22 @@ Result<Ref> utc_datetime(kvt_core::UnixMillis t) {
   kvt_core::CivilTime c = kvt_core::civil_time(t);
   auto module = steal(PyImport_ImportModule("datetime"));
   if (!module) return module;
-  auto dt_key = datetime_name.get();
-  if (!dt_key) return fail(std::move(dt_key.error()));
-  auto cls = steal(PyObject_GetAttr(module->get(), *dt_key));
+  KVT_TRY_ASSIGN(dt_key, datetime_name.get());
+  auto cls = steal(PyObject_GetAttr(module->get(), dt_key));
   if (!cls) return cls;
-  auto tz_key = timezone_name.get();
-  if (!tz_key) return fail(std::move(tz_key.error()));
-  auto timezone = steal(PyObject_GetAttr(module->get(), *tz_key));
+  KVT_TRY_ASSIGN(tz_key, timezone_name.get());
+  auto timezone = steal(PyObject_GetAttr(module->get(), tz_key));
   if (!timezone) return timezone;
-  auto utc_key = utc_name.get();
-  if (!utc_key) return fail(std::move(utc_key.error()));
-  auto utc = steal(PyObject_GetAttr(timezone->get(), *utc_key));
+  KVT_TRY_ASSIGN(utc_key, utc_name.get());
+  auto utc = steal(PyObject_GetAttr(timezone->get(), utc_key));
   if (!utc) return utc;
   auto args = steal(Py_BuildValue("(LIIIIII)", static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute,
                                   c.second, c.millisecond * 1000));
   if (!args) return args;
   auto kwargs = steal(PyDict_New());
   if (!kwargs) return kwargs;
-  auto tzinfo_key = tzinfo_name.get();
-  if (!tzinfo_key) return fail(std::move(tzinfo_key.error()));
-  if (PyDict_SetItem(kwargs->get(), *tzinfo_key, utc->get()) < 0) return py::fail_fetched();
+  KVT_TRY_ASSIGN(tzinfo_key, tzinfo_name.get());
+  if (PyDict_SetItem(kwargs->get(), tzinfo_key, utc->get()) < 0) return py::fail_fetched();
   return steal(PyObject_Call(cls->get(), args->get(), kwargs->get()));
 }
 
@@ -69,9 +66,8 @@ Result<Ref> data_events(const TriggerData& d) { return py::to_python(d.events); 
 Result<TriggerContextObject> make_context(const py::Args& args) {
   std::optional<std::string> id;
   if (args[0] != Py_None) {
-    auto text = args.get<std::string>(0);
-    if (!text) return fail(std::move(text.error()));
-    id = std::move(*text);
+    KVT_TRY_ASSIGN(text, args.get<std::string>(0));
+    id = std::move(text);
   }
   TriggerContextObject out;
   PyObject* data = args[1];
@@ -97,9 +93,8 @@ Result<Ref> context_id(const TriggerContextObject& c) { return py::make_str(c.id
 Result<Ref> context_target_model(const TriggerContextObject& c) { return py::to_python(c.context.target_model); }
 
 Result<Ref> triggers_for(const TriggerContextObject& c, const py::Args& args) {
-  auto key = args.get<std::string>(0);
-  if (!key) return fail(std::move(key.error()));
-  auto it = c.context.items.find(*key);
+  KVT_TRY_ASSIGN(key, args.get<std::string>(0));
+  auto it = c.context.items.find(key);
   if (it == c.context.items.end()) return Ref::borrow(Py_None);
   return py::wrap(TriggerData(it->second));
 }

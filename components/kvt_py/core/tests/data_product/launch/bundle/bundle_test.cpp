@@ -10,6 +10,8 @@
 #include <fstream>
 #include <random>
 
+#include "result/try.hpp"
+
 namespace kvt::core::launch {
 namespace {
 
@@ -43,15 +45,14 @@ std::string random_bytes(std::size_t n, unsigned seed) {
 
 std::expected<std::string, ZipFailure> archive_of(const TempDir& dir, const std::vector<std::string>& names,
                                                   std::size_t limit) {
-  auto archive = ZipArchive::create(limit);
-  if (!archive) return std::unexpected(archive.error());
+  KVT_TRY_ASSIGN(archive, ZipArchive::create(limit));
   for (const auto& name : names) {
     std::string path = dir.path() + "/" + name;
     std::error_code ec;
     auto size = fs::file_size(path, ec);
-    if (auto added = archive->add_file(name, path, ec ? 0 : size, DosTime{}); !added) return std::unexpected(added.error());
+    KVT_TRY(archive.add_file(name, path, ec ? 0 : size, DosTime{}));
   }
-  return std::move(*archive).finish();
+  return std::move(archive).finish();
 }
 
 TEST(ZipArchive, LimitIsInclusive) {
