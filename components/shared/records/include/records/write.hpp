@@ -101,8 +101,10 @@ struct DeclaredWriter {
   template <class A>
   static constexpr bool is_unit = std::is_same_v<A, std::monostate> || (std::is_empty_v<A> && !Record<A>);
 
-  template <class T, class Sink>
-  static bool write_union(Sink& s, const T& v) {
+  // Calls `write(std::integral_constant<std::size_t, I>{}, content)` for the declared variant I
+  // that the value holds; false when it holds none of them.
+  template <class T, class Write>
+  static bool write_active_variant(const T& v, Write&& write) {
     using U = UnionOf<T>;
     constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(U::variants)>>;
     const Base<T>& base = v;
@@ -110,31 +112,29 @@ struct DeclaredWriter {
     bool ok = false;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (void)((std::get<I>(U::variants).index == alt
-                  ? (ok = write_variant<T, I>(s, std::get<std::get<I>(U::variants).index>(base)), true)
+                  ? (ok = write(std::integral_constant<std::size_t, I>{},
+                                std::get<std::get<I>(U::variants).index>(base)),
+                     true)
                   : false) ||
              ...);
     }(std::make_index_sequence<N>{});
     return ok;
   }
 
+  template <class T, class Sink>
+  static bool write_union(Sink& s, const T& v) {
+    return write_active_variant(v, [&]<std::size_t I>(std::integral_constant<std::size_t, I>, const auto& content) {
+      return write_variant<T, I>(s, content);
+    });
+  }
+
   // An externally tagged value as one entry (its variant's name, then its content) of a mapping
   // the caller has opened.
   template <class T, class Sink>
   static bool write_union_entry(Sink& s, const T& v) {
-    using U = UnionOf<T>;
-    constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(U::variants)>>;
-    const Base<T>& base = v;
-    const std::size_t alt = base.index();
-    bool ok = false;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (void)((std::get<I>(U::variants).index == alt
-                  ? (ok = s.key(std::get<I>(U::variants).name()) &&
-                          write_content<Alt<T, I>>(s, std::get<std::get<I>(U::variants).index>(base)),
-                     true)
-                  : false) ||
-             ...);
-    }(std::make_index_sequence<N>{});
-    return ok;
+    return write_active_variant(v, [&]<std::size_t I>(std::integral_constant<std::size_t, I>, const auto& content) {
+      return s.key(std::get<I>(UnionOf<T>::variants).name()) && write_content<Alt<T, I>>(s, content);
+    });
   }
   template <class A, class Sink>
   static bool write_content(Sink& s, const A& value) {
