@@ -35,6 +35,12 @@ constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
 
 constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
 
+// The high bit of every byte of `w` that must be escaped: a quote, a backslash or a control byte
+// (below 0x20). Bytes of 0x80 and above are UTF-8 and go through as they are.
+constexpr std::uint64_t escape_bytes(std::uint64_t w) {
+  return zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHighs);
+}
+
 // The length of the leading run that needs no escaping (all of it, usually).
 std::size_t plain_prefix(std::string_view text) {
   const char* p = text.data();
@@ -44,8 +50,7 @@ std::size_t plain_prefix(std::string_view text) {
     for (; i + 8 <= n; i += 8) {
       std::uint64_t w;
       std::memcpy(&w, p + i, 8);
-      std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
-                           ((w - kOnes * 0x20) & ~w & kHighs);
+      const std::uint64_t stop = escape_bytes(w);
       if (stop != 0) return i + static_cast<std::size_t>(std::countr_zero(stop) / 8);
     }
   }
@@ -139,8 +144,7 @@ bool TextWriter::str(std::string_view s) {
     for (; i + 8 <= n; i += 8) {
       std::uint64_t w;
       std::memcpy(&w, p + i, 8);
-      std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
-                           ((w - kOnes * 0x20) & ~w & kHighs);
+      const std::uint64_t stop = escape_bytes(w);
       if (stop != 0) break;
       std::memcpy(d + i, &w, 8);
     }
