@@ -51,6 +51,28 @@ TEST_F(PythonTest, ReadsRecordsFromDicts) {
             "unexpected type: 'NoneType' object cannot be converted to 'Sequence'");
 }
 
+// Python values read into and written from a member kept on the heap as into an inline optional.
+TEST_F(PythonTest, BoxedOptionalsReadAndWriteAsInlineOnes) {
+  const char* values[] = {"{}", "{'flags': None, 'note': None}", "{'flags': {'deprecated': 0}, 'note': ''}",
+                          "{'flags': {'x': 1}}", "{'flags': [True]}", "{'note': 3}"};
+  auto repr = [](py::Result<py::Ref> obj) -> std::string {
+    if (!obj) return "<failed>";
+    py::Ref r = py::Ref::steal(PyObject_Repr(obj->get()));
+    return PyUnicode_AsUTF8AndSize(r.get(), nullptr);
+  };
+  for (const char* code : values) {
+    py::Ref obj = eval(code);
+    auto in = records::from_py<InlineOptionals>(obj.get());
+    auto boxed = records::from_py<BoxedOptionals>(obj.get());
+    ASSERT_EQ(in.has_value(), boxed.has_value()) << code;
+    if (!in) {
+      EXPECT_EQ(boxed.error().text(), in.error().text()) << code;
+      continue;
+    }
+    EXPECT_EQ(repr(records::to_py(*boxed)), repr(records::to_py(*in))) << code;
+  }
+}
+
 TEST_F(PythonTest, SelfContainingValuesFailInsteadOfOverflowing) {
   py::Ref obj = eval("(lambda l: (l.append(l), l)[1])([])");
   auto c = records::content_from_py(obj.get());

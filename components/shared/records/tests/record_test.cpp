@@ -138,6 +138,62 @@ TEST(Writing, RoundTripsThroughYaml) {
   EXPECT_EQ(*back, doc);
 }
 
+// A member kept on the heap is an optional like any other: the same values, failures, places and
+// written forms, directly, from buffered content and after a copy.
+TEST(BoxedOptionals, ReadAndWriteAsInlineOnes) {
+  const std::string_view texts[] = {
+      "",
+      "flags: ~\nnote: ~\n",
+      "flags: {deprecated: true}\nnote: ''\n",
+      "flags: {}\nnote: x\n",
+      "flags: {deprecated: yes}\n",
+      "flags: [1]\n",
+      "note: [x]\n",
+      "flags: ~\nflags: {}\n",
+      "other: 1\n",
+  };
+  auto content_of = [](std::string_view text) {
+    return yaml::read_document(text, {}, [](yaml::Cursor& c) { return c.read_content(); });
+  };
+  for (std::string_view text : texts) {
+    for (bool tracked : {false, true}) {
+      auto in = records::read_yaml<InlineOptionals>(text, yaml::ReadOptions{tracked});
+      auto boxed = records::read_yaml<BoxedOptionals>(text, yaml::ReadOptions{tracked});
+      ASSERT_EQ(in.has_value(), boxed.has_value()) << text;
+      if (!in) {
+        EXPECT_EQ(boxed.error().text(), in.error().text()) << text;
+        EXPECT_EQ(boxed.error().tracked_text(), in.error().tracked_text()) << text;
+        continue;
+      }
+      EXPECT_EQ(boxed->flags.has_value(), in->flags.has_value()) << text;
+      if (in->flags) {
+        EXPECT_EQ(*boxed->flags, *in->flags) << text;
+      }
+      EXPECT_EQ(boxed->note.to_optional(), in->note) << text;
+      auto written = records::to_yaml(*boxed);
+      ASSERT_TRUE(written) << text;
+      EXPECT_EQ(*written, *records::to_yaml(*in)) << text;
+      BoxedOptionals copy = *boxed;
+      EXPECT_EQ(copy, *boxed) << text;
+    }
+    auto content = content_of(text);
+    ASSERT_TRUE(content) << text;
+    auto in = records::Schema<InlineOptionals>::read_buffered(*content);
+    auto boxed = records::Schema<BoxedOptionals>::read_buffered(*content);
+    ASSERT_EQ(in.has_value(), boxed.has_value()) << text;
+    if (!in) {
+      EXPECT_EQ(boxed.error().text(), in.error().text()) << text;
+    }
+  }
+  // A copy owns its own value.
+  BoxedOptionals a;
+  a.flags = Flags{true, std::nullopt};
+  BoxedOptionals b = a;
+  b.flags->deprecated = true;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.flags->deprecated, std::nullopt);
+}
+
 TEST(BufferedReading, MapsSequencesAndTypedScalars) {
   auto content = yaml::read_document("{method: head, limit: 3}", {}, [](yaml::Cursor& c) { return c.read_content(); });
   ASSERT_TRUE(content);

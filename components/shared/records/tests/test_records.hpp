@@ -78,6 +78,19 @@ struct Instructions {
   friend bool operator==(const Instructions&, const Instructions&) = default;
 };
 
+// The same optional members held inline and on the heap: both must read and write alike.
+struct InlineOptionals {
+  std::optional<Flags> flags;
+  std::optional<std::string> note;
+  friend bool operator==(const InlineOptionals&, const InlineOptionals&) = default;
+};
+
+struct BoxedOptionals {
+  kvt::OptionalBox<Flags> flags;
+  kvt::OptionalBox<std::string> note;
+  friend bool operator==(const BoxedOptionals&, const BoxedOptionals&) = default;
+};
+
 }  // namespace test_records
 
 namespace kvt::records {
@@ -173,6 +186,21 @@ struct UnionOf<Compute> {
   static constexpr std::string_view name = "Compute";
   static constexpr Tagging tagging = Tagging::untagged;
   static constexpr auto variants = std::tuple{variant<0>("Service"), variant<1>("Sampled")};
+};
+
+template <>
+struct RecordOf<InlineOptionals> {
+  static constexpr std::string_view name = "Optionals";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields =
+      std::tuple{field<&InlineOptionals::flags>("flags"), field<&InlineOptionals::note>("note")};
+};
+
+template <>
+struct RecordOf<BoxedOptionals> {
+  static constexpr std::string_view name = "Optionals";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{field<&BoxedOptionals::flags>("flags"), field<&BoxedOptionals::note>("note")};
 };
 
 template <>

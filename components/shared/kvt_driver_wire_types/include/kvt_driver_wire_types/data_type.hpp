@@ -11,7 +11,7 @@
 
 #include "nesting/limits.hpp"
 #include "box/box.hpp"
-#include "kvt_driver_wire_types/optional_box.hpp"
+#include "box/optional_box.hpp"
 
 namespace kvt::wire {
 

@@ -48,17 +48,17 @@ namespace kvt::json {
 
 // Like std::optional: null is the empty value.
 template <class T>
-struct Codec<wire::OptionalBox<T>> {
-  static Result<wire::OptionalBox<T>> read(TextReader& r) {
+struct Codec<OptionalBox<T>> {
+  static Result<OptionalBox<T>> read(TextReader& r) {
     KVT_TRY_ASSIGN(v, Codec<std::optional<T>>::read(r));
-    return wire::OptionalBox<T>(std::move(v));
+    return OptionalBox<T>(std::move(v));
   }
-  static Result<wire::OptionalBox<T>> read(const Value& v, Tree mode) {
+  static Result<OptionalBox<T>> read(const Value& v, Tree mode) {
     KVT_TRY_ASSIGN(out, Codec<std::optional<T>>::read(v, mode));
-    return wire::OptionalBox<T>(std::move(out));
+    return OptionalBox<T>(std::move(out));
   }
   template <class Sink>
-  static bool write(Sink& s, const wire::OptionalBox<T>& v) {
+  static bool write(Sink& s, const OptionalBox<T>& v) {
     return v ? Codec<T>::write(s, *v) : s.null();
   }
 };

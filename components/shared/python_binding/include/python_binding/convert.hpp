@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "box/optional_box.hpp"
 #include "python_binding/error.hpp"
 
 namespace kvt::py {
@@ -109,6 +110,20 @@ struct Convert<std::optional<T>> {
     return std::optional<T>(std::move(v));
   }
   static Result<Ref> to_python(const std::optional<T>& value) {
+    if (!value) return Ref::borrow(Py_None);
+    return Convert<T>::to_python(*value);
+  }
+};
+
+// The same for an optional value kept on the heap.
+template <class T>
+struct Convert<OptionalBox<T>> {
+  static Result<OptionalBox<T>> extract(PyObject* obj) {
+    if (obj == nullptr || obj == Py_None) return OptionalBox<T>{};
+    KVT_TRY_ASSIGN(v, Convert<T>::extract(obj));
+    return OptionalBox<T>(std::move(v));
+  }
+  static Result<Ref> to_python(const OptionalBox<T>& value) {
     if (!value) return Ref::borrow(Py_None);
     return Convert<T>::to_python(*value);
   }

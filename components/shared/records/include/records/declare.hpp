@@ -24,6 +24,8 @@
 #include <utility>
 #include <variant>
 
+#include "box/optional_box.hpp"
+
 namespace kvt::records {
 
 // What a record does with a key it does not know: refuse it ("unknown field `k`, expected ..."),
@@ -47,6 +49,8 @@ template <class T>
 inline constexpr bool is_optional_v = false;
 template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
+template <class T>
+inline constexpr bool is_optional_v<OptionalBox<T>> = true;
 
 // Equality of short texts without a library call: keys and names are a few bytes long.
 constexpr bool same_text(std::string_view a, std::string_view b) {

@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "box/optional_box.hpp"
 #include "decode_errors/utf8.hpp"
 #include "records/declare.hpp"
 #include "records/ordered_map.hpp"
@@ -243,6 +244,29 @@ struct Schema<std::optional<T>> {
   static bool write(Sink& s, const std::optional<T>& v) {
     if (!v) return s.null();
     return Schema<T>::write(s, *v);
+  }
+};
+
+// An optional value kept on the heap reads and writes exactly as a std::optional does.
+template <class T>
+struct Schema<OptionalBox<T>> {
+  using Inline = Schema<std::optional<T>>;
+  static yaml::Result<OptionalBox<T>> read(yaml::Cursor& c) { return boxed(Inline::read(c)); }
+  static yaml::Result<OptionalBox<T>> read_buffered(const yaml::Content& c) { return boxed(Inline::read_buffered(c)); }
+  static PyRead<OptionalBox<T>> from_py(PyObject* obj) {
+    KVT_TRY_ASSIGN(v, Inline::from_py(obj));
+    return OptionalBox<T>(std::move(v));
+  }
+  template <class Sink>
+  static bool write(Sink& s, const OptionalBox<T>& v) {
+    if (!v) return s.null();
+    return Schema<T>::write(s, *v);
+  }
+
+ private:
+  static yaml::Result<OptionalBox<T>> boxed(yaml::Result<std::optional<T>> v) {
+    if (!v) return yaml::fail(std::move(v.error()));
+    return OptionalBox<T>(std::move(*v));
   }
 };
 

@@ -3,14 +3,17 @@
 #include <optional>
 #include <utility>
 
-namespace kvt::wire {
+namespace kvt {
 
-// An optional value kept on the heap: one pointer wide, for members that are usually absent and
-// large when present (a field's constraints and metadata), so that the records that hold them stay
-// small and cheap to move in long lists. Reads like std::optional.
+// An optional value kept on the heap: one pointer wide whether present or not, for members that
+// are usually absent and large when present (a field's constraints and metadata), so that the
+// records holding them stay small and cheap to move in long lists. Reads like std::optional;
+// copying copies the value, == compares values (absent equals absent only).
 template <class T>
 class OptionalBox {
  public:
+  using value_type = T;
+
   OptionalBox() noexcept = default;
   OptionalBox(std::nullopt_t) noexcept {}  // NOLINT: implicit like std::optional
   OptionalBox(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT
@@ -33,6 +36,11 @@ class OptionalBox {
   T* operator->() { return p_.get(); }
   const T* operator->() const { return p_.get(); }
   void reset() { p_.reset(); }
+  template <class... A>
+  T& emplace(A&&... args) {
+    p_ = std::make_unique<T>(std::forward<A>(args)...);
+    return *p_;
+  }
   [[nodiscard]] std::optional<T> to_optional() const { return p_ ? std::optional<T>(*p_) : std::nullopt; }
 
   friend bool operator==(const OptionalBox& a, const OptionalBox& b) {
@@ -46,4 +54,4 @@ class OptionalBox {
   std::unique_ptr<T> p_;
 };
 
-}  // namespace kvt::wire
+}  // namespace kvt
