@@ -30,6 +30,8 @@ std::int64_t finish_signed(const hash::SipHasher& hasher) {
 
 }  // namespace
 
+DataType::~DataType() = default;
+
 std::string_view name_of(PrimitiveType type) { return kPrimitiveTypeNames[static_cast<std::size_t>(type)]; }
 std::string_view name_of(DurationUnit unit) { return kDurationUnitNames[static_cast<std::size_t>(unit)]; }
 
@@ -76,13 +78,13 @@ bool operator==(const ComplexType& a, const ComplexType& b) {
 }
 
 bool operator==(const DataType& a, const DataType& b) {
-  if (a.value.index() != b.value.index()) return false;
+  if (a.is_primitive() != b.is_primitive()) return false;
   if (const auto* p = a.primitive()) return *p == *b.primitive();
   return *a.complex() == *b.complex();
 }
 
 // The hash input, all integers little-endian:
-//   the DataType ordinal (8 bytes), then for a primitive its ordinal (8 bytes); for a complex type
+//   the DataType ordinal (8 bytes: 0 primitive, 1 complex), then for a primitive its ordinal (8 bytes); for a complex type
 //   its variant ordinal (8 bytes) and its fields in declaration order: integers of 64 bits as 8
 //   bytes, precision and scale as one byte each, a unit as its ordinal (8 bytes), an optional time
 //   zone as 0 (8 bytes) or 1 (8 bytes) followed by its UTF-8 bytes and 0xFF, a struct's field count
@@ -124,7 +126,7 @@ void write_hash_input(hash::SipHasher& hasher, const ComplexType& type) {
 }
 
 void write_hash_input(hash::SipHasher& hasher, const DataType& type) {
-  write_u64(hasher, type.value.index());
+  write_u64(hasher, type.is_primitive() ? 0 : 1);
   if (const auto* p = type.primitive()) {
     write_u64(hasher, static_cast<std::uint64_t>(*p));
   } else {

@@ -10,8 +10,9 @@ void write_u64(hash::SipHasher& h, std::uint64_t v) {
   h.write(bytes, sizeof bytes);
 }
 
-template <class T, class F>
-void write_optional(hash::SipHasher& h, const std::optional<T>& v, F&& write_value) {
+// Either kind of optional (inline or boxed).
+template <class O, class F>
+void write_optional(hash::SipHasher& h, const O& v, F&& write_value) {
   write_u64(h, v.has_value() ? 1 : 0);
   if (v) write_value(*v);
 }

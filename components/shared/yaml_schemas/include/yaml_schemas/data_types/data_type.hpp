@@ -17,6 +17,7 @@
 
 #include "nesting/limits.hpp"
 #include "box/box.hpp"
+#include "box/optional_box.hpp"
 
 namespace kvt::hash {
 class SipHasher;
@@ -127,17 +128,27 @@ inline constexpr std::array<std::string_view, 14> kComplexTypeVariantNames = {
     "ListView",    "LargeListView", "Struct", "Decimal128", "Map",    "Dictionary", "VectorEmbeddings",
 };
 
+// Most data types are primitive: a complex one is kept on the heap, so that a data type is two
+// words wide (an attribute holds one inline). Copying copies the whole tree.
 struct DataType {
-  std::variant<PrimitiveType, ComplexType> value;
-
-  // Defined in field.hpp, after `Field`: constructing the variant may destroy it, which needs every
-  // type the complex variants own complete.
+  // Defined in field.hpp, after `Field`: constructing the box may destroy a complex type, which
+  // needs every type the complex variants own complete.
   DataType(PrimitiveType p);  // NOLINT: implicit like a value
   DataType(ComplexType c);    // NOLINT
+  DataType(const DataType&) = default;
+  DataType(DataType&&) noexcept = default;
+  DataType& operator=(const DataType&) = default;
+  DataType& operator=(DataType&&) noexcept = default;
+  // Out of line, in one place: dropping a complex type walks the whole tree.
+  ~DataType();
 
-  [[nodiscard]] bool is_primitive() const { return value.index() == 0; }
-  [[nodiscard]] const PrimitiveType* primitive() const { return std::get_if<PrimitiveType>(&value); }
-  [[nodiscard]] const ComplexType* complex() const { return std::get_if<ComplexType>(&value); }
+  [[nodiscard]] bool is_primitive() const { return !complex_.has_value(); }
+  [[nodiscard]] const PrimitiveType* primitive() const { return complex_ ? nullptr : &primitive_; }
+  [[nodiscard]] const ComplexType* complex() const { return complex_ ? &*complex_ : nullptr; }
+
+ private:
+  PrimitiveType primitive_ = PrimitiveType::String;  // when no complex type is held
+  OptionalBox<ComplexType> complex_;
 };
 
 // How deeply data types may nest (a dictionary in a dictionary, a list whose element field is a

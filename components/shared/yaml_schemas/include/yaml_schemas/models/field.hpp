@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "box/optional_box.hpp"
 #include "stable_hash/siphash.hpp"
 #include "yaml_schemas/data_types/data_type.hpp"
 #include "yaml_schemas/ordered_map.hpp"
@@ -28,29 +29,31 @@ struct FieldMetaData {
   friend bool operator==(const FieldMetaData&, const FieldMetaData&) = default;
 };
 
+// Constraints, metadata and semantic tags are rarely given and large when they are: they are kept
+// on the heap, so that a model's many attributes stay small.
 struct Field {
-  std::optional<FieldConstraints> constraints;
+  OptionalBox<FieldConstraints> constraints;
   DataType data_type{PrimitiveType::String};
   std::optional<std::string> description;
-  std::optional<FieldMetaData> metadata;
+  OptionalBox<FieldMetaData> metadata;
   std::optional<std::string> name;
   std::vector<AttributeRelationshipType> relates_to;
-  std::optional<std::vector<SemanticTag>> semantic_tags;
+  OptionalBox<std::vector<SemanticTag>> semantic_tags;
   friend bool operator==(const Field&, const Field&) = default;
 };
 
 struct Attribute {
-  std::optional<FieldConstraints> constraints;
+  OptionalBox<FieldConstraints> constraints;
   DataType data_type{PrimitiveType::String};
   std::optional<std::string> description;
-  std::optional<FieldMetaData> metadata;
+  OptionalBox<FieldMetaData> metadata;
   std::vector<AttributeRelationshipType> relates_to;
-  std::optional<std::vector<SemanticTag>> semantic_tags;
+  OptionalBox<std::vector<SemanticTag>> semantic_tags;
   friend bool operator==(const Attribute&, const Attribute&) = default;
 };
 
-inline DataType::DataType(PrimitiveType p) : value(p) {}
-inline DataType::DataType(ComplexType c) : value(std::move(c)) {}
+inline DataType::DataType(PrimitiveType p) : primitive_(p) {}
+inline DataType::DataType(ComplexType c) : complex_(std::move(c)) {}
 
 // The bytes a field contributes to the hash of a data type that holds it: its members in
 // declaration order (an optional as 0, or 1 and its value; a list as its length and items).
