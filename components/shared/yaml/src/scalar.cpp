@@ -238,6 +238,12 @@ Resolved resolve_plain(std::string_view v) {
     r.b = *b;
     return r;
   }
+  // No number of any notation starts with a letter ("inf" and "nan" without their dot are text
+  // too): names and words, the most common plain scalars, are text without trying each form.
+  if (char c = v.front(); (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+    r.kind = Resolved::Kind::Str;
+    return r;
+  }
   if (auto m = parse_unsigned_wide(v)) {
     if (*m <= std::numeric_limits<std::uint64_t>::max()) {
       r.kind = Resolved::Kind::U64;

@@ -34,6 +34,7 @@ TEST(Scalars, CoreSchemaResolution) {
       {".5", Resolved::Kind::F64},         {"5.", Resolved::Kind::F64},        {".inf", Resolved::Kind::F64},
       {"-.INF", Resolved::Kind::F64},      {".NaN", Resolved::Kind::F64},      {"inf", Resolved::Kind::Str},
       {"nan", Resolved::Kind::Str},        {"1e400", Resolved::Kind::Str},     {"1_000", Resolved::Kind::Str},
+      {"Infinity", Resolved::Kind::Str},   {"e5", Resolved::Kind::Str},        {"TRUE", Resolved::Kind::Bool},
       {"18446744073709551615", Resolved::Kind::U64},
       {"18446744073709551616", Resolved::Kind::BigU},
       {"-9223372036854775808", Resolved::Kind::I64},
