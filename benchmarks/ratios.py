@@ -55,6 +55,15 @@ def models_read(rounds):
            [f"PyYAML C loader (gc off) / kvt typed read: "
             f"{ratio(times, 'PyYAML C loader (gc off)', 'kvt typed read'):.2f}x"])
 
+    # About 10 MB: the reader against the reference alone, where a per-size cost would show.
+    text = models_text(model_count=3000)
+    cases = {
+        "libyaml C events": lambda: libyaml.events(text),
+        "kvt typed read": lambda: schemas._read_models_yaml(text),
+    }
+    report(f"models.yaml read, {len(text) / 1e6:.2f} MB", interleaved(cases, max(3, rounds // 3)),
+           "libyaml C events", len(text))
+
 
 def models_write(rounds):
     from kvt.core import _bindings  # noqa: F401
