@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace kvt::json {
 
@@ -41,6 +43,19 @@ constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
 
 constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+
+std::uint64_t load_word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The high bit of every byte of `w` that ends a run of plain string content: a quote, a backslash, a
+// control character, or (when `high_mask` has the high bits) any byte of a multi-byte sequence.
+constexpr std::uint64_t string_stops(std::uint64_t w, std::uint64_t high_mask) {
+  return zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHighs) |
+         (w & high_mask);
+}
 
 }  // namespace
 
@@ -159,10 +174,7 @@ void TextReader::scan_string() {
   if constexpr (std::endian::native == std::endian::little) {
     const std::uint64_t high_mask = validate_utf8_ ? kHighs : 0;
     while (end_ - pos_ >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, pos_, 8);
-      std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
-                           ((w - kOnes * 0x20) & ~w & kHighs) | (w & high_mask);
+      std::uint64_t stop = string_stops(load_word(pos_), high_mask);
       if (stop != 0) {
         pos_ += std::countr_zero(stop) / 8;
         return;
@@ -466,14 +478,6 @@ struct NumberSkipper {
   }
 };
 
-// Drops what a container left on a build stack, also when reading it failed.
-template <class T>
-struct StackMark {
-  std::vector<T>& stack;
-  std::size_t base;
-  ~StackMark() { stack.resize(base); }
-};
-
 }  // namespace
 
 Status TextReader::skip_value(bool within_depth) {
@@ -567,43 +571,61 @@ Status TextReader::skip_value(bool within_depth) {
   }
 }
 
-// Values are read straight into their place on the build stacks, which may move while a container
-// is read: a slot names the place by index and is looked up when written.
-struct TextReader::Slot {
-  Value* root;
-  std::vector<Member>* members;  // null: an element of value_stack_ (or the root)
-  std::size_t at;
+// What a read in progress holds: the open containers and the values on the stack. Whatever way the
+// read ends, a failure or an exception, the values still on the stack are given back and the
+// reader's depth is what it was.
+struct TextReader::Build {
+  struct Frame {
+    std::size_t base;  // the container's first value on the stack
+    bool object;
+  };
+  TextReader& r;
+  Cell* cells;  // the reader's stack, held here while its size stays
+  std::size_t capacity;
+  std::size_t top = 0;
+  int open = 0;
+  Frame frames[kRecursionLimit];
 
-  Value& get(TextReader& r) const {
-    if (root != nullptr) return *root;
-    if (members != nullptr) return (*members)[at].value;
-    return r.value_stack_[at];
+  explicit Build(TextReader& reader) : r(reader), cells(reader.cells_.get()), capacity(reader.cells_capacity_) {}
+  Build(const Build&) = delete;
+  Build& operator=(const Build&) = delete;
+  ~Build() {
+    for (std::size_t i = top; i > 0; --i) cell(i - 1).~Value();
+    r.depth_ += open;
+  }
+  // Every place on the stack holds a value (or a member's key, laid out as a value of kind string).
+  [[nodiscard]] Value& cell(std::size_t i) const { return *std::launder(reinterpret_cast<Value*>(cells[i].bytes)); }
+  [[nodiscard]] void* place(std::size_t i) const { return cells[i].bytes; }
+  // Room for a member (a key and its value) on top.
+  void reserve_member() {
+    if (top + 2 > capacity) {
+      r.grow_cells();
+      cells = r.cells_.get();
+      capacity = r.cells_capacity_;
+    }
   }
 };
 
 Result<Value> TextReader::parse_value(Duplicates duplicates) {
   Value out;
-  if (building_) {
-    KVT_TRY(parse_tree(Slot{&out, nullptr, 0}, duplicates));
-    return out;
-  }
-  // The outermost call owns the arena of the document's containers; nested calls share it. Once
-  // the value is built (or given up), its blocks' references count for everyone and the reader
-  // lets go of the arena: the value alone keeps it.
-  struct Outermost {
+  // The arena of the document's containers lives as long as any of them: once the value is built
+  // (or given up), its blocks' references count for everyone and the reader lets go of it. A
+  // document read whole is sealed: it ends at once with its outermost container (arena.hpp).
+  struct Release {
     TextReader& r;
-    ~Outermost() {
-      r.building_ = false;
+    bool built = false;
+    ~Release() {
       if (detail::Arena* arena = std::exchange(r.arena_, nullptr)) {
+        if (built) arena->seal();
         arena->publish();
         arena->release();
       }
     }
   };
   {
-    Outermost outermost{*this};
-    building_ = true;
-    KVT_TRY(parse_tree(Slot{&out, nullptr, 0}, duplicates));
+    Release release{*this};
+    KVT_TRY(build(out, duplicates));
+    release.built = true;
   }
   return out;
 }
@@ -613,75 +635,199 @@ detail::Arena& TextReader::arena() {
   return *arena_;
 }
 
-Status TextReader::parse_tree(Slot slot, Duplicates duplicates) {
-  int c = peek_ws();
-  if (c < 0) return fail(peek_error(ErrorCode::EofWhileParsingValue));
+void TextReader::grow_cells() {
+  std::size_t capacity = cells_capacity_ == 0 ? 256 : cells_capacity_ * 2;
+  auto fresh = std::make_unique_for_overwrite<Cell[]>(capacity);
+  // Values are relocatable: their bytes move.
+  if (cells_capacity_ != 0) std::memcpy(fresh.get(), cells_.get(), cells_capacity_ * sizeof(Cell));
+  cells_ = std::move(fresh);
+  cells_capacity_ = capacity;
+}
+
+inline bool TextReader::read_short_text(void* place) {
+  // Found eight bytes at a time (as parse_string does) and written with fixed-size loads.
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end_ - pos_ >= 16) {
+      const std::uint64_t high_mask = validate_utf8_ ? kHighs : 0;
+      std::size_t n = 16;
+      if (std::uint64_t stop = string_stops(load_word(pos_), high_mask)) {
+        n = static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+      } else if ((stop = string_stops(load_word(pos_ + 8), high_mask)) != 0) {
+        n = 8 + static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+      }
+      if (n <= 14 && pos_[n] == '"') {
+        (::new (place) String(String::Raw{}))->fill_short_padded(pos_, n);
+        pos_ += n + 1;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+Status TextReader::read_text(void* place) {
+  String& text = *::new (place) String();
+  KVT_TRY_ASSIGN(view, parse_string());
+  text.fill_in_arena(arena(), view);
+  return {};
+}
+
+namespace {
+
+// Keeps, for every key that repeats among the `n` members on the stack, the first place and the
+// last value; returns how many members remain. Keys are compared pairwise: objects this small cost
+// less so than with an index.
+std::size_t keep_last_values(String* key, Value* value, std::size_t n) {
+  // Member i's key is key[2 * i], its value value[2 * i] (key and value alternate on the stack).
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t j = 0;
+    while (j < kept && key[2 * j] != key[2 * i]) ++j;
+    if (j < kept) {
+      value[2 * j] = std::move(value[2 * i]);
+      value[2 * i].~Value();
+      key[2 * i].~String();
+    } else {
+      if (kept != i) std::memcpy(static_cast<void*>(&key[2 * kept]), static_cast<const void*>(&key[2 * i]), 2 * sizeof(Value));
+      ++kept;
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+Status TextReader::build(Value& out, Duplicates duplicates) {
+  Build b(*this);
+  int c;
+  // Each step below reads one value onto the stack, then whatever follows it: the next element or
+  // key, or the end of one or more containers.
+value:
+  b.reserve_member();
+  c = peek_ws();
   switch (c) {
+    case '"':
+      eat();
+      if (!read_short_text(b.place(b.top))) {
+        ++b.top;  // the place holds an empty text until the text is read
+        KVT_TRY(read_text(b.place(b.top - 1)));
+        goto next;
+      }
+      ++b.top;
+      goto next;
+    case '[':
+    case '{': {
+      KVT_TRY(enter());
+      eat();
+      b.frames[b.open++] = {b.top, c == '{'};
+      int first = peek_ws();
+      if (c == '[') {
+        if (first == ']') goto close;
+        if (first < 0) return fail(peek_error(ErrorCode::EofWhileParsingList));
+        goto value;
+      }
+      if (first == '}') goto close;
+      if (first != '"') {
+        return fail(peek_error(first < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::KeyMustBeAString));
+      }
+      goto key;
+    }
     case 'n':
       eat();
-      return parse_ident("ull");
+      KVT_TRY(parse_ident("ull"));
+      ::new (b.place(b.top++)) Value();
+      goto next;
     case 't':
-      eat();
-      KVT_TRY(parse_ident("rue"));
-      slot.get(*this).fill(true);
-      return {};
     case 'f':
       eat();
-      KVT_TRY(parse_ident("alse"));
-      slot.get(*this).fill(false);
-      return {};
-    case '"': {
-      eat();
-      KVT_TRY_ASSIGN(s, parse_string());
-      slot.get(*this).fill_text(arena(), s);
-      return {};
-    }
-    case '[':
-      return in_list<void>([&](Seq& seq) -> Status {
-        const std::size_t base = value_stack_.size();
-        StackMark<Value> mark{value_stack_, base};
-        for (;;) {
-          KVT_TRY_ASSIGN(more, seq.next());
-          if (!more) break;
-          value_stack_.emplace_back();
-          KVT_TRY(parse_tree(Slot{nullptr, nullptr, value_stack_.size() - 1}, duplicates));
-        }
-        const std::size_t n = value_stack_.size() - base;
-        slot.get(*this).fill_array(n == 0 ? Array() : Array::moved_into(arena(), value_stack_.data() + base, n));
-        return {};
-      });
-    case '{':
-      return in_object<void>([&](Map& map) -> Status {
-        const std::size_t base = member_stack_.size();
-        StackMark<Member> mark{member_stack_, base};
-        for (;;) {
-          std::string_view key;
-          KVT_TRY_ASSIGN(more, map.next_key(key));
-          if (!more) break;
-          member_stack_.emplace_back().key.fill_in_arena(arena(), key);
-          KVT_TRY(map.colon());
-          KVT_TRY(parse_tree(Slot{nullptr, &member_stack_, member_stack_.size() - 1}, duplicates));
-        }
-        const std::size_t n = member_stack_.size() - base;
-        Object& object = slot.get(*this).fill_object(
-            n == 0 ? MemberBlock()
-                   : MemberBlock::moved_into(arena(), member_stack_.data() + base, n, n >= Object::kIndexThreshold));
-        if (duplicates == Duplicates::last_wins) object.deduplicate();
-        return {};
-      });
+      KVT_TRY(parse_ident(c == 't' ? "rue" : "alse"));
+      ::new (b.place(b.top++)) Value(c == 't');
+      goto next;
     default:
       if (c == '-' || is_digit(c)) {
         KVT_TRY_ASSIGN(n, parse_number());
-        Value& v = slot.get(*this);
         switch (n.kind) {
-          case Number::Kind::U64: v.fill(n.u); break;
-          case Number::Kind::I64: v.fill(n.i); break;
-          case Number::Kind::F64: v.fill(n.f); break;
+          case Number::Kind::U64: ::new (b.place(b.top++)) Value(n.u); break;
+          case Number::Kind::I64: ::new (b.place(b.top++)) Value(n.i); break;
+          case Number::Kind::F64: ::new (b.place(b.top++)) Value(n.f); break;
         }
-        return {};
+        goto next;
       }
-      return fail(peek_error(ErrorCode::ExpectedSomeValue));
+      return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingValue : ErrorCode::ExpectedSomeValue));
   }
+
+key:  // at the opening quote of a key
+  eat();
+  if (!read_short_text(b.place(b.top))) {
+    ++b.top;
+    KVT_TRY(read_text(b.place(b.top - 1)));
+  } else {
+    ++b.top;
+  }
+  KVT_TRY(parse_colon());
+  goto value;
+
+next:  // after a value: the next element or key, or the end of the innermost container
+  if (b.open == 0) {
+    // The stack holds the document alone.
+    b.top = 0;
+    std::memcpy(static_cast<void*>(&out), b.place(0), sizeof(Value));
+    return {};
+  }
+  c = peek_ws();
+  if (b.frames[b.open - 1].object) {
+    if (c == ',') {
+      eat();
+      int k = peek_ws();
+      if (k == '"') goto key;
+      return fail(peek_error(k == '}' ? ErrorCode::TrailingComma
+                             : k < 0  ? ErrorCode::EofWhileParsingValue
+                                      : ErrorCode::KeyMustBeAString));
+    }
+    if (c == '}') goto close;
+    return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingObject : ErrorCode::ExpectedObjectCommaOrEnd));
+  }
+  if (c == ',') {
+    eat();
+    int e = peek_ws();
+    if (e == ']') return fail(peek_error(ErrorCode::TrailingComma));
+    if (e < 0) return fail(peek_error(ErrorCode::EofWhileParsingValue));
+    goto value;
+  }
+  if (c == ']') goto close;
+  return fail(peek_error(c < 0 ? ErrorCode::EofWhileParsingList : ErrorCode::ExpectedListCommaOrEnd));
+
+close: {  // at the ']' or '}' of the innermost container
+  eat();
+  leave();
+  const Build::Frame frame = b.frames[--b.open];
+  const std::size_t base = frame.base;
+  std::size_t n = b.top - base;
+  // A container is built in its value's place: a value of kind array is laid out as its Array, one
+  // of kind object as its Object (json/kind.hpp).
+  if (!frame.object) {
+    Array array = n == 0 ? Array() : Array::relocated_into(arena(), &b.cell(base), n);
+    b.top = base;
+    ::new (b.place(b.top++)) Array(std::move(array));
+    goto next;
+  }
+  n /= 2;
+  if (duplicates == Duplicates::last_wins && n >= 2 && n < Object::kIndexThreshold) {
+    auto* keys = std::launder(reinterpret_cast<String*>(b.place(base)));
+    n = keep_last_values(keys, &b.cell(base + 1), n);
+    b.top = base + 2 * n;
+  }
+  const bool indexed = n >= Object::kIndexThreshold;
+  if (indexed) arena().hold_outside_memory();
+  MemberBlock members =
+      n == 0 ? MemberBlock() : MemberBlock::relocated_into(arena(), std::launder(reinterpret_cast<Member*>(b.place(base))), n, indexed);
+  b.top = base;  // the members' bytes have moved: the stack holds them no more
+  ::new (b.place(b.top)) Object(std::move(members));
+  ++b.top;
+  // Large objects find repeated keys through their index.
+  if (indexed && duplicates == Duplicates::last_wins) b.cell(base).as_object()->deduplicate();
+  goto next;
+}
 }
 
 Object& TextReader::lend_object() {

@@ -158,6 +158,73 @@ TEST(DocumentMemory, LargeObjectsKeepFindingTheirKeys) {
   EXPECT_EQ(copy.find("key number 100"), nullptr);
 }
 
+// A document dropped as it was read ends at once, without a visit of its parts. The first access
+// that may change it or take a part out, whichever it is, must give up that shortcut: the part keeps
+// the document's memory alive (the address checker watches).
+TEST(DocumentMemory, EveryWayOutOfAFreshDocumentKeepsThePartAlive) {
+  const std::string long_text(30, 'x');
+  const std::string part = R"([")" + long_text + R"(",{"k":")" + long_text + R"("}])";
+  const std::string list = "[" + part + "," + part + "]";
+  const std::string object = R"({"a":)" + part + R"(,"b":)" + part + "}";
+  struct Case {
+    const char* how;
+    const std::string* text;
+    Value (*take)(Value&);
+  };
+  const Case cases[] = {
+      {"index", &list, [](Value& d) { return std::move((*d.as_array())[1]); }},
+      {"at", &list, [](Value& d) { return std::move(d.as_array()->at(1)); }},
+      {"front", &list, [](Value& d) { return std::move(d.as_array()->front()); }},
+      {"back", &list, [](Value& d) { return std::move(d.as_array()->back()); }},
+      {"data", &list, [](Value& d) { return std::move(d.as_array()->data()[1]); }},
+      {"iteration", &list, [](Value& d) { return std::move(*d.as_array()->begin()); }},
+      {"erase", &list, [](Value& d) {
+         Array& a = *d.as_array();
+         a.erase(a.begin());
+         return Value(std::move(a));
+       }},
+      {"value_at", &object, [](Value& d) { return std::move(d.as_object()->value_at(1)); }},
+      {"find", &object, [](Value& d) { return std::move(*d.as_object()->find("b")); }},
+      {"remove", &object, [](Value& d) { return *d.as_object()->remove("b"); }},
+      {"release", &object, [](Value& d) { return std::move(std::move(*d.as_object()).release()[1].value); }},
+  };
+  for (const Case& c : cases) {
+    Value taken;
+    {
+      Value doc = *parse(*c.text);
+      taken = c.take(doc);
+    }
+    std::string got = to_string(taken);
+    if (std::string_view(c.how) == "erase") got = to_string(*taken.as_array()->begin());
+    EXPECT_EQ(got, part) << c.how;
+  }
+}
+
+// A document dropped as it was read, or whose outermost container is replaced, still gives back
+// what its parts hold apart from it: the index of a large object (the leak checker watches).
+TEST(DocumentMemory, AFreshDocumentGivesBackWhatItsPartsHold) {
+  std::string large = "{";
+  for (int i = 0; i < 30; ++i) large += (i ? ",\"" : "\"") + std::string("key number ") + std::to_string(i) + "\":[1]";
+  large += "}";
+  const std::string text = R"([{"inner":)" + large + R"(},"a text longer than fourteen bytes"])";
+  {
+    const Value doc = *parse(text);
+    const Object& inner = *(*doc.as_array())[0].as_object()->find("inner")->as_object();
+    EXPECT_EQ(to_string(*inner.find("key number 29")), "[1]");
+  }
+  {
+    Value doc = *parse(text);
+    *doc.as_array() = Array{Value(1)};
+    EXPECT_EQ(to_string(doc), "[1]");
+  }
+  {
+    Value doc = *parse(text);
+    Array other{Value("another text longer than fourteen bytes")};
+    doc.as_array()->swap(other);
+    EXPECT_EQ(to_string(*other.data()), R"({"inner":)" + large + "}");
+  }
+}
+
 // A document that fails part way gives back everything it had built (the leak checker watches).
 TEST(DocumentMemory, FailedReadsLeaveNothingBehind) {
   const std::string_view broken[] = {

@@ -71,6 +71,31 @@ TEST(TextReader, SyntaxErrorsCarryTheirPosition) {
   for (const auto& c : cases) EXPECT_EQ(parse_error(c.text), c.error) << "input: " << c.text;
 }
 
+// Short texts are held in the value with the bytes after them zero, which equality compares: texts
+// read from a document, with more text right behind them, equal the same texts made by hand.
+TEST(TextReader, ShortTextsEqualTheSameTextsMadeByHand) {
+  const std::string letters = "abcdefghijklmnopq";
+  for (std::size_t n = 0; n <= letters.size(); ++n) {
+    const std::string text = letters.substr(0, n);
+    auto v = parse(R"({")" + text + R"(":[")" + text + R"(","zzzzzzzzzzzzzzzzzzzz"]})");
+    ASSERT_TRUE(v.has_value()) << n;
+    const Member& member = *v->as_object()->begin();
+    EXPECT_EQ(member.key, String(text)) << n;
+    EXPECT_EQ((*member.value.as_array())[0], Value(text)) << n;
+  }
+}
+
+// A reader whose value failed deep inside reads the next value with its full nesting budget.
+TEST(TextReader, AFailedValueLeavesTheNestingBudgetWhole) {
+  const std::string broken = std::string(100, '[') + "x";
+  const std::string deep = std::string(127, '[') + std::string(127, ']');
+  const std::string text = broken + " " + deep;
+  TextReader r(text);
+  EXPECT_FALSE(r.parse_value());
+  r.rewind(broken.size() + 1);
+  EXPECT_TRUE(r.parse_value());
+}
+
 TEST(TextReader, NumbersKeepTheirKind) {
   auto v = parse("[0, 18446744073709551615, -9223372036854775808, 18446744073709551616, -0, 1.5, 1e2, 1e-400]");
   ASSERT_TRUE(v) << v.error().display();

@@ -44,6 +44,28 @@ class Arena {
     }
   }
 
+  // A sealed arena holds a document exactly as its reader built it: every container and long text
+  // of it lives in the arena and is reached from the document's outermost container alone, which
+  // holds the only way in. Ending that container then ends the document at once, without visiting
+  // each of its parts to give back their references: a visit that cost as much as a tenth of the
+  // reading. Anything that could change the document, or take a part out of it, first asks a block
+  // of it for access that is not read-only, which unseals the arena for good (json/block.hpp).
+  //
+  // The reader seals the arena when it is done, unless a part of the document holds memory of its
+  // own (the hash index of a large object), which only the visit gives back.
+  void seal() noexcept {
+    if (!holds_outside_memory_) sealed_.store(true, std::memory_order_relaxed);
+  }
+  void hold_outside_memory() noexcept { holds_outside_memory_ = true; }
+  [[nodiscard]] bool sealed() const noexcept { return sealed_.load(std::memory_order_relaxed); }
+  void unseal() noexcept {
+    // Read first: parts of one document may be changed on several threads, and a store to a line
+    // they all read would bounce between their caches.
+    if (sealed()) sealed_.store(false, std::memory_order_relaxed);
+  }
+  // Ends a sealed document: only its outermost container, ending, may call this.
+  void end_sealed() noexcept { destroy(); }
+
   // Gives back one reference: a block's, or the creator's. The last one frees the arena.
   void release() noexcept {
     if (unpublished_ != 0) {
@@ -72,6 +94,8 @@ class Arena {
   void destroy() noexcept;
 
   std::atomic<std::size_t> refs_{1};
+  std::atomic<bool> sealed_{false};
+  bool holds_outside_memory_ = false;
   std::size_t unpublished_ = 0;
   Chunk* chunks_ = nullptr;
   char* top_ = nullptr;

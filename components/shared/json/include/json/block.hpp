@@ -11,7 +11,8 @@
 // A block taken from an arena holds a reference to it: moving the block moves the reference, and
 // destroying it gives the reference back. Such a block is exactly as large as its elements, so any
 // growth, like copies, takes memory of its own from the general allocator: only the document's
-// builder ever allocates from its arena.
+// builder ever allocates from its arena. Every access that is not read-only tells the arena that its
+// document may no longer be as it was read (`touch`, see arena.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,18 +74,27 @@ class Block {
   ~Block() { reset(); }
 
   // `n` elements moved out of `from` into memory of `arena`; `with_slot` keeps a slot for an
-  // object's index.
+  // object's index. `from` keeps moved-from elements, to be destroyed as usual.
   static Block moved_into(Arena& arena, T* from, std::size_t n, bool with_slot = false) {
-    Block out;
+    Block out = in_arena(arena, n, with_slot);
     if (n == 0) return out;
-    check_size(n);
-    const std::size_t words = with_slot ? 2 : 1;
-    auto* base = static_cast<std::uintptr_t*>(arena.allocate(words * sizeof(std::uintptr_t) + n * sizeof(T)));
-    base[words - 1] = reinterpret_cast<std::uintptr_t>(&arena);
-    if (with_slot) base[0] = 0;
-    out.data_ = reinterpret_cast<T*>(base + words);
-    out.mode_ = static_cast<std::uint8_t>(kArena | (with_slot ? kSlot : 0));
-    relocate(out.data_, from, n);
+    if constexpr (Relocatable<T>) {
+      std::memcpy(static_cast<void*>(out.data_), static_cast<const void*>(from), n * sizeof(T));
+      for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(from + i)) T();
+    } else {
+      for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(out.data_ + i)) T(std::move(from[i]));
+    }
+    out.size_ = static_cast<std::uint32_t>(n);
+    return out;
+  }
+  // The same, for elements whose bytes alone move: `from` is raw memory afterwards, as the text
+  // reader's build stack, which is never destroyed element by element, wants it.
+  static Block relocated_into(Arena& arena, T* from, std::size_t n, bool with_slot = false)
+    requires Relocatable<T>
+  {
+    Block out = in_arena(arena, n, with_slot);
+    if (n == 0) return out;
+    std::memcpy(static_cast<void*>(out.data_), static_cast<const void*>(from), n * sizeof(T));
     out.size_ = static_cast<std::uint32_t>(n);
     return out;
   }
@@ -96,27 +106,46 @@ class Block {
     return (mode_ & kArena) != 0 ? size_ : static_cast<std::size_t>(word(1));
   }
   [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
-  [[nodiscard]] T* data() noexcept { return data_; }
+  [[nodiscard]] T* data() noexcept {
+    touch();
+    return data_;
+  }
   [[nodiscard]] const T* data() const noexcept { return data_; }
-  [[nodiscard]] T* begin() noexcept { return data_; }
-  [[nodiscard]] T* end() noexcept { return data_ + size_; }
+  [[nodiscard]] T* begin() noexcept {
+    touch();
+    return data_;
+  }
+  [[nodiscard]] T* end() noexcept {
+    touch();
+    return data_ + size_;
+  }
   [[nodiscard]] const T* begin() const noexcept { return data_; }
   [[nodiscard]] const T* end() const noexcept { return data_ + size_; }
   [[nodiscard]] const T* cbegin() const noexcept { return data_; }
   [[nodiscard]] const T* cend() const noexcept { return data_ + size_; }
-  [[nodiscard]] T& operator[](std::size_t i) noexcept { return data_[i]; }
+  [[nodiscard]] T& operator[](std::size_t i) noexcept {
+    touch();
+    return data_[i];
+  }
   [[nodiscard]] const T& operator[](std::size_t i) const noexcept { return data_[i]; }
   [[nodiscard]] T& at(std::size_t i) {
     if (i >= size_) throw std::out_of_range("json array index out of range");
+    touch();
     return data_[i];
   }
   [[nodiscard]] const T& at(std::size_t i) const {
     if (i >= size_) throw std::out_of_range("json array index out of range");
     return data_[i];
   }
-  [[nodiscard]] T& front() noexcept { return data_[0]; }
+  [[nodiscard]] T& front() noexcept {
+    touch();
+    return data_[0];
+  }
   [[nodiscard]] const T& front() const noexcept { return data_[0]; }
-  [[nodiscard]] T& back() noexcept { return data_[size_ - 1]; }
+  [[nodiscard]] T& back() noexcept {
+    touch();
+    return data_[size_ - 1];
+  }
   [[nodiscard]] const T& back() const noexcept { return data_[size_ - 1]; }
 
   void reserve(std::size_t n) {
@@ -138,14 +167,21 @@ class Block {
   }
   void push_back(const T& item) { emplace_back(item); }
   void push_back(T&& item) { emplace_back(std::move(item)); }
-  void pop_back() noexcept { data_[--size_].~T(); }
-  void clear() noexcept { destroy_elements(); }
+  void pop_back() noexcept {
+    touch();
+    data_[--size_].~T();
+  }
+  void clear() noexcept {
+    touch();
+    destroy_elements();
+  }
   void resize(std::size_t n) {
     while (size_ > n) pop_back();
     reserve(n);
     while (size_ < n) emplace_back();
   }
   T* erase(const T* first, const T* last) {
+    touch();
     T* out = data_ + (first - data_);
     T* from = data_ + (last - data_);
     if (first == last) return out;
@@ -158,6 +194,7 @@ class Block {
   template <class U>
   T* insert(const T* at, U&& item) {
     std::size_t i = static_cast<std::size_t>(at - data_);
+    touch();
     emplace_back(std::forward<U>(item));
     for (std::size_t j = size_ - 1; j > i; --j) std::swap(data_[j], data_[j - 1]);
     return data_ + i;
@@ -171,7 +208,10 @@ class Block {
   // The slot for an object's index, when the block has one (always for memory of its own).
   [[nodiscard]] bool has_slot() const noexcept { return data_ != nullptr && (mode_ & kSlot) != 0; }
   [[nodiscard]] void* slot() const noexcept { return has_slot() ? reinterpret_cast<void*>(word(2)) : nullptr; }
-  void set_slot(void* value) noexcept { word(2) = reinterpret_cast<std::uintptr_t>(value); }
+  void set_slot(void* value) noexcept {
+    touch();
+    word(2) = reinterpret_cast<std::uintptr_t>(value);
+  }
   // Gives the block a slot, moving its elements to memory of its own if they have none.
   void make_slot() {
     if (!has_slot()) regrow(size_ < 4 ? 4 : size_);
@@ -201,13 +241,18 @@ class Block {
   }
   [[nodiscard]] std::size_t words() const noexcept { return (mode_ & kSlot) != 0 ? 2 : 1; }
 
-  static void relocate(T* to, T* from, std::size_t n) noexcept {
-    if constexpr (Relocatable<T>) {
-      std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
-      for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(from + i)) T();
-    } else {
-      for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(to + i)) T(std::move(from[i]));
-    }
+  // Memory of `arena` for `n` elements, none there yet.
+  static Block in_arena(Arena& arena, std::size_t n, bool with_slot) {
+    Block out;
+    if (n == 0) return out;
+    check_size(n);
+    const std::size_t words = with_slot ? 2 : 1;
+    auto* base = static_cast<std::uintptr_t*>(arena.allocate(words * sizeof(std::uintptr_t) + n * sizeof(T)));
+    base[words - 1] = reinterpret_cast<std::uintptr_t>(&arena);
+    if (with_slot) base[0] = 0;
+    out.data_ = reinterpret_cast<T*>(base + words);
+    out.mode_ = static_cast<std::uint8_t>(kArena | (with_slot ? kSlot : 0));
+    return out;
   }
 
   void assign_copies(const T* from, std::size_t n) {
@@ -228,7 +273,7 @@ class Block {
   void free_memory() noexcept {
     if (data_ == nullptr) return;
     if ((mode_ & kArena) != 0) {
-      reinterpret_cast<Arena*>(word(1))->release();
+      arena()->release();
     } else {
       std::size_t capacity = static_cast<std::size_t>(word(1));
       ::operator delete(reinterpret_cast<std::uintptr_t*>(data_) - kOwnWords,
@@ -238,13 +283,29 @@ class Block {
     mode_ = 0;
   }
   void reset() noexcept {
+    if ((mode_ & kArena) != 0 && arena()->sealed()) {
+      // The outermost container of a document as it was read (see arena.hpp): the whole document
+      // ends with it.
+      arena()->end_sealed();
+      data_ = nullptr;
+      mode_ = 0;
+      size_ = 0;
+      return;
+    }
     destroy_elements();
     free_memory();
+  }
+  [[nodiscard]] Arena* arena() const noexcept { return reinterpret_cast<Arena*>(word(1)); }
+  // Access that may change the elements, or take them out: the document they belong to is no
+  // longer as it was read.
+  void touch() noexcept {
+    if ((mode_ & kArena) != 0) arena()->unseal();
   }
   // New memory of the general allocator for `n` elements; the elements (and the index slot) move
   // there.
   void regrow(std::size_t n) {
     check_size(n);
+    touch();
     static_assert(alignof(T) <= alignof(std::uintptr_t));
     auto* base = static_cast<std::uintptr_t*>(::operator new(kOwnWords * sizeof(std::uintptr_t) + n * sizeof(T)));
     T* fresh = reinterpret_cast<T*>(base + kOwnWords);

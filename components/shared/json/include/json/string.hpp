@@ -9,6 +9,7 @@
 //
 // It reads as a std::string_view (size, data, comparison with any text) and converts to a
 // std::string where one is wanted.
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -102,8 +103,10 @@ class String {
 
   // The text reader writes texts straight into their place, which holds nothing to give back:
   // building them apart and copying them there made each copy wait for the bytes just written.
-  friend class Value;
   friend class TextReader;
+  // A text whose bytes are all about to be written.
+  struct Raw {};
+  explicit String(Raw) noexcept {}
   void fill_in_arena(detail::Arena& arena, std::string_view text) {
     if (text.size() <= kShort) {
       set_short(text);
@@ -115,6 +118,27 @@ class String {
     std::memcpy(memory, &owner, sizeof owner);
     std::memcpy(memory + sizeof owner, text.data(), text.size());
     set_long(kArena, memory + sizeof owner, text.size());
+  }
+
+  // A short text whose first 14 bytes may all be read, as in the document's text, where the
+  // closing quote and what follows stand: two fixed-size loads, where a copy of variable length
+  // cost a call per key.
+  void fill_short_padded(const char* text, std::size_t n) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, text, 8);
+      std::memcpy(&tail, text + 6, 8);
+      // Bytes past the text stay zero (see operator==): the first word keeps the kind, the length
+      // and up to 6 bytes of text, the second the text's bytes 6 to 13.
+      head = (head << 16) | (n << 8) | static_cast<std::uint8_t>(ValueKind::String);
+      if (n < 6) head &= (std::uint64_t{1} << (8 * (n + 2))) - 1;
+      tail = n <= 6 ? 0 : n >= kShort ? tail : tail & ((std::uint64_t{1} << (8 * (n - 6))) - 1);
+      std::memcpy(static_cast<void*>(this), &head, 8);
+      std::memcpy(reinterpret_cast<char*>(this) + 8, &tail, 8);
+    } else {
+      set_short({text, n});
+    }
   }
 
   [[nodiscard]] bool is_short() const noexcept { return mode_ <= kShort; }

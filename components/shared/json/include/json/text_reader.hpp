@@ -79,7 +79,8 @@ class TextReader {
   int peek_ws() {
     while (pos_ < end_) {
       unsigned char c = static_cast<unsigned char>(*pos_);
-      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
+      // Compact text has no whitespace: one comparison tells most bytes apart.
+      if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
       ++pos_;
     }
     return -1;
@@ -292,15 +293,24 @@ class TextReader {
   std::string scratch_;
   std::vector<std::unique_ptr<Object>> lent_;
   std::size_t lent_count_ = 0;
-  // Containers being built by parse_value, innermost last: each is allocated once, at its size,
-  // when it closes, from the arena of the value being built.
-  struct Slot;
-  Status parse_tree(Slot slot, Duplicates duplicates);
+  // parse_value reads without recursion into one stack of values: those of the containers still
+  // open, innermost last, an object's as key and value side by side, which is a member's layout.
+  // A container that closes moves its values in one copy into the arena of the document, at their
+  // final size, and takes their place. The stack is raw memory kept from one document to the next.
+  struct Cell {
+    alignas(Value) unsigned char bytes[sizeof(Value)];
+  };
+  struct Build;
+  Status build(Value& out, Duplicates duplicates);
+  // A string whose opening quote was taken, written into `place`, which holds nothing: a short
+  // plain one at once (false when the string is not such), any string with the full scan.
+  bool read_short_text(void* place);
+  Status read_text(void* place);
+  void grow_cells();
   detail::Arena& arena();
-  std::vector<Member> member_stack_;
-  std::vector<Value> value_stack_;
+  std::unique_ptr<Cell[]> cells_;
+  std::size_t cells_capacity_ = 0;
   detail::Arena* arena_ = nullptr;
-  bool building_ = false;
 };
 
 }  // namespace kvt::json

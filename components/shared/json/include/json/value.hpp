@@ -179,31 +179,6 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
-  // The text reader builds values straight into their place, a value that holds null: a value
-  // built apart and moved there made the copy wait for the bytes just written.
-  friend class TextReader;
-  void fill_text(detail::Arena& arena, std::string_view text) { string_.fill_in_arena(arena, text); }
-  void fill_array(Array&& array) noexcept { ::new (static_cast<void*>(&array_)) Array(std::move(array)); }
-  Object& fill_object(MemberBlock&& members) {
-    return *::new (static_cast<void*>(&object_)) Object(std::move(members));
-  }
-  void fill(bool b) noexcept {
-    scalar_.tag = static_cast<std::uint8_t>(Kind::Bool);
-    scalar_.b = b;
-  }
-  void fill(std::uint64_t u) noexcept {
-    scalar_.tag = static_cast<std::uint8_t>(Kind::U64);
-    scalar_.u = u;
-  }
-  void fill(std::int64_t i) noexcept {
-    scalar_.tag = static_cast<std::uint8_t>(Kind::I64);
-    scalar_.i = i;
-  }
-  void fill(double f) noexcept {
-    scalar_.tag = static_cast<std::uint8_t>(Kind::F64);
-    scalar_.f = f;
-  }
-
   // Byte 0 is the kind in every form; numbers and booleans sit in the second word.
   struct Scalar {
     std::uint8_t tag;
