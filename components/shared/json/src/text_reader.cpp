@@ -1,5 +1,6 @@
 #include "result/try.hpp"
 #include "json/text_reader.hpp"
+#include "swar.hpp"
 
 #include <bit>
 #include <charconv>
@@ -39,10 +40,9 @@ void push_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+using swar::kHighs;
+using swar::kOnes;
+using swar::zero_bytes;
 
 std::uint64_t load_word(const char* p) {
   std::uint64_t w;

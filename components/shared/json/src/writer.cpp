@@ -1,4 +1,5 @@
 #include "json/writer.hpp"
+#include "swar.hpp"
 
 #include <array>
 #include <bit>
@@ -30,10 +31,9 @@ constexpr auto kEscapes = [] {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+using swar::kHighs;
+using swar::kOnes;
+using swar::zero_bytes;
 
 // The high bit of every byte of `w` that must be escaped: a quote, a backslash or a control byte
 // (below 0x20). Bytes of 0x80 and above are UTF-8 and go through as they are.

@@ -87,9 +87,9 @@ Result<Ref> key_list(const Map& map) {
   return list;
 }
 
-Result<Ref> transform_state_models(const ExecutionContext& c) { return key_list(c.prior_transform_state); }
+Result<Ref> execution_transform_state_models(const ExecutionContext& c) { return key_list(c.prior_transform_state); }
 
-Result<Ref> prior_transform_state(const ExecutionContext& c, const py::Args& args) {
+Result<Ref> execution_prior_transform_state(const ExecutionContext& c, const py::Args& args) {
   KVT_TRY_ASSIGN(model, args.get<std::string>(0));
   auto it = c.prior_transform_state.find(model);
   if (it == c.prior_transform_state.end()) return kvt_core::json_map_to_py({});
@@ -130,11 +130,11 @@ ClassDef& Binding<ExecutionContext>::def() {
         readonly_property("triggered_by", &getter<ExecutionContext, &core::get_triggered_by>),
     };
     d.methods = {
-        noargs_method<ExecutionContext, "transform_state_models", &core::transform_state_models>(
+        noargs_method<ExecutionContext, "transform_state_models", &core::execution_transform_state_models>(
             d,
             "Model names that carry transform-state (the keys the kernel seeded and\n"
             "will read back on commit). Empty before the first run with state plumbing."),
-        method<ExecutionContext, "prior_transform_state", "(model)", &core::prior_transform_state>(
+        method<ExecutionContext, "prior_transform_state", "(model)", &core::execution_prior_transform_state>(
             d,
             "Prior committed transform-state bag for a single model, as a Python dict.\n"
             "Empty dict if the model has no prior state."),

@@ -31,7 +31,7 @@ using core::data_product::models::InfraProfileService;
 
 namespace {
 
-constexpr std::string_view kModule = "kvt.core._bindings";
+constexpr std::string_view kProfileModule = "kvt.core._bindings";
 
 // get(name, domain): a new InfraProfile holding a copy of the filed profile, or None.
 Result<Ref> get_profile(const InfraProfileCollection& collection, const Args& args) {
@@ -63,7 +63,7 @@ using core::data_product::models::InfraProfileService;
 template <>
 struct PyClassOf<InfraProfile> {
   static constexpr std::string_view name = "InfraProfile";
-  static constexpr std::string_view module = py::kModule;
+  static constexpr std::string_view module = py::kProfileModule;
   static constexpr auto properties = std::tuple{
       property<&InfraProfile::name>("name").read_only(),
       property<&InfraProfile::domain>("domain").read_only(),
@@ -75,7 +75,7 @@ struct PyClassOf<InfraProfile> {
 template <>
 struct PyClassOf<InfraProfileService> {
   static constexpr std::string_view name = "InfraProfileService";
-  static constexpr std::string_view module = py::kModule;
+  static constexpr std::string_view module = py::kProfileModule;
   static constexpr auto params = std::tuple{
       param<&InfraProfileService::name>("name"),
       param<&InfraProfileService::driver>("driver"),

@@ -58,7 +58,7 @@ namespace kvt::cli_shared {
 
 namespace {
 
-constexpr std::string_view kTarget = "kvt_cli_shared::gql";
+constexpr std::string_view kGqlTarget = "kvt_cli_shared::gql";
 constexpr std::string_view kQualifiedName = "kvt_cli_shared::gql::api_mutation::AddPersonalAccessToken";
 
 std::string error_lines(const std::vector<kw_api_types::GraphqlError>& errors) {
@@ -124,9 +124,9 @@ std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_r
   if (tracing::enabled()) {
     // Header values are left out with the body: either may carry a secret.
     std::string response = "Response { url: \"" + answer->url + "\", status: " + std::to_string(answer->status) + " }";
-    tracing::event(tracing::Level::trace, kTarget, "response for " + std::string(kQualifiedName),
+    tracing::event(tracing::Level::trace, kGqlTarget, "response for " + std::string(kQualifiedName),
                    {{"response", std::string_view(response)}});
-    tracing::event(tracing::Level::trace, kTarget, "text for " + std::string(kQualifiedName));
+    tracing::event(tracing::Level::trace, kGqlTarget, "text for " + std::string(kQualifiedName));
   }
   auto envelope = json::from_text<Envelope>(answer->body);
   if (!envelope) return std::unexpected(envelope.error().display());

@@ -6,11 +6,11 @@ namespace kvt::kvt_core {
 
 namespace {
 
-constexpr std::string_view kExpecting = "struct EnrichedVerifyContractContext";
+constexpr std::string_view kExpectingContext = "struct EnrichedVerifyContractContext";
 
 json::Status read_document(json::TextReader& r, ContractContextRecord& out) {
   KVT_TRY_ASSIGN(c, json::detail::start_of_value(r));
-  if (c != '{') return json::fail(r.invalid_type(kExpecting));
+  if (c != '{') return json::fail(r.invalid_type(kExpectingContext));
   json::Status s = r.in_object<void>([&](json::TextReader::Map& map) -> json::Status {
     bool compute_seen = false;
     bool secrets_seen = false;

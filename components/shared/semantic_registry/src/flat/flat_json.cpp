@@ -32,7 +32,7 @@ void write_flat_json(std::string& out, const FlatRegistry& flat) {
 
 namespace {
 
-struct Collect {
+struct CollectOwned {
   FlatRegistry flat;
   void dimension(FlatDimension&& d) { flat.dimensions.push_back(std::move(d)); }
   void metric(FlatMetric&& m) { flat.metrics.push_back(std::move(m)); }
@@ -45,7 +45,7 @@ struct Collect {
 // Both read the nested text as SemanticRegistry::deserialize does and flatten as
 // FlatRegistry::from_nested does, one model at a time.
 json::Result<FlatRegistry> nested_json_to_flat(std::string_view text, json::Utf8 utf8) {
-  Collect sink;
+  CollectOwned sink;
   KVT_TRY(detail::flatten_text(text, utf8, sink));
   return std::move(sink.flat);
 }

@@ -60,7 +60,7 @@ using ConfigWalk = py::walk::Walk<ConfigPolicy>;
 
 // The constructor's `pairs`: a sequence (not a str) of (str, value) tuples, all extracted before
 // anything is converted; a later pair with a key already given replaces its value in place.
-py::Result<OpaqueConfig> make(const py::Args& args) {
+py::Result<OpaqueConfig> make_opaque_config(const py::Args& args) {
   PyObject* pairs = args[0];
   auto prefixed = [&](py::PythonError e) { return py::fail(py::argument_error(args.name(0), std::move(e))); };
   if (auto s = py::check_sequence(pairs); !s) return prefixed(std::move(s.error()));
@@ -106,7 +106,7 @@ ClassDef& Binding<OpaqueConfig>::def() {
   static ClassDef& def = *new ClassDef([] {
     ClassDef d = class_def<OpaqueConfig>("OpaqueConfig");
     d.text_signature = "(pairs)";
-    d.constructor = &constructor<OpaqueConfig, &yaml_schemas::make>;
+    d.constructor = &constructor<OpaqueConfig, &yaml_schemas::make_opaque_config>;
     return d;
   }());
   return def;

@@ -13,7 +13,7 @@ py::Result<std::string> extract_service_reference(PyObject* obj) {
 
 namespace {
 
-py::Result<ServiceReference> make(const py::Args& args) {
+py::Result<ServiceReference> make_service_reference(const py::Args& args) {
   KVT_TRY_ASSIGN(value, args.get<std::string>(0));
   return ServiceReference{std::move(value)};
 }
@@ -31,7 +31,7 @@ ClassDef& Binding<ServiceReference>::def() {
     ClassDef d = class_def<ServiceReference>("ServiceReference");
     d.text_signature = "(value)";
     d.doc = "A reference to an infra profile service";
-    d.constructor = &constructor<ServiceReference, &yaml_schemas::make>;
+    d.constructor = &constructor<ServiceReference, &yaml_schemas::make_service_reference>;
     d.properties = {member_property<&ServiceReference::name>("name")};
     return d;
   }());

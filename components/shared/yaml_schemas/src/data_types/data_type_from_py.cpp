@@ -21,8 +21,6 @@ using records::PyReadError;
 std::unexpected<PyReadError> read_fail(PyReadError error) { return std::unexpected(std::move(error)); }
 PyReadError fetched() { return PyReadError::fetched(); }
 
-constexpr std::string_view kExpectedDataType = "a primitive type or complex type";
-
 PyReadError wrong_type_message(const Found& found, std::string_view expected = kExpectedDataType) {
   return PyReadError::message(decode::invalid_type(found, expected));
 }

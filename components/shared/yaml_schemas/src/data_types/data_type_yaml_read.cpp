@@ -25,8 +25,6 @@ using yaml::MapAccess;
 using yaml::Result;
 using yaml::Status;
 
-constexpr std::string_view kExpectedDataType = "a primitive type or complex type";
-
 template <class T>
 Status store(std::optional<T>& slot, Result<T> value) {
   if (!value) return yaml::fail(std::move(value.error()));

@@ -22,7 +22,7 @@ constexpr const char* kTargetModelDoc =
     "Returns `None` when executing all models (default behavior).\n"
     "Returns the model name when executing a specific model via the scheduler.";
 
-Result<Ref> steal(PyObject* obj) {
+Result<Ref> steal_new(PyObject* obj) {
   if (obj == nullptr) return py::fail_fetched();
   return Ref::steal(obj);
 }
@@ -32,25 +32,25 @@ Result<Ref> steal(PyObject* obj) {
 Result<Ref> utc_datetime(kvt_core::UnixMillis t) {
   static py::Interned datetime_name("datetime"), timezone_name("timezone"), utc_name("utc"), tzinfo_name("tzinfo");
   kvt_core::CivilTime c = kvt_core::civil_time(t);
-  auto module = steal(PyImport_ImportModule("datetime"));
+  auto module = steal_new(PyImport_ImportModule("datetime"));
   if (!module) return module;
   KVT_TRY_ASSIGN(dt_key, datetime_name.get());
-  auto cls = steal(PyObject_GetAttr(module->get(), dt_key));
+  auto cls = steal_new(PyObject_GetAttr(module->get(), dt_key));
   if (!cls) return cls;
   KVT_TRY_ASSIGN(tz_key, timezone_name.get());
-  auto timezone = steal(PyObject_GetAttr(module->get(), tz_key));
+  auto timezone = steal_new(PyObject_GetAttr(module->get(), tz_key));
   if (!timezone) return timezone;
   KVT_TRY_ASSIGN(utc_key, utc_name.get());
-  auto utc = steal(PyObject_GetAttr(timezone->get(), utc_key));
+  auto utc = steal_new(PyObject_GetAttr(timezone->get(), utc_key));
   if (!utc) return utc;
-  auto args = steal(Py_BuildValue("(LIIIIII)", static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute,
-                                  c.second, c.millisecond * 1000));
+  auto args = steal_new(Py_BuildValue("(LIIIIII)", static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute,
+                                      c.second, c.millisecond * 1000));
   if (!args) return args;
-  auto kwargs = steal(PyDict_New());
+  auto kwargs = steal_new(PyDict_New());
   if (!kwargs) return kwargs;
   KVT_TRY_ASSIGN(tzinfo_key, tzinfo_name.get());
   if (PyDict_SetItem(kwargs->get(), tzinfo_key, utc->get()) < 0) return py::fail_fetched();
-  return steal(PyObject_Call(cls->get(), args->get(), kwargs->get()));
+  return steal_new(PyObject_Call(cls->get(), args->get(), kwargs->get()));
 }
 
 Result<Ref> event_type_hint(const TriggerEvent& e) { return py::make_str(e.type_hint); }
@@ -100,7 +100,7 @@ Result<Ref> triggers_for(const TriggerContextObject& c, const py::Args& args) {
 }
 
 Result<Ref> trigger_names(const TriggerContextObject& c) {
-  auto list = steal(PyList_New(0));
+  auto list = steal_new(PyList_New(0));
   if (!list) return list;
   for (const auto& [name, data] : c.context.items) {
     auto text = py::make_str(name);

@@ -128,6 +128,9 @@ inline constexpr std::array<std::string_view, 14> kComplexTypeVariantNames = {
     "ListView",    "LargeListView", "Struct", "Decimal128", "Map",    "Dictionary", "VectorEmbeddings",
 };
 
+// What the file and dict readers say they expected where a value is no data type.
+inline constexpr std::string_view kExpectedDataType = "a primitive type or complex type";
+
 // Most data types are primitive: a complex one is kept on the heap, so that a data type is two
 // words wide (an attribute holds one inline). Copying copies the whole tree.
 struct DataType {

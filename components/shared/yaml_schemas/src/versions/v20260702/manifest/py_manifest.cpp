@@ -44,14 +44,14 @@ py::Result<json::Value> tree_of(const Manifest& m) {
   return std::move(*tree);
 }
 
-py::Result<py::Ref> to_dict(const Manifest& m) {
+py::Result<py::Ref> manifest_to_dict(const Manifest& m) {
   KVT_TRY_ASSIGN(tree, tree_of(m));
   records::PySink sink;
   (void)write_tree(sink, tree);
   return sink.finish();
 }
 
-py::Result<py::Ref> to_yaml(const Manifest& m) {
+py::Result<py::Ref> manifest_to_yaml(const Manifest& m) {
   KVT_TRY_ASSIGN(tree, tree_of(m));
   yaml::Emitter out;
   if (!write_tree(out, tree)) return py::fail(py::exception_from_message("YAML serialization error: " + out.error().text()));
@@ -132,7 +132,8 @@ struct PyClassOf<Manifest> {
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     using namespace yaml_schemas::versions::v20260702::manifest;
-    return {py::noargs_method<Manifest, "to_dict", &to_dict>(d), py::noargs_method<Manifest, "to_yaml", &to_yaml>(d)};
+    return {py::noargs_method<Manifest, "to_dict", &manifest_to_dict>(d),
+            py::noargs_method<Manifest, "to_yaml", &manifest_to_yaml>(d)};
   }
 };
 
