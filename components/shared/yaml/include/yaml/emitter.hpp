@@ -50,7 +50,6 @@ class Emitter {
   std::string out_;
   std::string failed_;
   std::string pending_tag_;
-  bool started_ = false;
 };
 
 // The plain or quoted form that keeps `text` a text when read back (see above); exposed for the
