@@ -4,6 +4,7 @@
 #include "records/io.hpp"
 #include "records/record.hpp"
 #include "records/unions.hpp"
+#include "result/try.hpp"
 
 namespace test_records {
 
@@ -100,10 +101,9 @@ using test_records::Instructions;
 template <>
 struct Schema<test_records::Version> {
   static yaml::Result<test_records::Version> read(yaml::Cursor& c) {
-    auto text = Schema<std::string>::read(c);
-    if (!text) return yaml::fail(std::move(text.error()));
-    if (text->find('.') == std::string::npos) return yaml::fail_message("version must contain a dot");
-    return test_records::Version{std::move(*text)};
+    KVT_TRY_ASSIGN(text, Schema<std::string>::read(c));
+    if (text.find('.') == std::string::npos) return yaml::fail_message("version must contain a dot");
+    return test_records::Version{std::move(text)};
   }
 };
 

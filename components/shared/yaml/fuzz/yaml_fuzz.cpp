@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "result/try.hpp"
 #include "yaml/emitter.hpp"
 #include "yaml/read.hpp"
 
@@ -39,32 +40,28 @@ bool write(Emitter& out, const Content& c) {
 
 // A direct walk that reads every scalar as text and every collection entry by entry.
 Status walk(Cursor& c) {
-  auto ev = c.peek();
-  if (!ev) return fail(std::move(ev.error()));
-  if ((*ev)->kind == EventKind::MappingStart) {
+  KVT_TRY_ASSIGN(ev, c.peek());
+  if (ev->kind == EventKind::MappingStart) {
     return c.map("a map", [](MapAccess& m) -> Status {
       while (true) {
-        auto more = m.next();
-        if (!more) return fail(std::move(more.error()));
-        if (!*more) return {};
+        KVT_TRY_ASSIGN(more, m.next());
+        if (!more) return {};
         auto key = m.key();
         if (!key) return m.skip_value();
         if (auto s = m.value([](Cursor& v) { return walk(v); }); !s) return s;
       }
     });
   }
-  if ((*ev)->kind == EventKind::SequenceStart) {
+  if (ev->kind == EventKind::SequenceStart) {
     return c.seq("a sequence", [](SeqAccess& s) -> Status {
       while (true) {
-        auto more = s.next();
-        if (!more) return fail(std::move(more.error()));
-        if (!*more) return {};
+        KVT_TRY_ASSIGN(more, s.next());
+        if (!more) return {};
         if (auto r = s.element([](Cursor& v) { return walk(v); }); !r) return r;
       }
     });
   }
-  auto text = c.read_str();
-  if (!text) return fail(std::move(text.error()));
+  KVT_TRY(c.read_str());
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "result/try.hpp"
 #include "yaml/read.hpp"
 
 namespace {
@@ -106,20 +107,17 @@ Result<std::optional<std::string>> optional_in_outer(std::string_view text, Read
   auto entry = [](MapAccess& m, auto&& read) -> Result<Out> {
     Out out;
     while (true) {
-      auto more = m.next();
-      if (!more) return fail(std::move(more.error()));
-      if (!*more) return out;
+      KVT_TRY_ASSIGN(more, m.next());
+      if (!more) return out;
       if (auto k = m.key(); !k) return fail(std::move(k.error()));
-      auto v = m.value(read);
-      if (!v) return fail(std::move(v.error()));
-      out = std::move(*v);
+      KVT_TRY_ASSIGN(v, m.value(read));
+      out = std::move(v);
     }
   };
   auto zone = [](Cursor& c) {
     return c.optional([](Cursor& inner) -> Result<std::string> {
-      auto t = inner.read_str();
-      if (!t) return fail(std::move(t.error()));
-      return std::string(*t);
+      KVT_TRY_ASSIGN(t, inner.read_str());
+      return std::string(t);
     });
   };
   return read_document(text, options, [&](Cursor& c) {
@@ -165,9 +163,8 @@ TEST(Limits, NestingBeyond128Fails) {
   auto skipped = read_document("a: 1\nb: " + huge, ReadOptions{}, [](Cursor& c) -> Status {
     return c.map("a map", [](MapAccess& m) -> Status {
       while (true) {
-        auto more = m.next();
-        if (!more) return fail(std::move(more.error()));
-        if (!*more) return {};
+        KVT_TRY_ASSIGN(more, m.next());
+        if (!more) return {};
         if (auto k = m.key(); !k) return fail(std::move(k.error()));
         if (auto s = m.skip_value(); !s) return s;
       }

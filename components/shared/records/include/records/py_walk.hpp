@@ -92,11 +92,9 @@ struct MappingViewRule {
     auto out = T::map(static_cast<std::size_t>(view->size()));
     PyObject *key, *value;
     while (view->next(key, value)) {
-      auto k = Keys::template key<W>(key, depth);
-      if (!k) return W::fail(std::move(k.error()));
-      auto v = W::value(value, depth + 1);
-      if (!v) return W::fail(std::move(v.error()));
-      T::put(out, std::move(*k), std::move(*v));
+      KVT_TRY_ASSIGN(k, Keys::template key<W>(key, depth));
+      KVT_TRY_ASSIGN(v, W::value(value, depth + 1));
+      T::put(out, std::move(k), std::move(v));
     }
     return out;
   }

@@ -148,10 +148,9 @@ struct RecordCodec {
         KVT_TRY_ASSIGN(s, m.value([&](yaml::Cursor& v) { return readers[static_cast<std::size_t>(i)](v, out); }));
 
       }
-      auto missing = finish(seen, out, [](std::string_view key) -> yaml::Status {
+      KVT_TRY(finish(seen, out, [](std::string_view key) -> yaml::Status {
         return yaml::fail_message(decode::missing_field(key));
-      });
-      if (!missing) return yaml::fail(std::move(missing.error()));
+      }));
       if constexpr (unknown() == UnknownKeys::collect) {
         KVT_TRY(read_collected(collected, out));
       }
@@ -200,10 +199,9 @@ struct RecordCodec {
         seen[static_cast<std::size_t>(i)] = true;
         KVT_TRY(readers[static_cast<std::size_t>(i)](c.value(e), out));
       }
-      auto missing = finish(seen, out, [](std::string_view key) -> yaml::Status {
+      KVT_TRY(finish(seen, out, [](std::string_view key) -> yaml::Status {
         return yaml::fail_message(decode::missing_field(key));
-      });
-      if (!missing) return yaml::fail(std::move(missing.error()));
+      }));
       if constexpr (unknown() == UnknownKeys::collect) {
         KVT_TRY(read_collected(collected, out));
       }
@@ -267,10 +265,9 @@ struct RecordCodec {
       seen[static_cast<std::size_t>(i)] = true;
       KVT_TRY(readers[static_cast<std::size_t>(i)](view.value(e), out));
     }
-    auto missing = finish(seen, out, [](std::string_view key) -> PyStatus {
+    KVT_TRY(finish(seen, out, [](std::string_view key) -> PyStatus {
       return fail(PyReadError::message(decode::missing_field(key)));
-    });
-    if (!missing) return fail(std::move(missing.error()));
+    }));
     if constexpr (unknown() == UnknownKeys::collect) {
       if (auto s = read_collected(collected, out); !s) return fail(PyReadError::from_yaml(s.error()));
     }

@@ -302,12 +302,11 @@ struct Schema<std::vector<T>> {
     PyDepth depth;
     if (depth.exceeded()) return fail(PyDepth::error());
     std::vector<T> out;
-    auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
+    KVT_TRY(for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
       KVT_TRY_ASSIGN(v, Schema<T>::from_py(item));
       out.push_back(std::move(v));
       return {};
-    });
-    if (!s) return fail(std::move(s.error()));
+    }));
     return out;
   }
   template <class Sink>

@@ -82,20 +82,18 @@ struct UnionCodec {
             KVT_TRY(v.unit());
             return make<I>(Alt<I>{});
           } else {
-            auto value = v.newtype([](yaml::Cursor& inner) { return Schema<Alt<I>>::read(inner); },
-                                   expected_content(std::get<I>(U::variants).kind));
-            if (!value) return yaml::fail(std::move(value.error()));
-            return make<I>(std::move(*value));
+            KVT_TRY_ASSIGN(value, v.newtype([](yaml::Cursor& inner) { return Schema<Alt<I>>::read(inner); },
+                                            expected_content(std::get<I>(U::variants).kind)));
+            return make<I>(std::move(value));
           }
         });
       });
     } else if constexpr (tagging() == Tagging::internal) {
       // The node is read whole first; the chosen variant reads the rest after the node.
-      auto tagged = c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<std::pair<std::size_t, yaml::Content>> {
+      KVT_TRY_ASSIGN(tagged, c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<std::pair<std::size_t, yaml::Content>> {
         return read_tagged_node(e, nc);
-      });
-      if (!tagged) return yaml::fail(std::move(tagged.error()));
-      return read_variant_content(tagged->first, tagged->second);
+      }));
+      return read_variant_content(tagged.first, tagged.second);
     } else {
       KVT_TRY_ASSIGN(content, c.read_content());
       return read_untagged(content);

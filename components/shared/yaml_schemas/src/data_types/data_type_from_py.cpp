@@ -5,6 +5,7 @@
 
 #include "decode_errors/messages.hpp"
 #include "python_binding/convert.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/data_types/data_type_bridge.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
@@ -58,10 +59,9 @@ PyRead<std::string> describe_integer(PyObject* value) {
   if (!fits) return read_fail(PyReadError::python(py::overflow_error("int too big to convert")));
   py::Ref text = py::Ref::steal(PyObject_Str(value));
   if (!text) return read_fail(fetched());
-  auto t = records::py_text(text.get());
-  if (!t) return read_fail(std::move(t.error()));
+  KVT_TRY_ASSIGN(t, records::py_text(text.get()));
   std::string out = "integer `";
-  out.append(*t);
+  out.append(t);
   out += overflow > 0 ? "` as u128" : "` as i128";
   return out;
 }
@@ -83,28 +83,24 @@ PyRead<std::uint8_t> u8_from_py(PyObject* value) {
 
 PyRead<std::optional<std::string>> timezone_from_py(PyObject* value) {
   if (value == Py_None) return std::optional<std::string>{};
-  auto text = records::py_text(value);
-  if (!text) return read_fail(std::move(text.error()));
-  return std::optional<std::string>(std::string(*text));
+  KVT_TRY_ASSIGN(text, records::py_text(value));
+  return std::optional<std::string>(std::string(text));
 }
 
 // A unit is its name, or a one-key mapping whose key is the name (its value is not looked at).
 PyRead<DurationUnit> unit_from_py(PyObject* value) {
-  auto variant = records::py_variant_name(value);
-  if (!variant) return read_fail(std::move(variant.error()));
-  if (auto unit = duration_unit_from_name(variant->name)) return *unit;
-  return read_fail(PyReadError::message(decode::unknown_variant(variant->name, kDurationUnitNames)));
+  KVT_TRY_ASSIGN(variant, records::py_variant_name(value));
+  if (auto unit = duration_unit_from_name(variant.name)) return *unit;
+  return read_fail(PyReadError::message(decode::unknown_variant(variant.name, kDurationUnitNames)));
 }
 
 PyRead<std::vector<Field>> fields_from_py(PyObject* value) {
   std::vector<Field> fields;
-  auto s = records::for_each_py_item(value, [&](PyObject* item) -> PyRead<void> {
-    auto field = records::Schema<Field>::from_py(item);
-    if (!field) return read_fail(std::move(field.error()));
-    fields.push_back(std::move(*field));
+  KVT_TRY(records::for_each_py_item(value, [&](PyObject* item) -> PyRead<void> {
+    KVT_TRY_ASSIGN(field, records::Schema<Field>::from_py(item));
+    fields.push_back(std::move(field));
     return {};
-  });
-  if (!s) return read_fail(std::move(s.error()));
+  }));
   return fields;
 }
 
@@ -124,10 +120,9 @@ PyRead<void> read_body(MappingView& body, const std::array<std::string_view, N>&
   std::array<bool, N> seen{};
   PyObject *k = nullptr, *v = nullptr;
   while (body.next(k, v)) {
-    auto key = records::py_key(k);
-    if (!key) return read_fail(std::move(key.error()));
+    KVT_TRY_ASSIGN(key, records::py_key(k));
     for (std::size_t slot = 0; slot < N; ++slot) {
-      if (*key != keys[slot]) continue;
+      if (key != keys[slot]) continue;
       if (seen[slot]) return read_fail(PyReadError::message(decode::duplicate_field(keys[slot])));
       seen[slot] = true;
       if (auto r = read(slot, v); !r) return r;
@@ -151,76 +146,67 @@ PyRead<void> store(std::optional<T>& out, PyRead<T> value) {
 template <class V>
 PyRead<ComplexType> unit_body(MappingView& body) {
   std::optional<DurationUnit> unit;
-  auto r = read_body<1>(body, {"unit"}, {true}, [&](std::size_t, PyObject* v) { return store(unit, unit_from_py(v)); });
-  if (!r) return read_fail(std::move(r.error()));
+  KVT_TRY(read_body<1>(body, {"unit"}, {true}, [&](std::size_t, PyObject* v) { return store(unit, unit_from_py(v)); }));
   return ComplexType(V{*unit});
 }
 
 template <class V>
 PyRead<ComplexType> list_like_body(MappingView& body) {
   std::optional<Field> element;
-  auto r = read_body<1>(body, {"value-type"}, {true},
-                        [&](std::size_t, PyObject* v) { return store(element, field_from_py(v)); });
-  if (!r) return read_fail(std::move(r.error()));
+  KVT_TRY(read_body<1>(body, {"value-type"}, {true},
+                       [&](std::size_t, PyObject* v) { return store(element, field_from_py(v)); }));
   return ComplexType(V{std::move(*element)});
 }
 
 PyRead<ComplexType> fixed_binary_body(MappingView& body) {
   std::optional<std::uint64_t> length;
-  auto r = read_body<1>(body, {"length"}, {true}, [&](std::size_t, PyObject* v) { return store(length, u64_from_py(v)); });
-  if (!r) return read_fail(std::move(r.error()));
+  KVT_TRY(read_body<1>(body, {"length"}, {true}, [&](std::size_t, PyObject* v) { return store(length, u64_from_py(v)); }));
   return ComplexType(ComplexType::FixedBinary{*length});
 }
 
 PyRead<ComplexType> vector_embeddings_body(MappingView& body) {
   std::optional<std::uint64_t> dimensions;
-  auto r = read_body<1>(body, {"dimensions"}, {true},
-                        [&](std::size_t, PyObject* v) { return store(dimensions, u64_from_py(v)); });
-  if (!r) return read_fail(std::move(r.error()));
+  KVT_TRY(read_body<1>(body, {"dimensions"}, {true},
+                       [&](std::size_t, PyObject* v) { return store(dimensions, u64_from_py(v)); }));
   return ComplexType(ComplexType::VectorEmbeddings{*dimensions});
 }
 
 PyRead<ComplexType> timestamp_body(MappingView& body) {
   std::optional<std::optional<std::string>> timezone;
   std::optional<DurationUnit> unit;
-  auto r = read_body<2>(body, {"timezone", "unit"}, {false, true}, [&](std::size_t slot, PyObject* v) {
+  KVT_TRY(read_body<2>(body, {"timezone", "unit"}, {false, true}, [&](std::size_t slot, PyObject* v) {
     return slot == 0 ? store(timezone, timezone_from_py(v)) : store(unit, unit_from_py(v));
-  });
-  if (!r) return read_fail(std::move(r.error()));
+  }));
   return ComplexType(ComplexType::Timestamp{timezone ? std::move(*timezone) : std::nullopt, *unit});
 }
 
 PyRead<ComplexType> struct_body(MappingView& body) {
   std::optional<std::vector<Field>> fields;
-  auto r = read_body<1>(body, {"fields"}, {true}, [&](std::size_t, PyObject* v) { return store(fields, fields_from_py(v)); });
-  if (!r) return read_fail(std::move(r.error()));
+  KVT_TRY(read_body<1>(body, {"fields"}, {true}, [&](std::size_t, PyObject* v) { return store(fields, fields_from_py(v)); }));
   return ComplexType(ComplexType::Struct{std::move(*fields)});
 }
 
 PyRead<ComplexType> decimal128_body(MappingView& body) {
   std::optional<std::uint8_t> precision, scale;
-  auto r = read_body<2>(body, {"precision", "scale"}, {true, true}, [&](std::size_t slot, PyObject* v) {
+  KVT_TRY(read_body<2>(body, {"precision", "scale"}, {true, true}, [&](std::size_t slot, PyObject* v) {
     return store(slot == 0 ? precision : scale, u8_from_py(v));
-  });
-  if (!r) return read_fail(std::move(r.error()));
+  }));
   return ComplexType(ComplexType::Decimal128{*precision, *scale});
 }
 
 PyRead<ComplexType> map_body(MappingView& body) {
   std::optional<Field> key, value;
-  auto r = read_body<2>(body, {"key-type", "value-type"}, {true, true}, [&](std::size_t slot, PyObject* v) {
+  KVT_TRY(read_body<2>(body, {"key-type", "value-type"}, {true, true}, [&](std::size_t slot, PyObject* v) {
     return store(slot == 0 ? key : value, field_from_py(v));
-  });
-  if (!r) return read_fail(std::move(r.error()));
+  }));
   return ComplexType(ComplexType::Map{std::move(*key), std::move(*value)});
 }
 
 PyRead<ComplexType> dictionary_body(MappingView& body) {
   std::optional<DataType> key, value;
-  auto r = read_body<2>(body, {"key-type", "value-type"}, {true, true}, [&](std::size_t slot, PyObject* v) {
+  KVT_TRY(read_body<2>(body, {"key-type", "value-type"}, {true, true}, [&](std::size_t slot, PyObject* v) {
     return store(slot == 0 ? key : value, data_type_from_py(v));
-  });
-  if (!r) return read_fail(std::move(r.error()));
+  }));
   return ComplexType(ComplexType::Dictionary{std::move(*key), std::move(*value)});
 }
 
@@ -247,29 +233,24 @@ PyRead<ComplexType> body_from_py(Kind kind, MappingView& body) {
 // A complex type: the first key names the variant and the first value is its body; further
 // entries of the outer mapping are not looked at.
 PyRead<DataType> complex_from_py(PyObject* value) {
-  auto outer = MappingView::open(value);
-  if (!outer) return read_fail(std::move(outer.error()));
+  KVT_TRY_ASSIGN(outer, MappingView::open(value));
   PyObject *k = nullptr, *v = nullptr;
-  if (!outer->next(k, v)) return read_fail(wrong_type_message(Found::of(Found::Kind::Map), "enum"));
-  auto key = records::py_key(k);
-  if (!key) return read_fail(std::move(key.error()));
-  auto kind = complex_kind_from_key(*key);
-  if (!kind) return read_fail(PyReadError::message(decode::unknown_variant(*key, kComplexTypeKeys)));
+  if (!outer.next(k, v)) return read_fail(wrong_type_message(Found::of(Found::Kind::Map), "enum"));
+  KVT_TRY_ASSIGN(key, records::py_key(k));
+  auto kind = complex_kind_from_key(key);
+  if (!kind) return read_fail(PyReadError::message(decode::unknown_variant(key, kComplexTypeKeys)));
   // The body is a mapping of its own and spends a level too.
   records::PyDepth body_depth;
   if (body_depth.exceeded()) return read_fail(records::PyDepth::error());
-  auto body = MappingView::open(v);
-  if (!body) return read_fail(std::move(body.error()));
-  auto complex = body_from_py(*kind, *body);
-  if (!complex) return read_fail(std::move(complex.error()));
-  return DataType(std::move(*complex));
+  KVT_TRY_ASSIGN(body, MappingView::open(v));
+  KVT_TRY_ASSIGN(complex, body_from_py(*kind, body));
+  return DataType(std::move(complex));
 }
 
 PyRead<DataType> primitive_from_py(PyObject* value) {
-  auto text = records::py_text(value);
-  if (!text) return read_fail(std::move(text.error()));
-  if (auto p = primitive_type_from_name(*text)) return DataType(*p);
-  return read_fail(PyReadError::message(decode::unknown_variant(*text, kPrimitiveTypeNames)));
+  KVT_TRY_ASSIGN(text, records::py_text(value));
+  if (auto p = primitive_type_from_name(text)) return DataType(*p);
+  return read_fail(PyReadError::message(decode::unknown_variant(text, kPrimitiveTypeNames)));
 }
 
 }  // namespace
@@ -285,9 +266,8 @@ PyRead<DataType> data_type_from_py(PyObject* value) {
   if (value == Py_None) return read_fail(wrong_type_message(Found::of(Found::Kind::Unit)));
   if (PyBool_Check(value)) return read_fail(wrong_type_message(Found::boolean(value == Py_True)));
   if (PyLong_Check(value)) {
-    auto described = describe_integer(value);
-    if (!described) return read_fail(std::move(described.error()));
-    return read_fail(wrong_type_message(Found::other(*described)));
+    KVT_TRY_ASSIGN(described, describe_integer(value));
+    return read_fail(wrong_type_message(Found::other(described)));
   }
   if (PyList_Check(value) || PyTuple_Check(value)) return read_fail(wrong_type_message(Found::of(Found::Kind::Seq)));
   if (PyDict_Check(value)) return complex_from_py(value);

@@ -112,18 +112,16 @@ std::string expected_body(ComplexKind kind) {
 template <class V>
 Result<ComplexType> unit_body(Cursor& c, std::string_view expected) {
   std::optional<DurationUnit> unit;
-  auto s = read_body<1>(c, expected, {"unit"}, {true},
-                        [&](std::size_t, Cursor& v) { return store(unit, read_duration_unit_yaml(v)); });
-  if (!s) return yaml::fail(std::move(s.error()));
+  KVT_TRY(read_body<1>(c, expected, {"unit"}, {true},
+                       [&](std::size_t, Cursor& v) { return store(unit, read_duration_unit_yaml(v)); }));
   return ComplexType(V{*unit});
 }
 
 template <class V>
 Result<ComplexType> list_like_body(Cursor& c, std::string_view expected) {
   std::optional<Field> element;
-  auto s = read_body<1>(c, expected, {"value-type"}, {true},
-                        [&](std::size_t, Cursor& v) { return store(element, records::Schema<Field>::read(v)); });
-  if (!s) return yaml::fail(std::move(s.error()));
+  KVT_TRY(read_body<1>(c, expected, {"value-type"}, {true},
+                       [&](std::size_t, Cursor& v) { return store(element, records::Schema<Field>::read(v)); }));
   return ComplexType(V{std::move(*element)});
 }
 
@@ -135,52 +133,46 @@ Result<ComplexType> fixed_binary_body(Cursor& c, std::string_view expected) {
 
 Result<ComplexType> vector_embeddings_body(Cursor& c, std::string_view expected) {
   std::optional<std::uint64_t> dimensions;
-  auto s = read_body<1>(c, expected, {"dimensions"}, {true},
-                        [&](std::size_t, Cursor& v) { return store(dimensions, read_usize(v)); });
-  if (!s) return yaml::fail(std::move(s.error()));
+  KVT_TRY(read_body<1>(c, expected, {"dimensions"}, {true},
+                       [&](std::size_t, Cursor& v) { return store(dimensions, read_usize(v)); }));
   return ComplexType(ComplexType::VectorEmbeddings{*dimensions});
 }
 
 Result<ComplexType> timestamp_body(Cursor& c, std::string_view expected) {
   std::optional<std::optional<std::string>> timezone;
   std::optional<DurationUnit> unit;
-  auto s = read_body<2>(c, expected, {"timezone", "unit"}, {false, true}, [&](std::size_t slot, Cursor& v) {
+  KVT_TRY(read_body<2>(c, expected, {"timezone", "unit"}, {false, true}, [&](std::size_t slot, Cursor& v) {
     return slot == 0 ? store(timezone, read_timezone(v)) : store(unit, read_duration_unit_yaml(v));
-  });
-  if (!s) return yaml::fail(std::move(s.error()));
+  }));
   return ComplexType(ComplexType::Timestamp{timezone ? std::move(*timezone) : std::nullopt, *unit});
 }
 
 Result<ComplexType> struct_body(Cursor& c, std::string_view expected) {
   std::optional<std::vector<Field>> fields;
-  auto s = read_body<1>(c, expected, {"fields"}, {true},
-                        [&](std::size_t, Cursor& v) { return store(fields, records::Schema<std::vector<Field>>::read(v)); });
-  if (!s) return yaml::fail(std::move(s.error()));
+  KVT_TRY(read_body<1>(c, expected, {"fields"}, {true},
+                       [&](std::size_t, Cursor& v) { return store(fields, records::Schema<std::vector<Field>>::read(v)); }));
   return ComplexType(ComplexType::Struct{std::move(*fields)});
 }
 
 Result<ComplexType> decimal128_body(Cursor& c, std::string_view expected) {
   std::optional<std::uint8_t> precision, scale;
-  auto s = read_body<2>(c, expected, {"precision", "scale"}, {true, true},
-                        [&](std::size_t slot, Cursor& v) { return store(slot == 0 ? precision : scale, read_u8(v)); });
-  if (!s) return yaml::fail(std::move(s.error()));
+  KVT_TRY(read_body<2>(c, expected, {"precision", "scale"}, {true, true},
+                       [&](std::size_t slot, Cursor& v) { return store(slot == 0 ? precision : scale, read_u8(v)); }));
   return ComplexType(ComplexType::Decimal128{*precision, *scale});
 }
 
 Result<ComplexType> map_body(Cursor& c, std::string_view expected) {
   std::optional<Field> key, value;
-  auto s = read_body<2>(c, expected, {"key-type", "value-type"}, {true, true},
-                        [&](std::size_t slot, Cursor& v) { return store(slot == 0 ? key : value, records::Schema<Field>::read(v)); });
-  if (!s) return yaml::fail(std::move(s.error()));
+  KVT_TRY(read_body<2>(c, expected, {"key-type", "value-type"}, {true, true},
+                       [&](std::size_t slot, Cursor& v) { return store(slot == 0 ? key : value, records::Schema<Field>::read(v)); }));
   return ComplexType(ComplexType::Map{std::move(*key), std::move(*value)});
 }
 
 Result<ComplexType> dictionary_body(Cursor& c, std::string_view expected) {
   std::optional<DataType> key, value;
-  auto s = read_body<2>(c, expected, {"key-type", "value-type"}, {true, true}, [&](std::size_t slot, Cursor& v) {
+  KVT_TRY(read_body<2>(c, expected, {"key-type", "value-type"}, {true, true}, [&](std::size_t slot, Cursor& v) {
     return store(slot == 0 ? key : value, read_data_type_yaml(v));
-  });
-  if (!s) return yaml::fail(std::move(s.error()));
+  }));
   return ComplexType(ComplexType::Dictionary{std::move(*key), std::move(*value)});
 }
 
