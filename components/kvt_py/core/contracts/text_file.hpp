@@ -10,7 +10,4 @@ namespace kvt::core::contracts {
 
 std::expected<std::string, std::string> read_utf8_file(const std::string& path);
 
-// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool is_valid_utf8(std::string_view text);
-
 }  // namespace kvt::core::contracts

@@ -53,6 +53,16 @@ bool is_utf8(std::string_view bytes) {
   return true;
 }
 
+std::optional<char32_t> next_code_point(std::string_view bytes, std::size_t& at) {
+  Step st = step_at(bytes, at);
+  if (!st.valid) return std::nullopt;
+  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[at + k]); };
+  char32_t cp = st.length == 1 ? byte(0) : st.length == 2 ? byte(0) & 0x1F : st.length == 3 ? byte(0) & 0x0F : byte(0) & 0x07;
+  for (std::size_t k = 1; k < st.length; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
+  at += st.length;
+  return cp;
+}
+
 std::string lossy_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -74,4 +74,19 @@ TEST(Utf8, ValidityAndLossyText) {
   }
 }
 
+TEST(Utf8, CodePointsWrittenAndReadBack) {
+  for (char32_t cp : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600', U'\U0010FFFF'}) {
+    std::string text;
+    append_utf8(text, cp);
+    std::size_t at = 0;
+    EXPECT_EQ(next_code_point(text, at), cp);
+    EXPECT_EQ(at, text.size());
+  }
+  for (std::string_view bad : {"\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\x80"}) {
+    std::size_t at = 0;
+    EXPECT_EQ(next_code_point(bad, at), std::nullopt) << testing::PrintToString(std::string(bad));
+    EXPECT_EQ(at, 0u);
+  }
+}
+
 }  // namespace

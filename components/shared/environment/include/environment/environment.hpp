@@ -14,6 +14,4 @@ namespace kvt::environment {
 // Every variable whose name and value are valid UTF-8.
 [[nodiscard]] std::map<std::string, std::string, std::less<>> snapshot();
 
-[[nodiscard]] bool valid_utf8(std::string_view text);
-
 }  // namespace kvt::environment

@@ -1,6 +1,6 @@
 #include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
 
-#include "environment/environment.hpp"
+#include "decode_errors/utf8.hpp"
 #include "kvt_cli_shared/gql/add_personal_access_token.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/config/files.hpp"
@@ -105,7 +105,7 @@ std::expected<std::vector<PersonalAccessTokenSpec>, std::string> personal_access
   }
   for (const std::string& path : config.files.value_or(std::vector<std::string>{})) {
     auto text = client_auth::read_file(path);
-    if (!text || !environment::valid_utf8(*text)) return std::unexpected("Unable to read file " + path);
+    if (!text || !decode::is_utf8(*text)) return std::unexpected("Unable to read file " + path);
     KVT_TRY(parse_personal_access_tokens(*text, records));
   }
   return records;

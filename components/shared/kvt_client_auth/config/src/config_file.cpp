@@ -1,6 +1,6 @@
 // config.yaml: its reader and the checks of a loaded configuration.
 #include "decode_errors/messages.hpp"
-#include "environment/environment.hpp"
+#include "decode_errors/utf8.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "records/io.hpp"
 #include "records/record.hpp"
@@ -66,7 +66,7 @@ std::string meshes_debug(const std::map<std::string, Mesh>& meshes) {
 ConfigResult<std::string> read_text(const std::string& path) {
   auto out = read_file(path);
   if (!out) return std::unexpected(ConfigError{std::move(out.error())});
-  if (!environment::valid_utf8(*out)) return std::unexpected(ConfigError{"stream did not contain valid UTF-8"});
+  if (!decode::is_utf8(*out)) return std::unexpected(ConfigError{"stream did not contain valid UTF-8"});
   return std::move(*out);
 }
 

@@ -40,13 +40,6 @@ TEST(SchemaErrors, DisplayTexts) {
             "Unable to parse yaml in file: /p/models.yaml " + parse.error().text());
 }
 
-TEST(SchemaErrors, LossyUtf8) {
-  EXPECT_EQ(utf8_lossy("plain é ✓ 😀"), "plain é ✓ 😀");
-  EXPECT_EQ(utf8_lossy("\xe2\x9c"), "\xEF\xBF\xBD");          // incomplete sequence: one replacement
-  EXPECT_EQ(utf8_lossy("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
-  EXPECT_EQ(utf8_lossy("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong
-}
-
 TEST(Limit, YamlReading) {
   struct Case {
     std::string_view text;

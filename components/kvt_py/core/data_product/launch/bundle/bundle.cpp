@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "environment/environment.hpp"
+#include "decode_errors/utf8.hpp"
 #include "result/try.hpp"
 
 namespace kvt::core::launch {
@@ -150,13 +150,13 @@ class Packer {
     }
     if (S_ISREG(st.st_mode)) {
       if (requirements_created_ && relative == kRequirements) return false;
-      if (!environment::valid_utf8(relative)) return std::unexpected(bundle_failure::InvalidPath{});
+      if (!decode::is_utf8(relative)) return std::unexpected(bundle_failure::InvalidPath{});
       KVT_TRY(archive_.add_file(relative, std::move(path), static_cast<std::uint64_t>(st.st_size), time_));
       return false;
     }
     if (S_ISDIR(st.st_mode)) {
       if (in_source_folder(relative)) {
-        if (!environment::valid_utf8(relative)) return std::unexpected(bundle_failure::InvalidPath{});
+        if (!decode::is_utf8(relative)) return std::unexpected(bundle_failure::InvalidPath{});
         KVT_TRY(archive_.add_directory(relative, time_));
       }
       return !is_link;

@@ -53,7 +53,4 @@ struct YamlSchemaError {
   [[nodiscard]] std::string text() const;
 };
 
-// `bytes` as UTF-8 text, each maximal invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 }  // namespace kvt::yaml_schemas
