@@ -2,35 +2,11 @@
 // "GraphQL operation returned errors: [...]".
 #include "kw_api_types/shared/graphql.hpp"
 
+#include "decode_errors/messages.hpp"
+
 namespace kvt::kw_api_types {
 
 namespace {
-
-void quoted(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      case '\0': out.append("\\0"); break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out.append("\\u{");
-          if (c >= 16) out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
-          out.push_back('}');
-        } else {
-          out.push_back(ch);
-        }
-    }
-  }
-  out.push_back('"');
-}
 
 void value(std::string& out, const json::Value& v);
 
@@ -40,7 +16,7 @@ void object(std::string& out, const json::Object& o) {
   for (const auto& m : o) {
     if (!first) out.append(", ");
     first = false;
-    quoted(out, m.key);
+    out += decode::debug_quoted(m.key);
     out.append(": ");
     value(out, m.value);
   }
@@ -58,7 +34,7 @@ void value(std::string& out, const json::Value& v) {
     out.push_back(')');
   } else if (const json::String* s = v.as_string()) {
     out.append("String(");
-    quoted(out, *s);
+    out += decode::debug_quoted(*s);
     out.push_back(')');
   } else if (const json::Array* a = v.as_array()) {
     out.append("Array [");
@@ -75,7 +51,7 @@ void value(std::string& out, const json::Value& v) {
 
 void error(std::string& out, const GraphqlError& e) {
   out.append("Error { message: ");
-  quoted(out, e.message);
+  out += decode::debug_quoted(e.message);
   out.append(", locations: ");
   if (e.locations) {
     out.append("Some([");
@@ -96,7 +72,7 @@ void error(std::string& out, const GraphqlError& e) {
       const auto& p = (*e.path)[i];
       if (const auto* key = std::get_if<std::string>(&p)) {
         out.append("Key(");
-        quoted(out, *key);
+        out += decode::debug_quoted(*key);
       } else {
         out.append("Index(" + std::to_string(std::get<std::int32_t>(p)));
       }
