@@ -21,7 +21,7 @@ py::Result<py::Ref> read_events(const py::Args& args) {
 }
 
 py::Status body(PyObject* module) {
-  return py::register_function(module, py::function_def<"read_events", "(text)", &read_events>(), true);
+  return py::register_function(module, py::function_def<"read_events", "(text)", &read_events>());
 }
 
 py::ModuleDefinition g_module{{PyModuleDef_HEAD_INIT, "_dp_bench", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -111,12 +111,12 @@ py::Result<py::Ref> graphql_sequential(const py::Args& args) {
 }
 
 py::Status body(PyObject* module) {
-  if (auto s = py::register_function(module, py::function_def<"cached_token", "(n)", &cached_token>(), true); !s) return s;
-  if (auto s = py::register_function(module, py::function_def<"mutex_cache", "(n)", &mutex_cache>(), true); !s) return s;
-  if (auto s = py::register_function(module, py::function_def<"atomic_shared_ptr", "(n)", &atomic_shared_ptr>(), true); !s)
+  if (auto s = py::register_function(module, py::function_def<"cached_token", "(n)", &cached_token>()); !s) return s;
+  if (auto s = py::register_function(module, py::function_def<"mutex_cache", "(n)", &mutex_cache>()); !s) return s;
+  if (auto s = py::register_function(module, py::function_def<"atomic_shared_ptr", "(n)", &atomic_shared_ptr>()); !s)
     return s;
-  if (auto s = py::register_function(module, py::function_def<"runtime_start", "(n)", &runtime_start>(), true); !s) return s;
-  return py::register_function(module, py::function_def<"graphql_sequential", "(url, n)", &graphql_sequential>(), true);
+  if (auto s = py::register_function(module, py::function_def<"runtime_start", "(n)", &runtime_start>()); !s) return s;
+  return py::register_function(module, py::function_def<"graphql_sequential", "(url, n)", &graphql_sequential>());
 }
 
 py::ModuleDefinition g_module{{PyModuleDef_HEAD_INIT, "_http_bench", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr},

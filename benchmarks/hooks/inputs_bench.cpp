@@ -30,9 +30,9 @@ py::Result<py::Ref> read_inputs_object(const py::Args& args) {
 }
 
 py::Status body(PyObject* module) {
-  if (auto s = py::register_function(module, py::function_def<"read_inputs", "(text)", &read_inputs>(), true); !s)
+  if (auto s = py::register_function(module, py::function_def<"read_inputs", "(text)", &read_inputs>()); !s)
     return s;
-  return py::register_function(module, py::function_def<"read_inputs_object", "(text)", &read_inputs_object>(), true);
+  return py::register_function(module, py::function_def<"read_inputs_object", "(text)", &read_inputs_object>());
 }
 
 py::ModuleDefinition g_module{{PyModuleDef_HEAD_INIT, "_inputs_bench", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr},

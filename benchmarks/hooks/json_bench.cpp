@@ -48,9 +48,9 @@ py::Result<py::Ref> read_registry(const py::Args& args) {
 }
 
 py::Status body(PyObject* module) {
-  if (auto s = py::register_function(module, py::function_def<"validate", "(text)", &validate>(), true); !s) return s;
-  if (auto s = py::register_function(module, py::function_def<"parse", "(text)", &parse>(), true); !s) return s;
-  return py::register_function(module, py::function_def<"read_registry", "(text)", &read_registry>(), true);
+  if (auto s = py::register_function(module, py::function_def<"validate", "(text)", &validate>()); !s) return s;
+  if (auto s = py::register_function(module, py::function_def<"parse", "(text)", &parse>()); !s) return s;
+  return py::register_function(module, py::function_def<"read_registry", "(text)", &read_registry>());
 }
 
 py::ModuleDefinition g_module{{PyModuleDef_HEAD_INIT, "_json_bench", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -39,8 +39,8 @@ py::Result<py::Ref> packed_size(const py::Args& args) {
 }
 
 py::Status body(PyObject* module) {
-  if (auto s = py::register_function(module, py::function_def<"pack", "(path, limit)", &pack>(), true); !s) return s;
-  return py::register_function(module, py::function_def<"packed_size", "(path, limit)", &packed_size>(), true);
+  if (auto s = py::register_function(module, py::function_def<"pack", "(path, limit)", &pack>()); !s) return s;
+  return py::register_function(module, py::function_def<"packed_size", "(path, limit)", &packed_size>());
 }
 
 py::ModuleDefinition g_module{{PyModuleDef_HEAD_INIT, "_launch_bench", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -47,12 +47,12 @@ py::Result<py::Ref> manifest_object(const py::Args& args) {
 }
 
 py::Status body(PyObject* module) {
-  if (auto s = py::register_function(module, py::function_def<"read_manifest", "(text)", &read_manifest>(), true); !s)
+  if (auto s = py::register_function(module, py::function_def<"read_manifest", "(text)", &read_manifest>()); !s)
     return s;
-  if (auto s = py::register_function(module, py::function_def<"read_manifest_tracked", "(text)", &read_manifest_tracked>(), true);
+  if (auto s = py::register_function(module, py::function_def<"read_manifest_tracked", "(text)", &read_manifest_tracked>());
       !s)
     return s;
-  return py::register_function(module, py::function_def<"manifest_object", "(text)", &manifest_object>(), true);
+  return py::register_function(module, py::function_def<"manifest_object", "(text)", &manifest_object>());
 }
 
 py::ModuleDefinition g_module{

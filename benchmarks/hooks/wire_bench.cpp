@@ -34,10 +34,10 @@ py::Result<py::Ref> read_core_model_via_value(const py::Args& args) {
 }
 
 py::Status body(PyObject* module) {
-  if (auto s = py::register_function(module, py::function_def<"read_core_model", "(text)", &read_core_model>(), true); !s)
+  if (auto s = py::register_function(module, py::function_def<"read_core_model", "(text)", &read_core_model>()); !s)
     return s;
   return py::register_function(
-      module, py::function_def<"read_core_model_via_value", "(text)", &read_core_model_via_value>(), true);
+      module, py::function_def<"read_core_model_via_value", "(text)", &read_core_model_via_value>());
 }
 
 py::ModuleDefinition g_module{{PyModuleDef_HEAD_INIT, "_wire_bench", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr},

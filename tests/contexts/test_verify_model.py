@@ -33,7 +33,7 @@ def no_sources(monkeypatch, tmp_path):
 
 def test_function_facts(bindings):
     assert bindings.verify_model.__text_signature__ == "(model, actual_model, context)"
-    assert bindings.verify_model.__module__ == "kvt.core._bindings"
+    assert bindings.verify_model.__module__ is None
 
 
 @pytest.mark.parametrize(

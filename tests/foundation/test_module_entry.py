@@ -95,6 +95,18 @@ def test_module_doc_and_names(bindings, yaml_schemas):
     assert yaml_schemas.APPROVAL_OPT_OUT_SERVICE_CODE == "##null##"
 
 
+def test_module_functions_carry_no_module(bindings, yaml_schemas):
+    functions = [getattr(bindings, n) for n in bindings.__all__ if callable(getattr(bindings, n))
+                 and not isinstance(getattr(bindings, n), type)]
+    assert {"render_dsl", "verify_model", "load_dbt_mapping_file", "api_from_context"} <= {f.__name__ for f in functions}
+    for function in functions:
+        assert (function.__module__, function.__self__) == (None, None), function.__name__
+    # The submodules' functions keep theirs.
+    assert yaml_schemas.box_field.__module__ == "yaml_schemas"
+    assert yaml_schemas.box_field.__self__ is yaml_schemas
+    assert bindings.semantics.nested_to_flat.__self__ is bindings.semantics
+
+
 def test_all_lists_registered_names_in_order(bindings, yaml_schemas):
     for module in (bindings, yaml_schemas, bindings.semantics):
         names = getattr(module, "__all__", [])
@@ -131,7 +143,9 @@ def test_standalone_entry_points(entry, expected, tmp_path):
         # Classes are one object per process; a function is made for the module that lists it.
         "same = lambda a, b: a is b or (callable(a) and not isinstance(a, type) and a.__name__ == getattr(b, '__name__', None))\n"
         "shared = all(same(getattr(module, n), getattr(reference, n, None)) for n in names)\n"
-        "print(repr(module.__doc__), names, shared)\n"
+        "owners = sorted({repr(getattr(module, n).__module__) for n in names\n"
+        "                 if callable(getattr(module, n)) and not isinstance(getattr(module, n), type)})\n"
+        "print(repr(module.__doc__), names, owners, shared)\n"
     )
     result = run_python(code)
     assert result.returncode == 0, result.stderr
@@ -140,6 +154,10 @@ def test_standalone_entry_points(entry, expected, tmp_path):
     doc, rest = out[len(LOAD_LINE) :].split(" ", 1)
     assert doc == "''"
     assert rest.rstrip().endswith("True")
+    # The stand-alone copy of the top-level body makes its functions without a module too.
+    owners = {"bindings": "['None']", "modeling": "[]", "yaml_schemas": "[\"'yaml_schemas'\"]",
+              "semantics": "[\"'semantics'\"]"}[entry]
+    assert rest.rstrip().endswith(f"{owners} True")
     if entry == "bindings":
         assert "render_dsl" not in rest and "SupportedFormat" not in rest
     if entry == "modeling":

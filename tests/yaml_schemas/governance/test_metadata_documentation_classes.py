@@ -30,6 +30,9 @@ def test_link_category(ys):
     ([(1, 1)], None, TypeError, "argument 'pairs': 'int' object cannot be converted to 'PyString'"),
     ([("a", 1.5)], None, Exception, "Unsupported type float for OpaqueConfig"),
     (None, "x", TypeError, "argument 'links': Can't extract `str` to `Vec`"),
+    # Both arguments' kinds are checked before any value converts.
+    ([("a", 1.5)], "ab", TypeError, "argument 'links': Can't extract `str` to `Vec`"),
+    ([("a", 1.5)], 5, TypeError, "argument 'links': 'int' object cannot be converted to 'Sequence'"),
     (None, [("u", "BI")], ValueError, "invalid length 2, expected struct MetadataLink with 3 elements"),
     (None, [("u", "BI", None, 1)], ValueError, "invalid length 4, expected fewer elements in array"),
     (None, [None], ValueError, "invalid type: null, expected struct MetadataLink"),

@@ -62,7 +62,7 @@ py::Status bindings_body(PyObject* module) {
                            &dp_promise_status_def(), &get_data_product_logs_def(), &get_access_credentials_def(),
                            &get_infra_profiles_def(), &launch_data_product_from_path_def(), &undeploy_data_product_def(),
                            &create_personal_access_token_def(), &kvt_studio_url_def()}) {
-    if (auto s = py::register_function(module, *def, true); !s) return s;
+    if (auto s = py::register_function(module, *def); !s) return s;
   }
 
   // The runtime classes: all four steps run; the first failure is reported.

@@ -15,15 +15,17 @@ namespace {
 
 py::Status bindings_module_body(PyObject* module);
 
-#define KVT_MODULE_DEF(var, name, doc, body) \
-  py::ModuleDefinition var { {PyModuleDef_HEAD_INIT, name, doc, 0, nullptr, nullptr, nullptr, nullptr, nullptr}, body }
+#define KVT_MODULE_DEF(var, name, doc, body, functions) \
+  py::ModuleDefinition var { {PyModuleDef_HEAD_INIT, name, doc, 0, nullptr, nullptr, nullptr, nullptr, nullptr}, body, functions }
 
+// The top-level module's functions (and the stand-alone copy of its body) carry no module; the
+// submodules' functions carry theirs.
 KVT_MODULE_DEF(g_bindings_module, "_bindings", "The natively implemented core of the kvt Python SDK.",
-               &bindings_module_body);
-KVT_MODULE_DEF(g_standalone_bindings, "bindings", "", &bindings_body);
-KVT_MODULE_DEF(g_modeling, "modeling", "", &modeling_body);
-KVT_MODULE_DEF(g_semantics, "semantics", "", &semantic_registry::register_semantics_module);
-KVT_MODULE_DEF(g_yaml_schemas, "yaml_schemas", "", &yaml_schemas::register_yaml_schemas);
+               &bindings_module_body, py::FunctionOwner::none);
+KVT_MODULE_DEF(g_standalone_bindings, "bindings", "", &bindings_body, py::FunctionOwner::none);
+KVT_MODULE_DEF(g_modeling, "modeling", "", &modeling_body, py::FunctionOwner::none);
+KVT_MODULE_DEF(g_semantics, "semantics", "", &semantic_registry::register_semantics_module, py::FunctionOwner::module);
+KVT_MODULE_DEF(g_yaml_schemas, "yaml_schemas", "", &yaml_schemas::register_yaml_schemas, py::FunctionOwner::module);
 
 #undef KVT_MODULE_DEF
 
@@ -37,19 +39,19 @@ py::Status add_submodule(PyObject* module, py::ModuleDefinition& definition, con
 
 py::Status bindings_module_body(PyObject* module) {
   if (auto s = write_stdout("Loading kvt.core v" KVT_CORE_VERSION "\n"); !s) return s;
-  if (auto s = py::register_function(module, dsl::render_dsl_def(), true); !s) return s;
+  if (auto s = py::register_function(module, dsl::render_dsl_def()); !s) return s;
   if (auto s = bindings_body(module); !s) return s;
   {
     py::FirstError first;
     first(py::register_class<contracts::FieldVerifier>(module));
-    first(py::register_function(module, contracts::field_verifiers_to_sodacl_yaml_def(), true));
+    first(py::register_function(module, contracts::field_verifiers_to_sodacl_yaml_def()));
     if (auto s = std::move(first).result(); !s) return s;
   }
   if (auto s = modeling_body(module); !s) return s;
   {
     py::FirstError first;
     first(py::register_class<contracts::DbtConfig>(module));
-    first(py::register_function(module, contracts::load_dbt_mapping_file_def(), true));
+    first(py::register_function(module, contracts::load_dbt_mapping_file_def()));
     if (auto s = std::move(first).result(); !s) return s;
   }
   if (auto s = add_submodule(module, g_yaml_schemas, "kvt.core.yaml_schemas"); !s) return s;

@@ -135,7 +135,8 @@ PythonError argument_error(std::string_view name, PythonError error) {
   text.append(name);
   text.append("': ");
   text.append(error.text());
-  return PythonError(PyExc_TypeError, std::move(text));
+  // The first error stays reachable as __cause__, with its own traceback.
+  return PythonError(PyExc_TypeError, std::move(text)).with_cause(std::move(error));
 }
 
 Result<Ref> make_str(std::string_view text) {

@@ -1,6 +1,8 @@
 #include "result/try.hpp"
 #include "python_binding/module.hpp"
 
+#include <type_traits>
+
 namespace kvt::py {
 
 Result<Ref> build_module(ModuleDefinition& definition) {
@@ -55,11 +57,24 @@ Result<Ref> name_string(const char* name) {
   return Ref::steal(s);
 }
 
+static_assert(std::is_standard_layout_v<ModuleDefinition>, "a module's PyModuleDef must lead back to its definition");
+
+// The rule of the module's own definition. Every module the project fills is built by
+// build_module from a ModuleDefinition; one without a definition (PyModule_New) carries itself.
+FunctionOwner function_owner(PyObject* module) {
+  PyModuleDef* def = PyModule_GetDef(module);
+  if (def == nullptr) {
+    PyErr_Clear();
+    return FunctionOwner::module;
+  }
+  return reinterpret_cast<const ModuleDefinition*>(def)->functions;
+}
+
 }  // namespace
 
-Status register_function(PyObject* module, PyMethodDef& def, bool bound_to_module) {
+Status register_function(PyObject* module, PyMethodDef& def) {
   Ref function;
-  if (bound_to_module) {
+  if (function_owner(module) == FunctionOwner::module) {
     Ref module_name = Ref::steal(PyModule_GetNameObject(module));
     if (!module_name) return fail_fetched();
     function = Ref::steal(PyCFunction_NewEx(&def, module, module_name.get()));

@@ -21,8 +21,8 @@ py::Status register_semantics_module(PyObject* module) {
        }) {
     if (auto s = add(module); !s) return s;
   }
-  if (auto s = py::register_function(module, nested_to_flat_def(), true); !s) return s;
-  return py::register_function(module, nested_to_flat_json_def(), true);
+  if (auto s = py::register_function(module, nested_to_flat_def()); !s) return s;
+  return py::register_function(module, nested_to_flat_json_def());
 }
 
 }  // namespace kvt::semantic_registry

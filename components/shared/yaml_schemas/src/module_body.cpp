@@ -34,8 +34,8 @@ namespace kvt::yaml_schemas {
 
 py::Status register_yaml_schemas(PyObject* module) {
   // Each step stops the body at its first failure; the order is the module's __all__.
-  if (auto s = py::register_function(module, box_data_type_def(), true); !s) return s;
-  if (auto s = py::register_function(module, box_field_def(), true); !s) return s;
+  if (auto s = py::register_function(module, box_data_type_def()); !s) return s;
+  if (auto s = py::register_function(module, box_field_def()); !s) return s;
   if (auto s = versions::v20260702::deployment_spec::register_deployment_spec_classes(module); !s) return s;
   if (auto s = py::register_class<driver_scheme::DriverScheme>(module); !s) return s;
   if (auto s = py::register_class<AccessControlConfig>(module); !s) return s;

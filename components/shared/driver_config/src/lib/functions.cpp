@@ -66,7 +66,7 @@ py::Status register_driver_config_functions(PyObject* module) {
       &def<"snowflake_from_context", SnowflakeConfig, &snowflake_config>(),
   };
   py::FirstError first;
-  for (PyMethodDef* d : defs) first(py::register_function(module, *d, false));
+  for (PyMethodDef* d : defs) first(py::register_function(module, *d));
   return std::move(first).result();
 }
 

@@ -221,8 +221,9 @@ PyObject* constructor(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
   });
 }
 
-// Properties: a getter returns a copy; a setter converts first, then replaces under an exclusive
-// borrow; deleting raises "can't delete attribute". `closure` carries the property name.
+// Properties: a getter returns a copy; a setter (member_setter below) converts first, then
+// replaces under an exclusive borrow; deleting raises "can't delete attribute". `closure`
+// carries the property name.
 PythonError cannot_delete_attribute();
 
 template <BoundClass T, auto Get>
@@ -234,20 +235,6 @@ PyObject* getter(PyObject* self, void*) {
     Result<Ref> out = Get(std::as_const(payload<T>(self)));
     if (!out) return raise(std::move(out.error()));
     return out->release();
-  });
-}
-
-template <BoundClass T, auto Set>
-int setter(PyObject* self, PyObject* value, void* closure) {
-  return guard([&]() -> int {
-    if (value == nullptr) return (raise(cannot_delete_attribute()), -1);
-    if (auto s = check_instance<T>(self); !s) return (raise(std::move(s.error())), -1);
-    // Set(T&, PyObject*) -> Status converts and assigns; conversion failures name the property.
-    auto borrow = ExclusiveBorrow::take(self);
-    if (!borrow) return (raise(std::move(borrow.error())), -1);
-    Status s = Set(payload<T>(self), value);
-    if (!s) return (raise(argument_error(static_cast<const char*>(closure), std::move(s.error()))), -1);
-    return 0;
   });
 }
 
@@ -264,16 +251,17 @@ Result<Ref> get_member(const typename MemberTraits<decltype(Member)>::Class& sel
   return Convert<typename MemberTraits<decltype(Member)>::Field>::to_python(self.*Member);
 }
 
-// Converts the new value first and only then takes the exclusive borrow to store it, so that
-// a conversion which runs Python code never meets the object half-borrowed.
-template <auto Member>
+// The one setter of every writable property. It converts the new value first (with
+// `Conv::extract`, failures named "argument 'x': ...") and only then takes the exclusive borrow
+// to store it, so that a conversion which runs Python code (a sequence's __getitem__ reading
+// this object) never meets the object borrowed.
+template <auto Member, class Conv = Convert<typename MemberTraits<decltype(Member)>::Field>>
 int member_setter(PyObject* self, PyObject* value, void* closure) {
   using C = typename MemberTraits<decltype(Member)>::Class;
-  using F = typename MemberTraits<decltype(Member)>::Field;
   return guard([&]() -> int {
     if (value == nullptr) return (raise(cannot_delete_attribute()), -1);
     if (auto s = check_instance<C>(self); !s) return (raise(std::move(s.error())), -1);
-    auto v = Convert<F>::extract(value);
+    auto v = Conv::extract(value);
     if (!v) return (raise(argument_error(static_cast<const char*>(closure), std::move(v.error()))), -1);
     auto borrow = ExclusiveBorrow::take(self);
     if (!borrow) return (raise(std::move(borrow.error())), -1);

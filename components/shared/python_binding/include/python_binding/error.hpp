@@ -86,7 +86,8 @@ inline PyObject* raise(PythonError&& error) {
   return nullptr;
 }
 
-// "argument 'x': " in front of a TypeError; other errors pass unchanged.
+// A TypeError raised again as TypeError "argument 'x': " + its text, with the first error as
+// __cause__; other errors pass unchanged.
 PythonError argument_error(std::string_view name, PythonError error);
 
 // Creates a str, or fails with the pending error.

@@ -8,9 +8,17 @@
 
 namespace kvt::py {
 
+// Whether the functions registered into a module refer to it: the functions of the top-level
+// module are made without a module reference (their __module__ and __self__ are None), those of
+// its submodules carry theirs.
+enum class FunctionOwner : bool { none, module };
+
+// The first member is the CPython definition, so that a module made from it leads back here
+// (PyModule_GetDef): registration reads the module's own rules from its definition.
 struct ModuleDefinition {
   PyModuleDef def;
   Status (*body)(PyObject* module);
+  FunctionOwner functions = FunctionOwner::module;
   std::atomic<std::int64_t> interpreter{-1};  // the interpreter that first built the module
   PyObject* module = nullptr;                 // the finished module, kept for the process
 };
@@ -24,7 +32,8 @@ PyObject* module_entry(ModuleDefinition& definition);
 Status watch_interpreter_end();
 
 Status add_name(PyObject* module, PyObject* name, PyObject* value);
-Status register_function(PyObject* module, PyMethodDef& def, bool bound_to_module);
+// Makes the function object as the module's definition says (FunctionOwner) and adds it.
+Status register_function(PyObject* module, PyMethodDef& def);
 Status register_class(PyObject* module, ClassDef& def);
 template <BoundClass T>
 Status register_class(PyObject* module) {

@@ -74,13 +74,6 @@ py::Result<py::Ref> get_with(const typename MemberPointer<decltype(Member)>::Cla
   return Conv::to_python(self.*Member);
 }
 
-template <auto Member, class Conv>
-py::Status set_with(typename MemberPointer<decltype(Member)>::Class& self, PyObject* value) {
-  KVT_TRY_ASSIGN(v, Conv::extract(value));
-  self.*Member = std::move(v);
-  return {};
-}
-
 template <class P>
 PyGetSetDef getset_of(const P& p, py::ClassDef& def) {
   using C = typename P::Class;
@@ -88,7 +81,7 @@ PyGetSetDef getset_of(const P& p, py::ClassDef& def) {
   const char* name = def.keep(std::string(p.name));
   const char* doc = p.doc.empty() ? nullptr : def.keep(std::string(p.doc));
   return PyGetSetDef{name, &py::getter<C, &get_with<P::member, Conv>>,
-                     p.writable ? &py::setter<C, &set_with<P::member, Conv>> : nullptr, doc, const_cast<char*>(name)};
+                     p.writable ? &py::member_setter<P::member, Conv> : nullptr, doc, const_cast<char*>(name)};
 }
 
 // The class definition from the table, made once.

@@ -73,7 +73,7 @@ struct PyClassOf<NamedExecutor> {
       property<&T::models>("models").read_only().documented(
           "Output model names this executor produces. Ownership must be disjoint\n"
           "across entries and every entry must own at least one model; the union\n"
-          "must cover every transform-produced output model (the DSL layer\n"
+          "must cover every transform-produced output model (the spec layer\n"
           "enforces coverage, the kernel re-validates at boot)."),
       property<&T::executor>("executor").read_only().documented(
           "Full executor definition — identical shape to the legacy top-level\n"

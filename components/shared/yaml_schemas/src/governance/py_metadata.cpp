@@ -7,15 +7,15 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
-// `pairs`: None, or a sequence of 2-tuples of a str key and a value; values convert as
-// OpaqueConfig values, a repeated key keeps its first place and takes the later value.
-py::Result<json::Object> pairs_argument(PyObject* obj) {
-  json::Object out;
-  if (obj == Py_None) return out;
+using PairItems = std::vector<std::pair<std::string, py::Ref>>;
+
+// `pairs`, its shape only: None, or a sequence of 2-tuples of a str key and a value kept
+// unconverted, so that a wrong `links` argument is reported before any value is converted.
+py::Result<PairItems> pairs_argument(PyObject* obj) {
+  PairItems items;
+  if (obj == Py_None) return items;
   auto argument = [](py::PythonError e) { return py::argument_error("pairs", std::move(e)); };
   if (auto s = py::check_sequence(obj); !s) return py::fail(argument(std::move(s.error())));
-  // Items are checked for their shape first, then their values converted in order.
-  std::vector<std::pair<std::string, py::Ref>> items;
   items.reserve(static_cast<std::size_t>(py::length_hint(obj)));
   KVT_TRY(py::for_each_item(obj, [&](PyObject* item) -> py::Status {
     if (!PyTuple_Check(item)) return py::fail(argument(py::cannot_convert(item, "PyTuple")));
@@ -27,6 +27,13 @@ py::Result<json::Object> pairs_argument(PyObject* obj) {
     items.emplace_back(std::move(*key), py::Ref::borrow(PyTuple_GetItem(item, 1)));
     return {};
   }));
+  return items;
+}
+
+// The pairs' values converted as OpaqueConfig values, in order; a repeated key keeps its first
+// place and takes the later value.
+py::Result<json::Object> pairs_map(PairItems items) {
+  json::Object out;
   out.reserve(items.size());
   for (auto& [key, value] : items) {
     KVT_TRY_ASSIGN(v, opaque_config_value_from_py(value.get()));
@@ -41,8 +48,8 @@ py::Result<std::vector<MetadataLink>> links_from_json(const json::Value& value) 
   return std::move(*links);
 }
 
-// `links` given: each element as a JSON value, the whole list read in its JSON form.
-py::Result<std::vector<MetadataLink>> links_argument(PyObject* obj) {
+// `links` given, its shape only: a sequence whose elements are kept unconverted.
+py::Result<std::vector<py::Ref>> links_argument(PyObject* obj) {
   auto argument = [](py::PythonError e) { return py::argument_error("links", std::move(e)); };
   if (auto s = py::check_sequence(obj); !s) return py::fail(argument(std::move(s.error())));
   std::vector<py::Ref> elements;
@@ -51,6 +58,11 @@ py::Result<std::vector<MetadataLink>> links_argument(PyObject* obj) {
     elements.push_back(py::Ref::borrow(item));
     return {};
   }));
+  return elements;
+}
+
+// Each element as a JSON value, the whole list read in its JSON form.
+py::Result<std::vector<MetadataLink>> links_list(const std::vector<py::Ref>& elements) {
   json::Array list;
   list.reserve(elements.size());
   for (const py::Ref& element : elements) {
@@ -60,18 +72,25 @@ py::Result<std::vector<MetadataLink>> links_argument(PyObject* obj) {
   return links_from_json(json::Value(std::move(list)));
 }
 
+// Both arguments are checked for their kind before any value is converted.
 py::Result<DataProductMetadata> make_metadata(const py::Args& args) {
   DataProductMetadata out;
-  KVT_TRY_ASSIGN(pairs, pairs_argument(args[0]));
+  KVT_TRY_ASSIGN(items, pairs_argument(args[0]));
+  std::optional<std::vector<py::Ref>> elements;
+  if (args[1] != Py_None) {
+    KVT_TRY_ASSIGN(given, links_argument(args[1]));
+    elements = std::move(given);
+  }
+  KVT_TRY_ASSIGN(pairs, pairs_map(std::move(items)));
   out.pairs = std::move(pairs);
-  if (args[1] == Py_None) {
+  if (!elements) {
     if (auto taken = take_links_pair(out.pairs)) {
       KVT_TRY_ASSIGN(links, links_from_json(*taken));
       out.links = std::move(links);
     }
     return out;
   }
-  KVT_TRY_ASSIGN(links, links_argument(args[1]));
+  KVT_TRY_ASSIGN(links, links_list(*elements));
   out.links = std::move(links);
   // The list given wins over a pair of the same name, which is dropped.
   (void)take_links_pair(out.pairs);
