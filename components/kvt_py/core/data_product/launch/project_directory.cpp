@@ -39,7 +39,8 @@ OpenFile::~OpenFile() {
 }
 
 ProjectDirectory::ProjectDirectory(std::string dir) : dir_(std::move(dir)) {
-  real_ = real_path(dir_).value_or(dir_);
+  // An empty path names the working directory, as it does for the files joined to it.
+  real_ = real_path(dir_.empty() ? std::string(".") : dir_).value_or(dir_);
 }
 
 std::string ProjectDirectory::path_of(std::string_view relative) const {
