@@ -241,6 +241,54 @@ def test_symbolic_links(bindings, platform, context, tmp_path, capfd):
     assert b"PRIVATE KEY" not in form[4][3]
 
 
+@pytest.mark.parametrize("name, stage", [
+    ("manifest.yaml", "manifest"),
+    ("models.yaml", "manifest"),
+    ("deployment-spec.yaml", "deployment spec"),
+])
+def test_documents_linked_out_of_the_project(bindings, platform, context, tmp_path, capfd, name, stage):
+    # Each target is a valid document, so following the link would launch and send it.
+    outside = tmp_path / "home"
+    outside.mkdir()
+    targets = {"manifest.yaml": MANIFEST, "models.yaml": "api-version: v1\nmodels: []\n", "deployment-spec.yaml": SPEC}
+    (outside / "tokens.json").write_text(targets[name])
+    root = make_project(tmp_path / "p", {name: None} if name == "models.yaml" else {})
+    (root / name).unlink(missing_ok=True)
+    (root / name).symlink_to(outside / "tokens.json")
+    text = f"not following symbolic link {root}/{name}: its target lies outside the project directory"
+    assert launch_error(bindings, root, context) == "Exception: " + text
+    assert capfd.readouterr().out == PROGRESS + f"inspecting error from {stage}: {text}\n"
+    assert uploads(platform) == []
+
+
+def test_documents_linked_inside_the_project(bindings, platform, context, tmp_path, capfd):
+    root = make_project(tmp_path / "p", {"docs/manifest.yaml": MANIFEST, "docs/models.yaml": "models: []\n"},
+                        manifest=None)
+    (root / "manifest.yaml").symlink_to("docs/manifest.yaml")
+    (root / "models.yaml").symlink_to(root / "docs/models.yaml")
+    bindings.launch_data_product_from_path(str(root), False, context)
+    assert capfd.readouterr().out.endswith("Data product deployed with NAME orders-dev\n")
+    _, form = the_form(platform)
+    documents = {n: c for n, _, _, c in form[5:]}
+    assert documents == {"manifest.yaml": MANIFEST.encode(), "deployment-spec.yaml": SPEC.encode(),
+                         "models.yaml": b"models: []\n"}
+
+
+def test_dangling_requirements_link_is_left_alone(bindings, platform, context, tmp_path, capfd):
+    # The stand-in is made only where no entry of any kind is: never through the user's link, and
+    # the link itself stays.
+    nowhere = tmp_path / "outside" / "requirements.txt"
+    nowhere.parent.mkdir()
+    root = make_project(tmp_path / "p")
+    (root / "requirements.txt").symlink_to(nowhere)
+    bindings.launch_data_product_from_path(str(root), False, context)
+    capfd.readouterr()
+    assert not nowhere.exists()
+    assert os.readlink(root / "requirements.txt") == str(nowhere)
+    _, form = the_form(platform)
+    assert "requirements.txt" not in bundle_of(form).namelist()
+
+
 def test_argument_errors(bindings, platform, context, tmp_path):
     root = make_project(tmp_path / "p")
     with pytest.raises(TypeError, match="^argument 'path': 'PosixPath' object cannot be converted to 'PyString'$"):
@@ -260,14 +308,19 @@ import os, resource, signal, sys, time
 signal.signal(signal.SIGINT, signal.default_int_handler)
 import kvt.core._bindings as b
 ctx = b.AuthenticationContext.try_default(id_token="t")
+def bytes_read():
+    with open("/proc/self/io") as io:
+        return int(next(line for line in io if line.startswith("rchar:")).split()[1])
 print("ready", flush=True)
 start = resource.getrusage(resource.RUSAGE_SELF)
+read_before = bytes_read()
 try:
     b.launch_data_product_from_path(sys.argv[1], False, ctx)
     print("returned", flush=True)
 except BaseException as e:
     print("raised", type(e).__name__, flush=True)
 end = resource.getrusage(resource.RUSAGE_SELF)
+print("read", bytes_read() - read_before, flush=True)
 print("cpu", end.ru_utime + end.ru_stime - start.ru_utime - start.ru_stime, flush=True)
 """
 
@@ -294,6 +347,29 @@ def test_interrupt_during_upload(platform, tmp_path):
         proc.kill()
     assert "raised KeyboardInterrupt" in out
     assert "Data product deployed" not in out
+    assert not (root / "requirements.txt").exists()
+
+
+def test_interrupt_while_packing(platform, tmp_path):
+    # Ctrl-C while a large file is packed ends the launch with KeyboardInterrupt long before the
+    # file has been read through; no request goes out.
+    size = 3 * 1024 * MiB
+    root = make_project(tmp_path / "p")
+    with open(root / "large.bin", "wb") as f:
+        f.truncate(size)
+    proc = run_launch_process(platform, root)
+    try:
+        for line in proc.stdout:
+            if "Deploying data product" in line:
+                break
+        proc.send_signal(signal.SIGINT)
+        out, err = proc.communicate(timeout=120)
+    finally:
+        proc.kill()
+    assert "raised KeyboardInterrupt" in out, (out, err)
+    read = int(out.split("read ")[1].split()[0])
+    assert read < size // 4, read
+    assert uploads(platform) == []
     assert not (root / "requirements.txt").exists()
 
 

@@ -1,14 +1,10 @@
 #include "data_product/launch/intake.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "data_product/data_plane/addressing.hpp"
+#include "data_product/launch/project_directory.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "lib/console.hpp"
+#include "yaml_schemas/common/project_file.hpp"
 
 namespace kvt::core::launch {
 
@@ -16,89 +12,104 @@ namespace {
 
 namespace manifest_ns = yaml_schemas::versions::v20260702::manifest;
 namespace spec_ns = yaml_schemas::versions::v20260702::deployment_spec;
+using yaml_schemas::FileReadError;
 using yaml_schemas::YamlSchemaError;
 
-std::string join(const std::string& dir, std::string_view name) {
-  std::string out = dir;
-  if (!out.empty() && out.back() != '/') out.push_back('/');
-  out.append(name);
-  return out;
+using Text = std::shared_ptr<const std::string>;
+
+// A document file that is a link whose target lies outside the project.
+struct OutsideLink {
+  std::string path;
+};
+// Why a document could not be taken in.
+using DocumentError = std::variant<YamlSchemaError, OutsideLink>;
+
+// A document file's path as the launch shows it, and its content or why it could not be read.
+struct Document {
+  std::string path;
+  std::expected<std::string, FileReadError> text;
+};
+
+// Reads `name` whole. A link that leaves the project is never followed: these files are sent to
+// the platform, so one pointing at the user's tokens would hand them over.
+std::expected<Document, DocumentError> read_document(const ProjectDirectory& project, std::string_view name) {
+  Document doc{yaml_schemas::project_file_path(project.dir(), name), std::string()};
+  auto file = project.open(doc.path);
+  if (file) {
+    doc.text = yaml_schemas::read_whole_file(file->fd());
+  } else if (const auto* refused = std::get_if<project_path_failure::System>(&file.error())) {
+    doc.text = std::unexpected(FileReadError{false, refused->errnum});
+  } else {
+    return std::unexpected(OutsideLink{std::move(doc.path)});
+  }
+  return doc;
 }
 
-std::expected<manifest_ns::Manifest, YamlSchemaError> read_checked_manifest(const std::string& dir) {
-  auto manifest = manifest_ns::read_manifest(dir);
-  if (!manifest) return manifest;
-  auto merged = manifest_ns::merge_models_file(std::move(*manifest), dir);
-  if (!merged) return merged;
+Text shared_text(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+
+struct CheckedManifest {
+  manifest_ns::Manifest manifest;
+  Text text;
+  Text models_text;
+};
+
+std::expected<CheckedManifest, DocumentError> read_checked_manifest(const ProjectDirectory& project) {
+  auto doc = read_document(project, manifest_ns::kManifestFileName);
+  if (!doc) return std::unexpected(std::move(doc.error()));
+  auto manifest = yaml_schemas::document_from_file_text(doc->path, doc->text, &manifest_ns::read_manifest_document);
+  if (!manifest) return std::unexpected(std::move(manifest.error()));
+
+  auto models = read_document(project, manifest_ns::kModelsFileName);
+  if (!models) return std::unexpected(std::move(models.error()));
+  auto merged = manifest_ns::merge_models_text(std::move(*manifest), models->path, models->text);
+  if (!merged) return std::unexpected(std::move(merged.error()));
   if (auto checked = merged->validate(); !checked) {
     return std::unexpected(YamlSchemaError{YamlSchemaError::Field{std::move(checked.error())}});
   }
-  return merged;
+  // A missing models.yaml (allowed when the manifest declares its models) is not sent.
+  Text models_text = models->text ? shared_text(std::move(*models->text)) : nullptr;
+  return CheckedManifest{std::move(*merged), shared_text(std::move(*doc->text)), std::move(models_text)};
+}
+
+std::expected<std::pair<spec_ns::DeploymentSpec, Text>, DocumentError> read_spec(const ProjectDirectory& project) {
+  auto doc = read_document(project, spec_ns::kDeploymentSpecFileName);
+  if (!doc) return std::unexpected(std::move(doc.error()));
+  auto spec = yaml_schemas::document_from_file_text(doc->path, doc->text, &spec_ns::read_deployment_spec_text);
+  if (!spec) return std::unexpected(std::move(spec.error()));
+  return std::pair{std::move(*spec), shared_text(std::move(*doc->text))};
 }
 
 // Shows the failure, then ends the launch with it.
-LaunchFailure inspected(std::string_view what, const YamlSchemaError& error) {
-  if (auto shown = write_stdout("inspecting error from " + std::string(what) + ": " + error.text() + "\n"); !shown) {
+LaunchFailure inspected(std::string_view what, const DocumentError& error) {
+  const auto* outside = std::get_if<OutsideLink>(&error);
+  std::string text = outside != nullptr ? "not following symbolic link " + outside_link_text(outside->path)
+                                        : std::get<YamlSchemaError>(error).text();
+  if (auto shown = write_stdout("inspecting error from " + std::string(what) + ": " + text + "\n"); !shown) {
     return LaunchFailure{std::move(shown.error())};
   }
-  return LaunchFailure{platform::exception_from_schema_error(error)};
+  if (outside != nullptr) return LaunchFailure{py::exception_from_message(std::move(text))};
+  return LaunchFailure{platform::exception_from_schema_error(std::get<YamlSchemaError>(error))};
 }
 
 }  // namespace
-
-ProjectFile& ProjectFile::operator=(ProjectFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-  }
-  return *this;
-}
-
-ProjectFile::~ProjectFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::expected<ProjectFile, int> ProjectFile::open(const std::string& path) {
-  ProjectFile file;
-  do {
-    file.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (file.fd_ < 0 && errno == EINTR);
-  if (file.fd_ < 0) return std::unexpected(errno);
-  struct stat st{};
-  if (::fstat(file.fd_, &st) != 0) return std::unexpected(errno);
-  file.size_ = static_cast<std::uint64_t>(st.st_size);
-  return file;
-}
 
 LaunchResult<LaunchProject> take_in_project(const std::string& project_dir) {
   if (auto shown = write_stdout("\n\U0001F4E6 Deploying data product...\n\n\n"); !shown) {
     return launch_failed(std::move(shown.error()));
   }
-  auto manifest = read_checked_manifest(project_dir);
+  ProjectDirectory project(project_dir);
+  auto manifest = read_checked_manifest(project);
   if (!manifest) return std::unexpected(inspected("manifest", manifest.error()));
-  auto spec = spec_ns::read_deployment_spec(project_dir);
+  auto spec = read_spec(project);
   if (!spec) return std::unexpected(inspected("deployment spec", spec.error()));
 
   std::optional<std::string> environment;
-  if (!spec->environment.empty()) environment = spec->environment;
-  auto full_name = data_plane::data_product_full_name_from_parts(manifest->name, environment);
+  if (!spec->first.environment.empty()) environment = spec->first.environment;
+  auto full_name = data_plane::data_product_full_name_from_parts(manifest->manifest.name, environment);
   if (!full_name) return launch_failed(py::exception_from_message(std::move(full_name.error())));
 
-  auto manifest_file = ProjectFile::open(join(project_dir, manifest_ns::kManifestFileName));
-  if (!manifest_file) return launch_failed(platform::exception_from_io_error(manifest_file.error()));
-  auto spec_file = ProjectFile::open(join(project_dir, spec_ns::kDeploymentSpecFileName));
-  if (!spec_file) return launch_failed(platform::exception_from_io_error(spec_file.error()));
-  std::optional<ProjectFile> models_file;
-  std::string models_path = join(project_dir, manifest_ns::kModelsFileName);
-  struct stat st{};
-  if (::stat(models_path.c_str(), &st) == 0) {
-    auto opened = ProjectFile::open(models_path);
-    if (!opened) return launch_failed(platform::exception_from_io_error(opened.error()));
-    models_file = std::move(*opened);
-  }
-  return LaunchProject{std::move(*manifest), std::move(*spec), std::move(*full_name), std::move(*manifest_file),
-                       std::move(*spec_file), std::move(models_file)};
+  return LaunchProject{std::move(manifest->manifest), std::move(spec->first),    std::move(*full_name),
+                       std::move(manifest->text),     std::move(spec->second),   std::move(manifest->models_text)};
 }
 
 }  // namespace kvt::core::launch

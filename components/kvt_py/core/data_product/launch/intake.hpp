@@ -1,8 +1,8 @@
 #pragma once
 // The first stage of a launch: the project's manifest (completed from models.yaml and checked as a
-// whole) and deployment specification, the data product's full name, and the project files the
-// upload sends, opened now and closed when the launch ends.
-#include <optional>
+// whole) and deployment specification, and the data product's full name. Each document is read
+// once, through the project's link rule, and the upload sends exactly the bytes that were checked.
+#include <memory>
 #include <string>
 
 #include "data_product/launch/launch_failure.hpp"
@@ -12,34 +12,13 @@
 
 namespace kvt::core::launch {
 
-// An open project file, closed with its owner.
-class ProjectFile {
- public:
-  ProjectFile() = default;
-  ProjectFile(ProjectFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
-  ProjectFile& operator=(ProjectFile&& other) noexcept;
-  ProjectFile(const ProjectFile&) = delete;
-  ProjectFile& operator=(const ProjectFile&) = delete;
-  ~ProjectFile();
-
-  // Opens `path` read-only; the error is errno.
-  [[nodiscard]] static std::expected<ProjectFile, int> open(const std::string& path);
-
-  [[nodiscard]] int fd() const { return fd_; }
-  [[nodiscard]] std::uint64_t size() const { return size_; }
-
- private:
-  int fd_ = -1;
-  std::uint64_t size_ = 0;
-};
-
 struct LaunchProject {
   yaml_schemas::versions::v20260702::manifest::Manifest manifest;
   yaml_schemas::versions::v20260702::deployment_spec::DeploymentSpec deployment_spec;
   kvt_core::DataProductFullName full_name;
-  ProjectFile manifest_file;
-  ProjectFile deployment_spec_file;
-  std::optional<ProjectFile> models_file;
+  std::shared_ptr<const std::string> manifest_text;
+  std::shared_ptr<const std::string> deployment_spec_text;
+  std::shared_ptr<const std::string> models_text;  // null when the project has no models.yaml
 };
 
 // Prints the launch's first progress line, then reads and checks; a document that fails is shown

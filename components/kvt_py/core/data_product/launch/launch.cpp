@@ -40,18 +40,26 @@ py::PythonError bundle_error(launch::BundleFailure failure) {
   }
   if (const auto* open = std::get_if<zf::Open>(&zip)) return platform::exception_from_io_error(open->errnum);
   if (const auto* read = std::get_if<zf::Read>(&zip)) return py::os_error(read->errnum);
+  if (std::holds_alternative<zf::Interrupted>(zip)) return py::PythonError::fetch();
   return py::exception_from_message(launch::zip_writer_text(std::get<zf::Writer>(zip)));
 }
 
-// Packing: a failure is shown ("inspecting error from zip: ValueError: ...") and ends the launch.
+bool interrupted(const launch::BundleFailure& failure) {
+  const auto* zip = std::get_if<launch::ZipFailure>(&failure);
+  return zip != nullptr && std::holds_alternative<launch::zip_failure::Interrupted>(*zip);
+}
+
+// Packing: a failure is shown ("inspecting error from zip: ValueError: ...") and ends the launch;
+// Ctrl-C while packing ends it with the signal handler's exception, as during the upload.
 LaunchResult<std::shared_ptr<const std::string>> pack(const std::string& project_dir) {
   std::optional<py::PythonError> warning_failure;
   auto warn = [&](std::string_view line) {
     if (warning_failure) return;
     if (auto s = write_stderr(line); !s) warning_failure = std::move(s.error());
   };
-  auto bundle = launch::pack_bundle(project_dir, warn);
+  auto bundle = launch::pack_bundle(project_dir, warn, launch::kBundleLimit, http::python_signal_check());
   if (warning_failure) return launch::launch_failed(std::move(*warning_failure));
+  if (!bundle && interrupted(bundle.error())) return std::unexpected(LaunchFailure{py::PythonError::fetch(), true});
   if (!bundle) {
     std::string shown = platform::py_error_display(bundle_error(std::move(bundle.error())));
     if (auto s = write_stdout("inspecting error from zip: " + shown + "\n"); !s) return launch::launch_failed(std::move(s.error()));

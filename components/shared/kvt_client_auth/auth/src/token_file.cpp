@@ -2,6 +2,7 @@
 #include "kvt_client_auth/auth/token_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,14 @@ class Fd {
   ~Fd() { reset(); }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.release();
+    }
+    return *this;
+  }
   [[nodiscard]] int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
   void reset() {
@@ -152,6 +161,23 @@ std::expected<void, std::string> replace_file(const std::string& path, std::stri
   return {};
 }
 
+// An exclusive lock on `path` (created with mode 0600 when missing, never through a link), held
+// until the descriptor is closed; the error is errno. The file is never removed: a writer that
+// removed it could let the next one lock a new file while a third still holds the old.
+std::expected<Fd, int> lock_exclusively(const std::string& path) {
+  int opened = -1;
+  do {
+    opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  } while (opened < 0 && errno == EINTR);
+  if (opened < 0) return std::unexpected(errno);
+  Fd fd(opened);
+  // The holder only reads and replaces one small file, so the wait is short.
+  while (::flock(fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return std::unexpected(errno);
+  }
+  return fd;
+}
+
 bool only_whitespace(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -205,6 +231,9 @@ std::expected<void, std::string> store_token(SerdeToken token, const Config& con
 
   // Without its directory a completed sign-in could never be saved.
   if (!make_private_dirs(config.config_dir)) return std::unexpected(open_error + os_error_text(errno));
+  const std::string lock_path = path + ".lock";
+  auto lock = lock_exclusively(lock_path);
+  if (!lock) return std::unexpected("Unable to open file " + lock_path + ". " + os_error_text(lock.error()));
 
   TokenMap map;
   auto old = read_file(path);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "kvt_client_auth/auth/token_file.hpp"
 #include "temp_home.hpp"
@@ -116,13 +117,17 @@ TEST(StoreToken, WritesAtomicallyWithOwnerOnlyModes) {
   EXPECT_EQ(read_text(dir + "/tokens.json"),
             R"({"http://auth.localhost":{"access_token":"a1","token_type":"bearer","refresh_token":"r1","expiry":"2026-01-05T10:20:30Z"}})");
 
-  // Other entries stay; the same key is replaced; no temporary file is left behind.
+  // Other entries stay; the same key is replaced; no temporary file is left behind, only the
+  // writers' lock file, owner-only as well.
   ASSERT_TRUE(store_token(token("b"), config_in(dir), "http://localhost:8000/auth/"));
   ASSERT_TRUE(store_token(token("a2"), config_in(dir), "HTTP://Auth.LocalHost:80/"));
   EXPECT_EQ(read_text(dir + "/tokens.json"),
             R"({"http://auth.localhost":{"access_token":"a2","token_type":"bearer"},)"
             R"("http://localhost:8000/auth":{"access_token":"b","token_type":"bearer"}})");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"tokens.json", "tokens.json.lock"}));
+  EXPECT_EQ(mode_of(dir + "/tokens.json.lock"), 0600u);
 }
 
 TEST(StoreToken, ModeIsResetAndHostKeysGoForPathlessUrls) {

@@ -44,13 +44,17 @@ std::expected<std::string, FileReadError> read_whole_file(const std::string& pat
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::unexpected(FileReadError{false, errno});
   FileHandle file(fd);
+  return read_whole_file(file.get());
+}
+
+std::expected<std::string, FileReadError> read_whole_file(int fd) {
   std::string text;
   // One reservation for a regular file's size; reading goes on to the end whatever it says.
   if (struct stat st{}; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
     text.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   while (true) {
-    ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(FileReadError{true, errno});

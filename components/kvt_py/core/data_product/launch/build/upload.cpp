@@ -39,8 +39,8 @@ constexpr std::string_view kDocumentType = "application/vnd.korvanta.build.datap
 
 http::FormPart text_part(std::string name, std::string value) { return {std::move(name), std::nullopt, std::nullopt, std::move(value)}; }
 
-http::FormPart file_part(std::string_view name, const ProjectFile& file) {
-  return {std::string(name), std::string(name), std::string(kDocumentType), http::StreamedFile{file.fd(), file.size()}};
+http::FormPart document_part(std::string_view name, std::shared_ptr<const std::string> text) {
+  return {std::string(name), std::string(name), std::string(kDocumentType), std::move(text)};
 }
 
 std::shared_ptr<const http::MultipartForm> form_of(const LaunchProject& project, std::shared_ptr<const std::string> bundle,
@@ -51,9 +51,9 @@ std::shared_ptr<const http::MultipartForm> form_of(const LaunchProject& project,
   form->parts.push_back(text_part("deploy", "true"));
   form->parts.push_back(text_part("debug", debug ? "true" : "false"));
   form->parts.push_back({"file", "build.zip", std::string(kBundleType), std::move(bundle)});
-  form->parts.push_back(file_part("manifest.yaml", project.manifest_file));
-  form->parts.push_back(file_part("deployment-spec.yaml", project.deployment_spec_file));
-  if (project.models_file) form->parts.push_back(file_part("models.yaml", *project.models_file));
+  form->parts.push_back(document_part("manifest.yaml", project.manifest_text));
+  form->parts.push_back(document_part("deployment-spec.yaml", project.deployment_spec_text));
+  if (project.models_text) form->parts.push_back(document_part("models.yaml", project.models_text));
   return form;
 }
 

@@ -2,13 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -24,35 +22,46 @@ constexpr std::string_view kRequirements = "requirements.txt";
 // The folders that get directory entries of their own (a directory named requirements.txt too).
 constexpr std::array<std::string_view, 5> kSourceFolders = {"contracts", "transform", "test", "docs", kRequirements};
 
-std::string join(std::string_view dir, std::string_view name) {
-  std::string out(dir);
-  if (!out.empty() && out.back() != '/') out.push_back('/');
-  out.append(name);
-  return out;
-}
-
 bool exists(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The empty requirements.txt made for the time of packing; removed whatever happens after.
+// The empty requirements.txt made for the time of packing; removed whatever happens after, and
+// only while it is still the file made here.
 class CreatedRequirements {
  public:
   CreatedRequirements() = default;
   CreatedRequirements(const CreatedRequirements&) = delete;
   CreatedRequirements& operator=(const CreatedRequirements&) = delete;
   ~CreatedRequirements() {
-    if (path_) ::unlink(path_->c_str());
+    if (!path_) return;
+    struct stat st{};
+    if (::lstat(path_->c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device_ && st.st_ino == inode_) {
+      ::unlink(path_->c_str());
+    }
   }
 
-  std::expected<void, BundleFailure> create(std::string path) {
+  // Creates the file only where no entry of any kind is: a dangling link in its place is the
+  // user's and is neither followed nor replaced.
+  std::expected<void, BundleFailure> create_if_absent(std::string path) {
     int fd = -1;
     do {
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0755);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return std::unexpected(bundle_failure::CreateRequirements{errno});
+    if (fd < 0) {
+      if (errno == EEXIST) return {};
+      return std::unexpected(bundle_failure::CreateRequirements{errno});
+    }
+    struct stat st{};
+    int failed = ::fstat(fd, &st) == 0 ? 0 : errno;
     ::close(fd);
+    if (failed != 0) {
+      ::unlink(path.c_str());
+      return std::unexpected(bundle_failure::CreateRequirements{failed});
+    }
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     path_ = std::move(path);
     return {};
   }
@@ -60,6 +69,8 @@ class CreatedRequirements {
 
  private:
   std::optional<std::string> path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 bool in_source_folder(std::string_view relative) {
@@ -68,21 +79,6 @@ bool in_source_folder(std::string_view relative) {
     if (first == folder) return true;
   }
   return false;
-}
-
-// The canonical path of `path`, or none (a broken link, a loop, no permission).
-std::optional<std::string> canonical(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return std::nullopt;
-  std::string out(resolved);
-  std::free(resolved);
-  return out;
-}
-
-bool inside(std::string_view target, std::string_view root) {
-  if (target == root) return true;
-  if (root == "/") return true;
-  return target.size() > root.size() && target.starts_with(root) && target[root.size()] == '/';
 }
 
 // The names in a directory, in the order the system lists them; an unreadable directory has none.
@@ -100,8 +96,9 @@ std::vector<std::string> list_directory(const std::string& path) {
 
 class Packer {
  public:
-  Packer(std::string root, std::string root_real, ZipArchive& archive, const SkippedLink& skipped, bool created)
-      : root_(std::move(root)), root_real_(std::move(root_real)), archive_(archive), skipped_(skipped),
+  Packer(const ProjectDirectory& project, ZipArchive& archive, const SkippedLink& skipped,
+         const InterruptCheck& interrupted, bool created)
+      : project_(project), archive_(archive), skipped_(skipped), interrupted_(interrupted),
         requirements_created_(created) {
     std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     time_ = DosTime::utc(now);
@@ -115,7 +112,7 @@ class Packer {
       std::size_t next = 0;
     };
     std::vector<Pending> stack;
-    stack.push_back({"", list_directory(root_), 0});
+    stack.push_back({"", list_directory(project_.dir()), 0});
     while (!stack.empty()) {
       Pending& top = stack.back();
       if (top.next == top.names.size()) {
@@ -124,8 +121,9 @@ class Packer {
       }
       std::string relative = top.relative.empty() ? top.names[top.next] : top.relative + "/" + top.names[top.next];
       ++top.next;
+      if (interrupted_ && interrupted_()) return std::unexpected(ZipFailure{zip_failure::Interrupted{}});
       KVT_TRY_ASSIGN(descend, visit(relative));
-      if (descend) stack.push_back({relative, list_directory(join(root_, relative)), 0});
+      if (descend) stack.push_back({relative, list_directory(project_.path_of(relative)), 0});
     }
     return {};
   }
@@ -133,7 +131,7 @@ class Packer {
  private:
   // Adds what the entry contributes; true when it is a directory to walk into.
   std::expected<bool, BundleFailure> visit(const std::string& relative) {
-    std::string path = join(root_, relative);
+    std::string path = project_.path_of(relative);
     struct stat link{};
     if (::lstat(path.c_str(), &link) != 0) return false;  // gone or unreadable: skipped
     bool is_link = S_ISLNK(link.st_mode);
@@ -141,12 +139,12 @@ class Packer {
     if (is_link) {
       // A link is followed only to a target inside the project: the bundle leaves the machine, so
       // a link must not carry files from elsewhere (keys, other projects) into it.
-      std::optional<std::string> target = canonical(path);
-      if (!target || ::stat(path.c_str(), &st) != 0) return false;  // broken: skipped
-      if (!inside(*target, root_real_)) {
-        if (skipped_) skipped_("skipping symbolic link " + path + ": its target lies outside the project directory\n");
+      auto target = project_.resolve(path);
+      if (!target && std::holds_alternative<project_path_failure::Outside>(target.error())) {
+        if (skipped_) skipped_("skipping symbolic link " + outside_link_text(path) + "\n");
         return false;
       }
+      if (!target || ::stat(target->c_str(), &st) != 0) return false;  // broken: skipped
     }
     if (S_ISREG(st.st_mode)) {
       if (requirements_created_ && relative == kRequirements) return false;
@@ -164,10 +162,10 @@ class Packer {
     return false;  // sockets, devices, fifos
   }
 
-  std::string root_;
-  std::string root_real_;
+  const ProjectDirectory& project_;
   ZipArchive& archive_;
   const SkippedLink& skipped_;
+  const InterruptCheck& interrupted_;
   bool requirements_created_;
   DosTime time_;
 };
@@ -175,18 +173,17 @@ class Packer {
 }  // namespace
 
 std::expected<std::string, BundleFailure> pack_bundle(std::string_view project_dir, const SkippedLink& skipped,
-                                                      std::size_t limit) {
-  std::string root(project_dir);
+                                                      std::size_t limit, const InterruptCheck& interrupted) {
+  ProjectDirectory project{std::string(project_dir)};
   for (std::string_view required : {"deployment-spec.yaml", "manifest.yaml"}) {
-    if (!exists(join(root, required))) return std::unexpected(bundle_failure::RequiredFileMissing{std::string(required)});
+    if (!exists(project.path_of(required))) {
+      return std::unexpected(bundle_failure::RequiredFileMissing{std::string(required)});
+    }
   }
   CreatedRequirements requirements;
-  if (!exists(join(root, "pyproject.toml")) && !exists(join(root, kRequirements))) {
-    KVT_TRY(requirements.create(join(root, kRequirements)));
-  }
-  KVT_TRY_ASSIGN(archive, ZipArchive::create(limit));
-  std::string root_real = canonical(root).value_or(root);
-  Packer packer(root, std::move(root_real), archive, skipped, requirements.created());
+  if (!exists(project.path_of("pyproject.toml"))) KVT_TRY(requirements.create_if_absent(project.path_of(kRequirements)));
+  KVT_TRY_ASSIGN(archive, ZipArchive::create(limit, project, interrupted));
+  Packer packer(project, archive, skipped, interrupted, requirements.created());
   KVT_TRY(packer.walk());
   KVT_TRY_ASSIGN(bytes, std::move(archive).finish());
   return std::move(bytes);

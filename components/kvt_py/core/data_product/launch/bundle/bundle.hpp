@@ -1,9 +1,10 @@
 #pragma once
 // The launch bundle: every regular file of a project directory packed into one in-memory ZIP
 // archive, with directory entries for the source folders the platform builds from (contracts,
-// transform, test, docs and everything below them). An empty requirements.txt stands in for the
-// time of packing when the project has neither it nor pyproject.toml, and is removed again on
-// every path.
+// transform, test, docs and everything below them). A symbolic link whose target lies outside the
+// project is skipped. An empty requirements.txt stands in for the time of packing when the project
+// has neither it nor pyproject.toml (nor any entry of that name), and is removed again on every
+// path.
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -36,8 +37,11 @@ using BundleFailure = std::variant<bundle_failure::RequiredFileMissing, bundle_f
 // the project directory.
 using SkippedLink = std::function<void(std::string_view line)>;
 
+// `interrupted` is asked between entries and while files are read; when it answers true, packing
+// ends with zip_failure::Interrupted.
 [[nodiscard]] std::expected<std::string, BundleFailure> pack_bundle(std::string_view project_dir,
                                                                     const SkippedLink& skipped,
-                                                                    std::size_t limit = kBundleLimit);
+                                                                    std::size_t limit = kBundleLimit,
+                                                                    const InterruptCheck& interrupted = {});
 
 }  // namespace kvt::core::launch

@@ -1,6 +1,5 @@
 #include "data_product/launch/bundle/zip_archive.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -19,6 +18,8 @@ constexpr std::uint32_t kDeflateLevel = 6;
 constexpr std::uint64_t kLargestEntry = 0xFFFFFFFFull;
 // The largest archive whose room is reserved before writing.
 constexpr std::size_t kReservedAtMost = 64 * 1024 * 1024;
+// How much of a file is read between two interrupt checks.
+constexpr std::uint64_t kReadBetweenChecks = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -39,37 +40,51 @@ struct ZipArchive::State {
     State* owner = nullptr;
     std::string path;
     std::uint64_t size = 0;
-    int fd = -1;
+    OpenFile file;
     zip_error_t error{};
   };
 
   Sink sink;
+  ProjectDirectory project;
+  InterruptCheck interrupted;
+  std::uint64_t read_since_check = 0;
   std::deque<File> files;  // addresses stay put: libzip holds them
   std::optional<ZipFailure> file_failure;
   zip_t* archive = nullptr;
 
-  State() { zip_error_init(&sink.error); }
+  State(ProjectDirectory project, InterruptCheck interrupted)
+      : project(std::move(project)), interrupted(std::move(interrupted)) {
+    zip_error_init(&sink.error);
+  }
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
     if (archive != nullptr) zip_discard(archive);
-    for (File& f : files) {
-      if (f.fd >= 0) ::close(f.fd);
-      zip_error_fini(&f.error);
-    }
+    for (File& f : files) zip_error_fini(&f.error);
     zip_error_fini(&sink.error);
   }
 
   static zip_int64_t sink_callback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd);
   static zip_int64_t file_callback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd);
 
-  ZipFailure writer_failure() {
-    if (sink.too_big) return zip_failure::TooBig{};
-    if (file_failure) return *file_failure;
-    zip_error_t* e = zip_get_error(archive);
-    return zip_failure::Writer{zip_error_code_zip(e), zip_error_code_system(e)};
+  // Whether packing must stop; records why for the caller.
+  bool stop_requested(zip_error_t* error) {
+    read_since_check = 0;
+    if (!interrupted || !interrupted()) return false;
+    if (!file_failure) file_failure = zip_failure::Interrupted{};
+    zip_error_set(error, ZIP_ER_READ, EINTR);
+    return true;
   }
+
+  ZipFailure writer_failure();
 };
+
+ZipFailure ZipArchive::State::writer_failure() {
+  if (sink.too_big) return zip_failure::TooBig{};
+  if (file_failure) return *file_failure;
+  zip_error_t* e = zip_get_error(archive);
+  return zip_failure::Writer{zip_error_code_zip(e), zip_error_code_system(e)};
+}
 
 zip_int64_t ZipArchive::State::sink_callback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
   auto* s = static_cast<Sink*>(user);
@@ -166,20 +181,27 @@ zip_int64_t ZipArchive::State::file_callback(void* user, void* data, zip_uint64_
       st->size = f->size;
       return sizeof(zip_stat_t);
     }
-    case ZIP_SOURCE_OPEN:
-      do {
-        f->fd = ::open(f->path.c_str(), O_RDONLY | O_CLOEXEC);
-      } while (f->fd < 0 && errno == EINTR);
-      if (f->fd < 0) {
-        if (!f->owner->file_failure) f->owner->file_failure = zip_failure::Open{errno};
-        zip_error_set(&f->error, ZIP_ER_OPEN, errno);
+    case ZIP_SOURCE_OPEN: {
+      if (f->owner->stop_requested(&f->error)) return -1;
+      auto opened = f->owner->project.open(f->path);
+      if (!opened) {
+        const auto* refused = std::get_if<project_path_failure::System>(&opened.error());
+        int errnum = refused != nullptr ? refused->errnum : ELOOP;
+        if (!f->owner->file_failure) f->owner->file_failure = zip_failure::Open{errnum};
+        zip_error_set(&f->error, ZIP_ER_OPEN, errnum);
         return -1;
       }
+      f->file = std::move(*opened);
       return 0;
+    }
     case ZIP_SOURCE_READ: {
+      if (f->owner->read_since_check >= kReadBetweenChecks && f->owner->stop_requested(&f->error)) return -1;
       while (true) {
-        ssize_t n = ::read(f->fd, data, len);
-        if (n >= 0) return n;
+        ssize_t n = ::read(f->file.fd(), data, len);
+        if (n >= 0) {
+          f->owner->read_since_check += static_cast<std::uint64_t>(n);
+          return n;
+        }
         if (errno == EINTR) continue;
         if (!f->owner->file_failure) f->owner->file_failure = zip_failure::Read{errno};
         zip_error_set(&f->error, ZIP_ER_READ, errno);
@@ -187,8 +209,7 @@ zip_int64_t ZipArchive::State::file_callback(void* user, void* data, zip_uint64_
       }
     }
     case ZIP_SOURCE_CLOSE:
-      if (f->fd >= 0) ::close(f->fd);
-      f->fd = -1;
+      f->file = OpenFile();
       return 0;
     case ZIP_SOURCE_ERROR:
       return zip_error_to_data(&f->error, data, len);
@@ -247,8 +268,9 @@ ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
 ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 ZipArchive::~ZipArchive() = default;
 
-std::expected<ZipArchive, ZipFailure> ZipArchive::create(std::size_t limit) {
-  auto state = std::make_unique<State>();
+std::expected<ZipArchive, ZipFailure> ZipArchive::create(std::size_t limit, ProjectDirectory project,
+                                                        InterruptCheck interrupted) {
+  auto state = std::make_unique<State>(std::move(project), std::move(interrupted));
   state->sink.limit = limit;
   zip_error_t error;
   zip_error_init(&error);

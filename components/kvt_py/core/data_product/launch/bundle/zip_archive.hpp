@@ -7,23 +7,29 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "data_product/launch/project_directory.hpp"
 
 namespace kvt::core::launch {
 
 namespace zip_failure {
 // The archive passed its size limit.
 struct TooBig {};
-// A packed file could not be opened, or failed while it was read (errno).
+// A packed file could not be opened, or failed while it was read (errno). A file that has become a
+// link leaving the project since it was listed is not opened: ELOOP, as for a refused link.
 struct Open {
   int errnum;
 };
 struct Read {
   int errnum;
 };
+// The interrupt check asked to stop (Ctrl-C).
+struct Interrupted {};
 // libzip's own failure: its error code (ZIP_ER_*) and the system error beside it, if any.
 struct Writer {
   int code;
@@ -31,7 +37,12 @@ struct Writer {
 };
 }  // namespace zip_failure
 
-using ZipFailure = std::variant<zip_failure::TooBig, zip_failure::Open, zip_failure::Read, zip_failure::Writer>;
+using ZipFailure = std::variant<zip_failure::TooBig, zip_failure::Open, zip_failure::Read, zip_failure::Interrupted,
+                                zip_failure::Writer>;
+
+// True when packing must stop: called between files and every few MiB within one, so that Ctrl-C
+// does not wait for a large file to be read and compressed in full.
+using InterruptCheck = std::function<bool()>;
 
 // The text of an archive writer's failure: "i/o error" for any input/output failure (the inner
 // error is not shown), "invalid Zip archive: ...", "unsupported Zip archive: ...",
@@ -48,8 +59,10 @@ struct DosTime {
 
 class ZipArchive {
  public:
-  // An empty archive that may grow to `limit` bytes.
-  [[nodiscard]] static std::expected<ZipArchive, ZipFailure> create(std::size_t limit);
+  // An empty archive that may grow to `limit` bytes, whose files are opened through `project`'s
+  // link rule.
+  [[nodiscard]] static std::expected<ZipArchive, ZipFailure> create(std::size_t limit, ProjectDirectory project,
+                                                                    InterruptCheck interrupted = {});
 
   ZipArchive(ZipArchive&&) noexcept;
   ZipArchive& operator=(ZipArchive&&) noexcept;

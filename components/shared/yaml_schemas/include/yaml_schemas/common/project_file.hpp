@@ -24,14 +24,15 @@ std::string project_file_path(std::string_view project_dir, std::string_view fil
 // a NUL byte names no file (the system would open only the part before it).
 std::expected<std::string, FileReadError> read_whole_file(const std::string& path);
 
-// A document file of a project read whole and handed to `read` (text -> yaml::Result<T>): OpenFile
-// with the joined path when it cannot be opened (the system's reason is not kept), ParseYaml with
-// the path and the error for anything wrong after that.
+// The rest of an open file, read to its end (the file stays open); a failure has `opened` set.
+std::expected<std::string, FileReadError> read_whole_file(int fd);
+
+// A document file's content (or why it could not be read) handed to `read` (text ->
+// yaml::Result<T>): OpenFile with `path` when the file could not be opened (the system's reason is
+// not kept), ParseYaml with the path and the error for anything wrong after that.
 template <class Read>
-auto read_project_document(std::string_view project_dir, std::string_view file_name, Read&& read)
+auto document_from_file_text(std::string path, const std::expected<std::string, FileReadError>& text, Read&& read)
     -> std::expected<typename decltype(read(std::string_view()))::value_type, YamlSchemaError> {
-  std::string path = project_file_path(project_dir, file_name);
-  auto text = read_whole_file(path);
   if (!text) {
     if (!text.error().opened) return std::unexpected(YamlSchemaError{YamlSchemaError::OpenFile{std::move(path)}});
     return std::unexpected(
@@ -40,6 +41,14 @@ auto read_project_document(std::string_view project_dir, std::string_view file_n
   auto value = std::forward<Read>(read)(std::string_view(*text));
   if (!value) return std::unexpected(YamlSchemaError{YamlSchemaError::ParseYaml{std::move(path), std::move(value.error())}});
   return std::move(*value);
+}
+
+// A document file of a project read whole and handed to `read`, as document_from_file_text says.
+template <class Read>
+auto read_project_document(std::string_view project_dir, std::string_view file_name, Read&& read) {
+  std::string path = project_file_path(project_dir, file_name);
+  auto text = read_whole_file(path);
+  return document_from_file_text(std::move(path), text, std::forward<Read>(read));
 }
 
 }  // namespace kvt::yaml_schemas

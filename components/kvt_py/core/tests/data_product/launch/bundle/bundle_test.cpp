@@ -44,8 +44,8 @@ std::string random_bytes(std::size_t n, unsigned seed) {
 }
 
 std::expected<std::string, ZipFailure> archive_of(const TempDir& dir, const std::vector<std::string>& names,
-                                                  std::size_t limit) {
-  KVT_TRY_ASSIGN(archive, ZipArchive::create(limit));
+                                                  std::size_t limit, InterruptCheck interrupted = {}) {
+  KVT_TRY_ASSIGN(archive, ZipArchive::create(limit, ProjectDirectory(dir.path()), std::move(interrupted)));
   for (const auto& name : names) {
     std::string path = dir.path() + "/" + name;
     std::error_code ec;
@@ -74,7 +74,7 @@ TEST(ZipArchive, StopsAtTheLimit) {
   // The first file alone passes the limit: the second is never opened (it does not even exist).
   TempDir dir;
   dir.write("big.bin", random_bytes(300'000, 2));
-  auto archive = ZipArchive::create(100'000);
+  auto archive = ZipArchive::create(100'000, ProjectDirectory(dir.path()));
   ASSERT_TRUE(archive);
   ASSERT_TRUE(archive->add_file("big.bin", dir.path() + "/big.bin", 300'000, DosTime{}));
   ASSERT_TRUE(archive->add_file("gone.bin", dir.path() + "/gone.bin", 10, DosTime{}));
@@ -95,6 +95,29 @@ TEST(ZipArchive, FileFailures) {
   ASSERT_FALSE(unreadable);
   ASSERT_TRUE(std::holds_alternative<zip_failure::Read>(unreadable.error()));
   EXPECT_EQ(std::get<zip_failure::Read>(unreadable.error()).errnum, EISDIR);
+}
+
+TEST(ZipArchive, InterruptedBetweenFilesAndWithinALargeFile) {
+  // The check is asked before each file is opened and again after every few MiB read.
+  TempDir dir;
+  dir.write("a.txt", "a");
+  dir.write("b.txt", "b");
+  dir.write("large.bin", std::string(9 * 1024 * 1024, '\0'));
+  struct Case {
+    std::vector<std::string> files;
+    int stop_at_call;  // the call of the check that answers true
+  };
+  const Case cases[] = {{{"a.txt", "b.txt"}, 2}, {{"large.bin"}, 2}, {{"large.bin"}, 3}};
+  for (const Case& c : cases) {
+    int calls = 0;
+    auto packed = archive_of(dir, c.files, SIZE_MAX, [&] { return ++calls == c.stop_at_call; });
+    ASSERT_FALSE(packed) << c.stop_at_call;
+    EXPECT_TRUE(std::holds_alternative<zip_failure::Interrupted>(packed.error()));
+    EXPECT_EQ(calls, c.stop_at_call);
+  }
+  int calls = 0;
+  ASSERT_TRUE(archive_of(dir, {"a.txt", "large.bin"}, SIZE_MAX, [&] { return ++calls > 100; }));
+  EXPECT_GE(calls, 4);  // two opens, two checks within the large file
 }
 
 TEST(ZipArchive, WriterTexts) {

@@ -51,6 +51,9 @@ using TokenMap = std::map<std::string, SerdeToken>;
 // the same directory, flushed to disk, renamed over the old one), so a crash or a full disk never
 // leaves it empty; the directory is created with mode 0700 when it is missing. Content that cannot
 // be read as a token map is kept beside the file as tokens.json.unreadable before it is replaced.
+// The read-change-replace holds an exclusive advisory lock (flock) on tokens.json.lock beside it,
+// so that writers in other processes that overlap, each signing in against its own authorisation
+// server, keep every entry instead of the last writer's reading alone.
 [[nodiscard]] std::expected<void, std::string> store_token(SerdeToken token, const Config& config,
                                                            std::string_view auth_url);
 

@@ -27,6 +27,11 @@ yaml::Result<Manifest> fill_manifest_models(Manifest manifest, std::string_view 
 std::expected<Manifest, YamlSchemaError> merge_models_file(Manifest manifest, std::string_view project_dir) {
   std::string path = project_file_path(project_dir, kModelsFileName);
   auto text = read_whole_file(path);
+  return merge_models_text(std::move(manifest), std::move(path), text);
+}
+
+std::expected<Manifest, YamlSchemaError> merge_models_text(Manifest manifest, std::string path,
+                                                           const std::expected<std::string, FileReadError>& text) {
   if (!text) {
     if (!text.error().opened && text.error().errnum == ENOENT && declares_models(manifest)) return manifest;
     return std::unexpected(YamlSchemaError{YamlSchemaError::OpenFile{std::move(path)}});

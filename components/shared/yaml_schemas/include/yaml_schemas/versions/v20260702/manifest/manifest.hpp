@@ -13,6 +13,7 @@
 
 #include "json/value.hpp"
 #include "yaml/error.hpp"
+#include "yaml_schemas/common/project_file.hpp"
 #include "yaml_schemas/common/schema_error.hpp"
 #include "yaml_schemas/executors/executor.hpp"
 #include "yaml_schemas/executors/named_executor.hpp"
@@ -86,6 +87,11 @@ yaml::Result<Manifest> fill_manifest_models(Manifest manifest, std::string_view 
 // for a file that cannot be read or is not UTF-8, OpenFile with the file's path. The merge's
 // failure is ParseYaml with the path.
 std::expected<Manifest, YamlSchemaError> merge_models_file(Manifest manifest, std::string_view project_dir);
+
+// The same step over the models file's content as already read from `path` (or why it could not
+// be: a file that could not be opened for "not found" counts as missing).
+std::expected<Manifest, YamlSchemaError> merge_models_text(Manifest manifest, std::string path,
+                                                           const std::expected<std::string, FileReadError>& text);
 
 // The manifest's one written form, with the file's keys in declaration order; what a reader fills
 // in by itself is left out. An approval of the output or of a port that names the opt-out service

@@ -1,0 +1,81 @@
+#include "data_product/launch/project_directory.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace kvt::core::launch {
+
+namespace {
+
+// The canonical path of `path`, or errno (a dangling link, a loop, no permission).
+std::expected<std::string, int> real_path(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::unexpected(ENOENT);
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::unexpected(errno);
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
+}
+
+}  // namespace
+
+std::string outside_link_text(std::string_view path) {
+  return std::string(path) + ": its target lies outside the project directory";
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ProjectDirectory::ProjectDirectory(std::string dir) : dir_(std::move(dir)) {
+  // An empty path names the working directory, as it does for the files joined to it.
+  real_ = real_path(dir_.empty() ? std::string(".") : dir_).value_or(dir_);
+}
+
+std::string ProjectDirectory::path_of(std::string_view relative) const {
+  std::string out = dir_;
+  if (!out.empty() && out.back() != '/') out.push_back('/');
+  out.append(relative);
+  return out;
+}
+
+bool ProjectDirectory::contains(std::string_view real_path) const {
+  if (real_path == real_) return true;
+  if (real_ == "/") return true;
+  return real_path.size() > real_.size() && real_path.starts_with(real_) && real_path[real_.size()] == '/';
+}
+
+std::expected<std::string, ProjectPathFailure> ProjectDirectory::resolve(const std::string& path) const {
+  auto real = real_path(path);
+  if (!real) return std::unexpected(project_path_failure::System{real.error()});
+  if (!contains(*real)) return std::unexpected(project_path_failure::Outside{});
+  return std::move(*real);
+}
+
+std::expected<OpenFile, ProjectPathFailure> ProjectDirectory::open(const std::string& path) const {
+  auto real = resolve(path);
+  if (!real) return std::unexpected(std::move(real.error()));
+  int fd = -1;
+  do {
+    fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // A link put in the checked file's place since: its target was never looked at.
+    if (errno == ELOOP) return std::unexpected(project_path_failure::Outside{});
+    return std::unexpected(project_path_failure::System{errno});
+  }
+  return OpenFile(fd);
+}
+
+}  // namespace kvt::core::launch

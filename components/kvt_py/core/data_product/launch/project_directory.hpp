@@ -1,0 +1,66 @@
+#pragma once
+// The files of a project directory as the launch reaches them. Everything the launch reads leaves
+// the machine (in the bundle or as a document of the upload), so a symbolic link is followed only
+// to a target inside the project: a link to the user's keys or tokens must never carry them out.
+// The bundle and the documents of the upload go through this one rule.
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace kvt::core::launch {
+
+namespace project_path_failure {
+// The path, or a link on it, resolves to somewhere outside the project directory.
+struct Outside {};
+// The system refused (errno): not there, a dangling link, no permission, a link loop.
+struct System {
+  int errnum;
+};
+}  // namespace project_path_failure
+
+using ProjectPathFailure = std::variant<project_path_failure::Outside, project_path_failure::System>;
+
+// "{path}: its target lies outside the project directory", the reason a link is not followed.
+[[nodiscard]] std::string outside_link_text(std::string_view path);
+
+// A file descriptor closed with its owner.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+  [[nodiscard]] int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+class ProjectDirectory {
+ public:
+  // `dir` as the caller gave it (relative to the working directory, or a link itself, which is
+  // followed: the user named it).
+  explicit ProjectDirectory(std::string dir);
+
+  [[nodiscard]] const std::string& dir() const { return dir_; }
+  // `dir` joined with `relative`, as the launch shows paths.
+  [[nodiscard]] std::string path_of(std::string_view relative) const;
+  // The fully resolved path of `path` (every link on it followed), when it lies inside the project.
+  [[nodiscard]] std::expected<std::string, ProjectPathFailure> resolve(const std::string& path) const;
+  // `path` opened read-only through its resolved path, refusing a link that appears on the last
+  // component after the check: what is opened is what was checked.
+  [[nodiscard]] std::expected<OpenFile, ProjectPathFailure> open(const std::string& path) const;
+
+ private:
+  [[nodiscard]] bool contains(std::string_view real_path) const;
+
+  std::string dir_;
+  std::string real_;  // the resolved directory; `dir_` itself when it cannot be resolved
+};
+
+}  // namespace kvt::core::launch
