@@ -73,6 +73,8 @@ struct Runtime::Transfer {
   curl_mime* mime = nullptr;
   std::vector<std::unique_ptr<PartReader>> parts;
   Response response;
+  std::size_t max_body_bytes = 0;
+  bool body_too_large = false;
   bool in_headers = false;  // a status line was read for the current answer
   bool done = false;
   CURLcode result = CURLE_OK;
@@ -118,8 +120,16 @@ struct Runtime::Transfer {
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->response.body.append(data, size * count);
-    return size * count;
+    std::size_t n = size * count;
+    if (n > t->max_body_bytes - t->response.body.size()) {
+      // Nothing of an oversized answer is kept: its memory goes at once, and returning short
+      // makes libcurl abort the transfer.
+      t->body_too_large = true;
+      std::string().swap(t->response.body);
+      return 0;
+    }
+    t->response.body.append(data, n);
+    return n;
   }
 };
 
@@ -222,6 +232,7 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
   t->easy = curl_easy_init();
   if (t->easy == nullptr) return std::unexpected(Error(ErrorKind::request, href, "cannot start a transfer"));
   CURL* e = t->easy;
+  t->max_body_bytes = config.max_body_bytes;
 
   curl_easy_setopt(e, CURLOPT_URL, href.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -324,8 +335,9 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
       cause.append(": ");
       cause.append(t->errbuf.data());
     }
+    if (t->body_too_large) cause = "the answer's body is larger than " + std::to_string(config.max_body_bytes) + " bytes";
     // Once an answer has begun, a failure belongs to its body.
-    ErrorKind kind = t->in_headers ? ErrorKind::body : ErrorKind::request;
+    ErrorKind kind = t->in_headers || t->body_too_large ? ErrorKind::body : ErrorKind::request;
     Error err(kind, href, std::move(cause));
     if (t->result == CURLE_OPERATION_TIMEDOUT) err.mark_timeout();
     return std::unexpected(std::move(err));

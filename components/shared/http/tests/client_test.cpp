@@ -224,6 +224,25 @@ TEST(HttpClient, TlsIsVerified) {
   EXPECT_EQ(answer.error().display(), "error sending request for url (" + tls.url("/echo") + ")");
 }
 
+TEST(HttpClient, AnswerBodiesAreBoundedAtTheirLimit) {
+  auto& server = FakeServer::shared();
+  ClientConfig config;
+  config.max_body_bytes = 4096;
+  Client c = client(config);
+  auto largest = get(c, server.url("/sized?bytes=4096"));
+  ASSERT_TRUE(largest) << largest.error().display();
+  EXPECT_EQ(largest->body.size(), 4096u);
+  const std::string refused_url = server.url("/sized?bytes=4097");
+  auto refused = get(c, refused_url);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().display(), "request or response body error for url (" + refused_url + ")");
+  // An answer without a length is cut off the same way, and the client stays usable.
+  auto endless = get(c, server.url("/endless"));
+  ASSERT_FALSE(endless);
+  EXPECT_EQ(endless.error().kind(), ErrorKind::body);
+  EXPECT_TRUE(get(c, server.url("/sized?bytes=10")));
+}
+
 TEST(HttpClient, InterruptEndsTheWait) {
   auto& server = FakeServer::shared();
   Runtime rt;
