@@ -96,7 +96,7 @@ struct Runtime::Transfer {
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
-      // A new answer (after 1xx, or a proxy's CONNECT answer) replaces what came before.
+      // A new answer (after 1xx) replaces what came before.
       t->response.headers = HeaderMap();
       t->response.reason.clear();
       std::size_t sp = line.find(' ');
@@ -253,6 +253,9 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
   // Proxies come only from the client's settings: "" keeps libcurl from reading the environment.
   const std::optional<Proxy>& proxy = request.url.scheme() == "https" ? config.https_proxy : config.http_proxy;
   curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->url.c_str() : "");
+  // A proxy's answer to CONNECT is not the server's answer: a refused tunnel is a request that
+  // could not be sent, not an answer whose body failed.
+  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   if (proxy && proxy->no_proxy) curl_easy_setopt(e, CURLOPT_NOPROXY, proxy->no_proxy->c_str());
 
   // Per-host address overrides: the URL and the Host header keep the name.

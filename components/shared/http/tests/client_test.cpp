@@ -148,6 +148,35 @@ TEST(HttpClient, CredentialsNeverFollowARedirectToAnotherOrigin) {
   EXPECT_EQ(seen[0].header("x-plain"), "kept");
 }
 
+// Each credential header is dropped by its name alone, marked sensitive or not, and in any letter
+// case; the same header still follows a redirect within the origin.
+class CredentialHeaderOnRedirect : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CredentialHeaderOnRedirect, StaysWithItsOrigin) {
+  auto& first = FakeServer::shared();
+  static FakeServer second;
+  HeaderMap h;
+  h.append(GetParam(), "credential-value");
+  h.append("x-plain", "kept");
+
+  first.reset();
+  ASSERT_TRUE(get(client(), first.url("/redirect?to=/echo"), h));
+  auto same = first.requests();
+  ASSERT_EQ(same.size(), 2u);
+  EXPECT_EQ(same[1].header(GetParam()), "credential-value");
+
+  second.reset();
+  auto answer = get(client(), first.url("/redirect?status=307&to=" + second.url("/echo")), h);
+  ASSERT_TRUE(answer) << answer.error().display();
+  auto seen = second.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].header(GetParam()));
+  EXPECT_EQ(seen[0].header("x-plain"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpClient, CredentialHeaderOnRedirect,
+                         ::testing::Values("Authorization", "Cookie", "proxy-authorization", "X-Korvanta-Token"));
+
 TEST(HttpClient, PostBecomesGetAfter303) {
   auto& server = FakeServer::shared();
   server.reset();
