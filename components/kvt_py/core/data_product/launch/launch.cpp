@@ -5,10 +5,10 @@
 #include "data_product/launch/build/upload.hpp"
 #include "data_product/launch/bundle/bundle.hpp"
 #include "data_product/launch/intake.hpp"
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
-#include "http/python_signals.hpp"
 #include "lib/console.hpp"
 #include "python_binding/os_error.hpp"
 #include "result/try.hpp"
@@ -19,10 +19,6 @@ namespace {
 
 using launch::LaunchFailure;
 using launch::LaunchResult;
-
-// How often a pending Ctrl-C is looked for while the launch waits on the platform: soon enough to
-// feel immediate, rare enough that the waiting thread stays idle.
-constexpr std::chrono::milliseconds kSignalCheckInterval{50};
 
 py::PythonError bundle_error(launch::BundleFailure failure) {
   namespace bf = launch::bundle_failure;
@@ -80,14 +76,14 @@ py::Result<py::Ref> launch_data_product_from_path(const py::Args& args) {
   KVT_TRY_ASSIGN(debug, args.get<bool>(1));
   KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
-  http::Runtime rt;
-  rt.set_interrupt_check(http::python_signal_check(), kSignalCheckInterval);
-  auto launched = launch_data_product(rt, path, debug, context);
-  if (launched) return platform::none();
-  // A signal's exception reaches Python as it is; every other failure as a plain Exception that
-  // names the former type.
-  if (launched.error().as_is) return py::fail(std::move(launched.error().error));
-  return py::fail(platform::exception_from_py_error(std::move(launched.error().error)));
+  return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
+    auto launched = launch_data_product(rt, path, debug, context);
+    if (launched) return platform::none();
+    // Marked failures reach Python as they are; every other failure as a plain Exception that
+    // names the former type.
+    if (launched.error().as_is) return py::fail(std::move(launched.error().error));
+    return py::fail(platform::exception_from_py_error(std::move(launched.error().error)));
+  });
 }
 
 }  // namespace
