@@ -46,16 +46,20 @@ bool interrupted(const launch::BundleFailure& failure) {
 }
 
 // Packing: a failure is shown ("inspecting error from zip: ValueError: ...") and ends the launch;
-// Ctrl-C while packing ends it with the signal handler's exception, as during the upload.
-LaunchResult<std::shared_ptr<const std::string>> pack(const std::string& project_dir) {
+// Ctrl-C while packing ends it through the call's runtime, which holds the signal's exception and
+// ends the call with it, as during the upload.
+LaunchResult<std::shared_ptr<const std::string>> pack(http::Runtime& rt, const std::string& project_dir) {
   std::optional<py::PythonError> warning_failure;
   auto warn = [&](std::string_view line) {
     if (warning_failure) return;
     if (auto s = write_stderr(line); !s) warning_failure = std::move(s.error());
   };
-  auto bundle = launch::pack_bundle(project_dir, warn, launch::kBundleLimit, http::python_signal_check());
+  auto bundle = launch::pack_bundle(project_dir, warn, launch::kBundleLimit, [&rt] { return rt.interrupted(); });
   if (warning_failure) return launch::launch_failed(std::move(*warning_failure));
-  if (!bundle && interrupted(bundle.error())) return std::unexpected(LaunchFailure{py::PythonError::fetch(), true});
+  if (!bundle && interrupted(bundle.error())) {
+    // The runtime holds the signal's exception and ends the call with it; this one is never seen.
+    return std::unexpected(LaunchFailure{py::exception_from_message("interrupted"), true});
+  }
   if (!bundle) {
     std::string shown = platform::py_error_display(bundle_error(std::move(bundle.error())));
     if (auto s = write_stdout("inspecting error from zip: " + shown + "\n"); !s) return launch::launch_failed(std::move(s.error()));
@@ -67,7 +71,7 @@ LaunchResult<std::shared_ptr<const std::string>> pack(const std::string& project
 LaunchResult<void> launch_data_product(http::Runtime& rt, const std::string& project_dir, bool debug,
                                        const platform::AuthenticationContext& context) {
   KVT_TRY_ASSIGN(project, launch::take_in_project(project_dir));
-  KVT_TRY_ASSIGN(bundle, pack(project_dir));
+  KVT_TRY_ASSIGN(bundle, pack(rt, project_dir));
   return launch::upload_and_build(rt, context, project, std::move(bundle), debug);
 }
 
