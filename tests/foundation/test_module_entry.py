@@ -144,3 +144,16 @@ def test_standalone_entry_points(entry, expected, tmp_path):
         assert "render_dsl" not in rest and "SupportedFormat" not in rest
     if entry == "modeling":
         assert "SecretString" not in rest
+
+
+def test_import_leaves_the_http_library_unloaded():
+    # libcurl, with the TLS, Kerberos, LDAP and SSH libraries it needs, cost more than everything
+    # else the import does; it is opened by the first request instead.
+    code = (
+        "import kvt.core._bindings\n"
+        "maps = open('/proc/self/maps').read()\n"
+        "print(sorted({line.split('/')[-1] for line in maps.splitlines() if 'libcurl' in line}))\n"
+    )
+    result = run_python(code)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == LOAD_LINE + b"[]\n"
