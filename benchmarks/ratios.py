@@ -56,6 +56,24 @@ def libyaml_version():
 
 msgspec = optional("msgspec")
 
+# A folder of benchmark hooks saved from an earlier build (--before): its readers join the cases
+# as "(before)", for a before/after comparison within one interleaved run.
+BEFORE = None
+
+
+def before_hook(name):
+    if BEFORE is None:
+        return None
+    import importlib.util
+
+    path = os.path.join(BEFORE, f"{name}.abi3.so")
+    if not os.path.exists(path):
+        return None
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
 
 def with_collector(name, function, cases):
     """Adds a Python peer twice: with the collector on and off."""
@@ -165,6 +183,8 @@ def wire_model(rounds):
         "kvt CoreModel via parsed value": lambda: hooks.read_core_model_via_value(text),
         "kvt CoreModel from text": lambda: hooks.read_core_model(text),
     }
+    if (before := before_hook("_wire_bench")) is not None:
+        cases["kvt CoreModel from text (before)"] = lambda: before.read_core_model(text)
     with_collector("json.loads", lambda: json.loads(text), cases)
     report(f"wire model to CoreModel, {len(text) / 1e3:.0f} kB", interleaved(cases, rounds * 10),
            "kvt CoreModel via parsed value", len(text))
@@ -200,6 +220,8 @@ def events(rounds):
     assert hooks.read_events(text) == count
     ours = "kvt read_events"
     cases = {ours: lambda: hooks.read_events(text)}
+    if (before := before_hook("_dp_bench")) is not None:
+        cases["kvt read_events (before)"] = lambda: before.read_events(text)
     with_collector(f"orjson {version('orjson')}.loads", lambda: orjson.loads(text), cases)
     if msgspec is not None:
         with_collector(f"msgspec {version('msgspec')} json.decode untyped", lambda: msgspec.json.decode(text), cases)
@@ -339,7 +361,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--only", nargs="*", choices=sorted(SECTIONS), default=list(SECTIONS))
+    parser.add_argument("--before", metavar="DIR",
+                        help="benchmark hooks (*.abi3.so) copied from an earlier build, timed beside the current ones")
     args = parser.parse_args()
+    global BEFORE
+    BEFORE = args.before
     print(f"Python {sys.version.split()[0]}, kvt-core {version('kvt-core')}; "
           f"load average {' '.join(f'{x:.1f}' for x in os.getloadavg())} on {os.cpu_count()} cores")
     for name in args.only:
