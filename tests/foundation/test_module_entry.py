@@ -146,13 +146,14 @@ def test_standalone_entry_points(entry, expected, tmp_path):
         assert "SecretString" not in rest
 
 
-def test_import_leaves_the_http_library_unloaded():
-    # libcurl, with the TLS, Kerberos, LDAP and SSH libraries it needs, cost more than everything
-    # else the import does; it is opened by the first request instead.
+def test_import_leaves_the_http_and_zip_libraries_unloaded():
+    # libcurl, with the TLS, Kerberos, LDAP and SSH libraries it needs, and libzip, with libcrypto,
+    # cost more than everything else the import does; the first request or bundle opens them.
     code = (
         "import kvt.core._bindings\n"
         "maps = open('/proc/self/maps').read()\n"
-        "print(sorted({line.split('/')[-1] for line in maps.splitlines() if 'libcurl' in line}))\n"
+        "names = ('libcurl', 'libzip')\n"
+        "print(sorted({line.split('/')[-1] for line in maps.splitlines() if any(n in line for n in names)}))\n"
     )
     result = run_python(code)
     assert result.returncode == 0, result.stderr
