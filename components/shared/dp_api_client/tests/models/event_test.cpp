@@ -222,8 +222,8 @@ TEST(EventContentUnion, DispatchEqualsTryingEveryArmInOrder) {
 // Content read straight from the text (as an event list reads it) must give what keeping it whole
 // and reading the tree gives: the same arm and value, or the same message at the same place. The
 // extra texts are where a reading from text could decide differently: a tag with an escape, a
-// repeated tag behind the data, a skipped member nested past the limit, a member the arm refuses
-// only as kept content, and text that breaks off inside the data.
+// repeated tag behind the data, a skipped member nested past the limit, enumerations in their
+// one-key object forms, and text that breaks off inside the data.
 TEST(EventContentUnion, ReadingFromTextEqualsReadingTheKeptContent) {
   const std::string deep = std::string(130, '[') + std::string(130, ']');
   std::vector<std::string> texts = content_grid();
@@ -235,6 +235,10 @@ TEST(EventContentUnion, ReadingFromTextEqualsReadingTheKeptContent) {
            R"({"type":"UpsertPolicy","data":{"policy_name":"p"},"note":)" + deep + "}",
            R"({"type":"TriggerReceived","data":)" + deep + "}",
            std::string(R"({"type":"Notification","data":{"level":{"info":{}},"message":"m"}})"),
+           std::string(R"({"type":"InsertedPolicyInstance","data":{"policy_name":"p","policy_rule_id":1,"parameters":{},)"
+                       R"("state":{},"consequence":{"Warn":{}},"description":"d"}})"),
+           std::string(R"({"type":"InsertedPolicyInstance","data":{"policy_name":"p","policy_rule_id":1,"parameters":{},)"
+                       R"("state":{},"consequence":{"Warn":null},"description":"d"}})"),
            std::string(R"({"type":"TriggerReceived","data":{"a":1,"a":2}})"),
            std::string(R"({"type":"UpsertPolicy","data":{"policy_name":"p"})"),
            std::string(R"({"data":{"policy_name":"p",)"),
