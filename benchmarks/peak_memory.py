@@ -3,7 +3,10 @@ interpreter, which builds the input first, then resets the kernel's peak-RSS mar
 (keeping the result, as a caller would) and reports the peak above the resident size it started
 from. Linux only (/proc/self/clear_refs and VmHWM).
 
-Run after ./scripts/build: python3 benchmarks/peak_memory.py
+render_dsl's input is the manifest text; its output is Python source of about the same size, which
+counts in its peak. PyYAML's C loader of the same text stands beside each as the peer.
+
+Run after ./scripts/build: python3 benchmarks/peak_memory.py [KIND...]
 """
 import os
 import subprocess
@@ -17,6 +20,12 @@ sys.path.insert(0, {here!r})
 reader, size = {reader!r}, {size!r}
 
 def make_input(size):
+    if reader.startswith("manifest:"):
+        from bench_manifest import manifest_text
+        return manifest_text(size / 10)
+    if reader.startswith("render:"):
+        from bench_render_dsl import generate_manifest
+        return generate_manifest(size)
     if reader.startswith("yaml:"):
         from models_generator import models_text
         return models_text(model_count=size)
@@ -27,6 +36,15 @@ def make_reader():
     if reader == "yaml:kvt typed read":
         import kvt.core._bindings, kvt.core.yaml_schemas as schemas
         return schemas._read_models_yaml
+    if reader == "manifest:kvt read + check":
+        from conftest import load_hook
+        return load_hook("_manifest_bench").manifest_object
+    if reader in ("manifest:PyYAML C loader", "render:PyYAML C loader"):
+        import yaml
+        return lambda text: yaml.load(text, Loader=yaml.CSafeLoader)
+    if reader == "render:kvt render_dsl":
+        import kvt.core._bindings as bindings
+        return bindings.render_dsl
     if reader == "yaml:PyYAML C loader":
         import yaml
         return lambda text: yaml.load(text, Loader=yaml.CSafeLoader)
@@ -70,10 +88,14 @@ print(len(text.encode()), peak - base)
 
 READERS = {
     "yaml": ["kvt typed read", "PyYAML C loader"],
+    "manifest": ["kvt read + check", "PyYAML C loader"],
+    "render": ["kvt render_dsl", "PyYAML C loader"],
     "json": ["kvt value tree", "kvt SemanticRegistry.from_json", "kvt nested_to_flat_json", "json.loads",
              "orjson.loads"],
 }
-SIZES = {"yaml": [300, 1200, 3000], "json": [250, 1000]}  # about 1, 4 and 10 MB; 1.6 and 6.6 MB
+# yaml: about 1, 4 and 10 MB; manifest (tenths of the 1 MB manifest): 1 and 10 MB; render (models of
+# 50 attributes): about 1.4 and 7 MB of manifest; json: 1.6 and 6.6 MB
+SIZES = {"yaml": [300, 1200, 3000], "manifest": [10, 100], "render": [200, 1000], "json": [250, 1000]}
 
 
 def measure(reader, size):
@@ -86,8 +108,10 @@ def measure(reader, size):
 
 
 def main():
-    print("peak memory above the resident size before the read, per input size")
-    for kind, readers in READERS.items():
+    kinds = sys.argv[1:] or list(READERS)
+    print("peak memory above the resident size before the read, per input size (process RSS)")
+    for kind in kinds:
+        readers = READERS[kind]
         for size in SIZES[kind]:
             for reader in readers:
                 input_bytes, peak = measure(f"{kind}:{reader}", size)

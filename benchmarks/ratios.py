@@ -1,13 +1,24 @@
 """The project's readers and writers against what users would otherwise run and against the
 physical reference, as ratios from one run with interleaved rounds (see interleave.py). Python
-peers are timed with the garbage collector on and off.
+peers are timed with the garbage collector on and off; every figure names its peer, the peer's
+version and the collector state. The machine's load average is printed before and after, as the
+figures move with it.
+
+Where our reader hands back native records and the peer Python objects, a second column gives the
+ratio against ours with the Python result built as well (`to_dict`, or the properties a caller
+reads), which is what a Python program pays for the same dict-shaped answer.
 
 Run after ./scripts/build (some cases load the private hooks from the build tree):
     python3 benchmarks/ratios.py [--rounds N] [--only SECTION...]
 """
 import argparse
+import importlib
+import importlib.metadata
+import importlib.util
 import json
 import os
+import statistics
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -18,6 +29,50 @@ from flatten_program import flatten_with_json, flatten_with_orjson, orjson  # no
 from interleave import gc_off, gc_on, interleaved, median_ms, ratio  # noqa: E402
 from models_generator import models_text  # noqa: E402
 from registry_generator import nested_registry_text  # noqa: E402
+
+
+def optional(module):
+    try:
+        return importlib.import_module(module)
+    except ImportError:
+        return None
+
+
+def version(distribution):
+    try:
+        return importlib.metadata.version(distribution)
+    except importlib.metadata.PackageNotFoundError:
+        return "not installed"
+
+
+def libyaml_version():
+    try:
+        from yaml import _yaml
+
+        return _yaml.get_version_string()
+    except (ImportError, AttributeError):
+        return "unknown"
+
+
+msgspec = optional("msgspec")
+
+# A folder of benchmark hooks saved from an earlier build (--before): its readers join the cases
+# as "(before)", for a before/after comparison within one interleaved run.
+BEFORE = None
+
+
+def before_hook(name):
+    if BEFORE is None:
+        return None
+    import importlib.util
+
+    path = os.path.join(BEFORE, f"{name}.abi3.so")
+    if not os.path.exists(path):
+        return None
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 
 def with_collector(name, function, cases):
@@ -128,12 +183,171 @@ def wire_model(rounds):
         "kvt CoreModel via parsed value": lambda: hooks.read_core_model_via_value(text),
         "kvt CoreModel from text": lambda: hooks.read_core_model(text),
     }
+    if (before := before_hook("_wire_bench")) is not None:
+        cases["kvt CoreModel from text (before)"] = lambda: before.read_core_model(text)
     with_collector("json.loads", lambda: json.loads(text), cases)
     report(f"wire model to CoreModel, {len(text) / 1e3:.0f} kB", interleaved(cases, rounds * 10),
            "kvt CoreModel via parsed value", len(text))
 
 
+def against_ours(title, times, ours, built=None, size=None, notes=()):
+    """Each case's time and peer time / our time (above 1: we are faster); with `built`, a second
+    column against ours with the Python result built."""
+    print(f"\n{title}: case time / our time, median of per-round ratios (above 1: ours is faster)")
+    print(f"  ours: {ours}" + (f"; ours + Python result: {built}" if built is not None else ""))
+    width = max(len(name) for name in times)
+    header = f"  {'case':<{width}}  {'median':>12}  {'/ ours':>8}"
+    if built is not None:
+        header += f"  {'/ ours+py':>9}"
+    print(header)
+    for name in times:
+        line = f"  {name:<{width}}  {median_ms(times, name):9.2f} ms  {ratio(times, name, ours):7.2f}x"
+        if built is not None:
+            line += f"  {ratio(times, name, built):8.2f}x"
+        if size is not None:
+            line += f"  {size / 1e6 / (median_ms(times, name) / 1000):8.1f} MB/s"
+        print(line)
+    for note in notes:
+        print(f"  {note}")
+
+
+def events(rounds):
+    from events_generator import events_text
+
+    hooks = load_hook("_dp_bench")
+    count = 100_000
+    text = events_text(count)
+    assert hooks.read_events(text) == count
+    ours = "kvt read_events"
+    cases = {ours: lambda: hooks.read_events(text)}
+    if (before := before_hook("_dp_bench")) is not None:
+        cases["kvt read_events (before)"] = lambda: before.read_events(text)
+    with_collector(f"orjson {version('orjson')}.loads", lambda: orjson.loads(text), cases)
+    if msgspec is not None:
+        with_collector(f"msgspec {version('msgspec')} json.decode untyped", lambda: msgspec.json.decode(text), cases)
+    against_ours(f"read_events, {count} events, {len(text) / 1e6:.1f} MB", interleaved(cases, max(3, rounds // 2)),
+                 ours, size=len(text),
+                 notes=["our events stay native records (the platform functions consume them): no Python form to build",
+                        *(["msgspec is not installed: pip install -r requirements-dev.txt"] if msgspec is None else [])])
+
+
+def contexts(rounds):
+    import kvt.core._bindings as bindings
+    from bench_execution_context import context_text
+
+    text = context_text()
+    ours, built = "kvt ExecutionContext.from_json", "kvt from_json + properties read"
+
+    def with_python_result():
+        ctx = bindings.ExecutionContext.from_json(text)
+        return ctx.inputs, ctx.output_ports, ctx.compute_driver
+
+    cases = {ours: lambda: bindings.ExecutionContext.from_json(text), built: with_python_result}
+    with_collector(f"orjson {version('orjson')}.loads", lambda: orjson.loads(text), cases)
+    with_collector("json.loads (CPython)", lambda: json.loads(text), cases)
+    against_ours(f"ExecutionContext.from_json, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds * 2), ours, built,
+                 len(text))
+
+
+def models_typed(rounds):
+    from kvt.core import _bindings  # noqa: F401  (builds kvt.core.yaml_schemas)
+    import kvt.core.yaml_schemas as schemas
+
+    libyaml = load_hook("_libyaml_bench")
+    text = models_text()
+    ours, built = "kvt typed read", "kvt typed read + to_dict"
+    cases = {
+        ours: lambda: schemas._read_models_yaml(text),
+        built: lambda: schemas._read_models_yaml(text).to_dict(),
+        f"libyaml {libyaml_version()} bare C events": lambda: libyaml.events(text),
+    }
+    with_collector(f"PyYAML {version('PyYAML')} C loader", lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
+    against_ours(f"typed models read, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),
+                 ["below 1 for the bare event parse: it builds nothing, so it is the floor a typed read stands on"])
+
+
+def manifest_read(rounds):
+    from bench_manifest import manifest_text
+
+    hook = load_hook("_manifest_bench")
+    text = manifest_text(1)
+    ours, built = "kvt manifest read + check", "kvt read + check + to_dict"
+    cases = {
+        ours: lambda: hook.read_manifest(text),
+        built: lambda: hook.manifest_object(text).to_dict(),
+    }
+    with_collector(f"PyYAML {version('PyYAML')} C loader (libyaml {libyaml_version()})",
+                   lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
+    against_ours(f"manifest read + check, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),
+                 ["PyYAML builds plain dicts and checks nothing"])
+
+
+def render(rounds):
+    import kvt.core._bindings as bindings
+    from bench_render_dsl import generate_manifest, one_line_module
+
+    black = optional("black")
+    if black is None:
+        print("\nrender_dsl: black is not installed (pip install -r requirements-dev.txt)")
+        return
+    mode = black.Mode(target_versions={black.TargetVersion.PY310}, line_length=88)
+    manifest = generate_manifest(200)
+    rendered = bindings.render_dsl(manifest)
+    unformatted = one_line_module(rendered)
+    assert black.format_str(unformatted, mode=mode) == rendered
+    ours = "kvt render_dsl (read, generate, format)"
+    cases = {ours: lambda: bindings.render_dsl(manifest)}
+    with_collector(f"black {version('black')} format_str (format only)",
+                   lambda: black.format_str(unformatted, mode=mode), cases)
+    against_ours(f"render_dsl, 200 models, {rendered.count(chr(10))} lines", interleaved(cases, max(3, rounds // 3)),
+                 ours)
+
+
+IMPORT_CHILD = """
+import time
+start = time.perf_counter()
+import {module}
+print(time.perf_counter() - start)
+"""
+
+
+def import_time(rounds):
+    """Each import in a fresh interpreter (the collector on, as at any start), timed inside it so
+    that the interpreter's own start does not count."""
+
+    def timed_import(module):
+        out = subprocess.run([sys.executable, "-c", IMPORT_CHILD.format(module=module)], capture_output=True,
+                             text=True, check=True)
+        return float(out.stdout.split()[-1])
+
+    modules = {"kvt.core._bindings": f"import kvt.core._bindings {version('kvt-core')}"}
+    peer = None
+    if importlib.util.find_spec("pydantic_core") is not None:
+        peer = f"import pydantic_core {version('pydantic-core')}"
+        modules["pydantic_core"] = peer
+    times = {label: [] for label in modules.values()}
+    for r in range(rounds * 2):
+        order = list(modules.items())
+        for module, label in order[r % len(order):] + order[:r % len(order)]:
+            times[label].append(timed_import(module))
+    ours = modules["kvt.core._bindings"]
+    print(f"\nimport in a fresh interpreter (gc on), median of {rounds * 2} rounds")
+    print(f"  {ours:<40} {statistics.median(times[ours]) * 1000:7.2f} ms")
+    if peer is None:
+        print("  pydantic_core is not installed: no peer")
+        return
+    print(f"  {peer:<40} {statistics.median(times[peer]) * 1000:7.2f} ms")
+    print(f"  ours / peer, median of per-round ratios: {ratio(times, ours, peer):.3f}")
+
+
 SECTIONS = {
+    "events": events,
+    "contexts": contexts,
+    "models_typed": models_typed,
+    "manifest": manifest_read,
+    "render_dsl": render,
+    "import": import_time,
+
     "models_read": models_read,
     "models_write": models_write,
     "flat_json": flat_json,
@@ -147,9 +361,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--only", nargs="*", choices=sorted(SECTIONS), default=list(SECTIONS))
+    parser.add_argument("--before", metavar="DIR",
+                        help="benchmark hooks (*.abi3.so) copied from an earlier build, timed beside the current ones")
     args = parser.parse_args()
+    global BEFORE
+    BEFORE = args.before
+    print(f"Python {sys.version.split()[0]}, kvt-core {version('kvt-core')}; "
+          f"load average {' '.join(f'{x:.1f}' for x in os.getloadavg())} on {os.cpu_count()} cores")
     for name in args.only:
         SECTIONS[name](args.rounds)
+    print(f"\nload average at the end {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
 
 
 if __name__ == "__main__":

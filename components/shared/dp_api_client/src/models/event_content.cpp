@@ -1,5 +1,6 @@
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "dp_api_client/models/event.hpp"
 #include "json/json.hpp"
@@ -37,9 +38,73 @@ const Value* tag_value(const Value& content) {
   return nullptr;
 }
 
+std::optional<std::size_t> arm_of_word(std::string_view word) {
+  for (std::size_t arm = 0; arm < kArms; ++arm) {
+    if (kTags[arm] == word) return arm;
+  }
+  return std::nullopt;
+}
+
+// The arm that an object's first "type" member names as a plain string, found by skipping the
+// members before it without keeping them; the reading stops there, as the arm's own reading refuses
+// a repeated tag. None where the text alone does not decide: no tag, an unknown word, a tag in its
+// one-key object form, or text that the exact reading must describe.
+std::optional<std::size_t> arm_named_in_text(TextReader& r) {
+  if (!r.enter()) return std::nullopt;
+  r.eat();
+  TextReader::Map map(r);
+  auto arm = [&]() -> std::optional<std::size_t> {
+    for (;;) {
+      std::string_view key;
+      auto more = map.next_key(key);
+      if (!more || !*more || !map.colon()) return std::nullopt;
+      if (key != "type") {
+        if (!r.skip_value(true)) return std::nullopt;
+        continue;
+      }
+      if (r.peek_ws() != '"') return std::nullopt;
+      r.eat();
+      auto word = r.parse_string();
+      if (!word) return std::nullopt;
+      return arm_of_word(*word);
+    }
+  }();
+  r.leave();
+  return arm;
+}
+
+// The object at the reader read as `arm` straight from the text. Values the arm skips are held to
+// the depth a kept value would be, so that nothing passes here that the exact reading refuses.
+Result<EventContent> arm_from_text(TextReader& r, std::size_t arm) {
+  return detail::with_alternative<EventContent, kArms>(arm, [&](auto i) -> Result<EventContent> {
+    using A = std::variant_alternative_t<decltype(i)::value, Base>;
+    Result<EventContent> out(std::in_place, std::in_place_index<decltype(i)::value>);
+    A& alternative = std::get<decltype(i)::value>(*out);
+    KVT_TRY(r.in_object<void>([&](TextReader::Map& map) {
+      return RecordCodec<A>::fill_from_map(map, alternative, std::nullopt, true);
+    }));
+    return out;
+  });
+}
+
 }  // namespace
 
+// Usually the content is an object whose tag is a plain string: its arm is read straight from the
+// text, without a tree. Whatever that reading refuses is read again the exact way (the whole content
+// kept, then the arm its tag names), which gives the messages and positions; what it accepts, the
+// exact way accepts alike, with the same result.
 Result<EventContent> Codec<EventContent>::read(TextReader& r) {
+  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+  if (c == '{') {
+    const std::size_t start = r.index();
+    const std::optional<std::size_t> arm = arm_named_in_text(r);
+    r.rewind(start);
+    if (arm) {
+      auto out = arm_from_text(r, *arm);
+      if (out) return out;
+      r.rewind(start);
+    }
+  }
   KVT_TRY_ASSIGN(content, r.parse_value(Duplicates::keep));
   auto out = read(content, Tree::buffered);
   if (!out) return fail(r.fix(std::move(out.error())));
@@ -49,11 +114,9 @@ Result<EventContent> Codec<EventContent>::read(TextReader& r) {
 Result<EventContent> Codec<EventContent>::read(const Value& content, Tree) {
   const Value* tag = tag_value(content);
   if (tag == nullptr) return fail(no_match());
-  const std::string_view word = dp_api_client::models::tag_word(*tag);
-  std::size_t arm = 0;
-  while (arm < kArms && kTags[arm] != word) ++arm;
-  if (arm == kArms) return fail(no_match());
-  return detail::with_alternative<EventContent, kArms>(arm, [&](auto i) -> Result<EventContent> {
+  const std::optional<std::size_t> arm = arm_of_word(dp_api_client::models::tag_word(*tag));
+  if (!arm) return fail(no_match());
+  return detail::with_alternative<EventContent, kArms>(*arm, [&](auto i) -> Result<EventContent> {
     using A = std::variant_alternative_t<decltype(i)::value, Base>;
     auto a = Codec<A>::read(content, Tree::buffered);
     if (!a) return fail(no_match());

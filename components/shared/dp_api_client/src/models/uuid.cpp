@@ -1,12 +1,15 @@
 #include "dp_api_client/models/uuid.hpp"
 
+#include <array>
+#include <optional>
+
 #include "result/try.hpp"
 
 namespace kvt::dp_api_client::models {
 
 namespace {
 
-int hex_digit(char c) {
+constexpr int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -50,10 +53,41 @@ std::expected<Uuid, std::string> parse_body(std::string_view body, bool hyphens,
   return out;
 }
 
+// The value of each byte as a hexadecimal digit, 0xff for any other byte.
+constexpr auto kHex = [] {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(0xff);
+  for (int c = 0; c < 256; ++c) {
+    const int v = hex_digit(static_cast<char>(c));
+    if (v >= 0) table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(v);
+  }
+  return table;
+}();
+
+// The hyphenated form as data products send it, decoded a pair of digits at a time; none when any
+// byte is out of place, and the digit-by-digit reading then says which.
+std::optional<Uuid> parse_hyphenated(std::string_view text) {
+  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
+  static constexpr std::array<std::uint8_t, 16> kStarts{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+  Uuid out;
+  unsigned bad = 0;
+  for (std::size_t i = 0; i < kStarts.size(); ++i) {
+    const std::uint8_t high = kHex[static_cast<unsigned char>(text[kStarts[i]])];
+    const std::uint8_t low = kHex[static_cast<unsigned char>(text[kStarts[i] + 1])];
+    bad |= high | low;
+    out.bytes[i] = static_cast<std::uint8_t>(high << 4 | (low & 0xf));
+  }
+  if ((bad & 0xf0) != 0) return std::nullopt;
+  return out;
+}
+
 }  // namespace
 
 std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
   constexpr std::string_view urn = "urn:uuid:";
+  if (text.size() == 36) {
+    if (auto fast = parse_hyphenated(text)) return *fast;
+  }
   switch (text.size()) {
     case 32: return parse_body(text, false, 0);
     case 36: return parse_body(text, true, 0);

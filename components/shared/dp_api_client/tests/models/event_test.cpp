@@ -158,8 +158,9 @@ TEST(EventContentUnion, MembersAndShapes) {
                });
 }
 
-// Dispatching on the tag must give exactly what trying the 22 arms in order gives.
-TEST(EventContentUnion, DispatchEqualsTryingEveryArmInOrder) {
+// Content of every tag in both forms (and unknown ones) over payloads that fit some arms and not
+// others, with the tag before the data, after it, and in the positional form.
+std::vector<std::string> content_grid() {
   const std::string task = R"("task_id":"67e55044-10b1-426f-9247-bb680e5fe0c8")";
   const std::vector<std::string> datas = {
       "null",
@@ -187,27 +188,82 @@ TEST(EventContentUnion, DispatchEqualsTryingEveryArmInOrder) {
     tags.push_back("\"" + std::string(t) + "\"");
     tags.push_back(R"({")" + std::string(t) + R"(":null})");
   }
-  int matched = 0;
+  std::vector<std::string> texts;
   for (const std::string& tag : tags) {
     for (const std::string& data : datas) {
-      for (const std::string& text : {R"({"type":)" + tag + R"(,"data":)" + data + "}",
-                                      R"({"data":)" + data + R"(,"type":)" + tag + "}", "[" + data + "," + tag + "]"}) {
-        auto tree = json::parse_buffered(text);
-        ASSERT_TRUE(tree) << text;
-        auto fast = json::Codec<EventContent>::read(*tree, json::Tree::buffered);
-        auto every = json::UntaggedCodec<EventContent>::from_content(*tree);
-        ASSERT_EQ(fast.has_value(), every.has_value()) << text;
-        if (fast) {
-          ++matched;
-          EXPECT_EQ(fast->index(), every->index()) << text;
-          EXPECT_EQ(json::to_text(*fast), json::to_text(*every)) << text;
-        } else {
-          EXPECT_EQ(fast.error().display(), every.error().display()) << text;
-        }
-      }
+      texts.push_back(R"({"type":)" + tag + R"(,"data":)" + data + "}");
+      texts.push_back(R"({"data":)" + data + R"(,"type":)" + tag + "}");
+      texts.push_back("[" + data + "," + tag + "]");
+    }
+  }
+  return texts;
+}
+
+// Dispatching on the tag must give exactly what trying the 22 arms in order gives.
+TEST(EventContentUnion, DispatchEqualsTryingEveryArmInOrder) {
+  int matched = 0;
+  for (const std::string& text : content_grid()) {
+    auto tree = json::parse_buffered(text);
+    ASSERT_TRUE(tree) << text;
+    auto fast = json::Codec<EventContent>::read(*tree, json::Tree::buffered);
+    auto every = json::UntaggedCodec<EventContent>::from_content(*tree);
+    ASSERT_EQ(fast.has_value(), every.has_value()) << text;
+    if (fast) {
+      ++matched;
+      EXPECT_EQ(fast->index(), every->index()) << text;
+      EXPECT_EQ(json::to_text(*fast), json::to_text(*every)) << text;
+    } else {
+      EXPECT_EQ(fast.error().display(), every.error().display()) << text;
     }
   }
   EXPECT_GT(matched, 40);  // the table must exercise successes, not only failures
+}
+
+// Content read straight from the text (as an event list reads it) must give what keeping it whole
+// and reading the tree gives: the same arm and value, or the same message at the same place. The
+// extra texts are where a reading from text could decide differently: a tag with an escape, a
+// repeated tag behind the data, a skipped member nested past the limit, enumerations in their
+// one-key object forms, and text that breaks off inside the data.
+TEST(EventContentUnion, ReadingFromTextEqualsReadingTheKeptContent) {
+  const std::string deep = std::string(130, '[') + std::string(130, ']');
+  std::vector<std::string> texts = content_grid();
+  for (const std::string& text : {
+           std::string(R"({"type":"Upsert\u0050olicy","data":{"policy_name":"p"}})"),
+           std::string(R"({"typ\u0065":"UpsertPolicy","data":{"policy_name":"p"}})"),
+           std::string(R"({"data":{"policy_name":"p"},"type":"UpsertPolicy","type":"UpsertPolicy"})"),
+           std::string(R"({"type":"UpsertPolicy","type":{"UpsertPolicy":null},"data":{"policy_name":"p"}})"),
+           R"({"type":"UpsertPolicy","data":{"policy_name":"p"},"note":)" + deep + "}",
+           R"({"type":"TriggerReceived","data":)" + deep + "}",
+           std::string(R"({"type":"Notification","data":{"level":{"info":{}},"message":"m"}})"),
+           std::string(R"({"type":"InsertedPolicyInstance","data":{"policy_name":"p","policy_rule_id":1,"parameters":{},)"
+                       R"("state":{},"consequence":{"Warn":{}},"description":"d"}})"),
+           std::string(R"({"type":"InsertedPolicyInstance","data":{"policy_name":"p","policy_rule_id":1,"parameters":{},)"
+                       R"("state":{},"consequence":{"Warn":null},"description":"d"}})"),
+           std::string(R"({"type":"TriggerReceived","data":{"a":1,"a":2}})"),
+           std::string(R"({"type":"UpsertPolicy","data":{"policy_name":"p"})"),
+           std::string(R"({"data":{"policy_name":"p",)"),
+       }) {
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    json::TextReader kept_reader(text);
+    auto kept = [&]() -> json::Result<EventContent> {
+      KVT_TRY_ASSIGN(tree, kept_reader.parse_value(json::Duplicates::keep));
+      auto out = json::Codec<EventContent>::read(tree, json::Tree::buffered);
+      if (!out) return json::fail(kept_reader.fix(std::move(out.error())));
+      return out;
+    }();
+    json::TextReader direct_reader(text);
+    auto direct = json::Codec<EventContent>::read(direct_reader);
+    ASSERT_EQ(direct.has_value(), kept.has_value()) << text;
+    if (direct) {
+      EXPECT_EQ(direct->index(), kept->index()) << text;
+      EXPECT_EQ(json::to_text(*direct), json::to_text(*kept)) << text;
+      EXPECT_EQ(direct_reader.index(), kept_reader.index()) << text;
+    } else {
+      EXPECT_EQ(direct.error().display(), kept.error().display()) << text;
+    }
+  }
 }
 
 TEST(EventKinds, WireNamesAreTheFilterTexts) {

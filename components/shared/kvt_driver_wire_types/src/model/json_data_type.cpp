@@ -2,6 +2,7 @@
 // parameterised kind and an object of its properties.
 #include "result/try.hpp"
 #include <array>
+#include <optional>
 
 #include "kvt_driver_wire_types/json.hpp"
 #include "unicode_case/lowercase.hpp"
@@ -38,10 +39,32 @@ struct DepthGuard {
   DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
+// A short ASCII name (every name, in practice) lowered into `buffer`: a name is read for each field
+// of every model, and this costs no allocation. None for other text, which takes the full Unicode
+// lowering: that can map a non-ASCII letter onto an ASCII one (the Kelvin sign onto `k`).
+std::optional<std::string_view> ascii_lowered(std::string_view text, std::array<char, 32>& buffer) {
+  if (text.size() > buffer.size()) return std::nullopt;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) return std::nullopt;
+    buffer[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  return std::string_view(buffer.data(), text.size());
+}
+
+Error unsupported(std::string_view lower) {
+  return Error::data("invalid conversion type: " + std::string(lower) + " not supported");
+}
+
 Result<DataType> from_name(std::string_view text) {
-  std::string lower = unicode::to_lowercase(text);
+  std::array<char, 32> buffer;
+  if (auto lower = ascii_lowered(text, buffer)) {
+    if (auto kind = wire::plain_kind(*lower)) return DataType::plain(*kind);
+    return fail(unsupported(*lower));
+  }
+  const std::string lower = unicode::to_lowercase(text);
   if (auto kind = wire::plain_kind(lower)) return DataType::plain(*kind);
-  return fail(Error::data("invalid conversion type: " + lower + " not supported"));
+  return fail(unsupported(lower));
 }
 
 // A property that is required and has a dashed and an underscore spelling; the dashed one wins

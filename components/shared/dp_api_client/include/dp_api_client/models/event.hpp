@@ -174,7 +174,8 @@ struct Codec<dp_api_client::models::EventKind> : ExactEnumCodec<dp_api_client::m
 template <>
 struct Codec<dp_api_client::models::EventContent> : UntaggedCodec<dp_api_client::models::EventContent> {
   using Content = dp_api_client::models::EventContent;
-  // The content is read whole into a tree first; what is not JSON fails there with its own message.
+  // From text, the arm its plain-string tag names is read straight from the text; anything else is
+  // read whole into a tree first, and what is not JSON fails there with its own message.
   static Result<Content> read(TextReader& r);
   static Result<Content> read(const Value& v, Tree mode);
 };

@@ -43,9 +43,17 @@ struct Codec<dp_api_client::models::KindTag<W>> {
   using Tag = dp_api_client::models::KindTag<W>;
   static Result<Tag> read(const Value& v, Tree) {
     if (dp_api_client::models::tag_word(v) == Tag::word) return Tag{};
-    return fail(Error::data("expected the kind tag `" + std::string(Tag::word) + "`"));
+    return fail(mismatch());
   }
+  static Error mismatch() { return Error::data("expected the kind tag `" + std::string(Tag::word) + "`"); }
   static Result<Tag> read(TextReader& r) {
+    // The usual form, a plain string, is compared where it stands rather than kept first.
+    if (r.peek_ws() == '"') {
+      r.eat();
+      KVT_TRY_ASSIGN(word, r.parse_string());
+      if (word == Tag::word) return Tag{};
+      return fail(r.fix(mismatch()));
+    }
     KVT_TRY_ASSIGN(v, r.parse_value(Duplicates::keep));
     auto out = read(v, Tree::buffered);
     if (!out) return fail(r.fix(std::move(out.error())));
