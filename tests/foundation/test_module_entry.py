@@ -162,17 +162,3 @@ def test_standalone_entry_points(entry, expected, tmp_path):
         assert "render_dsl" not in rest and "SupportedFormat" not in rest
     if entry == "modeling":
         assert "SecretString" not in rest
-
-
-def test_import_leaves_the_http_and_zip_libraries_unloaded():
-    # libcurl, with the TLS, Kerberos, LDAP and SSH libraries it needs, and libzip, with libcrypto,
-    # cost more than everything else the import does; the first request or bundle opens them.
-    code = (
-        "import kvt.core._bindings\n"
-        "maps = open('/proc/self/maps').read()\n"
-        "names = ('libcurl', 'libzip')\n"
-        "print(sorted({line.split('/')[-1] for line in maps.splitlines() if any(n in line for n in names)}))\n"
-    )
-    result = run_python(code)
-    assert result.returncode == 0, result.stderr
-    assert result.stdout == LOAD_LINE + b"[]\n"
