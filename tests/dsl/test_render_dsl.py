@@ -4,11 +4,14 @@ Every module produced here must be what black (the pinned release, line width 88
 makes of it, and must parse. Exact texts are given where the layout itself is the point.
 """
 import ast
+import json
 import os
 import random
 import textwrap
 
 import pytest
+
+from conftest import peak_memory, run_python
 
 black = pytest.importorskip("black")
 MODE = black.Mode(target_versions={black.TargetVersion.PY310}, line_length=88)
@@ -294,3 +297,63 @@ def test_model_statements_follow_reference_order_and_model_needs(render_dsl):
     assert out.count("events_model = ") == 1
     assert 'zero_model = semantic_model("zero").sampling(SamplingMethod.Disabled)\n' in out
     assert '_2024_sales_model = semantic_model("2024_sales")\n' in out
+
+
+# Each entry adds one `.method(...)` link to a chain of the generated module.
+CHAIN_SECTIONS = {
+    "global_trigger": lambda n: "inputs:\n  triggers:\n" + "  - {cronSchedule: x}\n" * n,
+    "input": lambda n: "inputs:\n  sources:\n" + "".join(f"    s{i}: {{service: x}}\n" for i in range(n)),
+    "port": lambda n: "output:\n  ports:\n" + "".join(f"    p{i}: {{service: x}}\n" for i in range(n)),
+    "promise": lambda n: "output:\n  promises:\n    model: [" + ", ".join(f"m{i}" for i in range(n)) + "]\n",
+    "control": lambda n: "policies:\n" + "".join(
+        f"  - {{name: p{i}, principals: [], resources: [{{kind: owner}}]}}\n" for i in range(n)),
+}
+
+LONG_CHAINS_CHILD = r"""
+import json, sys, threading
+import kvt.core._bindings as b
+cases = json.loads(sys.stdin.read())
+threading.stack_size(256 * 1024)
+links = {}
+def run(method, manifest):
+    links[method] = b.render_dsl(manifest).count("." + method + "(")
+for method, manifest in cases.items():
+    print("running", method, flush=True)
+    thread = threading.Thread(target=run, args=(method, manifest))
+    thread.start()
+    thread.join()
+print(json.dumps(links))
+"""
+
+
+def test_long_chains_render_in_a_small_thread_stack(render_dsl):
+    for section in CHAIN_SECTIONS.values():
+        render(render_dsl, BASE + section(3))
+    # Far longer chains than a recursive printer survives in a 256 KiB stack (it fell over near
+    # 1 400 links); running out of stack ends the child, so the cases run there.
+    count = 60_000
+    cases = {method: BASE + section(count) for method, section in CHAIN_SECTIONS.items()}
+    result = run_python(LONG_CHAINS_CHILD, input=json.dumps(cases).encode())
+    lines = result.stdout.decode().splitlines()
+    assert result.returncode == 0, f"ended while {lines[-1:]}: {result.stderr.decode()[-2000:]}"
+    assert json.loads(lines[-1]) == dict.fromkeys(CHAIN_SECTIONS, count)
+
+
+def test_memory_of_many_small_statements_stays_near_the_output_size(render_dsl):
+    # One statement per model, each a handful of leaves: per-statement bookkeeping must not cost
+    # kilobytes each (it once took 250 times the output).
+    code = textwrap.dedent(
+        """\
+        import kvt.core._bindings as b
+        def manifest(n):
+            names = ", ".join(f"m{i}" for i in range(n))
+            return "name: o\\ndomain: d\\nversion: 1.0.0\\noutput: {promises: {model: [" + names + "]}}\\n"
+        call = b.render_dsl
+        warm_up = manifest(3)
+        subject = manifest(20_000)
+        """
+    )
+    output = render_dsl(BASE + CHAIN_SECTIONS["promise"](20_000))
+    peak, outcome = peak_memory(code)
+    assert outcome == "ok"
+    assert peak < 100 * len(output)
