@@ -7,6 +7,7 @@ import ast
 import json
 import os
 import random
+import re
 import textwrap
 
 import pytest
@@ -357,3 +358,55 @@ def test_memory_of_many_small_statements_stays_near_the_output_size(render_dsl):
     peak, outcome = peak_memory(code)
     assert outcome == "ok"
     assert peak < 100 * len(output)
+
+
+def model_variables(render_dsl, names):
+    manifest = BASE + "output: {promises: {model: [" + ", ".join(names) + "]}}\n"
+    return dict((name, var) for var, name in re.findall(r'^(\w+) = semantic_model\("(.*)"\)$',
+                                                      render_dsl(manifest), re.M))
+
+
+@pytest.mark.parametrize(
+    "names, variables",
+    [
+        # `-` and `_` give one base; later names count on from the last suffix given
+        (["a-b", "c", "a_b", "a-b-model", "a_b_model"],
+         ["a_b_model", "c_model", "a_b_model_2", "a_b_model_model", "a_b_model_model_2"]),
+        # a name already ending like a suffixed variable has a base of its own
+        (["x-model-2", "x", "x-model", "x_model_2", "x_"],
+         ["x_model_2_model", "x_model", "x_model_model", "x_model_2_model_2", "x__model"]),
+        # a base taken by an imported name starts at _2, and so do the names after it
+        (["semantic", "semantic-", "semantic_"], ["semantic_model_2", "semantic__model", "semantic__model_2"]),
+        # two bases, their names interleaved
+        (["a-b", "a--b", "a_b", "a-_b", "a__b", "a_-b"],
+         ["a_b_model", "a__b_model", "a_b_model_2", "a__b_model_2", "a__b_model_3", "a__b_model_4"]),
+    ],
+)
+def test_model_variables_take_the_next_free_suffix_of_their_base(render_dsl, names, variables):
+    assert model_variables(render_dsl, names) == dict(zip(names, variables))
+
+
+MANY_NAMES_CHILD = r"""
+import itertools, json, time
+import kvt.core._bindings as b
+def manifest(names):
+    return "name: o\ndomain: d\nversion: 1.0.0\noutput: {promises: {model: [" + ", ".join(names) + "]}}\n"
+# 16 384 names of one base (they differ only in "-" and "_"), and as many of distinct bases
+shared = manifest("m" + "".join(s + "x" for s in seps) for seps in itertools.product("-_", repeat=14))
+distinct = manifest("m" + "".join("_" + c for c in cs) for cs in itertools.product("xy", repeat=14))
+best = {"shared": float("inf"), "distinct": float("inf")}
+for _ in range(3):
+    for label, text in (("shared", shared), ("distinct", distinct)):
+        start = time.perf_counter()
+        b.render_dsl(text)
+        best[label] = min(best[label], time.perf_counter() - start)
+print(json.dumps(best))
+"""
+
+
+def test_many_names_of_one_base_cost_about_what_distinct_names_cost():
+    result = run_python(MANY_NAMES_CHILD)
+    assert result.returncode == 0, result.stderr.decode()[-2000:]
+    best = json.loads(result.stdout.decode().splitlines()[-1])
+    # searching every suffix from _2 again made this about a hundred times slower
+    assert best["shared"] < 5 * best["distinct"], best
