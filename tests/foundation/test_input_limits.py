@@ -152,6 +152,11 @@ def doc(width, depth):
     return BASE + "metadata: {" + levels(width, depth) + "}\\n"
 warm_up = doc(2, 2)
 """,
+    "executor config": RENDER + LEVELS + """
+def doc(width, depth):
+    return BASE + "executor: {driver: d, config: {" + levels(width, depth) + "}}\\n"
+warm_up = doc(2, 2)
+""",
     "deployment services": SPEC + LEVELS + """
 def doc(width, depth):
     return "infraProfile: p\\nservices:\\n  - {driver: d, infraService: s, name: n, " + levels(width, depth) + "}\\n"
