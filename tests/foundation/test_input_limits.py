@@ -62,7 +62,7 @@ def test_nesting_limit_at_its_bound(bindings, yaml_schemas, read, deepest, refus
 def parse_events(text):
     """The parse events a reader counts: scalars, aliases, starts and ends of collections."""
     counted = (yaml.ScalarEvent, yaml.AliasEvent, yaml.CollectionStartEvent, yaml.CollectionEndEvent)
-    return sum(isinstance(e, counted) for e in yaml.parse(text, Loader=yaml.SafeLoader))
+    return sum(isinstance(e, counted) for e in yaml.parse(text, Loader=getattr(yaml, "CSafeLoader", yaml.SafeLoader)))
 
 
 def largest_accepted(make, within_budget):
@@ -83,18 +83,30 @@ def scalar_aliases(size, n):
     return SCHEDULING + "        - values: [&v " + "x" * size + ", *v" * n + "]\n"
 
 
+def nested_aliases(n):
+    """Buffered metadata whose aliases name a node that holds aliases: all counted before reading."""
+    return (BASE + "metadata:\n  l0: &l0 [" + ", ".join(["a"] * 50) + "]\n"
+            + "  l1: &l1 [" + ", ".join(["*l0"] * 10) + "]\n  l2: [" + ", ".join(["*l1"] * n) + "]\n")
+
+
+# replayed by l1 itself, then by each alias of l1: its 12 events and its aliases' 10 * 52
+NESTED_REPLAYS = 10 * 52, 12 + 10 * 52
+
 REPETITION = [
-    ("events", lambda n: list_aliases(1000, n), lambda text, n: n * 1002 <= 100 * parse_events(text)),
-    ("bytes of text", lambda n: scalar_aliases(10_000, n), lambda text, n: n * 10_000 <= 100 * len(text)),
+    ("events", "spec", lambda n: list_aliases(1000, n), lambda text, n: n * 1002 <= 100 * parse_events(text)),
+    ("bytes of text", "spec", lambda n: scalar_aliases(10_000, n), lambda text, n: n * 10_000 <= 100 * len(text)),
+    ("events, nested, buffered", "render", nested_aliases,
+     lambda text, n: NESTED_REPLAYS[0] + n * NESTED_REPLAYS[1] <= 100 * parse_events(text)),
 ]
 
 
-@pytest.mark.parametrize("make, within_budget", [c[1:] for c in REPETITION], ids=[c[0] for c in REPETITION])
-def test_repetition_budget_at_its_bound(read_spec, make, within_budget):
+@pytest.mark.parametrize("reader, make, within_budget", [c[1:] for c in REPETITION], ids=[c[0] for c in REPETITION])
+def test_repetition_budget_at_its_bound(read_spec, bindings, reader, make, within_budget):
+    read = read_spec if reader == "spec" else bindings.render_dsl
     n = largest_accepted(make, within_budget)
-    read_spec(make(n))
+    read(make(n))
     with pytest.raises(ValueError) as caught:
-        read_spec(make(n + 1))
+        read(make(n + 1))
     assert str(caught.value).endswith(" repetition limit exceeded")
 
 
