@@ -62,7 +62,8 @@ def test_nesting_limit_at_its_bound(bindings, yaml_schemas, read, deepest, refus
 def parse_events(text):
     """The parse events a reader counts: scalars, aliases, starts and ends of collections."""
     counted = (yaml.ScalarEvent, yaml.AliasEvent, yaml.CollectionStartEvent, yaml.CollectionEndEvent)
-    return sum(isinstance(e, counted) for e in yaml.parse(text, Loader=getattr(yaml, "CSafeLoader", yaml.SafeLoader)))
+    loader = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
+    return sum(isinstance(e, counted) for e in yaml.parse(text, Loader=loader))
 
 
 def largest_accepted(make, within_budget):
