@@ -94,8 +94,8 @@ def nested_aliases(n):
 NESTED_REPLAYS = 10 * 52, 12 + 10 * 52
 
 REPETITION = [
-    ("events", "spec", lambda n: list_aliases(1000, n), lambda text, n: n * 1002 <= 100 * parse_events(text)),
-    ("bytes of text", "spec", lambda n: scalar_aliases(10_000, n), lambda text, n: n * 10_000 <= 100 * len(text)),
+    ("events", "deployment", lambda n: list_aliases(1000, n), lambda text, n: n * 1002 <= 100 * parse_events(text)),
+    ("bytes of text", "deployment", lambda n: scalar_aliases(10_000, n), lambda text, n: n * 10_000 <= 100 * len(text)),
     ("events, nested, buffered", "render", nested_aliases,
      lambda text, n: NESTED_REPLAYS[0] + n * NESTED_REPLAYS[1] <= 100 * parse_events(text)),
 ]
@@ -103,7 +103,7 @@ REPETITION = [
 
 @pytest.mark.parametrize("reader, make, within_budget", [c[1:] for c in REPETITION], ids=[c[0] for c in REPETITION])
 def test_repetition_budget_at_its_bound(read_spec, bindings, reader, make, within_budget):
-    read = read_spec if reader == "spec" else bindings.render_dsl
+    read = read_spec if reader == "deployment" else bindings.render_dsl
     n = largest_accepted(make, within_budget)
     read(make(n))
     with pytest.raises(ValueError) as caught:
