@@ -4,11 +4,15 @@ Every module produced here must be what black (the pinned release, line width 88
 makes of it, and must parse. Exact texts are given where the layout itself is the point.
 """
 import ast
+import json
 import os
 import random
+import re
 import textwrap
 
 import pytest
+
+from conftest import peak_memory, run_python
 
 black = pytest.importorskip("black")
 MODE = black.Mode(target_versions={black.TargetVersion.PY310}, line_length=88)
@@ -294,3 +298,115 @@ def test_model_statements_follow_reference_order_and_model_needs(render_dsl):
     assert out.count("events_model = ") == 1
     assert 'zero_model = semantic_model("zero").sampling(SamplingMethod.Disabled)\n' in out
     assert '_2024_sales_model = semantic_model("2024_sales")\n' in out
+
+
+# Each entry adds one `.method(...)` link to a chain of the generated module.
+CHAIN_SECTIONS = {
+    "global_trigger": lambda n: "inputs:\n  triggers:\n" + "  - {cronSchedule: x}\n" * n,
+    "input": lambda n: "inputs:\n  sources:\n" + "".join(f"    s{i}: {{service: x}}\n" for i in range(n)),
+    "port": lambda n: "output:\n  ports:\n" + "".join(f"    p{i}: {{service: x}}\n" for i in range(n)),
+    "promise": lambda n: "output:\n  promises:\n    model: [" + ", ".join(f"m{i}" for i in range(n)) + "]\n",
+    "control": lambda n: "policies:\n" + "".join(
+        f"  - {{name: p{i}, principals: [], resources: [{{kind: owner}}]}}\n" for i in range(n)),
+}
+
+LONG_CHAINS_CHILD = r"""
+import json, sys, threading
+import kvt.core._bindings as b
+cases = json.loads(sys.stdin.read())
+threading.stack_size(256 * 1024)
+links = {}
+def run(method, manifest):
+    links[method] = b.render_dsl(manifest).count("." + method + "(")
+for method, manifest in cases.items():
+    print("running", method, flush=True)
+    thread = threading.Thread(target=run, args=(method, manifest))
+    thread.start()
+    thread.join()
+print(json.dumps(links))
+"""
+
+
+def test_long_chains_render_in_a_small_thread_stack(render_dsl):
+    for section in CHAIN_SECTIONS.values():
+        render(render_dsl, BASE + section(3))
+    # Far longer chains than a recursive printer survives in a 256 KiB stack (it fell over near
+    # 1 400 links); running out of stack ends the child, so the cases run there.
+    count = 60_000
+    cases = {method: BASE + section(count) for method, section in CHAIN_SECTIONS.items()}
+    result = run_python(LONG_CHAINS_CHILD, input=json.dumps(cases).encode())
+    lines = result.stdout.decode().splitlines()
+    assert result.returncode == 0, f"ended while {lines[-1:]}: {result.stderr.decode()[-2000:]}"
+    assert json.loads(lines[-1]) == dict.fromkeys(CHAIN_SECTIONS, count)
+
+
+def test_memory_of_many_small_statements_stays_near_the_output_size(render_dsl):
+    # One statement per model, each a handful of leaves: per-statement bookkeeping must not cost
+    # kilobytes each (it once took 250 times the output).
+    code = textwrap.dedent(
+        """\
+        import kvt.core._bindings as b
+        def manifest(n):
+            names = ", ".join(f"m{i}" for i in range(n))
+            return "name: o\\ndomain: d\\nversion: 1.0.0\\noutput: {promises: {model: [" + names + "]}}\\n"
+        call = b.render_dsl
+        warm_up = manifest(3)
+        subject = manifest(20_000)
+        """
+    )
+    output = render_dsl(BASE + CHAIN_SECTIONS["promise"](20_000))
+    peak, outcome = peak_memory(code)
+    assert outcome == "ok"
+    assert peak < 100 * len(output)
+
+
+def model_variables(render_dsl, names):
+    manifest = BASE + "output: {promises: {model: [" + ", ".join(names) + "]}}\n"
+    return dict((name, var) for var, name in re.findall(r'^(\w+) = semantic_model\("(.*)"\)$',
+                                                      render_dsl(manifest), re.M))
+
+
+@pytest.mark.parametrize(
+    "names, variables",
+    [
+        # `-` and `_` give one base; later names count on from the last suffix given
+        (["a-b", "c", "a_b", "a-b-model", "a_b_model"],
+         ["a_b_model", "c_model", "a_b_model_2", "a_b_model_model", "a_b_model_model_2"]),
+        # a name already ending like a suffixed variable has a base of its own
+        (["x-model-2", "x", "x-model", "x_model_2", "x_"],
+         ["x_model_2_model", "x_model", "x_model_model", "x_model_2_model_2", "x__model"]),
+        # a base taken by an imported name starts at _2, and so do the names after it
+        (["semantic", "semantic-", "semantic_"], ["semantic_model_2", "semantic__model", "semantic__model_2"]),
+        # two bases, their names interleaved
+        (["a-b", "a--b", "a_b", "a-_b", "a__b", "a_-b"],
+         ["a_b_model", "a__b_model", "a_b_model_2", "a__b_model_2", "a__b_model_3", "a__b_model_4"]),
+    ],
+)
+def test_model_variables_take_the_next_free_suffix_of_their_base(render_dsl, names, variables):
+    assert model_variables(render_dsl, names) == dict(zip(names, variables))
+
+
+MANY_NAMES_CHILD = r"""
+import itertools, json, time
+import kvt.core._bindings as b
+def manifest(names):
+    return "name: o\ndomain: d\nversion: 1.0.0\noutput: {promises: {model: [" + ", ".join(names) + "]}}\n"
+# 16 384 names of one base (they differ only in "-" and "_"), and as many of distinct bases
+shared = manifest("m" + "".join(s + "x" for s in seps) for seps in itertools.product("-_", repeat=14))
+distinct = manifest("m" + "".join("_" + c for c in cs) for cs in itertools.product("xy", repeat=14))
+best = {"shared": float("inf"), "distinct": float("inf")}
+for _ in range(3):
+    for label, text in (("shared", shared), ("distinct", distinct)):
+        start = time.perf_counter()
+        b.render_dsl(text)
+        best[label] = min(best[label], time.perf_counter() - start)
+print(json.dumps(best))
+"""
+
+
+def test_many_names_of_one_base_cost_about_what_distinct_names_cost():
+    result = run_python(MANY_NAMES_CHILD)
+    assert result.returncode == 0, result.stderr.decode()[-2000:]
+    best = json.loads(result.stdout.decode().splitlines()[-1])
+    # searching every suffix from _2 again made this about a hundred times slower
+    assert best["shared"] < 5 * best["distinct"], best

@@ -19,6 +19,8 @@ json::Value integer_value(std::int64_t i) {
   return i >= 0 ? json::Value(static_cast<std::uint64_t>(i)) : json::Value(i);
 }
 
+yaml::Result<json::Value> read_value(yaml::Cursor& c);
+
 yaml::Result<json::Object> read_members(yaml::MapAccess& m) {
   json::Object out;
   while (true) {
@@ -26,7 +28,7 @@ yaml::Result<json::Object> read_members(yaml::MapAccess& m) {
     if (!more) return out;
     KVT_TRY_ASSIGN(key, m.key("a string"));
     std::string k(key);
-    KVT_TRY_ASSIGN(item, m.value([](yaml::Cursor& vc) { return Schema<json::Value>::read(vc); }));
+    KVT_TRY_ASSIGN(item, m.value(&read_value));
     out.insert_or_assign(std::move(k), std::move(item));
   }
 }
@@ -45,9 +47,8 @@ yaml::Result<json::Object> buffered_members(const yaml::Content& c) {
   return out;
 }
 
-}  // namespace
-
-yaml::Result<json::Value> Schema<json::Value>::read(yaml::Cursor& c) {
+// A value read whole, once its replays are counted (Schema<json::Value>::read).
+yaml::Result<json::Value> read_value(yaml::Cursor& c) {
   return c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<json::Value> {
     if (!nc.variant_tag(e).empty())
       return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::Enum), kAnyValue));
@@ -71,7 +72,7 @@ yaml::Result<json::Value> Schema<json::Value>::read(yaml::Cursor& c) {
           while (true) {
             KVT_TRY_ASSIGN(more, seq.next());
             if (!more) return json::Value(std::move(out));
-            KVT_TRY_ASSIGN(item, seq.element([](yaml::Cursor& ic) { return Schema<json::Value>::read(ic); }));
+            KVT_TRY_ASSIGN(item, seq.element(&read_value));
             out.push_back(std::move(item));
           }
         });
@@ -87,6 +88,11 @@ yaml::Result<json::Value> Schema<json::Value>::read(yaml::Cursor& c) {
     }
   });
 }
+
+}  // namespace
+
+// Values are built whole, every alias followed: their replays are counted before any is built.
+yaml::Result<json::Value> Schema<json::Value>::read(yaml::Cursor& c) { return c.prepaid(&read_value); }
 
 yaml::Result<json::Value> Schema<json::Value>::read_buffered(const yaml::Content& c) {
   using K = yaml::Content::Kind;
@@ -116,7 +122,9 @@ yaml::Result<json::Value> Schema<json::Value>::read_buffered(const yaml::Content
   return json::Value();
 }
 
-yaml::Result<json::Object> Schema<json::Object>::read(yaml::Cursor& c) { return c.map("a map", read_members); }
+yaml::Result<json::Object> Schema<json::Object>::read(yaml::Cursor& c) {
+  return c.prepaid([](yaml::Cursor& pc) { return pc.map("a map", read_members); });
+}
 
 yaml::Result<json::Object> Schema<json::Object>::read_buffered(const yaml::Content& c) {
   if (c.kind() != yaml::Content::Kind::Map) return content_invalid_type(c, "a map");

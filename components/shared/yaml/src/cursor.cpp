@@ -12,10 +12,11 @@ Error Cursor::past_the_end() const {
 }
 
 Status Cursor::count_jump(const Event& alias) {
+  if (state_->prepaid) return {};
   // The whole anchored node counts, read or not: an upper bound, known before any of it is read.
   // Aliases inside it count again when they are followed, which refuses nested bombs early.
   std::uint32_t first = alias.link;
-  state_->replayed += state_->doc->anchored_size(first);
+  state_->replayed += state_->doc->anchored_cost(first);
   if (!state_->doc->within_replay_budget(state_->replayed)) return fail(Error::repetition_limit());
   return {};
 }
@@ -135,7 +136,17 @@ constexpr std::string_view kEnumInput = "untagged and internally tagged enums do
 
 }  // namespace
 
+Status Cursor::count_nested_replays() {
+  state_->replayed += state_->doc->nested_replays(*pos_);
+  if (!state_->doc->within_replay_budget(state_->replayed)) return fail(Error::repetition_limit());
+  return {};
+}
+
 Result<Content> Cursor::read_content() {
+  return prepaid([](Cursor& c) { return c.read_content_prepaid(); });
+}
+
+Result<Content> Cursor::read_content_prepaid() {
   return node([&](const Event& e, Cursor& c) -> Result<Content> {
     if (!c.variant_tag(e).empty()) return fail_message(std::string(kEnumInput));
     switch (e.kind) {
@@ -160,7 +171,7 @@ Result<Content> Cursor::read_content() {
           while (true) {
             KVT_TRY_ASSIGN(more, seq.next());
             if (!more) break;
-            KVT_TRY_ASSIGN(item, seq.element([](Cursor& ec) { return ec.read_content(); }));
+            KVT_TRY_ASSIGN(item, seq.element([](Cursor& ec) { return ec.read_content_prepaid(); }));
             out.push(std::move(item));
           }
           return out;
@@ -172,7 +183,7 @@ Result<Content> Cursor::read_content() {
             KVT_TRY_ASSIGN(more, map.next());
             if (!more) break;
             KVT_TRY_ASSIGN(key, map.key_content());
-            KVT_TRY_ASSIGN(value, map.value([](Cursor& vc) { return vc.read_content(); }));
+            KVT_TRY_ASSIGN(value, map.value([](Cursor& vc) { return vc.read_content_prepaid(); }));
             out.push_entry(std::move(key), std::move(value));
           }
           return out;

@@ -63,8 +63,11 @@ constexpr std::size_t kBatch = 64;
 constexpr std::size_t kReleaseLookahead = 1024;
 constexpr std::size_t kMinRelease = 1024;
 
-// Every event of the document may be replayed this many times through aliases.
+// Every event of the document may be replayed this many times through aliases, and the text of
+// its scalars may be copied this many times its own length: a few short aliases of a long scalar
+// would otherwise cost far more than the text.
 constexpr std::size_t kReplaysPerEvent = 100;
+constexpr std::size_t kReplayedBytesPerByte = 100;
 
 Mark mark_of(const yaml_mark_t& m) {
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
@@ -140,25 +143,106 @@ const Event* Document::at_slow(std::size_t n) {
   return kept_at(n);
 }
 
-std::size_t Document::anchored_size(std::uint32_t first) {
+Document::Document(Loader* loader) : loader_(loader), input_size_(loader != nullptr ? loader->input_.size() : 0) {}
+
+ReplayCost Document::anchored_cost(std::uint32_t first) {
   const Event* start = kept_at(first);
-  if (start == nullptr) return 1;
-  if (start->kind != EventKind::SequenceStart && start->kind != EventKind::MappingStart) return 1;
-  // An alias may name a node that is still open (inside it): its size is known once it closes.
-  while (start->link == Event::kUnclosed && !finished_) {
-    if (!produce()) break;
+  if (start == nullptr) return {1, 0};
+  if (start->kind == EventKind::SequenceStart || start->kind == EventKind::MappingStart) {
+    // An alias may name a node that is still open (inside it): its size is known once it closes.
+    while (start->link == Event::kUnclosed && !finished_) {
+      if (!produce()) break;
+    }
   }
-  std::size_t end = start->link == Event::kUnclosed ? produced_ : std::size_t{start->link} + 1;
-  return end - first;
+  if (auto it = expansions_.find(first); it != expansions_.end()) return it->second.direct;
+  // The text ended inside the node: what there is of it.
+  ReplayCost cost;
+  for (std::size_t n = first; n < produced_; ++n) {
+    const Event* e = kept_at(n);
+    if (e == nullptr) break;
+    cost += ReplayCost{1, e->text_size};
+  }
+  return cost;
 }
 
-bool Document::within_replay_budget(std::size_t replayed) {
-  // The budget is a share of the whole document: parse ahead only while what is known so far does
-  // not settle it.
-  while (replayed > produced_ * kReplaysPerEvent && !finished_) {
+Document::Expansion Document::expansion_of(std::uint32_t first) const {
+  if (auto it = expansions_.find(first); it != expansions_.end()) return it->second;
+  // Not closed yet where it is named: the alias lies inside the node it names, which replays
+  // itself without end.
+  constexpr ReplayCost kEndless{ReplayCost::kUnbounded, ReplayCost::kUnbounded};
+  return {kEndless, kEndless};
+}
+
+void Document::sum_expansion(const Event& e, bool anchored) {
+  const auto number = static_cast<std::uint32_t>(produced_);
+  Expansion own;
+  own.direct = {1, e.text_size};
+  own.total = own.direct;
+  if (e.kind == EventKind::Alias) own.total += expansion_of(e.link).total;
+  auto add_to_parent = [this](const Expansion& x) {
+    if (recorded_open_.empty()) return;
+    recorded_open_.back().sum.direct += x.direct;
+    recorded_open_.back().sum.total += x.total;
+  };
+  switch (e.kind) {
+    case EventKind::SequenceStart:
+    case EventKind::MappingStart:
+      recorded_open_.push_back({own, number, anchored});
+      return;
+    case EventKind::SequenceEnd:
+    case EventKind::MappingEnd: {
+      if (recorded_open_.empty()) return;
+      RecordedCollection done = recorded_open_.back();
+      recorded_open_.pop_back();
+      done.sum.direct += own.direct;
+      done.sum.total += own.total;
+      if (done.anchored) expansions_[done.first] = done.sum;
+      add_to_parent(done.sum);
+      return;
+    }
+    default:
+      if (anchored) expansions_[number] = own;
+      add_to_parent(own);
+  }
+}
+
+const Event* Document::ahead(std::size_t n) {
+  while (n >= produced_) {
+    if (!produce()) return nullptr;
+  }
+  if (n - window_begin_ < produced_ - window_begin_) return &window_[n & window_mask_];
+  return kept_at(n);
+}
+
+ReplayCost Document::nested_replays(std::size_t first) {
+  ReplayCost cost;
+  std::size_t depth = 0;
+  for (std::size_t n = first; cost.events < ReplayCost::kUnbounded; ++n) {
+    const Event* e = ahead(n);
+    if (e == nullptr) break;  // the read reports the document's failure
+    switch (e->kind) {
+      case EventKind::Alias: cost += expansion_of(e->link).total; break;
+      case EventKind::SequenceStart:
+      case EventKind::MappingStart: ++depth; break;
+      case EventKind::SequenceEnd:
+      case EventKind::MappingEnd:
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+    if (depth == 0) break;
+  }
+  return cost;
+}
+
+bool Document::within_replay_budget(const ReplayCost& replayed) {
+  if (replayed.bytes > input_size_ * kReplayedBytesPerByte) return false;
+  // The budget of events is a share of the whole document: parse ahead only while what is known
+  // so far does not settle it.
+  while (replayed.events > produced_ * kReplaysPerEvent && !finished_) {
     if (!produce()) break;
   }
-  return replayed <= produced_ * kReplaysPerEvent;
+  return replayed.events <= produced_ * kReplaysPerEvent;
 }
 
 void Document::finish() {
@@ -346,6 +430,7 @@ bool Document::produce() {
     }
   }
   if (recording_) {
+    sum_expansion(e, anchor != nullptr);
     kept_.push_back(e);
     ++ranges_.back().count;
     if (open_.size() <= recording_depth_) recording_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "result/try.hpp"
@@ -93,8 +94,10 @@ TEST(Errors, TextsPathsAndPlaces) {
       {"[\xc3\x28]", false, "invalid trailing UTF-8 octet at position 2"},
       {"a: 'x\n", false, "found unexpected end of stream at line 2 column 1, while scanning a quoted scalar at line 1 column 4"},
       {"{a: 1", false, "did not find expected ',' or '}' at line 2 column 1, while parsing a flow mapping"},
-      // An alias inside the node it names: followed until the nesting budget is spent.
-      {"a: &a [*a]\n", false, "recursion limit exceeded at line 1 column 4"},
+      // An alias inside the node it names replays it without end: buffered content counts its
+      // replays before building any of it, so it is refused at once.
+      {"a: &a [*a]\n", false, "repetition limit exceeded"},
+      {"a: [x, &a [y, *a, *a]]\n", false, "repetition limit exceeded"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_text(c.text, ReadOptions{c.tracked}), c.expected) << c.text;
@@ -208,6 +211,75 @@ TEST(Limits, ReplayedEventsCountAgainstTheRepetitionBudget) {
     EXPECT_EQ(error_text(wide_alias_document(50, 50), options), "<ok>");
     EXPECT_EQ(error_text(wide_alias_document(1, 5000), options), "<ok>");
   }
+}
+
+// Follows every alias one jump at a time, as a direct reader does, each jump counted on its own.
+Status follow_every_alias(Cursor& c) {
+  return c.node([](const Event& e, Cursor& nc) -> Status {
+    if (e.kind == EventKind::SequenceStart) {
+      return nc.visit_sequence(e, [](SeqAccess& s) -> Status {
+        while (true) {
+          KVT_TRY_ASSIGN(more, s.next());
+          if (!more) return {};
+          KVT_TRY(s.element(&follow_every_alias));
+        }
+      });
+    }
+    if (e.kind == EventKind::MappingStart) {
+      return nc.visit_mapping(e, [](MapAccess& m) -> Status {
+        while (true) {
+          KVT_TRY_ASSIGN(more, m.next());
+          if (!more) return {};
+          KVT_TRY(m.key());
+          KVT_TRY(m.value(&follow_every_alias));
+        }
+      });
+    }
+    return {};
+  });
+}
+
+ReplayCost replayed_by(std::string_view text, bool buffered) {
+  Loader loader(text);
+  std::optional<Document> doc = loader.next_document();
+  ReadState state{.doc = &*doc};
+  std::size_t pos = 0;
+  PathFrame root;
+  Cursor cursor(state, pos, &root);
+  bool read = buffered ? cursor.read_content().has_value() : follow_every_alias(cursor).has_value();
+  EXPECT_TRUE(read) << text;
+  return state.replayed;
+}
+
+TEST(Limits, BufferedContentCountsWhatFollowingEachAliasCounts) {
+  // Buffered content counts its replays up front, from sums made as anchored nodes are parsed:
+  // the same events and bytes as following the aliases one by one.
+  const std::string_view documents[] = {
+      "a: &a [x, yy]\nb: [*a, *a]\n",
+      "a: &a {k: &b [1, 22], l: *b}\nc: [*a, *b, *a]\n",
+      "a: &s some text\nb: *s\nc: [*s, {*s: *s}]\n",
+      "a: &a [x]\nb: &b [*a, *a, *a]\nc: &c [*b, {k: *b}]\nd: [*c, *a, *c]\n",
+  };
+  for (std::string_view text : documents) {
+    ReplayCost direct = replayed_by(text, false);
+    ReplayCost buffered = replayed_by(text, true);
+    EXPECT_GT(direct.events, 0u) << text;
+    EXPECT_EQ(buffered.events, direct.events) << text;
+    EXPECT_EQ(buffered.bytes, direct.bytes) << text;
+  }
+}
+
+TEST(Limits, ReplayedTextCountsAgainstTheRepetitionBudget) {
+  // A short alias of a long scalar: the text it copies counts, at most 100 bytes per byte of input.
+  auto document = [](int aliases) {
+    std::string text = "a: &s " + std::string(1000, 'x') + "\nb: [";
+    for (int i = 0; i < aliases; ++i) text += i ? ", *s" : "*s";
+    return text + "]\n";
+  };
+  int accepted = 1;
+  while ((accepted + 1) * 1000 <= 100 * static_cast<int>(document(accepted + 1).size())) ++accepted;
+  EXPECT_EQ(error_text(document(accepted)), "<ok>");
+  EXPECT_EQ(error_text(document(accepted + 1)), "repetition limit exceeded");
 }
 
 // Reading follows the parse: what it needs again must outlive the events and text it moves past.

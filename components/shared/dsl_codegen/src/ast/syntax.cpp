@@ -22,7 +22,14 @@ Expr attribute_expr(Expr receiver, std::string name) {
 }
 
 Expr attribute_call_expr(Expr receiver, std::string method, std::vector<Expr> args, Keywords keywords) {
-  return call_expr(attribute_expr(std::move(receiver), std::move(method)), std::move(args), std::move(keywords));
+  ChainLink link{std::move(method), std::move(args), std::move(keywords)};
+  if (auto* chain = std::get_if<MethodChain>(&receiver.node)) {
+    chain->links.push_back(std::move(link));
+    return receiver;
+  }
+  MethodChain chain{Box<Expr>(std::move(receiver)), {}};
+  chain.links.push_back(std::move(link));
+  return Expr{std::move(chain)};
 }
 
 Expr int_literal_expr(std::int64_t value) { return Expr{IntLiteral{std::to_string(value)}}; }
@@ -134,6 +141,13 @@ void print_expr(const Expr& e, std::string& out) {
         } else if constexpr (std::is_same_v<N, Call>) {
           print_expr(*n.function, out);
           print_args(n.args, n.keywords, out);
+        } else if constexpr (std::is_same_v<N, MethodChain>) {
+          print_expr(*n.receiver, out);
+          for (const ChainLink& link : n.links) {
+            out += '.';
+            out += link.method;
+            print_args(link.args, link.keywords, out);
+          }
         }
       },
       e.node);

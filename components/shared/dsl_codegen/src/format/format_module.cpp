@@ -13,22 +13,23 @@ namespace {
 constexpr int kMaxBlankLines = 2;
 
 std::optional<std::string> format_once(std::string_view source) {
-  auto statements = read_statements(source);
-  if (!statements) return std::nullopt;
   std::string out;
   out.reserve(source.size() + source.size() / 4);
-  const Statement* previous = nullptr;
-  for (Statement& st : *statements) {
-    int before = previous == nullptr ? 0 : std::min(st.blank_lines_before, kMaxBlankLines);
+  bool first = true;
+  bool previous_is_import = false;
+  bool read = read_statements(source, [&](Statement& st) {
+    int before = first ? 0 : std::min(st.blank_lines_before, kMaxBlankLines);
     // Imports are set off from the code after them by at least one empty line.
-    if (previous != nullptr && previous->is_import && !st.is_import) before = std::max(before, 1);
+    if (previous_is_import && !st.is_import) before = std::max(before, 1);
     out.append(static_cast<std::size_t>(before), '\n');
     for (const Line& line : split_line(st.arena, statement_line(st.arena, st.leaves))) {
       line.render_into(st.arena, out);
       out += '\n';
     }
-    previous = &st;
-  }
+    first = false;
+    previous_is_import = st.is_import;
+  });
+  if (!read) return std::nullopt;
   return out;
 }
 

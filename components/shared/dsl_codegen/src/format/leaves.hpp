@@ -3,6 +3,7 @@
 // on. Leaves live in one arena per statement and are referred to by index, because a split keeps
 // the identity of a bracket (which pair it omits, which optional parentheses it made visible)
 // across the lines it produces and the alternatives it tries.
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,23 +67,32 @@ inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k 
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
 inline bool is_bracket(Kind k) { return is_opening(k) || is_closing(k); }
 
-// The leaves of one statement, in fixed-size chunks: references stay valid while trailing commas
-// are added, indexing is a shift and a mask, and moving a statement moves only the chunk list.
+// The leaves of one statement, in chunks that double in size: references stay valid while
+// trailing commas are added, indexing is a few bit operations, and moving a statement moves only
+// the chunk list. The first chunk is small because a module holds a statement per model, most of
+// them a handful of leaves, and all of them are alive while the module is laid out.
 class Arena {
  public:
-  Leaf& operator[](LeafId id) { return chunks_[id >> kChunkBits][id & kChunkMask]; }
-  const Leaf& operator[](LeafId id) const { return chunks_[id >> kChunkBits][id & kChunkMask]; }
+  Leaf& operator[](LeafId id) { return chunks_[chunk_of(id)][id - chunk_start(chunk_of(id))]; }
+  const Leaf& operator[](LeafId id) const { return chunks_[chunk_of(id)][id - chunk_start(chunk_of(id))]; }
   LeafId add(Leaf leaf) {
-    if ((size_ & kChunkMask) == 0) chunks_.push_back(std::make_unique<Leaf[]>(kChunkSize));
+    if (size_ == chunk_start(static_cast<unsigned>(chunks_.size())))
+      chunks_.push_back(std::make_unique<Leaf[]>(std::size_t{1} << (kFirstChunkBits + chunks_.size())));
     leaf.columns = static_cast<std::uint32_t>(text_width(leaf.value));
-    chunks_.back()[size_ & kChunkMask] = std::move(leaf);
+    unsigned chunk = static_cast<unsigned>(chunks_.size()) - 1;
+    chunks_.back()[size_ - chunk_start(chunk)] = std::move(leaf);
     return size_++;
   }
 
  private:
-  static constexpr unsigned kChunkBits = 8;
-  static constexpr LeafId kChunkSize = LeafId{1} << kChunkBits;
-  static constexpr LeafId kChunkMask = kChunkSize - 1;
+  static constexpr unsigned kFirstChunkBits = 3;
+  // Chunk k holds 2^(kFirstChunkBits + k) leaves and starts after all smaller chunks.
+  static unsigned chunk_of(LeafId id) {
+    return static_cast<unsigned>(std::bit_width((std::uint64_t{id} >> kFirstChunkBits) + 1)) - 1;
+  }
+  static LeafId chunk_start(unsigned chunk) {
+    return static_cast<LeafId>(((std::uint64_t{1} << chunk) - 1) << kFirstChunkBits);
+  }
   std::vector<std::unique_ptr<Leaf[]>> chunks_;
   LeafId size_ = 0;
 };

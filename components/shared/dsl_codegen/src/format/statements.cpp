@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "format/literals.hpp"
 #include "nesting/limits.hpp"
@@ -36,97 +37,112 @@ struct Token {
   int blank_lines_before = 0;  // for the first token of a statement
 };
 
-// Splits the text into tokens; newlines end a statement only outside brackets.
-std::optional<std::vector<Token>> tokenize(std::string_view s) {
-  std::vector<Token> out;
-  std::size_t i = 0;
-  int depth = 0;
-  bool at_line_start = true;
-  int blank_lines = 0;
-  while (i < s.size()) {
-    char c = s[i];
-    if (at_line_start && depth == 0) {
-      // A statement starts at the first column; lines holding only spaces are blank.
-      std::size_t j = i;
-      while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r')) ++j;
-      if (j == s.size()) break;
-      if (s[j] == '\n') {
-        ++blank_lines;
-        i = j + 1;
+// Splits the text into tokens one statement at a time; newlines end a statement only outside
+// brackets.
+class Tokenizer {
+ public:
+  explicit Tokenizer(std::string_view s) : s_(s) {}
+
+  // The tokens of the next statement with its newline and an end token after them; an empty list
+  // at the end of the text; nothing where the text holds what the generator never writes.
+  std::optional<std::vector<Token>> next_statement() {
+    std::vector<Token> out;
+    const std::string_view s = s_;
+    while (i_ < s.size()) {
+      char c = s[i_];
+      if (at_line_start_ && depth_ == 0) {
+        // A statement starts at the first column; lines holding only spaces are blank.
+        std::size_t j = i_;
+        while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r')) ++j;
+        if (j == s.size()) {
+          i_ = j;
+          break;
+        }
+        if (s[j] == '\n') {
+          ++blank_lines_;
+          i_ = j + 1;
+          continue;
+        }
+        if (j != i_) return std::nullopt;  // unexpected indent
+        at_line_start_ = false;
+      }
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++i_;
         continue;
       }
-      if (j != i) return std::nullopt;  // unexpected indent
-      at_line_start = false;
-    }
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == '\n') {
-      ++i;
-      if (depth == 0) {
-        out.push_back({Tok::newline, {}});
-        at_line_start = true;
+      if (c == '\n') {
+        ++i_;
+        if (depth_ == 0) {
+          out.push_back({Tok::newline, {}});
+          out.push_back({Tok::end, {}});
+          at_line_start_ = true;
+          return out;
+        }
+        continue;
       }
-      continue;
-    }
-    Token t{Tok::op, {}, 0};
-    std::size_t start = i;
-    if (is_name_start(c)) {
-      while (i < s.size() && is_name_char(s[i])) ++i;
-      t.tok = Tok::name;
-    } else if (is_digit(c) || (c == '.' && i + 1 < s.size() && is_digit(s[i + 1]))) {
-      while (i < s.size() && (is_name_char(s[i]) || s[i] == '.' ||
-                              ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))
-        ++i;
-      t.tok = Tok::number;
-      if (!valid_number(s.substr(start, i - start))) return std::nullopt;
-    } else if (c == '"' || c == '\'') {
-      ++i;
-      while (i < s.size() && s[i] != c) {
-        if (s[i] == '\n') return std::nullopt;
-        i += s[i] == '\\' ? 2 : 1;
+      Token t{Tok::op, {}, 0};
+      std::size_t start = i_;
+      if (is_name_start(c)) {
+        while (i_ < s.size() && is_name_char(s[i_])) ++i_;
+        t.tok = Tok::name;
+      } else if (is_digit(c) || (c == '.' && i_ + 1 < s.size() && is_digit(s[i_ + 1]))) {
+        while (i_ < s.size() && (is_name_char(s[i_]) || s[i_] == '.' ||
+                                 ((s[i_] == '+' || s[i_] == '-') && (s[i_ - 1] == 'e' || s[i_ - 1] == 'E'))))
+          ++i_;
+        t.tok = Tok::number;
+        if (!valid_number(s.substr(start, i_ - start))) return std::nullopt;
+      } else if (c == '"' || c == '\'') {
+        ++i_;
+        while (i_ < s.size() && s[i_] != c) {
+          if (s[i_] == '\n') return std::nullopt;
+          i_ += s[i_] == '\\' ? 2 : 1;
+        }
+        if (i_ >= s.size()) return std::nullopt;
+        ++i_;
+        t.tok = Tok::string;
+      } else if (std::string_view(".,:=-()[]{}").find(c) != std::string_view::npos) {
+        ++i_;
+        if (c == '(' || c == '[' || c == '{') {
+          if (++depth_ > kMaxBrackets) return std::nullopt;
+        } else if (c == ')' || c == ']' || c == '}') {
+          if (--depth_ < 0) return std::nullopt;
+        }
+      } else {
+        return std::nullopt;  // comments, other operators, non-ASCII names: not generated text
       }
-      if (i >= s.size()) return std::nullopt;
-      ++i;
-      t.tok = Tok::string;
-    } else if (std::string_view(".,:=-()[]{}").find(c) != std::string_view::npos) {
-      ++i;
-      if (c == '(' || c == '[' || c == '{') {
-        if (++depth > kMaxBrackets) return std::nullopt;
-      } else if (c == ')' || c == ']' || c == '}') {
-        if (--depth < 0) return std::nullopt;
-      }
-    } else {
-      return std::nullopt;  // comments, other operators, non-ASCII names: not generated text
+      t.text = s.substr(start, i_ - start);
+      if (out.empty()) t.blank_lines_before = blank_lines_;
+      blank_lines_ = 0;
+      out.push_back(t);
     }
-    t.text = s.substr(start, i - start);
-    if (out.empty() || out.back().tok == Tok::newline) t.blank_lines_before = blank_lines;
-    blank_lines = 0;
-    out.push_back(t);
+    if (depth_ != 0) return std::nullopt;
+    if (out.empty()) return out;
+    out.push_back({Tok::newline, {}});
+    out.push_back({Tok::end, {}});
+    return out;
   }
-  if (depth != 0) return std::nullopt;
-  if (!out.empty() && out.back().tok != Tok::newline) out.push_back({Tok::newline, {}});
-  out.push_back({Tok::end, {}});
-  return out;
-}
+
+ private:
+  std::string_view s_;
+  std::size_t i_ = 0;
+  int depth_ = 0;
+  bool at_line_start_ = true;
+  int blank_lines_ = 0;
+};
 
 class Parser {
  public:
   explicit Parser(const std::vector<Token>& tokens) : toks_(tokens) {}
 
-  std::optional<std::vector<Statement>> module() {
-    std::vector<Statement> out;
-    while (peek().tok != Tok::end) {
-      Statement st;
-      st.blank_lines_before = peek().blank_lines_before;
-      stmt_ = &st;
-      bool ok = peek_name("from") ? import_statement() : assignment();
-      if (!ok || next().tok != Tok::newline) return std::nullopt;
-      assign_prefixes(st);
-      out.push_back(std::move(st));
-    }
-    return out;
+  // The one statement the tokens hold (their newline and end token after it).
+  std::optional<Statement> statement() {
+    Statement st;
+    st.blank_lines_before = peek().blank_lines_before;
+    stmt_ = &st;
+    bool ok = peek_name("from") ? import_statement() : assignment();
+    if (!ok || next().tok != Tok::newline) return std::nullopt;
+    assign_prefixes(st);
+    return st;
   }
 
  private:
@@ -339,10 +355,16 @@ class Parser {
 
 }  // namespace
 
-std::optional<std::vector<Statement>> read_statements(std::string_view source) {
-  auto tokens = tokenize(source);
-  if (!tokens) return std::nullopt;
-  return Parser(*tokens).module();
+bool read_statements(std::string_view source, const std::function<void(Statement&)>& take) {
+  Tokenizer tokenizer(source);
+  while (true) {
+    auto tokens = tokenizer.next_statement();
+    if (!tokens) return false;
+    if (tokens->empty()) return true;
+    auto statement = Parser(*tokens).statement();
+    if (!statement) return false;
+    take(*statement);
+  }
 }
 
 }  // namespace kvt::dsl_codegen::format

@@ -2,7 +2,7 @@
 // Reads module text into statements of leaves: the import and assignment statements the DSL
 // generator writes, with the optional parentheses the layout may show around an assigned value and
 // around imported names, and the space each leaf takes before it on a single line.
-#include <optional>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +17,9 @@ struct Statement {
   bool is_import = false;
 };
 
-// Nothing when the text holds anything else (the formatter then leaves it alone).
-std::optional<std::vector<Statement>> read_statements(std::string_view source);
+// Reads the text statement by statement, handing each to `take` before the next is read, so that
+// only one statement's leaves are held at a time. False when the text holds anything else (the
+// formatter then leaves it alone), which may be found after some statements were taken.
+bool read_statements(std::string_view source, const std::function<void(Statement&)>& take);
 
 }  // namespace kvt::dsl_codegen::format

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <unordered_map>
 
 #include "dsl_codegen/ast/code_points.hpp"
 
@@ -57,10 +58,19 @@ GenerationState::GenerationState() {
 }
 
 void assign_model_variables(GenerationState& state) {
+  // The first counter each base may still find free. Names in use are never given back, and no
+  // other base can make a name of the form base + "_" + digits (every base ends in "_model"), so
+  // the search for a base resumes where it last stopped: the same names as probing from 2 each
+  // time, without the quadratic cost of many models sharing one base.
+  std::unordered_map<std::string, unsigned long> next_suffix;
   for (const std::string& model : state.model_refs.names()) {
     std::string base = model_variable_name(model);
     std::string candidate = base;
-    for (unsigned n = 2; state.variables_in_use.contains(candidate); ++n) candidate = base + "_" + std::to_string(n);
+    if (state.variables_in_use.contains(candidate)) {
+      unsigned long& n = next_suffix.try_emplace(base, 2).first->second;
+      do candidate = base + "_" + std::to_string(n++);
+      while (state.variables_in_use.contains(candidate));
+    }
     state.variables_in_use.insert(candidate);
     state.model_variables.emplace(model, std::move(candidate));
   }

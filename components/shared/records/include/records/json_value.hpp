@@ -5,7 +5,8 @@
 // A value is read as the node's own kind: a plain scalar by the core schema (a non-finite float
 // is null, since no JSON number holds it), quoted text as text, sequences as arrays, mappings as
 // objects with text keys (a repeated key keeps its first place and takes the last value). Tagged
-// nodes are refused. Written as plain values through any sink.
+// nodes are refused. A value is built whole, every alias in it followed, so its replays are
+// counted before any of it is built. Written as plain values through any sink.
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Schema<json::Value> {
     return json::write_value(s, v);
   }
 };
+
+template <>
+inline constexpr bool kBuildsWhole<json::Value> = true;
+template <>
+inline constexpr bool kBuildsWhole<json::Object> = true;
 
 // An object where a map is expected ("a map"); an empty plain scalar is an empty object. As the
 // flattened member of a record it holds the entries the record did not know.

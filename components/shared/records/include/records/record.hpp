@@ -118,6 +118,13 @@ struct RecordCodec {
   }
 
   static yaml::Result<T> read(yaml::Cursor& c) {
+    // A record that collects unknown keys builds their values whole: the replays of the whole
+    // record are counted before any of it is built.
+    if constexpr (unknown() == UnknownKeys::collect) return c.prepaid(&read_entries);
+    return read_entries(c);
+  }
+
+  static yaml::Result<T> read_entries(yaml::Cursor& c) {
     static constexpr auto readers = []<std::size_t... I>(std::index_sequence<I...>) {
       return std::array<yaml::Status (*)(yaml::Cursor&, T&), N>{&read_field<I>...};
     }(std::make_index_sequence<N>{});

@@ -32,6 +32,21 @@ namespace kvt::records {
 template <class T, class Enable = void>
 struct Schema;
 
+// Whether reading a T from YAML builds the whole node it is given, every alias in it followed
+// (buffered content, untagged unions). A list or map of such values counts the replays of the
+// whole collection before building any element, so that an alias bomb spread over its elements
+// is refused while it costs no more than its text.
+template <class T>
+inline constexpr bool kBuildsWhole = false;
+template <class T>
+inline constexpr bool kBuildsWhole<std::optional<T>> = kBuildsWhole<T>;
+template <class T>
+inline constexpr bool kBuildsWhole<std::vector<T>> = kBuildsWhole<T>;
+template <class V>
+inline constexpr bool kBuildsWhole<OrderedMap<V>> = kBuildsWhole<V>;
+template <>
+inline constexpr bool kBuildsWhole<yaml::Content> = true;
+
 // Bare-message helpers for buffered readers.
 inline std::unexpected<yaml::Error> content_invalid_type(const yaml::Content& c, std::string_view expected) {
   return yaml::fail_message(decode::invalid_type(yaml::found_of(c), expected));
@@ -277,6 +292,10 @@ struct Schema<std::vector<T>> {
   // A sequence, element by element; an empty plain scalar is an empty list; a null written out
   // fails with "invalid type: unit value, expected a sequence".
   static yaml::Result<std::vector<T>> read(yaml::Cursor& c) {
+    if constexpr (kBuildsWhole<T>) return c.prepaid(&read_elements);
+    return read_elements(c);
+  }
+  static yaml::Result<std::vector<T>> read_elements(yaml::Cursor& c) {
     return c.seq("a sequence", [](yaml::SeqAccess& seq) -> yaml::Result<std::vector<T>> {
       std::vector<T> out;
       while (true) {
@@ -326,6 +345,10 @@ struct Schema<OrderedMap<V>> {
   // A mapping in document order; keys are any scalar's text; a repeated key replaces the earlier
   // value at its place. An empty plain scalar is an empty map.
   static yaml::Result<OrderedMap<V>> read(yaml::Cursor& c) {
+    if constexpr (kBuildsWhole<V>) return c.prepaid(&read_entries);
+    return read_entries(c);
+  }
+  static yaml::Result<OrderedMap<V>> read_entries(yaml::Cursor& c) {
     return c.map("a map", [](yaml::MapAccess& m) -> yaml::Result<OrderedMap<V>> {
       OrderedMap<V> out;
       while (true) {

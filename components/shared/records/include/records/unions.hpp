@@ -307,4 +307,8 @@ struct UnionCodec {
 template <TaggedUnion T>
 struct Schema<T> : UnionCodec<T> {};
 
+template <TaggedUnion T>
+  requires(tagging_of<T>() == Tagging::untagged)
+inline constexpr bool kBuildsWhole<T> = true;
+
 }  // namespace kvt::records

@@ -8,9 +8,11 @@
 // message error that leaves it is placed there: the node's line and column and the key path of
 // the cursor. In the path-tracking setting the innermost value an error leaves also records the
 // tracked key path. Two budgets guard against hostile input: 128 nested mappings and sequences
-// ("recursion limit exceeded") and 100 replayed events per event of the document ("repetition
-// limit exceeded"): every alias jump counts the events of the node it replays, so that a large
-// anchored node named by many aliases costs what it replays, not one unit per alias.
+// ("recursion limit exceeded") and 100 replayed events per event of the document, and 100 bytes of
+// replayed scalar text per byte of the input ("repetition limit exceeded"): every alias jump counts
+// the events and the text of the node it replays, so that a large anchored node named by many
+// aliases costs what it replays, not one unit per alias. Buffered reading counts every replay of
+// the node before building any of it, so that a refused document costs no more than its text.
 #include "nesting/limits.hpp"
 #include "result/try.hpp"
 #include <concepts>
@@ -32,8 +34,9 @@ inline constexpr int kNestingLimit = nesting::kYamlDocument;
 // State shared by every cursor of one read.
 struct ReadState {
   Document* doc = nullptr;
-  std::size_t replayed = 0;  // events replayed through aliases so far
+  ReplayCost replayed;      // replayed through aliases so far
   bool track_path = false;  // the path-tracking setting
+  bool prepaid = false;     // inside a buffered node whose replays are counted already
 };
 
 class MapAccess;
@@ -168,8 +171,23 @@ class Cursor {
   auto enumeration(std::string_view enum_name, F&& visit) -> ResultOf<F, VariantAccess&>;
 
   // Buffered reading: the whole node as content, plain scalars typed by the core schema. A tagged
-  // node fails with "untagged and internally tagged enums do not support enum input".
+  // node fails with "untagged and internally tagged enums do not support enum input". Its
+  // replays are counted first, as `prepaid` does.
   Result<Content> read_content();
+
+  // Reads the next node with `read(cursor)` after counting every replay it holds at once, the
+  // aliases inside what its aliases name included: for readers that build the whole node, so
+  // that an alias bomb is refused before any of it is built ("repetition limit exceeded"). The
+  // aliases followed while it reads count nothing more. Inside another such read it only reads.
+  template <class F>
+  auto prepaid(F&& read) -> ResultOf<F, Cursor&> {
+    if (state_->prepaid) return read(*this);
+    KVT_TRY(count_nested_replays());
+    state_->prepaid = true;
+    auto r = read(*this);
+    state_->prepaid = false;
+    return r;
+  }
 
   // Internal: the cursor for a child value (a mapping entry's value, a sequence element).
   [[nodiscard]] Cursor child(const PathFrame* frame) const { return Cursor(*state_, *pos_, frame, depth_); }
@@ -186,6 +204,9 @@ class Cursor {
  private:
   template <class F>
   auto node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&>;
+  // read_content once the node's replays are counted.
+  Result<Content> read_content_prepaid();
+  Status count_nested_replays();
   // The document's parse failure, or "EOF while parsing a value".
   [[nodiscard]] Error past_the_end() const;
   friend class MapAccess;

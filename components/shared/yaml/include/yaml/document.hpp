@@ -8,6 +8,7 @@
 // the text of the collections still being read (released when a collection is read whole), and
 // every anchored node whole, since a later alias may replay it. Memory follows the records being
 // built, not the length of the text.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -38,6 +39,20 @@ struct Event {
   std::uint32_t text_size = 0, tag_size = 0;  // size 0 for the tag: untagged
   const char* text_data = nullptr;            // the scalar's value, owned by the document
   const char* tag_data = nullptr;             // the resolved tag
+};
+
+// What replaying nodes through aliases costs: events replayed, and bytes of scalar text copied
+// (a short alias may name a long scalar). Sums saturate at kUnbounded, which a node that names
+// itself from inside reaches.
+struct ReplayCost {
+  static constexpr std::size_t kUnbounded = static_cast<std::size_t>(-1) / 4;
+  std::size_t events = 0;
+  std::size_t bytes = 0;
+  ReplayCost& operator+=(const ReplayCost& other) {
+    events = std::min(kUnbounded, events + other.events);
+    bytes = std::min(kUnbounded, bytes + other.bytes);
+    return *this;
+  }
 };
 
 // Standard tags as libyaml resolves "!!int" and friends.
@@ -104,11 +119,17 @@ class Document {
   }
   // The first event of the node an alias names.
   [[nodiscard]] const Event& anchored(const Event& alias) const;
-  // How many events the node starting at event `first` (anchored) holds, parsing ahead as needed.
-  std::size_t anchored_size(std::uint32_t first);
-  // Whether `replayed` events stay within 100 per event of the whole document; parses ahead only
-  // as far as needed to know.
-  bool within_replay_budget(std::size_t replayed);
+  // What following an alias to the anchored node starting at event `first` replays itself: the
+  // node's events and the text of its scalars (aliases inside it count when they are followed).
+  // Parses ahead as needed.
+  ReplayCost anchored_cost(std::uint32_t first);
+  // What reading the node starting at event `first` whole replays through the aliases inside it,
+  // and through the aliases inside what they name, and so on. Parses ahead to the node's end
+  // without moving the read window, so that a reader can refuse before building anything.
+  ReplayCost nested_replays(std::size_t first);
+  // Whether `replayed` stays within the budget: 100 events per event of the whole document, and
+  // 100 bytes of scalar text per byte of the input. Parses ahead only as far as needed to know.
+  bool within_replay_budget(const ReplayCost& replayed);
   // Parses the rest of the document, keeping nothing.
   void finish();
   // Parses the whole document now, keeping every event, so that its failure is known before
@@ -130,7 +151,7 @@ class Document {
 
  private:
   friend class Loader;
-  explicit Document(Loader* loader) : loader_(loader) {}
+  explicit Document(Loader* loader);
   const Event* at_slow(std::size_t n);
   bool produce();
   void stop(Error error);
@@ -138,6 +159,7 @@ class Document {
   const Event* kept_at(std::size_t n) const;
 
   Loader* loader_ = nullptr;
+  std::size_t input_size_ = 0;  // of the whole text, for the budget of replayed text
   bool finished_ = false;
   std::optional<Error> error_;
 
@@ -165,6 +187,24 @@ class Document {
   std::size_t recording_depth_ = 0;  // open collections when the recorded node began
   bool recording_ = false;
   std::unordered_map<std::string, std::uint32_t> anchors_;
+  // For each anchored node, by its first event: what following an alias to it costs, itself
+  // (`direct`) and with every alias inside it followed in turn (`total`). Summed while the node is
+  // parsed, so that no alias chain is walked again, however long.
+  struct Expansion {
+    ReplayCost direct;
+    ReplayCost total;
+  };
+  std::unordered_map<std::uint32_t, Expansion> expansions_;
+  struct RecordedCollection {
+    Expansion sum;
+    std::uint32_t first = 0;
+    bool anchored = false;
+  };
+  std::vector<RecordedCollection> recorded_open_;  // open collections of the node being recorded
+  void sum_expansion(const Event& e, bool anchored);
+  [[nodiscard]] Expansion expansion_of(std::uint32_t first) const;
+  // Event `n` for a look ahead: parsed as needed, without counting as read.
+  const Event* ahead(std::size_t n);
   // Open collections: the kept_ index of the start event of each recorded one, else kNotKept.
   static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
   std::vector<std::size_t> open_;

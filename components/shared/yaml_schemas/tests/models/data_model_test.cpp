@@ -14,7 +14,7 @@ namespace {
 std::expected<DataModel, std::string> read(std::string_view text, bool tracked = false) {
   yaml::Loader loader(text);
   auto doc = loader.next_document();
-  yaml::ReadState state{&*doc, 0, tracked};
+  yaml::ReadState state{.doc = &*doc, .track_path = tracked};
   std::size_t pos = 0;
   yaml::PathFrame root{};
   yaml::Cursor cursor(state, pos, &root);

@@ -3,6 +3,10 @@
 // dict displays, attribute access, calls) and the two statement kinds of a generated module
 // (assignment to a name, import of names from a module). Statements are printed one by one on a
 // single line each; the formatter lays the joined module out afterwards.
+//
+// A method chain (`a(...).b(...).c(...)`) is one node holding its links side by side rather than a
+// call nested in an attribute per link: a manifest's lists can make chains of millions of links,
+// and printing, copying or destroying the tree must not recurse once per link.
 #include <string>
 #include <utility>
 #include <variant>
@@ -45,10 +49,19 @@ struct Call {
   std::vector<Expr> args;
   std::vector<std::pair<std::string, Expr>> keywords;
 };
+struct ChainLink {
+  std::string method;
+  std::vector<Expr> args;
+  std::vector<std::pair<std::string, Expr>> keywords;
+};
+struct MethodChain {
+  Box<Expr> receiver;  // never a chain itself: links are appended to the chain instead
+  std::vector<ChainLink> links;
+};
 
 struct Expr {
   std::variant<Name, StringLiteral, IntLiteral, FloatLiteral, BoolLiteral, NoneLiteral, ListLiteral, DictLiteral,
-               Attribute, Call>
+               Attribute, Call, MethodChain>
       node;
 };
 
@@ -66,7 +79,8 @@ using Keywords = std::vector<std::pair<std::string, Expr>>;
 
 Expr name_expr(std::string id);
 Expr call_expr(Expr function, std::vector<Expr> args = {}, Keywords keywords = {});
-// receiver.method(args, keywords): one link of a method chain.
+// receiver.method(args, keywords): one link of a method chain, appended to the receiver's chain
+// when the receiver is one.
 Expr attribute_call_expr(Expr receiver, std::string method, std::vector<Expr> args = {}, Keywords keywords = {});
 Expr attribute_expr(Expr receiver, std::string name);
 Expr int_literal_expr(std::int64_t value);

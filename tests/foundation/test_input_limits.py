@@ -1,0 +1,192 @@
+"""The readers' limits, each at its exact bound through the public functions (the deepest or
+largest input accepted and the first one refused), and what hostile aliases cost: a document
+refused for its aliases costs about what its text costs, one accepted costs at most what the
+replay budget allows."""
+import pytest
+import yaml
+
+from conftest import peak_memory
+
+BASE = "name: o\ndomain: d\nversion: 1.0.0\n"
+SCHEDULING = "infraProfile: p\nnodeScheduling:\n  affinity:\n    nodeAffinity:\n      matchExpressions:\n"
+ROLE_PREFIX = '{"models":[{"name":"m","fields":[{"column":"c","roles":[{"kind":"%s","x":'
+
+
+@pytest.fixture
+def read_spec(yaml_schemas, tmp_path):
+    def read(text):
+        (tmp_path / "deployment-spec.yaml").write_text(text, encoding="utf-8")
+        return yaml_schemas._read_deployment_spec(str(tmp_path))
+
+    return read
+
+
+def nested_list(levels):
+    value = []
+    for _ in range(levels - 1):
+        value = [value]
+    return value
+
+
+def role_member(kind, levels):
+    return (ROLE_PREFIX % kind) + "[" * levels + "]" * levels + "}]}]}]}"
+
+
+# name, input of n levels, the deepest n accepted, what the next one fails with
+NESTING = [
+    # the document's mapping and `metadata` are two of the 128 levels
+    ("YAML", lambda b, ys, sem, n: b.render_dsl(BASE + "metadata:\n  k: " + "[" * n + "]" * n + "\n"),
+     126, (ValueError, "recursion limit exceeded at line 5 column 132")),
+    # seven levels enclose a role's member; one read straight from the text is skipped, yet
+    # checked against the same bound as one kept. The place is that of the first bracket refused.
+    ("JSON, member skipped", lambda b, ys, sem, n: sem.nested_to_flat_json(role_member("primary_key", n)),
+     120, (ValueError, f"recursion limit exceeded at line 1 column {len(ROLE_PREFIX % 'primary_key') + 121}")),
+    ("JSON, member kept", lambda b, ys, sem, n: sem.nested_to_flat_json(role_member("dimension", n)),
+     120, (ValueError, f"recursion limit exceeded at line 1 column {len(ROLE_PREFIX % 'dimension') + 121}")),
+    ("Python value", lambda b, ys, sem, n: ys.OpaqueConfig([("a", nested_list(n))]),
+     128, (RecursionError, "maximum recursion depth exceeded while converting OpaqueConfig")),
+]
+
+
+@pytest.mark.parametrize("read, deepest, refusal", [case[1:] for case in NESTING], ids=[c[0] for c in NESTING])
+def test_nesting_limit_at_its_bound(bindings, yaml_schemas, read, deepest, refusal):
+    import kvt.core.semantics as semantics
+
+    read(bindings, yaml_schemas, semantics, deepest)
+    kind, message = refusal
+    with pytest.raises(kind) as caught:
+        read(bindings, yaml_schemas, semantics, deepest + 1)
+    assert str(caught.value).endswith(message)
+
+
+def parse_events(text):
+    """The parse events a reader counts: scalars, aliases, starts and ends of collections."""
+    counted = (yaml.ScalarEvent, yaml.AliasEvent, yaml.CollectionStartEvent, yaml.CollectionEndEvent)
+    loader = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
+    return sum(isinstance(e, counted) for e in yaml.parse(text, Loader=loader))
+
+
+def largest_accepted(make, within_budget):
+    n = 1
+    while within_budget(make(n + 1), n + 1):
+        n += 1
+    return n
+
+
+# Aliases replay at most 100 events per event of the document and 100 bytes of scalar text per byte
+# of it: the largest number of aliases each budget allows, then one more.
+def list_aliases(items, n):
+    return (SCHEDULING + "        - values: &v [" + ", ".join(["a"] * items) + "]\n"
+            + "        - values: *v\n" * n)
+
+
+def scalar_aliases(size, n):
+    return SCHEDULING + "        - values: [&v " + "x" * size + ", *v" * n + "]\n"
+
+
+def nested_aliases(n):
+    """Buffered metadata whose aliases name a node that holds aliases: all counted before reading."""
+    return (BASE + "metadata:\n  l0: &l0 [" + ", ".join(["a"] * 50) + "]\n"
+            + "  l1: &l1 [" + ", ".join(["*l0"] * 10) + "]\n  l2: [" + ", ".join(["*l1"] * n) + "]\n")
+
+
+# replayed by l1 itself, then by each alias of l1: its 12 events and its aliases' 10 * 52
+NESTED_REPLAYS = 10 * 52, 12 + 10 * 52
+
+REPETITION = [
+    ("events", "deployment", lambda n: list_aliases(1000, n), lambda text, n: n * 1002 <= 100 * parse_events(text)),
+    ("bytes of text", "deployment", lambda n: scalar_aliases(10_000, n), lambda text, n: n * 10_000 <= 100 * len(text)),
+    ("events, nested, buffered", "render", nested_aliases,
+     lambda text, n: NESTED_REPLAYS[0] + n * NESTED_REPLAYS[1] <= 100 * parse_events(text)),
+]
+
+
+@pytest.mark.parametrize("reader, make, within_budget", [c[1:] for c in REPETITION], ids=[c[0] for c in REPETITION])
+def test_repetition_budget_at_its_bound(read_spec, bindings, reader, make, within_budget):
+    read = read_spec if reader == "deployment" else bindings.render_dsl
+    n = largest_accepted(make, within_budget)
+    read(make(n))
+    with pytest.raises(ValueError) as caught:
+        read(make(n + 1))
+    assert str(caught.value).endswith(" repetition limit exceeded")
+
+
+# Child-process programs: `doc(...)` makes the document, `call(text)` reads it as a user would.
+RENDER = f"""
+import kvt.core._bindings as b
+BASE = {BASE!r}
+def call(text):
+    b.render_dsl(text)
+"""
+SPEC = """
+import os, tempfile
+import kvt.core.yaml_schemas as ys
+directory = tempfile.mkdtemp()
+def call(text):
+    with open(os.path.join(directory, "deployment-spec.yaml"), "w") as f:
+        f.write(text)
+    ys._read_deployment_spec(directory)
+"""
+LEVELS = """
+def levels(width, depth):
+    out = ["l0: &l0 [" + ", ".join(["x"] * width) + "]"]
+    out += [f"l{i}: &l{i} [" + ", ".join([f"*l{i - 1}"] * width) + "]" for i in range(1, depth)]
+    return ", ".join(out)
+"""
+
+LONG_SCALAR_ALIASES = {
+    "executor models": RENDER + """
+def doc(size, n):
+    return BASE + "executors:\\n  - name: e\\n    executor: {driver: d}\\n    models: [&a " + "x" * size + ", *a" * n + "]\\n"
+""",
+    "executor config": RENDER + """
+def doc(size, n):
+    return BASE + "executor:\\n  driver: d\\n  config:\\n    k: &a " + "x" * size + "\\n" + "".join(f"    k{i}: *a\\n" for i in range(n))
+""",
+    "matchExpressions values": SPEC + f"""
+def doc(size, n):
+    return {SCHEDULING!r} + "        - values: [&a " + "x" * size + ", *a" * n + "]\\n"
+""",
+}
+
+
+@pytest.mark.parametrize("program", LONG_SCALAR_ALIASES.values(), ids=LONG_SCALAR_ALIASES.keys())
+def test_aliases_of_a_long_scalar_cost_what_the_budget_allows(program):
+    # 100 kB named 1 000 times: the replays alone would take 100 MB.
+    code = program + "warm_up = doc(10, 3)\nsubject = doc(100_000, 1000)\n"
+    peak, outcome = peak_memory(code)
+    assert outcome.startswith("ValueError") and outcome.endswith("repetition limit exceeded"), outcome
+    assert peak < 150 * (100_000 + 4 * 1000), peak
+
+
+BUFFERED_BOMBS = {
+    "manifest metadata": RENDER + LEVELS + """
+def doc(width, depth):
+    return BASE + "metadata: {" + levels(width, depth) + "}\\n"
+warm_up = doc(2, 2)
+""",
+    "executor config": RENDER + LEVELS + """
+def doc(width, depth):
+    return BASE + "executor: {driver: d, config: {" + levels(width, depth) + "}}\\n"
+warm_up = doc(2, 2)
+""",
+    "deployment services": SPEC + LEVELS + """
+def doc(width, depth):
+    return "infraProfile: p\\nservices:\\n  - {driver: d, infraService: s, name: n, " + levels(width, depth) + "}\\n"
+warm_up = "infraProfile: p\\n"
+""",
+}
+
+
+@pytest.mark.parametrize("width, depth", [(20_000, 2), (300, 3)])
+@pytest.mark.parametrize("program", BUFFERED_BOMBS.values(), ids=BUFFERED_BOMBS.keys())
+def test_buffered_alias_bomb_is_refused_before_it_is_built(program, width, depth):
+    code = program + f"subject = doc({width}, {depth})\n"
+    scope = {}
+    exec(code, scope)
+    peak, outcome = peak_memory(code)
+    assert outcome.endswith("repetition limit exceeded"), outcome
+    # the text, its parse events and the anchored nodes kept for their aliases, and a megabyte
+    # for the allocator's own: once, the whole replay budget was built first (2 000 to 3 600
+    # times the text)
+    assert peak < 64 * len(scope["subject"]) + 2**20, peak
