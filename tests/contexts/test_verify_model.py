@@ -145,6 +145,15 @@ def test_local_file_failures(bindings, no_sources, capfd, prepare, message):
     assert capfd.readouterr().err == "Couldn't get context: OSError: " + full
 
 
+def test_local_file_that_is_a_fifo(bindings, no_sources, capfd, fifo):
+    (no_sources / ".kvt").mkdir()
+    fifo(no_sources / LOCAL)
+    full = "Could not read environment from local file .kvt/local_context.json: not a regular file"
+    with pytest.raises(OSError, match=f"^{full}$"):
+        bindings.verify_model(model(bindings, "m"), model(bindings, "df"), None)
+    assert capfd.readouterr().err == "Couldn't get context: OSError: " + full
+
+
 def test_environment_that_is_not_unicode(bindings, no_sources, monkeypatch, capfd):
     monkeypatch.setitem(os.environ, "KVT_PY_CONTEXT", "\udcff")  # the byte 0xff in the environment
     with pytest.raises(OSError) as info:

@@ -107,6 +107,13 @@ def test_unreadable_mapping_files(bindings, tmp_path):
         assert str(info.value) == f"Error: Mapping file path '{path}' not found: {reason}"
 
 
+def test_fifo_is_refused_without_waiting_for_a_writer(bindings, tmp_path, fifo):
+    pipe = str(fifo(tmp_path / "mapping.yaml"))
+    with pytest.raises(FileNotFoundError) as info:
+        bindings.load_dbt_mapping_file(pipe)
+    assert str(info.value) == f"Error: Mapping file path '{pipe}' not found: not a regular file"
+
+
 def test_function_surface(bindings):
     f = bindings.load_dbt_mapping_file
     assert f.__text_signature__ == "(path)"

@@ -185,6 +185,32 @@ def test_document_failures(bindings, platform, context, tmp_path, capfd):
     assert uploads(platform) == []
 
 
+@pytest.mark.parametrize("name, stage", [
+    ("manifest.yaml", "manifest"),
+    ("models.yaml", "manifest"),
+    ("deployment-spec.yaml", "deployment spec"),
+])
+def test_document_that_is_a_fifo(bindings, platform, context, tmp_path, capfd, fifo, name, stage):
+    # Nobody writes to the FIFO: opening or reading it as a document would wait forever.
+    root = make_project(tmp_path / "p", {name: None})
+    fifo(root / name)
+    text = f"Error opening file: {root}/{name}"
+    assert launch_error(bindings, root, context) == "Exception: " + text
+    assert capfd.readouterr().out == PROGRESS + f"inspecting error from {stage}: {text}\n"
+    assert uploads(platform) == []
+
+
+def test_fifo_among_the_project_files_is_left_out(bindings, platform, context, tmp_path, capfd, fifo):
+    root = make_project(tmp_path / "p", {"data/real.txt": "x"})
+    fifo(root / "data/pipe")
+    (root / "data/link").symlink_to("pipe")
+    bindings.launch_data_product_from_path(str(root), False, context)
+    assert capfd.readouterr().out.endswith("Data product deployed with NAME orders-dev\n")
+    _, form = the_form(platform)
+    names = set(bundle_of(form).namelist())
+    assert "data/real.txt" in names and not names & {"data/pipe", "data/link"}
+
+
 @pytest.mark.parametrize("manifest_name, spec, text", [
     ("a//b", SPEC, "Invalid data product name: a//b, must not contain the `//` sequence"),
     ("''", SPEC, "Invalid data product name: , must not be empty"),
