@@ -145,15 +145,6 @@ def test_local_file_failures(bindings, no_sources, capfd, prepare, message):
     assert capfd.readouterr().err == "Couldn't get context: OSError: " + full
 
 
-def test_local_file_that_is_a_fifo(bindings, no_sources, capfd, fifo):
-    (no_sources / ".kvt").mkdir()
-    fifo(no_sources / LOCAL)
-    full = "Could not read environment from local file .kvt/local_context.json: not a regular file"
-    with pytest.raises(OSError, match=f"^{full}$"):
-        bindings.verify_model(model(bindings, "m"), model(bindings, "df"), None)
-    assert capfd.readouterr().err == "Couldn't get context: OSError: " + full
-
-
 def test_environment_that_is_not_unicode(bindings, no_sources, monkeypatch, capfd):
     monkeypatch.setitem(os.environ, "KVT_PY_CONTEXT", "\udcff")  # the byte 0xff in the environment
     with pytest.raises(OSError) as info:
@@ -202,6 +193,14 @@ def test_blank_program_argument_falls_back_to_the_local_file(tmp_path):
     empty = tmp_path / "empty"
     empty.mkdir()
     assert run_verify(empty, "--kvt-context=")[0].startswith("RAISED OSError Could not read")
+
+
+def test_local_file_that_is_a_fifo(tmp_path):
+    # Nobody writes to it: the child would wait forever on a read, and be killed at the timeout.
+    (tmp_path / ".kvt").mkdir()
+    os.mkfifo(tmp_path / LOCAL)
+    line, _ = run_verify(tmp_path)
+    assert line == "RAISED OSError Could not read environment from local file .kvt/local_context.json: not a regular file"
 
 
 def test_option_without_a_value(tmp_path):
