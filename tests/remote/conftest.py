@@ -42,9 +42,10 @@ class Platform:
                 "connect": "POST /v1/outputs/*/connect"}
         self.control("/_dataplane", {keys[k]: v for k, v in answers.items()})
 
-    def graphql(self, status=200, body=None, text=False):
-        """Every later GraphQL request gets this answer (after the document is validated)."""
-        self.control("/_graphql", {"status": status, "body": body, "text": text})
+    def graphql(self, status=200, body=None, text=False, **extra):
+        """Every later GraphQL request gets this answer (after the document is validated); `extra`
+        holds the other keys of a scripted answer (hold, endless)."""
+        self.control("/_graphql", {"status": status, "body": body, "text": text, **extra})
 
     def image(self, **answer):
         self.control("/_image", answer)

@@ -2,6 +2,7 @@
 // creates one personal access token on the platform, shows it once, and returns it. It works like
 // the command-line tools: through the per-user configuration and its token providers, never an
 // interactive sign-in and never a context built from the environment.
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
@@ -45,9 +46,12 @@ py::Result<py::Ref> create_personal_access_token(const py::Args& args) {
   KVT_TRY_ASSIGN(context, py_shared::extract_authentication_context(args, 3));
   KVT_TRY_ASSIGN(client, client_for(context));
   cli_shared::AccessTokenConfig request{std::nullopt, std::move(name), std::move(description), std::move(expires)};
-  http::Runtime rt;
-  auto created = cli_shared::add_personal_access_tokens(rt, client, request);
-  if (!created) return py::fail(platform::personal_access_token_error_to_pyerr(std::move(created.error())));
+  auto created = platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<cli_shared::CreatedTokens> {
+    auto tokens = cli_shared::add_personal_access_tokens(rt, client, request);
+    if (!tokens) return py::fail(platform::personal_access_token_error_to_pyerr(std::move(tokens.error())));
+    return std::move(*tokens);
+  });
+  if (!created) return py::fail(std::move(created.error()));
   if (created->size() != 1) {
     return py::fail(platform::personal_access_token_error_to_pyerr(
         "Expected exactly one token to be created, got " + std::to_string(created->size())));

@@ -1,6 +1,7 @@
 #include "http/error.hpp"
 
 #include "http/status.hpp"
+#include "url/url.hpp"
 
 namespace kvt::http {
 
@@ -83,7 +84,7 @@ std::string Error::display() const {
   }
   if (!url_.empty()) {
     out.append(" for url (");
-    out.append(url_);
+    out.append(url::shown(url_));
     out.push_back(')');
   }
   return out;
@@ -99,7 +100,7 @@ std::string Error::debug() const {
   }
   if (!url_.empty()) {
     out.append(", url: ");
-    append_debug_string(out, url_);
+    append_debug_string(out, url::shown(url_));
   }
   if (!cause_.empty()) {
     out.append(", source: ");

@@ -73,6 +73,8 @@ struct Runtime::Transfer {
   curl_mime* mime = nullptr;
   std::vector<std::unique_ptr<PartReader>> parts;
   Response response;
+  std::size_t max_body_bytes = 0;
+  bool body_too_large = false;
   bool in_headers = false;  // a status line was read for the current answer
   bool done = false;
   CURLcode result = CURLE_OK;
@@ -94,7 +96,7 @@ struct Runtime::Transfer {
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
-      // A new answer (after 1xx, or a proxy's CONNECT answer) replaces what came before.
+      // A new answer (after 1xx) replaces what came before.
       t->response.headers = HeaderMap();
       t->response.reason.clear();
       std::size_t sp = line.find(' ');
@@ -118,8 +120,16 @@ struct Runtime::Transfer {
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->response.body.append(data, size * count);
-    return size * count;
+    std::size_t n = size * count;
+    if (n > t->max_body_bytes - t->response.body.size()) {
+      // Nothing of an oversized answer is kept: its memory goes at once, and returning short
+      // makes libcurl abort the transfer.
+      t->body_too_large = true;
+      std::string().swap(t->response.body);
+      return 0;
+    }
+    t->response.body.append(data, n);
+    return n;
   }
 };
 
@@ -222,6 +232,7 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
   t->easy = curl_easy_init();
   if (t->easy == nullptr) return std::unexpected(Error(ErrorKind::request, href, "cannot start a transfer"));
   CURL* e = t->easy;
+  t->max_body_bytes = config.max_body_bytes;
 
   curl_easy_setopt(e, CURLOPT_URL, href.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -242,6 +253,9 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
   // Proxies come only from the client's settings: "" keeps libcurl from reading the environment.
   const std::optional<Proxy>& proxy = request.url.scheme() == "https" ? config.https_proxy : config.http_proxy;
   curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->url.c_str() : "");
+  // A proxy's answer to CONNECT is not the server's answer: a refused tunnel is a request that
+  // could not be sent, not an answer whose body failed.
+  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   if (proxy && proxy->no_proxy) curl_easy_setopt(e, CURLOPT_NOPROXY, proxy->no_proxy->c_str());
 
   // Per-host address overrides: the URL and the Host header keep the name.
@@ -324,8 +338,9 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
       cause.append(": ");
       cause.append(t->errbuf.data());
     }
+    if (t->body_too_large) cause = "the answer's body is larger than " + std::to_string(config.max_body_bytes) + " bytes";
     // Once an answer has begun, a failure belongs to its body.
-    ErrorKind kind = t->in_headers ? ErrorKind::body : ErrorKind::request;
+    ErrorKind kind = t->in_headers || t->body_too_large ? ErrorKind::body : ErrorKind::request;
     Error err(kind, href, std::move(cause));
     if (t->result == CURLE_OPERATION_TIMEDOUT) err.mark_timeout();
     return std::unexpected(std::move(err));

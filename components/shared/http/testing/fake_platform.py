@@ -17,12 +17,15 @@ ready, and answers with scripted behaviours chosen by the path and query:
   /drop                  closes the connection without an answer
   /stall                 announces a body and stops sending it
   /hang                  never answers
+  /sized                 ?bytes=<n>: a body of exactly n bytes
+  /endless               a chunked body that never ends (it gives up after 2 GiB or 60 s)
   /dp/<answer>/...       a data plane: whatever follows, the answer its first segment gives as a
                          form-encoded query: status=&type=&body=&reason= (type "-": no Content-Type)
   host dp.<domain>, or kvt.<domain> with /dp/...
                          a scripted data plane: POST /_dataplane {"GET /v1/status": [answer, ...]}
                          queues answers per endpoint (the last one repeats); an answer is
-                         {status, body (JSON value, or text with "text": true), type, hold}
+                         {status, body (JSON value, or text with "text": true), type, hold,
+                         endless (true: a chunked body that never ends)}
   /image                 the launch endpoint: parses the multipart form with the email package and
                          logs its parts; POST /_image {status, body, hold} sets the answer
   /_graphql              POST {status, body}: every later GraphQL request (after validation) gets
@@ -316,9 +319,11 @@ class Handler(BaseHTTPRequestHandler):
                    None if ctype == "-" else ctype, reason=answer.get("reason", ""))
 
     def answer(self, answer):
-        """Replies with a scripted answer {status, body, text, type, hold}."""
+        """Replies with a scripted answer {status, body, text, type, hold, endless}."""
         if answer.get("hold"):
             time.sleep(answer["hold"])
+        if answer.get("endless"):
+            return self.send_endless(answer.get("status", 200), answer.get("type", "application/json"))
         body = answer.get("body", "")
         if not answer.get("text"):
             body = json.dumps(body)
@@ -575,6 +580,29 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(b"x")
         self.wfile.flush()
         time.sleep(float(query.get("seconds", "20")))
+        self.close_connection = True
+
+    def route_sized(self, url, query, body):
+        self.reply(200, b"x" * int(query["bytes"]), "application/octet-stream")
+
+    def route_endless(self, url, query, body):
+        self.send_endless(200, "application/octet-stream")
+
+    def send_endless(self, status, ctype):
+        """Chunks of 1 MiB until the client gives up (bounded, so that the server stops by itself)."""
+        self.send_response(status)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        chunk = b"%x\r\n" % (1 << 20) + b"[" * (1 << 20) + b"\r\n"
+        deadline = time.monotonic() + 60
+        try:
+            for _ in range(2048):
+                if time.monotonic() > deadline:
+                    break
+                self.wfile.write(chunk)
+        except OSError:
+            pass
         self.close_connection = True
 
     def route_hang(self, url, query, body):

@@ -1,6 +1,8 @@
-"""A small forward proxy for the C++ tests: forwards absolute-form HTTP requests, tunnels CONNECT,
-and remembers every request line it was asked for (GET /_log on the proxy itself lists them)."""
+"""A small forward proxy for the tests: forwards absolute-form HTTP requests, tunnels CONNECT (or,
+with --refuse-connect, answers every CONNECT with 403), and remembers every request line it was
+asked for (GET /_log on the proxy itself lists them)."""
 
+import argparse
 import http.client
 import json
 import select
@@ -12,6 +14,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 LOCK = threading.Lock()
 SEEN = []
+REFUSE_CONNECT = False
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -61,6 +64,13 @@ class Handler(BaseHTTPRequestHandler):
     def do_CONNECT(self):
         with LOCK:
             SEEN.append(f"CONNECT {self.path}")
+        if REFUSE_CONNECT:
+            body = b"tunnels are not allowed"
+            self.send_response(403)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
         host, port = self.path.rsplit(":", 1)
         try:
             upstream = socket.create_connection((host, int(port)), timeout=10)
@@ -91,6 +101,10 @@ class Server(ThreadingHTTPServer):
 
 
 def main():
+    global REFUSE_CONNECT
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--refuse-connect", action="store_true")
+    REFUSE_CONNECT = parser.parse_args().refuse_connect
     server = Server(("127.0.0.1", 0), Handler)
     print(f"PORT {server.server_address[1]}", flush=True)
     threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()

@@ -148,6 +148,35 @@ TEST(HttpClient, CredentialsNeverFollowARedirectToAnotherOrigin) {
   EXPECT_EQ(seen[0].header("x-plain"), "kept");
 }
 
+// Each credential header is dropped by its name alone, marked sensitive or not, and in any letter
+// case; the same header still follows a redirect within the origin.
+class CredentialHeaderOnRedirect : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CredentialHeaderOnRedirect, StaysWithItsOrigin) {
+  auto& first = FakeServer::shared();
+  static FakeServer second;
+  HeaderMap h;
+  h.append(GetParam(), "credential-value");
+  h.append("x-plain", "kept");
+
+  first.reset();
+  ASSERT_TRUE(get(client(), first.url("/redirect?to=/echo"), h));
+  auto same = first.requests();
+  ASSERT_EQ(same.size(), 2u);
+  EXPECT_EQ(same[1].header(GetParam()), "credential-value");
+
+  second.reset();
+  auto answer = get(client(), first.url("/redirect?status=307&to=" + second.url("/echo")), h);
+  ASSERT_TRUE(answer) << answer.error().display();
+  auto seen = second.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].header(GetParam()));
+  EXPECT_EQ(seen[0].header("x-plain"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpClient, CredentialHeaderOnRedirect,
+                         ::testing::Values("Authorization", "Cookie", "proxy-authorization", "X-Korvanta-Token"));
+
 TEST(HttpClient, PostBecomesGetAfter303) {
   auto& server = FakeServer::shared();
   server.reset();
@@ -222,6 +251,25 @@ TEST(HttpClient, TlsIsVerified) {
   auto answer = get(client(), tls.url("/echo"));
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error().display(), "error sending request for url (" + tls.url("/echo") + ")");
+}
+
+TEST(HttpClient, AnswerBodiesAreBoundedAtTheirLimit) {
+  auto& server = FakeServer::shared();
+  ClientConfig config;
+  config.max_body_bytes = 4096;
+  Client c = client(config);
+  auto largest = get(c, server.url("/sized?bytes=4096"));
+  ASSERT_TRUE(largest) << largest.error().display();
+  EXPECT_EQ(largest->body.size(), 4096u);
+  const std::string refused_url = server.url("/sized?bytes=4097");
+  auto refused = get(c, refused_url);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().display(), "request or response body error for url (" + refused_url + ")");
+  // An answer without a length is cut off the same way, and the client stays usable.
+  auto endless = get(c, server.url("/endless"));
+  ASSERT_FALSE(endless);
+  EXPECT_EQ(endless.error().kind(), ErrorKind::body);
+  EXPECT_TRUE(get(c, server.url("/sized?bytes=10")));
 }
 
 TEST(HttpClient, InterruptEndsTheWait) {

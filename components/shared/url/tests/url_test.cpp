@@ -187,5 +187,22 @@ TEST(Url, FormEncoding) {
   EXPECT_EQ(out, "a+b%26c%3Dd%2F%C3%A9*-._%7E");
 }
 
+TEST(Url, ShownWithoutPassword) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://alice:PASSWORD1@127.0.0.1:1/api", "http://alice:***@127.0.0.1:1/api"},
+      {"https://:secret@host/", "https://:***@host/"},
+      {"https://alice@host/p:q@r", "https://alice@host/p:q@r"},  // no password; "@" in the path
+      {"https://alice:pw@host?next=a:b@c", "https://alice:***@host?next=a:b@c"},
+      {"http://a:b@c@host/", "http://a:***@host/"},  // the last "@" of the authority ends it
+      {"http://alice:@host/", "http://alice:@host/"},
+      {"http://host:8080/x", "http://host:8080/x"},
+      {"alice:pw@host", "alice:pw@host"},  // not a URL with an authority
+      {"", ""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(shown(text), expected) << text;
+  // What the parser gives keeps the same form.
+  EXPECT_EQ(shown(Url::parse("HTTP://Al%69ce:p%40ss@Example.COM").value().href()), "http://Al%69ce:***@example.com/");
+}
+
 }  // namespace
 }  // namespace kvt::url

@@ -4,6 +4,7 @@
 
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/models/data_product.hpp"
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
@@ -38,10 +39,11 @@ py::Result<py::Ref> data_product_get(const py::Args& args) {
   auto address = data_plane::data_plane_address(context, full_name_or_url);
   if (!address) return py::fail(py::exception_from_message(std::move(address.error())));
   dp_api_client::Configuration config = data_plane::data_plane_configuration(context, *address);
-  http::Runtime rt;
-  auto outputs = dp_api_client::discovery_v1_api::get_outputs(rt, config);
-  if (!outputs) return py::fail(py::exception_from_message(outputs.error().display()));
-  return py::wrap<DataProduct>(data_product_of(*outputs));
+  return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
+    auto outputs = dp_api_client::discovery_v1_api::get_outputs(rt, config);
+    if (!outputs) return py::fail(py::exception_from_message(outputs.error().display()));
+    return py::wrap<DataProduct>(data_product_of(*outputs));
+  });
 }
 
 }  // namespace

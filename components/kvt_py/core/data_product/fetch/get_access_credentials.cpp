@@ -2,6 +2,7 @@
 // data product for credentials to one of its outputs, as the ContextData the driver functions take.
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/fetch/credential_details.hpp"
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
@@ -15,13 +16,12 @@ namespace {
 using dp_api_client::models::OutputConnectResponseOneOf;
 using dp_api_client::models::OutputConnectResponseOneOf1;
 
-py::Result<kvt_core::ContextData> connect_output_port(const platform::AuthenticationContext& context,
+py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const platform::AuthenticationContext& context,
                                                       std::string_view full_name_or_url,
                                                       std::string_view output_name) {
   auto address = data_plane::data_plane_address(context, full_name_or_url);
   if (!address) return py::fail(py::exception_from_message(std::move(address.error())));
   dp_api_client::Configuration config = data_plane::data_plane_configuration(context, *address);
-  http::Runtime rt;
   auto answer = dp_api_client::discovery_v1_api::output_connect(rt, config, output_name, {});
   if (!answer) return py::fail(py::exception_from_message("Failed to connect to output port: " + answer.error().display()));
   if (std::holds_alternative<OutputConnectResponseOneOf1>(*answer)) {
@@ -43,7 +43,9 @@ py::Result<py::Ref> get_access_credentials(const py::Args& args) {
   KVT_TRY_ASSIGN(output_name, args.get<std::string>(1));
   KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
-  KVT_TRY_ASSIGN(credentials, connect_output_port(context, full_name_or_url, output_name));
+  KVT_TRY_ASSIGN(credentials, platform::with_call_runtime([&](http::Runtime& rt) {
+                   return connect_output_port(rt, context, full_name_or_url, output_name);
+                 }));
   return kvt_core::context_data_into_py(std::move(credentials));
 }
 

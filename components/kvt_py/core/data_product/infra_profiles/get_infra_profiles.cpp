@@ -1,6 +1,7 @@
 // get_infra_profiles(name=None, domain=None, authentication_context=None): the platform's infra
 // profiles, optionally narrowed by the server to a name and a domain, as an InfraProfileCollection.
 #include "data_product/models/infra_profile.hpp"
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
@@ -37,10 +38,11 @@ py::Result<py::Ref> get_infra_profiles(const py::Args& args) {
   KVT_TRY_ASSIGN(domain, args.optional<std::string>(1));
   KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
-  http::Runtime rt;
-  auto profiles = kw_api_types::query_infra_profiles(rt, context.client, name, domain);
-  if (!profiles) return py::fail(platform::exception_from_graphql_error(profiles.error()));
-  return py::wrap<InfraProfileCollection>(collection_of(std::move(*profiles)));
+  return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
+    auto profiles = kw_api_types::query_infra_profiles(rt, context.client, name, domain);
+    if (!profiles) return py::fail(platform::exception_from_graphql_error(profiles.error()));
+    return py::wrap<InfraProfileCollection>(collection_of(std::move(*profiles)));
+  });
 }
 
 }  // namespace

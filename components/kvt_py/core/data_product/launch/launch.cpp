@@ -5,10 +5,10 @@
 #include "data_product/launch/build/upload.hpp"
 #include "data_product/launch/bundle/bundle.hpp"
 #include "data_product/launch/intake.hpp"
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
-#include "http/python_signals.hpp"
 #include "lib/console.hpp"
 #include "python_binding/os_error.hpp"
 #include "result/try.hpp"
@@ -19,10 +19,6 @@ namespace {
 
 using launch::LaunchFailure;
 using launch::LaunchResult;
-
-// How often a pending Ctrl-C is looked for while the launch waits on the platform: soon enough to
-// feel immediate, rare enough that the waiting thread stays idle.
-constexpr std::chrono::milliseconds kSignalCheckInterval{50};
 
 py::PythonError bundle_error(launch::BundleFailure failure) {
   namespace bf = launch::bundle_failure;
@@ -50,16 +46,20 @@ bool interrupted(const launch::BundleFailure& failure) {
 }
 
 // Packing: a failure is shown ("inspecting error from zip: ValueError: ...") and ends the launch;
-// Ctrl-C while packing ends it with the signal handler's exception, as during the upload.
-LaunchResult<std::shared_ptr<const std::string>> pack(const std::string& project_dir) {
+// Ctrl-C while packing ends it through the call's runtime, which holds the signal's exception and
+// ends the call with it, as during the upload.
+LaunchResult<std::shared_ptr<const std::string>> pack(http::Runtime& rt, const std::string& project_dir) {
   std::optional<py::PythonError> warning_failure;
   auto warn = [&](std::string_view line) {
     if (warning_failure) return;
     if (auto s = write_stderr(line); !s) warning_failure = std::move(s.error());
   };
-  auto bundle = launch::pack_bundle(project_dir, warn, launch::kBundleLimit, http::python_signal_check());
+  auto bundle = launch::pack_bundle(project_dir, warn, launch::kBundleLimit, [&rt] { return rt.interrupted(); });
   if (warning_failure) return launch::launch_failed(std::move(*warning_failure));
-  if (!bundle && interrupted(bundle.error())) return std::unexpected(LaunchFailure{py::PythonError::fetch(), true});
+  if (!bundle && interrupted(bundle.error())) {
+    // The runtime holds the signal's exception and ends the call with it; this one is never seen.
+    return std::unexpected(LaunchFailure{py::exception_from_message("interrupted"), true});
+  }
   if (!bundle) {
     std::string shown = platform::py_error_display(bundle_error(std::move(bundle.error())));
     if (auto s = write_stdout("inspecting error from zip: " + shown + "\n"); !s) return launch::launch_failed(std::move(s.error()));
@@ -71,7 +71,7 @@ LaunchResult<std::shared_ptr<const std::string>> pack(const std::string& project
 LaunchResult<void> launch_data_product(http::Runtime& rt, const std::string& project_dir, bool debug,
                                        const platform::AuthenticationContext& context) {
   KVT_TRY_ASSIGN(project, launch::take_in_project(project_dir));
-  KVT_TRY_ASSIGN(bundle, pack(project_dir));
+  KVT_TRY_ASSIGN(bundle, pack(rt, project_dir));
   return launch::upload_and_build(rt, context, project, std::move(bundle), debug);
 }
 
@@ -80,14 +80,14 @@ py::Result<py::Ref> launch_data_product_from_path(const py::Args& args) {
   KVT_TRY_ASSIGN(debug, args.get<bool>(1));
   KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
-  http::Runtime rt;
-  rt.set_interrupt_check(http::python_signal_check(), kSignalCheckInterval);
-  auto launched = launch_data_product(rt, path, debug, context);
-  if (launched) return platform::none();
-  // A signal's exception reaches Python as it is; every other failure as a plain Exception that
-  // names the former type.
-  if (launched.error().as_is) return py::fail(std::move(launched.error().error));
-  return py::fail(platform::exception_from_py_error(std::move(launched.error().error)));
+  return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
+    auto launched = launch_data_product(rt, path, debug, context);
+    if (launched) return platform::none();
+    // Marked failures reach Python as they are; every other failure as a plain Exception that
+    // names the former type.
+    if (launched.error().as_is) return py::fail(std::move(launched.error().error));
+    return py::fail(platform::exception_from_py_error(std::move(launched.error().error)));
+  });
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // How a launch ends when it does not succeed: a Python error that the launch's caller converts
-// once more into a plain Exception naming the error's type, or the exception of a signal handler
-// (Ctrl-C), which reaches Python unchanged.
+// once more into a plain Exception naming the error's type, or one that reaches Python unchanged.
+// (Ctrl-C ends the launch through its call runtime, with the signal's own exception.)
 #include <expected>
 
 #include "python_binding/error.hpp"
@@ -10,8 +10,7 @@ namespace kvt::core::launch {
 
 struct LaunchFailure {
   py::PythonError error;
-  // Raised as it is: a signal handler's exception, or an error that already is the plain
-  // Exception the conversion would give.
+  // Raised as it is: an error that already is the plain Exception the conversion would give.
   bool as_is = false;
 };
 

@@ -1,5 +1,6 @@
 // get_data_product_logs(full_name, debug=None, authentication_context=None): the whole log stream
 // of a deployed data product (the platform framework's lines and the user's), as one text.
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
@@ -59,10 +60,11 @@ py::Result<py::Ref> get_data_product_logs(const py::Args& args) {
   KVT_TRY_ASSIGN(debug, args.optional<bool>(1));
   KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
-  http::Runtime rt;
-  auto logs = fetch_data_product_logs(rt, context.client, full_name, debug.value_or(false));
-  if (!logs) return py::fail(platform::exception_from_py_error(platform::exception_from_graphql_error(logs.error())));
-  return py::make_str(*logs);
+  return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
+    auto logs = fetch_data_product_logs(rt, context.client, full_name, debug.value_or(false));
+    if (!logs) return py::fail(platform::exception_from_py_error(platform::exception_from_graphql_error(logs.error())));
+    return py::make_str(*logs);
+  });
 }
 
 }  // namespace

@@ -7,7 +7,6 @@ namespace kvt::core::platform {
 py::PythonError exception_from_io_error(int errnum) { return py::exception_from_message(py::os_error_text(errnum)); }
 
 py::PythonError exception_from_graphql_error(const kw_api_types::ApiClientError& error) {
-  if (error.is_interrupted() && PyErr_Occurred() != nullptr) return py::PythonError::fetch();
   return py::exception_from_message(error.display());
 }
 

@@ -11,8 +11,8 @@ namespace kvt::core::platform {
 
 // "<description> (os error N)".
 [[nodiscard]] py::PythonError exception_from_io_error(int errnum);
-// The platform client's error by its display text; a wait ended by Ctrl-C keeps the signal's own
-// exception, which is already pending.
+// The platform client's error by its display text. (A wait ended by Ctrl-C ends the call with the
+// signal's own exception, which the call's runtime holds: see call_runtime.hpp.)
 [[nodiscard]] py::PythonError exception_from_graphql_error(const kw_api_types::ApiClientError& error);
 [[nodiscard]] py::PythonError exception_from_schema_error(const yaml_schemas::YamlSchemaError& error);
 // The personal-access-token operation's outermost message, without its causes.

@@ -2,6 +2,7 @@
 
 #include "data_product/data_plane/addressing.hpp"
 #include "lib/console.hpp"
+#include "url/url.hpp"
 
 namespace kvt::core::status {
 
@@ -13,7 +14,7 @@ py::Result<CheckedTarget> checked_target(std::string_view name, const std::optio
   std::string dp_name = full_name->display();
   auto address = data_plane::format_data_product_url(context, dp_name);
   if (!address) return py::fail(py::exception_from_message(std::move(address.error())));
-  KVT_TRY(write_stdout(std::string(lead) + dp_name + " at " + *address + "\n"));
+  KVT_TRY(write_stdout(std::string(lead) + dp_name + " at " + url::shown(*address) + "\n"));
   return CheckedTarget{std::move(context), std::move(*address)};
 }
 

@@ -3,6 +3,7 @@
 // of its promises, reading its whole event list about every five seconds until the time limit.
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/data_plane/retry_policy.hpp"
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "data_product/status/checked_target.hpp"
@@ -73,9 +74,10 @@ py::Result<py::Ref> dp_promise_status(const py::Args& args) {
   KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 4));
   KVT_TRY_ASSIGN(target, status::checked_target(name, environment, std::move(given),
                                                 "Checking Promise status of data product: "));
-  http::Runtime rt;
-  data_plane::SteadyClock clock;
-  return wait_for_promise_check(rt, clock, timeout_secs, target.context, target.address, promise_name);
+  return platform::with_call_runtime([&](http::Runtime& rt) {
+    data_plane::SteadyClock clock;
+    return wait_for_promise_check(rt, clock, timeout_secs, target.context, target.address, promise_name);
+  });
 }
 
 }  // namespace

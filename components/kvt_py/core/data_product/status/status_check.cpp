@@ -4,6 +4,7 @@
 // expects. It does not wait for a state to be reached.
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/data_plane/retry_policy.hpp"
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "data_product/status/checked_target.hpp"
@@ -63,11 +64,12 @@ py::Result<py::Ref> dp_status_check(const py::Args& args) {
   KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 4));
   KVT_TRY_ASSIGN(target, status::checked_target(name, environment, std::move(given),
                                                 "Checking status of data product: "));
-  http::Runtime rt;
-  data_plane::SteadyClock clock;
-  auto checked = check_data_product_status(rt, clock, timeout_secs, exit_condition, target.context, target.address);
-  if (!checked) return py::fail(py::exception_from_message(std::move(checked.error())));
-  return platform::none();
+  return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
+    data_plane::SteadyClock clock;
+    auto checked = check_data_product_status(rt, clock, timeout_secs, exit_condition, target.context, target.address);
+    if (!checked) return py::fail(py::exception_from_message(std::move(checked.error())));
+    return platform::none();
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // undeploy_data_product(full_name, authentication_context=None): asks the platform to remove a
 // deployed data product. A platform that answers it does not know the data product counts as
 // done, so that undeploying twice succeeds.
+#include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
@@ -66,22 +67,26 @@ py::Result<py::Ref> undeploy_data_product(const py::Args& args) {
   KVT_TRY_ASSIGN(full_name, args.get<std::string>(0));
   KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 1));
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
-  http::Runtime rt;
-  auto response = kw_api_types::exchange_as<undeploy::RemoveData>(rt, context.client, "RemoveDataProduct",
-                                                                   remove_request_body(full_name));
-  if (!response) {
-    // A failed exchange is shown as well as raised; refusals in the answer are only raised.
-    KVT_TRY(write_stdout("graphql error: " + response.error().display() + "\n"));
-    return py::fail(undeploy_failure(response.error()));
-  }
-  if (response->errors) {
-    for (const kw_api_types::GraphqlError& e : *response->errors) {
-      if (e.message == undeploy::kUnknownDataProduct) return platform::none();
+  return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
+    auto response = kw_api_types::exchange_as<undeploy::RemoveData>(rt, context.client, "RemoveDataProduct",
+                                                                     remove_request_body(full_name));
+    if (!response) {
+      // A failed exchange is shown as well as raised (not one that Ctrl-C ended); refusals in the
+      // answer are only raised.
+      if (!response.error().is_interrupted()) {
+        KVT_TRY(write_stdout("graphql error: " + response.error().display() + "\n"));
+      }
+      return py::fail(undeploy_failure(response.error()));
     }
-  }
-  auto data = kw_api_types::typed_answer_data(std::move(*response));
-  if (!data) return py::fail(undeploy_failure(data.error()));
-  return platform::none();
+    if (response->errors) {
+      for (const kw_api_types::GraphqlError& e : *response->errors) {
+        if (e.message == undeploy::kUnknownDataProduct) return platform::none();
+      }
+    }
+    auto data = kw_api_types::typed_answer_data(std::move(*response));
+    if (!data) return py::fail(undeploy_failure(data.error()));
+    return platform::none();
+  });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // An HTTP client: immutable settings plus a connection pool (a libcurl share handle) that every
 // copy of the client and every runtime using it share, so that successive calls reuse connections.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ struct ResolveOverride {
   SocketAddress address;
 };
 
+inline constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{256} << 20;
+
 struct ClientConfig {
   RedirectPolicy redirect = RedirectPolicy::follow;
   std::optional<Proxy> https_proxy;  // for https URLs
@@ -47,6 +50,9 @@ struct ClientConfig {
   std::chrono::milliseconds connect_timeout{30'000};
   long low_speed_limit = 1;  // bytes per second ...
   std::chrono::seconds low_speed_time{60};  // ... below which a transfer this long is aborted
+  // No answer body may grow past this: the transfer is aborted as soon as it would, and the call
+  // fails with the body error. Far above any real answer, the same for every kind of request.
+  std::size_t max_body_bytes = kDefaultMaxBodyBytes;
 };
 
 class Client {

@@ -3,8 +3,9 @@
 //   "builder error", "error sending request", "error following redirect",
 //   "request or response body error", "error decoding response body", "error upgrading connection",
 //   "HTTP status client error (404 Not Found)", "HTTP status server error (599 Weird)",
-// each followed by " for url (URL)" when the error concerns a known URL. The cause (what libcurl or
-// a reader said) is kept apart: it shows only in the diagnostic form, never in the text.
+// each followed by " for url (URL)" when the error concerns a known URL (shown without its
+// password). The cause (what libcurl or a reader said) is kept apart: it shows only in the
+// diagnostic form, never in the text.
 #include <cstdint>
 #include <expected>
 #include <string>

@@ -33,11 +33,14 @@ class Runtime {
   // Waits for `duration`, checking for signals meanwhile.
   [[nodiscard]] Result<void> sleep(std::chrono::milliseconds duration);
 
+  // Asks the interrupt check now: for work of the call done between the runtime's waits (packing a
+  // bundle), which must end at Ctrl-C just as a wait does.
+  [[nodiscard]] bool interrupted();
+
  private:
   struct Transfer;
   static bool attach_form(Transfer& t, const MultipartForm& form);
   Result<Response> send_once(const Client& client, const Request& request);
-  bool interrupted();
 
   void* multi_;  // CURLM*
   InterruptCheck interrupt_;

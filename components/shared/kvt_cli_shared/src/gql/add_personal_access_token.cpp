@@ -4,6 +4,7 @@
 #include "json/json.hpp"
 #include "kw_api_types/shared/graphql.hpp"
 #include "tracing/tracing.hpp"
+#include "url/url.hpp"
 
 namespace kvt::cli_shared {
 namespace {
@@ -123,7 +124,7 @@ std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_r
   if (!answer) return std::unexpected(answer.error().display());
   if (tracing::enabled()) {
     // Header values are left out with the body: either may carry a secret.
-    std::string response = "Response { url: \"" + answer->url + "\", status: " + std::to_string(answer->status) + " }";
+    std::string response = "Response { url: \"" + url::shown(answer->url) + "\", status: " + std::to_string(answer->status) + " }";
     tracing::event(tracing::Level::trace, kGqlTarget, "response for " + std::string(kQualifiedName),
                    {{"response", std::string_view(response)}});
     tracing::event(tracing::Level::trace, kGqlTarget, "text for " + std::string(kQualifiedName));

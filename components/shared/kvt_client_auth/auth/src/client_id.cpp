@@ -6,6 +6,7 @@
 #include "decode_errors/utf8.hpp"
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
 #include "tracing/tracing.hpp"
+#include "url/url.hpp"
 
 namespace kvt::client_auth {
 
@@ -43,18 +44,19 @@ std::string body_text(std::string_view body, std::string_view content_type) {
 
 Result<std::string> fetch_client_id(http::Runtime& rt, const http::Client& client, std::string_view auth_url) {
   std::string url = std::string(auth_url) + "/oauth2/device/clientid";
-  if (tracing::enabled()) tracing::event(tracing::Level::debug, kAuthTarget, "", {{"client_id_url", std::string_view(url)}});
+  std::string shown_url = kvt::url::shown(url);
+  if (tracing::enabled()) tracing::event(tracing::Level::debug, kAuthTarget, "", {{"client_id_url", std::string_view(shown_url)}});
   http::RequestBuilder builder("GET", url);
   auto request = builder.build();
   auto answer = request ? rt.send(client, std::move(*request)) : http::Result<http::Response>(std::unexpected(request.error()));
   if (!answer) {
     auto e = ProviderError::from(answer.error());
-    e.text = "could not reach " + url + ": " + answer.error().display();
+    e.text = "could not reach " + shown_url + ": " + answer.error().display();
     return std::unexpected(std::move(e));
   }
   if (auto status = answer->error_for_status(); !status) {
     return std::unexpected(
-        ProviderError{"auth server returned error for " + url + ": " + status.error().display(), {}, false});
+        ProviderError{"auth server returned error for " + shown_url + ": " + status.error().display(), {}, false});
   }
   std::string id = body_text(answer->body, answer->content_type());
   if (tracing::enabled()) tracing::event(tracing::Level::debug, kAuthTarget, "Client id received", {{"id", std::string_view(id)}});

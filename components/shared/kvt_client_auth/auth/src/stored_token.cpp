@@ -80,7 +80,7 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   }
   std::string endpoint = *auth_url + "/oauth2/token";
   if (auto u = url::Url::parse(endpoint); !u) {
-    debug("Unable to create valid token url from " + *auth_url + ". " + std::string(url::message(u.error())));
+    debug("Unable to create valid token url from " + url::shown(*auth_url) + ". " + std::string(url::message(u.error())));
     return std::nullopt;
   }
   const auto& client = sign_in_http_client();

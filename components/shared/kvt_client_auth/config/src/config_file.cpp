@@ -7,6 +7,7 @@
 #include "records/ordered_map.hpp"
 #include "result/try.hpp"
 #include "tracing/tracing.hpp"
+#include "url/url.hpp"
 
 namespace kvt::client_auth {
 
@@ -72,14 +73,14 @@ ConfigResult<std::string> read_text(const std::string& path) {
 }  // namespace
 
 std::string debug_form(const Mesh& mesh) {
-  return "Mesh { url: " + decode::debug_quoted(mesh.url) + ", name: " + decode::debug_quoted(mesh.name) + " }";
+  return "Mesh { url: " + decode::debug_quoted(kvt::url::shown(mesh.url)) + ", name: " + decode::debug_quoted(mesh.name) + " }";
 }
 
 std::string Config::debug() const {
   auto opt = [](const std::optional<std::string>& v) {
     return v ? "Some(" + decode::debug_quoted(*v) + ")" : std::string("None");
   };
-  std::string out = "Config { url: " + decode::debug_quoted(url);
+  std::string out = "Config { url: " + decode::debug_quoted(kvt::url::shown(url));
   out.append(", personal_access_token: ").append(personal_access_token ? "Some(<redacted>)" : "None");
   out.append(", skip_version_check: ")
       .append(skip_version_check ? (*skip_version_check ? "Some(true)" : "Some(false)") : "None");

@@ -46,7 +46,7 @@ std::optional<std::size_t> api_segment(std::string_view path) {
 
 ConfigError refused(std::string_view api_url, std::string_view service) {
   return ConfigError{"Unable to derive the " + std::string(service) + " service URL from the configured URL " +
-                     std::string(api_url) + ": it has neither an `api.` host nor an `/api` path segment"};
+                     url::shown(api_url) + ": it has neither an `api.` host nor an `/api` path segment"};
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ ConfigResult<std::string> to_api_url(std::string_view text) {
     if (out.ends_with('/')) out.pop_back();
     return out;
   }
-  ConfigError no_host{"Failed to modify the host in configured korvanta URL: " + std::string(text)};
+  ConfigError no_host{"Failed to modify the host in configured korvanta URL: " + url::shown(text)};
   if (u.host_kind() == url::HostKind::none || u.host().empty()) return std::unexpected(no_host);
   if (u.host().starts_with("api.")) return std::string(text);
   std::string host = "api." + std::string(u.host());

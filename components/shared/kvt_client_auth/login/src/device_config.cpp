@@ -1,6 +1,7 @@
 #include "decode_errors/messages.hpp"
 #include "kvt_client_auth/login/device_flow.hpp"
 #include "result/try.hpp"
+#include "url/url.hpp"
 
 namespace kvt::client_auth {
 
@@ -31,12 +32,12 @@ std::expected<DeviceConfig, std::string> device_config(std::string_view auth_url
 
 std::string DeviceConfig::debug() const {
   std::string out = "DeviceConfig { client_id: " + decode::debug_quoted(client_id);
-  out.append(", device_auth_url: ").append(decode::debug_quoted(device_auth_url.href()));
-  out.append(", token_url: ").append(decode::debug_quoted(token_url.href()));
-  out.append(", auth_url: ").append(decode::debug_quoted(auth_url.href()));
+  out.append(", device_auth_url: ").append(decode::debug_quoted(url::shown(device_auth_url.href())));
+  out.append(", token_url: ").append(decode::debug_quoted(url::shown(token_url.href())));
+  out.append(", auth_url: ").append(decode::debug_quoted(url::shown(auth_url.href())));
   out.append(", scopes: [");
   for (std::size_t i = 0; i < scopes.size(); ++i) out.append(i ? ", " : "").append(decode::debug_quoted(scopes[i]));
-  out.append("], redirect_url: ").append(decode::debug_quoted(redirect_url.href())).append(" }");
+  out.append("], redirect_url: ").append(decode::debug_quoted(url::shown(redirect_url.href()))).append(" }");
   return out;
 }
 

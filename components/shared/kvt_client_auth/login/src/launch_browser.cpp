@@ -12,6 +12,7 @@
 #include "kvt_client_auth/config/files.hpp"
 #include "kvt_client_auth/login/device_flow.hpp"
 #include "tracing/tracing.hpp"
+#include "url/url.hpp"
 
 extern char** environ;
 
@@ -44,7 +45,7 @@ bool not_found(int e) { return e == ENOENT || e == ENOTDIR; }
 }  // namespace
 
 std::expected<void, std::string> launch_browser(const std::string& url) {
-  if (tracing::enabled()) tracing::event(tracing::Level::debug, kLoginTarget, "Opening " + url);
+  if (tracing::enabled()) tracing::event(tracing::Level::debug, kLoginTarget, "Opening " + kvt::url::shown(url));
   // Everything the children need is made before forking: after fork only exec, write and _exit.
   const char* names[2] = {"open", "xdg-open"};
   std::vector<std::string> paths[2] = {candidates(names[0]), candidates(names[1])};

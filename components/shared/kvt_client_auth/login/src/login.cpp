@@ -4,6 +4,7 @@
 #include "kvt_client_auth/config/service_url.hpp"
 #include "kvt_client_auth/login/login_provider.hpp"
 #include "tracing/tracing.hpp"
+#include "url/url.hpp"
 
 namespace kvt::client_auth {
 
@@ -26,14 +27,14 @@ Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHo
     std::string form = config.debug();
     tracing::event(tracing::Level::debug, kLoginTarget, "KVT config loaded",
                    {{"config", std::string_view(form)},
-                    {"auth_url", std::string_view(auth_url)},
-                    {"app_url", std::string_view(app_url)},
+                    {"auth_url", std::string_view(url::shown(auth_url))},
+                    {"app_url", std::string_view(url::shown(app_url))},
                     {"config_dir", std::string_view(config.config_dir)}});
   }
   auto client_id = fetch_client_id(rt, auth_url);
   if (!client_id) {
     ProviderError e = std::move(client_id.error());
-    e.text = "Unable to get client id from " + auth_url + ". Check that your configured URL is correct.\n" + e.text;
+    e.text = "Unable to get client id from " + url::shown(auth_url) + ". Check that your configured URL is correct.\n" + e.text;
     return std::unexpected(std::move(e));
   }
   auto device = device_config(auth_url, app_url, std::move(*client_id));
@@ -51,7 +52,7 @@ Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHo
 
 Result<TokenRef> login_and_fetch_token(http::Runtime& rt, const Config& config, const LoginHooks& hooks) {
   KVT_TRY_ASSIGN(auth_url, service(config, "auth"));
-  if (tracing::enabled()) tracing::event(tracing::Level::trace, kTokenProviderTarget, "Trying login to " + auth_url);
+  if (tracing::enabled()) tracing::event(tracing::Level::trace, kTokenProviderTarget, "Trying login to " + url::shown(auth_url));
   KVT_TRY(device_login(rt, config, hooks));
   KVT_TRY_ASSIGN(entry, load_or_refresh_stored_token(rt, config, hooks.stored));
   if (!entry) return std::unexpected(error("Unable to load auth token"));

@@ -4,6 +4,7 @@
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
 #include "result/try.hpp"
 #include "tracing/tracing.hpp"
+#include "url/url.hpp"
 
 namespace kvt::client_auth {
 namespace {
@@ -30,7 +31,7 @@ namespace kvt::client_auth {
 
 Result<TokenRef> fetch_sidecar_token(http::Runtime& rt, const http::Client& client, const std::string& url) {
   if (tracing::enabled()) {
-    std::string message = "Trying sidecar proxy to " + url;
+    std::string message = "Trying sidecar proxy to " + kvt::url::shown(url);
     tracing::event(tracing::Level::trace, "kvt_client_auth::token_provider", message);
   }
   KVT_TRY_ASSIGN(body, detail::send_for_body(rt, client, http::RequestBuilder("GET", url)));
@@ -47,7 +48,7 @@ TokenProvider sidecar_provider(std::string url) {
       const auto& client = sign_in_http_client();
       if (!client) {
         if (tracing::enabled()) {
-          std::string message = "Trying sidecar proxy to " + *shared_url;
+          std::string message = "Trying sidecar proxy to " + kvt::url::shown(*shared_url);
           tracing::event(tracing::Level::trace, "kvt_client_auth::token_provider", message);
         }
         return std::unexpected(ProviderError{client.error(), {}, false});

@@ -109,13 +109,13 @@ AuthResult<std::string> studio_app_url(const OptText& config_path) {
 AuthResult<std::string> domain_from_api_url(std::string_view api_url) {
   auto parsed = url::Url::parse(api_url);
   if (!parsed) {
-    return std::unexpected(AuthError(auth_error::Message{"invalid api_url " + std::string(api_url) + ": " +
+    return std::unexpected(AuthError(auth_error::Message{"invalid api_url " + url::shown(api_url) + ": " +
                                                           std::string(url::message(parsed.error()))}));
   }
   auto kind = parsed->host_kind();
   if (kind == url::HostKind::none || kind == url::HostKind::ipv4 || kind == url::HostKind::ipv6 ||
       parsed->host().empty()) {
-    return std::unexpected(AuthError(auth_error::Message{"invalid domain for " + std::string(api_url)}));
+    return std::unexpected(AuthError(auth_error::Message{"invalid domain for " + url::shown(api_url)}));
   }
   std::string_view host = parsed->host();
   std::string_view path = parsed->path();

@@ -1,6 +1,7 @@
 #include "http/status.hpp"
 #include "kw_api_types/http/token_headers.hpp"
 #include "tracing/tracing.hpp"
+#include "url/url.hpp"
 
 namespace kvt::kw_api_types {
 
@@ -45,9 +46,10 @@ http::SendResult TokenAuthMiddleware::handle(http::Runtime& rt, http::Request re
     return std::unexpected(http::SendError(http::MiddlewareError{e.display(), e.debug(), e.is_interrupted()}));
   }
   if (tracing::enabled()) {
+    std::string shown_url = url::shown(request.url.href());
     tracing::event(Level::debug, kHttpTarget, "HTTP request",
                    {{"method", std::string_view(request.method)},
-                    {"url", std::string_view(request.url.href())},
+                    {"url", std::string_view(shown_url)},
                     {"headers", static_cast<std::uint64_t>(headers->size())}});
   }
   request.headers.merge_replacing(*headers);

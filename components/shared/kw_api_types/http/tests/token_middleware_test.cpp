@@ -124,6 +124,22 @@ TEST(TokenMiddleware, ErrorStatusIsAResponseAndTransportFailureAWarning) {
   EXPECT_EQ(warned[0].field("error")->value, "error sending request for url (http://127.0.0.1:1/x)");
 }
 
+TEST(TokenMiddleware, AddressPasswordsNeverReachEventsOrErrors) {
+  tracing::RecordingSink sink;
+  http::Runtime rt;
+  auto client = authenticated_http_client(plain_client(), fixed({}));
+  auto refused = client.send(rt, http::RequestBuilder("GET", "http://alice:PASSWORD1@127.0.0.1:1/x").build().value());
+  ASSERT_FALSE(refused);
+  const std::string shown = "http://alice:***@127.0.0.1:1/x";
+  EXPECT_EQ(refused.error().display(), "error sending request for url (" + shown + ")");
+  EXPECT_EQ(refused.error().debug().find("PASSWORD1"), std::string::npos);
+  EXPECT_EQ(sink.events_with("HTTP request").at(0).field("url")->value, shown);
+  for (const auto& e : sink.events()) {
+    EXPECT_EQ(e.message.find("PASSWORD1"), std::string::npos) << e.message;
+    for (const auto& f : e.fields) EXPECT_EQ(f.value.find("PASSWORD1"), std::string::npos) << e.message << " " << f.name;
+  }
+}
+
 TEST(SendTraced, EmitsTheSendEventAndOneSpan) {
   auto& server = FakeServer::shared();
   tracing::RecordingSink sink;

@@ -82,6 +82,12 @@ class Url {
 [[nodiscard]] std::expected<HostKind, ParseError> parse_host(std::string_view input, bool special,
                                                             std::string& out);
 
+// A URL as error texts and log events show it: the password of its user information replaced by
+// "***" (the user name kept), everything else as given. Takes any text, parsed or not: a URL given
+// by a user may be shown before it is known to parse, and text without a password comes back as
+// it is.
+[[nodiscard]] std::string shown(std::string_view text);
+
 // application/x-www-form-urlencoded serialisation of one name or value.
 void append_form_urlencoded(std::string& out, std::string_view text);
 

@@ -58,7 +58,6 @@ std::shared_ptr<const http::MultipartForm> form_of(const LaunchProject& project,
 }
 
 LaunchFailure client_failure(const ApiClientError& error) {
-  if (error.is_interrupted() && PyErr_Occurred() != nullptr) return LaunchFailure{py::PythonError::fetch(), true};
   return LaunchFailure{py::exception_from_message(error.display())};
 }
 
