@@ -195,6 +195,14 @@ def test_blank_program_argument_falls_back_to_the_local_file(tmp_path):
     assert run_verify(empty, "--kvt-context=")[0].startswith("RAISED OSError Could not read")
 
 
+def test_local_file_that_is_a_fifo(tmp_path):
+    # Nobody writes to it: the child would wait forever on a read, and be killed at the timeout.
+    (tmp_path / ".kvt").mkdir()
+    os.mkfifo(tmp_path / LOCAL)
+    line, _ = run_verify(tmp_path)
+    assert line == "RAISED OSError Could not read environment from local file .kvt/local_context.json: not a regular file"
+
+
 def test_option_without_a_value(tmp_path):
     line, err = run_verify(tmp_path, "x", "--kvt-context", local=context_text("a"))
     message = "load_from_args(): Missing --kvt-context parameter in program args."

@@ -1,5 +1,9 @@
 """load_dbt_mapping_file: domain -> subdomain (or None) -> data product -> model paths."""
 
+import os
+import subprocess
+import sys
+
 import pytest
 
 
@@ -105,6 +109,15 @@ def test_unreadable_mapping_files(bindings, tmp_path):
         with pytest.raises(FileNotFoundError) as info:
             bindings.load_dbt_mapping_file(path)
         assert str(info.value) == f"Error: Mapping file path '{path}' not found: {reason}"
+
+
+def test_fifo_is_refused_without_waiting_for_a_writer(tmp_path):
+    # In a child process, killed if it outlives the timeout: a read that blocks fails the test.
+    pipe = tmp_path / "mapping.yaml"
+    os.mkfifo(pipe)
+    code = "import sys, kvt.core._bindings as b\ntry: b.load_dbt_mapping_file(sys.argv[1])\nexcept OSError as e: print(e)"
+    done = subprocess.run([sys.executable, "-c", code, str(pipe)], capture_output=True, text=True, timeout=60)
+    assert done.stdout.splitlines()[-1] == f"Error: Mapping file path '{pipe}' not found: not a regular file"
 
 
 def test_function_surface(bindings):

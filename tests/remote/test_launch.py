@@ -185,6 +185,50 @@ def test_document_failures(bindings, platform, context, tmp_path, capfd):
     assert uploads(platform) == []
 
 
+# A launch in a child process, killed if it outlives the timeout: a read that blocks fails the test
+# rather than hanging the run.
+CHILD_LAUNCH = """
+import sys
+import kvt.core._bindings as b
+try:
+    b.launch_data_product_from_path(sys.argv[1], False, b.AuthenticationContext.try_default(id_token=sys.argv[2]))
+except Exception as e:
+    print("raised", type(e).__name__, e)
+"""
+
+
+def launch_in_child(root):
+    done = subprocess.run([sys.executable, "-c", CHILD_LAUNCH, str(root), TOKEN], capture_output=True, text=True,
+                          env=dict(os.environ), timeout=60)
+    return done.stdout
+
+
+@pytest.mark.parametrize("name, stage", [
+    ("manifest.yaml", "manifest"),
+    ("models.yaml", "manifest"),
+    ("deployment-spec.yaml", "deployment spec"),
+])
+def test_document_that_is_a_fifo(platform, tmp_path, name, stage):
+    # Nobody writes to the FIFO: opening or reading it as a document would wait forever.
+    root = make_project(tmp_path / "p", {name: None})
+    os.mkfifo(root / name)
+    text = f"Error opening file: {root}/{name}"
+    out = launch_in_child(root)
+    # The module's load line comes first.
+    assert out.endswith(PROGRESS + f"inspecting error from {stage}: {text}\nraised Exception Exception: {text}\n"), out
+    assert uploads(platform) == []
+
+
+def test_fifo_among_the_project_files_is_left_out(platform, tmp_path):
+    root = make_project(tmp_path / "p", {"data/real.txt": "x"})
+    os.mkfifo(root / "data/pipe")
+    (root / "data/link").symlink_to("pipe")
+    assert launch_in_child(root).endswith("Data product deployed with NAME orders-dev\n")
+    _, form = the_form(platform)
+    names = set(bundle_of(form).namelist())
+    assert "data/real.txt" in names and not names & {"data/pipe", "data/link"}
+
+
 @pytest.mark.parametrize("manifest_name, spec, text", [
     ("a//b", SPEC, "Invalid data product name: a//b, must not contain the `//` sequence"),
     ("''", SPEC, "Invalid data product name: , must not be empty"),

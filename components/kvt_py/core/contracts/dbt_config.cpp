@@ -1,6 +1,6 @@
 #include "contracts/dbt_config.hpp"
 
-#include "contracts/text_file.hpp"
+#include "files/whole_file.hpp"
 #include "records/io.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
@@ -13,9 +13,9 @@ py::PythonError DbtFileError::into_python() && {
 }
 
 std::expected<DbtConfig, DbtFileError> load_dbt_config(const std::string& path) {
-  auto text = read_utf8_file(path);
+  auto text = files::read_utf8_file(path);
   if (!text)
-    return std::unexpected(DbtFileError{DbtFileError::Kind::Unreadable, "Config file: " + path + " does not exist: " + text.error()});
+    return std::unexpected(DbtFileError{DbtFileError::Kind::Unreadable, "Config file: " + path + " does not exist: " + files::failure_text(text.error())});
   auto config = records::read_yaml<DbtConfig>(*text);
   if (!config)
     return std::unexpected(DbtFileError{DbtFileError::Kind::Invalid,

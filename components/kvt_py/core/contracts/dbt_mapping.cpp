@@ -1,6 +1,6 @@
 #include "contracts/dbt_mapping.hpp"
 
-#include "contracts/text_file.hpp"
+#include "files/whole_file.hpp"
 #include "python_binding/module.hpp"
 #include "records/io.hpp"
 #include "records/python_class.hpp"
@@ -50,10 +50,10 @@ yaml::Result<Subdomains> Schema<Subdomains>::read(yaml::Cursor& c) {
 namespace kvt::core::contracts {
 
 std::expected<DbtMapping, DbtFileError> load_dbt_mapping(const std::string& path) {
-  auto text = read_utf8_file(path);
+  auto text = files::read_utf8_file(path);
   if (!text)
     return std::unexpected(
-        DbtFileError{DbtFileError::Kind::Unreadable, "Error: Mapping file path '" + path + "' not found: " + text.error()});
+        DbtFileError{DbtFileError::Kind::Unreadable, "Error: Mapping file path '" + path + "' not found: " + files::failure_text(text.error())});
   auto mapping = records::read_yaml<DbtMapping>(*text);
   if (!mapping)
     return std::unexpected(DbtFileError{DbtFileError::Kind::Invalid, "Error: Unable to load the mapping file '" + path +

@@ -37,7 +37,7 @@ py::Status set_item(PyObject* dict, const char* key, Result<Ref> value) {
 }
 
 // The schema-shaped dict: "data-type", then "description" and "metadata" only when set.
-Result<Ref> to_dict(const Field& field) {
+Result<Ref> field_to_dict(const Field& field) {
   Ref d = Ref::steal(PyDict_New());
   if (!d) return py::fail_fetched();
   py::Status s = set_item(d.get(), "data-type", wire::wire_data_type_into_py(field.data_type.wire));
@@ -93,7 +93,7 @@ void write_optional_text(hash::SipHasher& h, const std::optional<std::string>& t
   if (text) h.write_str(*text);
 }
 
-Py_hash_t hash(const Field& field) {
+Py_hash_t field_hash(const Field& field) {
   hash::SipHasher h = hash::stable_hasher();
   write_optional_text(h, field.name);
   auto code = static_cast<std::uint64_t>(field.data_type.name);
@@ -129,11 +129,11 @@ ClassDef& Binding<Field>::def() {
     d.methods = {
         noargs_method<Field, "__copy__", &m::copy>(d),
         method<Field, "__deepcopy__", "(_memo)", &m::deep_copy>(d),
-        noargs_method<Field, "to_dict", &m::to_dict>(d),
+        noargs_method<Field, "to_dict", &m::field_to_dict>(d),
     };
     d.slots = {
         {Py_tp_richcompare, reinterpret_cast<void*>(&m::richcompare)},
-        {Py_tp_hash, reinterpret_cast<void*>(&hash_slot<Field, &m::hash>)},
+        {Py_tp_hash, reinterpret_cast<void*>(&hash_slot<Field, &m::field_hash>)},
     };
     return d;
   }());

@@ -36,9 +36,9 @@ std::expected<Document, DocumentError> read_document(const ProjectDirectory& pro
   Document doc{yaml_schemas::project_file_path(project.dir(), name), std::string()};
   auto file = project.open(doc.path);
   if (file) {
-    doc.text = yaml_schemas::read_whole_file(file->fd());
-  } else if (const auto* refused = std::get_if<project_path_failure::System>(&file.error())) {
-    doc.text = std::unexpected(FileReadError{false, refused->errnum});
+    doc.text = files::read_to_end(file->get());
+  } else if (const auto* refused = std::get_if<FileReadError>(&file.error())) {
+    doc.text = std::unexpected(*refused);
   } else {
     return std::unexpected(OutsideLink{std::move(doc.path)});
   }

@@ -1,7 +1,6 @@
 #include "data_product/launch/project_directory.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,18 +25,6 @@ std::string outside_link_text(std::string_view path) {
   return std::string(path) + ": its target lies outside the project directory";
 }
 
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-OpenFile::~OpenFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 ProjectDirectory::ProjectDirectory(std::string dir) : dir_(std::move(dir)) {
   // An empty path names the working directory, as it does for the files joined to it.
   real_ = real_path(dir_.empty() ? std::string(".") : dir_).value_or(dir_);
@@ -58,24 +45,23 @@ bool ProjectDirectory::contains(std::string_view real_path) const {
 
 std::expected<std::string, ProjectPathFailure> ProjectDirectory::resolve(const std::string& path) const {
   auto real = real_path(path);
-  if (!real) return std::unexpected(project_path_failure::System{real.error()});
+  if (!real) return std::unexpected(files::ReadFailure{files::ReadFailure::Kind::open, real.error()});
   if (!contains(*real)) return std::unexpected(project_path_failure::Outside{});
   return std::move(*real);
 }
 
-std::expected<OpenFile, ProjectPathFailure> ProjectDirectory::open(const std::string& path) const {
+std::expected<files::Descriptor, ProjectPathFailure> ProjectDirectory::open(const std::string& path) const {
   auto real = resolve(path);
   if (!real) return std::unexpected(std::move(real.error()));
-  int fd = -1;
-  do {
-    fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+  auto file = files::open_for_reading(*real, O_NOFOLLOW);
+  if (!file) {
     // A link put in the checked file's place since: its target was never looked at.
-    if (errno == ELOOP) return std::unexpected(project_path_failure::Outside{});
-    return std::unexpected(project_path_failure::System{errno});
+    if (file.error().kind == files::ReadFailure::Kind::open && file.error().errnum == ELOOP) {
+      return std::unexpected(project_path_failure::Outside{});
+    }
+    return std::unexpected(file.error());
   }
-  return OpenFile(fd);
+  return std::move(*file);
 }
 
 }  // namespace kvt::core::launch

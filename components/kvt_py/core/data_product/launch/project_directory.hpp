@@ -9,37 +9,22 @@
 #include <utility>
 #include <variant>
 
+#include "files/descriptor.hpp"
+#include "files/whole_file.hpp"
+
 namespace kvt::core::launch {
 
 namespace project_path_failure {
 // The path, or a link on it, resolves to somewhere outside the project directory.
 struct Outside {};
-// The system refused (errno): not there, a dangling link, no permission, a link loop.
-struct System {
-  int errnum;
-};
 }  // namespace project_path_failure
 
-using ProjectPathFailure = std::variant<project_path_failure::Outside, project_path_failure::System>;
+// Outside, or what the system refused (a missing file, a dangling link, no permission, a link loop)
+// or the file reader would not read (a FIFO, socket or device, which could block the launch).
+using ProjectPathFailure = std::variant<project_path_failure::Outside, files::ReadFailure>;
 
 // "{path}: its target lies outside the project directory", the reason a link is not followed.
 [[nodiscard]] std::string outside_link_text(std::string_view path);
-
-// A file descriptor closed with its owner.
-class OpenFile {
- public:
-  OpenFile() = default;
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  OpenFile& operator=(OpenFile&& other) noexcept;
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile();
-  [[nodiscard]] int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
 
 class ProjectDirectory {
  public:
@@ -53,8 +38,9 @@ class ProjectDirectory {
   // The fully resolved path of `path` (every link on it followed), when it lies inside the project.
   [[nodiscard]] std::expected<std::string, ProjectPathFailure> resolve(const std::string& path) const;
   // `path` opened read-only through its resolved path, refusing a link that appears on the last
-  // component after the check: what is opened is what was checked.
-  [[nodiscard]] std::expected<OpenFile, ProjectPathFailure> open(const std::string& path) const;
+  // component after the check (what is opened is what was checked), and any file but a regular
+  // file or a directory.
+  [[nodiscard]] std::expected<files::Descriptor, ProjectPathFailure> open(const std::string& path) const;
 
  private:
   [[nodiscard]] bool contains(std::string_view real_path) const;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "files/descriptor.hpp"
 #include "json/json.hpp"
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
@@ -91,32 +92,6 @@ std::string without_trailing_slashes(std::string_view s) {
   return std::string(s);
 }
 
-// A file descriptor closed at the end of its scope.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.release();
-    }
-    return *this;
-  }
-  [[nodiscard]] int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 // Creates `dir` and its missing parents, each with mode 0700.
 bool make_private_dirs(const std::string& dir) {
   if (dir.empty() || dir == "/" || dir == ".") return true;
@@ -142,7 +117,7 @@ std::expected<void, std::string> write_all(int fd, std::string_view data) {
 std::expected<void, std::string> replace_file(const std::string& path, std::string_view content,
                                               const std::string& open_error_prefix) {
   std::string temp = path + ".XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  files::Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(open_error_prefix + os_error_text(errno));
   auto fail = [&](std::string text) -> std::expected<void, std::string> {
     fd.reset();
@@ -156,7 +131,7 @@ std::expected<void, std::string> replace_file(const std::string& path, std::stri
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(os_error_text(errno));
   // The rename itself reaches the disk with the directory.
   std::string dir = parent_dir(path);
-  Fd dfd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  files::Descriptor dfd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dfd.get() >= 0) (void)::fsync(dfd.get());
   return {};
 }
@@ -164,13 +139,13 @@ std::expected<void, std::string> replace_file(const std::string& path, std::stri
 // An exclusive lock on `path` (created with mode 0600 when missing, never through a link), held
 // until the descriptor is closed; the error is errno. The file is never removed: a writer that
 // removed it could let the next one lock a new file while a third still holds the old.
-std::expected<Fd, int> lock_exclusively(const std::string& path) {
+std::expected<files::Descriptor, int> lock_exclusively(const std::string& path) {
   int opened = -1;
   do {
     opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   } while (opened < 0 && errno == EINTR);
   if (opened < 0) return std::unexpected(errno);
-  Fd fd(opened);
+  files::Descriptor fd(opened);
   // The holder only reads and replaces one small file, so the wait is short.
   while (::flock(fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return std::unexpected(errno);

@@ -1,6 +1,6 @@
 // config.yaml: its reader and the checks of a loaded configuration.
 #include "decode_errors/messages.hpp"
-#include "decode_errors/utf8.hpp"
+#include "files/whole_file.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "records/io.hpp"
 #include "records/record.hpp"
@@ -65,9 +65,8 @@ std::string meshes_debug(const std::map<std::string, Mesh>& meshes) {
 
 // The whole file as UTF-8 text, or the operating system's error.
 ConfigResult<std::string> read_text(const std::string& path) {
-  auto out = read_file(path);
-  if (!out) return std::unexpected(ConfigError{std::move(out.error())});
-  if (!decode::is_utf8(*out)) return std::unexpected(ConfigError{"stream did not contain valid UTF-8"});
+  auto out = files::read_utf8_file(path);
+  if (!out) return std::unexpected(ConfigError{files::failure_text(out.error())});
   return std::move(*out);
 }
 

@@ -1,10 +1,6 @@
 #include "kvt_client_auth/config/files.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "files/whole_file.hpp"
 
 namespace kvt::client_auth {
 
@@ -27,35 +23,10 @@ std::string parent_dir(std::string_view path) {
   return parent.empty() ? "/" : std::string(parent);
 }
 
-std::string os_error_text(int errnum) {
-  char buffer[256];
-  // GNU strerror_r returns the text, which may or may not live in `buffer`.
-  const char* description = strerror_r(errnum, buffer, sizeof buffer);
-  return std::string(description) + " (os error " + std::to_string(errnum) + ")";
-}
-
 std::expected<std::string, std::string> read_file(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return std::unexpected(std::string(kNulInPath));
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(os_error_text(errno));
-  std::string out;
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return std::unexpected(os_error_text(e));
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
+  auto text = files::read_whole_file(path);
+  if (!text) return std::unexpected(files::failure_text(text.error()));
+  return std::move(*text);
 }
 
 }  // namespace kvt::client_auth

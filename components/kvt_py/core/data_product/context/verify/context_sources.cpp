@@ -1,10 +1,7 @@
 #include "data_product/context/verify/context_sources.hpp"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "decode_errors/utf8.hpp"
-#include "python_binding/os_error.hpp"
+#include "files/whole_file.hpp"
 
 namespace kvt::core {
 
@@ -59,24 +56,12 @@ SourceResult<std::string> context_from_args(const std::vector<std::string>& args
 }
 
 SourceResult<std::string> context_from_local_file() {
-  auto failure = [](std::string reason) {
-    return std::unexpected(
-        ContextSourceError{"Could not read environment from local file .kvt/local_context.json: " + std::move(reason)});
-  };
-  std::FILE* file = std::fopen(kLocalFile, "rb");
-  if (file == nullptr) return failure(py::os_error_text(errno));
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    text.append(buffer, n);
-    if (n < sizeof buffer) break;
+  auto text = files::read_utf8_file(kLocalFile);
+  if (!text) {
+    return std::unexpected(ContextSourceError{"Could not read environment from local file .kvt/local_context.json: " +
+                                              files::failure_text(text.error())});
   }
-  int error = std::ferror(file) ? errno : 0;
-  std::fclose(file);
-  if (error != 0) return failure(py::os_error_text(error));
-  if (!decode::is_utf8(text)) return failure("stream did not contain valid UTF-8");
-  return text;
+  return std::move(*text);
 }
 
 }  // namespace kvt::core

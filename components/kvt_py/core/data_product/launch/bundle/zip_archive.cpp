@@ -21,6 +21,14 @@ constexpr std::size_t kReservedAtMost = 64 * 1024 * 1024;
 // How much of a file is read between two interrupt checks.
 constexpr std::uint64_t kReadBetweenChecks = 4 * 1024 * 1024;
 
+// The system error that stands for a packed file's refusal: a link leaving the project counts as
+// a refused link (ELOOP); a file that has become a FIFO or device since it was listed, as EINVAL.
+int refused_errno(const ProjectPathFailure& failure) {
+  const auto* refused = std::get_if<files::ReadFailure>(&failure);
+  if (refused == nullptr) return ELOOP;
+  return refused->kind == files::ReadFailure::Kind::not_regular ? EINVAL : refused->errnum;
+}
+
 }  // namespace
 
 struct ZipArchive::State {
@@ -40,7 +48,7 @@ struct ZipArchive::State {
     State* owner = nullptr;
     std::string path;
     std::uint64_t size = 0;
-    OpenFile file;
+    files::Descriptor file;
     zip_error_t error{};
   };
 
@@ -185,8 +193,7 @@ zip_int64_t ZipArchive::State::file_callback(void* user, void* data, zip_uint64_
       if (f->owner->stop_requested(&f->error)) return -1;
       auto opened = f->owner->project.open(f->path);
       if (!opened) {
-        const auto* refused = std::get_if<project_path_failure::System>(&opened.error());
-        int errnum = refused != nullptr ? refused->errnum : ELOOP;
+        int errnum = refused_errno(opened.error());
         if (!f->owner->file_failure) f->owner->file_failure = zip_failure::Open{errnum};
         zip_error_set(&f->error, ZIP_ER_OPEN, errnum);
         return -1;
@@ -197,7 +204,7 @@ zip_int64_t ZipArchive::State::file_callback(void* user, void* data, zip_uint64_
     case ZIP_SOURCE_READ: {
       if (f->owner->read_since_check >= kReadBetweenChecks && f->owner->stop_requested(&f->error)) return -1;
       while (true) {
-        ssize_t n = ::read(f->file.fd(), data, len);
+        ssize_t n = ::read(f->file.get(), data, len);
         if (n >= 0) {
           f->owner->read_since_check += static_cast<std::uint64_t>(n);
           return n;
@@ -209,7 +216,7 @@ zip_int64_t ZipArchive::State::file_callback(void* user, void* data, zip_uint64_
       }
     }
     case ZIP_SOURCE_CLOSE:
-      f->file = OpenFile();
+      f->file.reset();
       return 0;
     case ZIP_SOURCE_ERROR:
       return zip_error_to_data(&f->error, data, len);

@@ -21,7 +21,8 @@ namespace zip_failure {
 // The archive passed its size limit.
 struct TooBig {};
 // A packed file could not be opened, or failed while it was read (errno). A file that has become a
-// link leaving the project since it was listed is not opened: ELOOP, as for a refused link.
+// link leaving the project since it was listed is not opened: ELOOP, as for a refused link; one that
+// has become a FIFO or device is not read: EINVAL.
 struct Open {
   int errnum;
 };

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/os_error.hpp"
+#include "files/whole_file.hpp"
+
 namespace kvt::client_auth {
 
 // `base` and `name` joined with one "/" unless `base` is empty or already ends with "/".
@@ -12,12 +15,13 @@ namespace kvt::client_auth {
 [[nodiscard]] std::string parent_dir(std::string_view path);
 
 // "No such file or directory (os error 2)".
-[[nodiscard]] std::string os_error_text(int errnum);
+using files::os_error_text;
 
 // The operating system's refusal of a path holding a NUL byte, which no system call can name.
-inline constexpr std::string_view kNulInPath = "file name contained an unexpected NUL byte";
+inline constexpr std::string_view kNulInPath = files::kNulInName;
 
-// The whole content of a file, or the text of why it could not be opened or read.
+// The whole content of a file, or the text of why it could not be opened or read (a FIFO, socket
+// or device is not read: it could keep the caller waiting).
 [[nodiscard]] std::expected<std::string, std::string> read_file(const std::string& path);
 
 }  // namespace kvt::client_auth

@@ -14,6 +14,11 @@ namespace {
 
 bool declares_models(const Manifest& m) { return m.models && !m.models->models.empty(); }
 
+// No file by that name: not there, or a name holding a NUL byte, which names no file.
+bool names_no_file(const FileReadError& e) {
+  return (e.kind == FileReadError::Kind::open && e.errnum == ENOENT) || e.kind == FileReadError::Kind::nul_in_name;
+}
+
 }  // namespace
 
 yaml::Result<Manifest> fill_manifest_models(Manifest manifest, std::string_view models_text) {
@@ -26,14 +31,14 @@ yaml::Result<Manifest> fill_manifest_models(Manifest manifest, std::string_view 
 
 std::expected<Manifest, YamlSchemaError> merge_models_file(Manifest manifest, std::string_view project_dir) {
   std::string path = project_file_path(project_dir, kModelsFileName);
-  auto text = read_whole_file(path);
+  auto text = files::read_whole_file(path);
   return merge_models_text(std::move(manifest), std::move(path), text);
 }
 
 std::expected<Manifest, YamlSchemaError> merge_models_text(Manifest manifest, std::string path,
                                                            const std::expected<std::string, FileReadError>& text) {
   if (!text) {
-    if (!text.error().opened && text.error().errnum == ENOENT && declares_models(manifest)) return manifest;
+    if (names_no_file(text.error()) && declares_models(manifest)) return manifest;
     return std::unexpected(YamlSchemaError{YamlSchemaError::OpenFile{std::move(path)}});
   }
   // A text that is not UTF-8 cannot be read as text at all: the same failure as a missing file.
