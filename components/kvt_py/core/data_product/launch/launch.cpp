@@ -9,6 +9,7 @@
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
+#include "http/python_signals.hpp"
 #include "lib/console.hpp"
 #include "python_binding/os_error.hpp"
 #include "result/try.hpp"
