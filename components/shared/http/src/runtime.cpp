@@ -21,10 +21,10 @@ constexpr int kMaxRedirects = 10;
 
 CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
 
-// Headers whose values identify the caller; never sent to another origin after a redirect.
+// The standard headers whose values identify the caller; never sent to another origin after a
+// redirect. A product's own credential headers are marked sensitive where they are made.
 bool credential_header(std::string_view name) {
-  return same_name(name, "authorization") || same_name(name, "x-korvanta-token") ||
-         same_name(name, "cookie") || same_name(name, "proxy-authorization") ||
+  return same_name(name, "authorization") || same_name(name, "cookie") || same_name(name, "proxy-authorization") ||
          same_name(name, "www-authenticate");
 }
 
