@@ -2,11 +2,8 @@
 
 #include <curl/curl.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -28,11 +25,10 @@ bool credential_header(std::string_view name) {
          same_name(name, "www-authenticate");
 }
 
-// Feeds one part of a multipart body from its buffer or its file, from any offset (libcurl rewinds
-// a body it has to send again).
+// Feeds one part of a multipart body from its buffer, from any offset (libcurl rewinds a body it
+// has to send again).
 struct PartReader {
-  const char* data = nullptr;  // in-memory content
-  int fd = -1;                 // or a file read with pread
+  const char* data = nullptr;
   std::uint64_t size = 0;
   std::uint64_t offset = 0;
 
@@ -41,17 +37,7 @@ struct PartReader {
     std::uint64_t left = r->size - r->offset;
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size * count, left));
     if (n == 0) return 0;
-    if (r->data != nullptr) {
-      std::memcpy(buffer, r->data + r->offset, n);
-    } else {
-      ssize_t got = 0;
-      do {
-        got = ::pread(r->fd, buffer, n, static_cast<off_t>(r->offset));
-      } while (got < 0 && errno == EINTR);
-      // A file that fails or ends before its announced size cannot complete the body.
-      if (got <= 0) return CURL_READFUNC_ABORT;
-      n = static_cast<std::size_t>(got);
-    }
+    std::memcpy(buffer, r->data + r->offset, n);
     r->offset += n;
     return n;
   }
@@ -176,13 +162,10 @@ struct Runtime::Transfer {
       if (const auto* text = std::get_if<std::string>(&p.content)) {
         reader->data = text->data();
         reader->size = text->size();
-      } else if (const auto* shared = std::get_if<std::shared_ptr<const std::string>>(&p.content)) {
-        reader->data = (*shared)->data();
-        reader->size = (*shared)->size();
       } else {
-        const auto& file = std::get<StreamedFile>(p.content);
-        reader->fd = file.fd;
-        reader->size = file.size;
+        const auto& shared = std::get<std::shared_ptr<const std::string>>(p.content);
+        reader->data = shared->data();
+        reader->size = shared->size();
       }
       if (curl_mime_data_cb(part, static_cast<curl_off_t>(reader->size), &PartReader::read, &PartReader::seek, nullptr,
                             reader.get()) != CURLE_OK) {
