@@ -141,6 +141,10 @@ def test_name_without_environment(bindings, platform, context, tmp_path, capfd):
     ({"status": 404, "body": "no image here", "text": True},
      "Exception: image build failed: server responded with status code 404: no image here"),
     ({"status": 500, "body": {"e": 1}}, 'Exception: image build failed: server responded with status code 500: {"e": 1}'),
+    # The error body is read in the charset its content type names.
+    ({"status": 502, "body": "caf\u00e9 \u00e0 bout", "text": True, "type": "text/plain; charset=ISO-8859-1",
+      "encoding": "latin-1"},
+     "Exception: image build failed: server responded with status code 502: caf\u00e9 \u00e0 bout"),
     ({"body": {"fullName": "x"}}, "Exception: error decoding response body"),
     ({"body": {"status": "SUCCEEDED", "status ": 1, "x": [1]}, "text": False}, None),
     ({"body": "<html>", "text": True}, "Exception: error decoding response body"),

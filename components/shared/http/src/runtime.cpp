@@ -2,11 +2,8 @@
 
 #include <curl/curl.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,18 +18,17 @@ constexpr int kMaxRedirects = 10;
 
 CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
 
-// Headers whose values identify the caller; never sent to another origin after a redirect.
+// The standard headers whose values identify the caller; never sent to another origin after a
+// redirect. A product's own credential headers are marked sensitive where they are made.
 bool credential_header(std::string_view name) {
-  return same_name(name, "authorization") || same_name(name, "x-korvanta-token") ||
-         same_name(name, "cookie") || same_name(name, "proxy-authorization") ||
+  return same_name(name, "authorization") || same_name(name, "cookie") || same_name(name, "proxy-authorization") ||
          same_name(name, "www-authenticate");
 }
 
-// Feeds one part of a multipart body from its buffer or its file, from any offset (libcurl rewinds
-// a body it has to send again).
+// Feeds one part of a multipart body from its buffer, from any offset (libcurl rewinds a body it
+// has to send again).
 struct PartReader {
-  const char* data = nullptr;  // in-memory content
-  int fd = -1;                 // or a file read with pread
+  const char* data = nullptr;
   std::uint64_t size = 0;
   std::uint64_t offset = 0;
 
@@ -41,17 +37,7 @@ struct PartReader {
     std::uint64_t left = r->size - r->offset;
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size * count, left));
     if (n == 0) return 0;
-    if (r->data != nullptr) {
-      std::memcpy(buffer, r->data + r->offset, n);
-    } else {
-      ssize_t got = 0;
-      do {
-        got = ::pread(r->fd, buffer, n, static_cast<off_t>(r->offset));
-      } while (got < 0 && errno == EINTR);
-      // A file that fails or ends before its announced size cannot complete the body.
-      if (got <= 0) return CURL_READFUNC_ABORT;
-      n = static_cast<std::size_t>(got);
-    }
+    std::memcpy(buffer, r->data + r->offset, n);
     r->offset += n;
     return n;
   }
@@ -88,6 +74,144 @@ struct Runtime::Transfer {
     curl_mime_free(mime);
     curl_slist_free_all(headers);
     curl_slist_free_all(connect_to);
+  }
+
+  // A fresh easy handle with the options every transfer shares; false when libcurl has none to give.
+  bool open(const Client& client, const std::string& href) {
+    easy = curl_easy_init();
+    if (easy == nullptr) return false;
+    const ClientConfig& config = client.config();
+    max_body_bytes = config.max_body_bytes;
+    curl_easy_setopt(easy, CURLOPT_URL, href.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SHARE, client.state()->share);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf.data());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are followed by Runtime::send, by our rules
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config.connect_timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, config.low_speed_limit);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(config.low_speed_time.count()));
+    return true;
+  }
+
+  void use_proxy(const ClientConfig& config, const url::Url& target) {
+    // Proxies come only from the client's settings: "" keeps libcurl from reading the environment.
+    const std::optional<Proxy>& proxy = target.scheme() == "https" ? config.https_proxy : config.http_proxy;
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy ? proxy->url.c_str() : "");
+    // A proxy's answer to CONNECT is not the server's answer: a refused tunnel is a request that
+    // could not be sent, not an answer whose body failed.
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (proxy && proxy->no_proxy) curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy->no_proxy->c_str());
+  }
+
+  // Per-host address overrides: the URL and the Host header keep the name.
+  void use_host_override(const ClientConfig& config, const url::Url& target) {
+    if (config.resolve_overrides.empty()) return;
+    std::string host(target.host_for_connect());
+    for (char& c : host) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    for (const ResolveOverride& o : config.resolve_overrides) {
+      if (o.host != host) continue;
+      std::uint16_t url_port = target.port_or_known_default().value_or(0);
+      std::uint16_t port = target.port() ? *target.port() : (o.address.port != 0 ? o.address.port : url_port);
+      std::string entry = std::string(target.host()) + ":" + std::to_string(url_port) + ":" +
+                          (o.address.ipv6 ? "[" + o.address.ip + "]" : o.address.ip) + ":" + std::to_string(port);
+      connect_to = curl_slist_append(connect_to, entry.c_str());
+      curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connect_to);
+      return;
+    }
+  }
+
+  // The method and the body (a form or bytes); false when the form cannot be built.
+  bool set_method_and_body(const Request& request) {
+    if (request.form) {
+      if (!attach_form(*request.form)) return false;
+      if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    } else if (request.method == "GET") {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+      if (request.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      }
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    }
+    return true;
+  }
+
+  bool attach_form(const MultipartForm& form) {
+    mime = curl_mime_init(easy);
+    if (mime == nullptr) return false;
+    for (const FormPart& p : form.parts) {
+      curl_mimepart* part = curl_mime_addpart(mime);
+      if (part == nullptr || curl_mime_name(part, p.name.c_str()) != CURLE_OK) return false;
+      if (p.filename && curl_mime_filename(part, p.filename->c_str()) != CURLE_OK) return false;
+      if (p.content_type && curl_mime_type(part, p.content_type->c_str()) != CURLE_OK) return false;
+      auto reader = std::make_unique<PartReader>();
+      if (const auto* text = std::get_if<std::string>(&p.content)) {
+        reader->data = text->data();
+        reader->size = text->size();
+      } else {
+        const auto& shared = std::get<std::shared_ptr<const std::string>>(p.content);
+        reader->data = shared->data();
+        reader->size = shared->size();
+      }
+      if (curl_mime_data_cb(part, static_cast<curl_off_t>(reader->size), &PartReader::read, &PartReader::seek, nullptr,
+                            reader.get()) != CURLE_OK) {
+        return false;
+      }
+      parts.push_back(std::move(reader));
+    }
+    return curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime) == CURLE_OK;
+  }
+
+  void set_headers(const Request& request) {
+    bool has_content_type = false;
+    for (const Header& h : request.headers) {
+      if (same_name(h.name, "content-type")) has_content_type = true;
+      // "Name;" is libcurl's way to send a header with an empty value.
+      std::string line = h.name + (h.value.empty() ? ";" : ": " + h.value);
+      headers = curl_slist_append(headers, line.c_str());
+    }
+    // No libcurl defaults beyond what the request says (a form brings its own, with the boundary).
+    if (!has_content_type && !request.form) headers = curl_slist_append(headers, "Content-Type:");
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  }
+
+  // The error of a transfer that libcurl ended with a failure.
+  [[nodiscard]] Error failure(const std::string& href) const {
+    std::string cause = curl_easy_strerror(result);
+    if (errbuf[0] != '\0') {
+      cause.append(": ");
+      cause.append(errbuf.data());
+    }
+    if (body_too_large) cause = "the answer's body is larger than " + std::to_string(max_body_bytes) + " bytes";
+    // Once an answer has begun, a failure belongs to its body.
+    ErrorKind kind = in_headers || body_too_large ? ErrorKind::body : ErrorKind::request;
+    Error err(kind, href, std::move(cause));
+    if (result == CURLE_OPERATION_TIMEDOUT) err.mark_timeout();
+    return err;
+  }
+
+  // The answer of a transfer that libcurl completed.
+  [[nodiscard]] Response take_response(const std::string& href) {
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    response.status = static_cast<std::uint16_t>(code);
+    response.url = href;
+    return std::move(response);
   }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -196,121 +320,33 @@ Result<Response> Runtime::send(const Client& client, Request request) {
   }
 }
 
-bool Runtime::attach_form(Transfer& t, const MultipartForm& form) {
-  t.mime = curl_mime_init(t.easy);
-  if (t.mime == nullptr) return false;
-  for (const FormPart& p : form.parts) {
-    curl_mimepart* part = curl_mime_addpart(t.mime);
-    if (part == nullptr || curl_mime_name(part, p.name.c_str()) != CURLE_OK) return false;
-    if (p.filename && curl_mime_filename(part, p.filename->c_str()) != CURLE_OK) return false;
-    if (p.content_type && curl_mime_type(part, p.content_type->c_str()) != CURLE_OK) return false;
-    auto reader = std::make_unique<PartReader>();
-    if (const auto* text = std::get_if<std::string>(&p.content)) {
-      reader->data = text->data();
-      reader->size = text->size();
-    } else if (const auto* shared = std::get_if<std::shared_ptr<const std::string>>(&p.content)) {
-      reader->data = (*shared)->data();
-      reader->size = (*shared)->size();
-    } else {
-      const auto& file = std::get<StreamedFile>(p.content);
-      reader->fd = file.fd;
-      reader->size = file.size;
-    }
-    if (curl_mime_data_cb(part, static_cast<curl_off_t>(reader->size), &PartReader::read, &PartReader::seek, nullptr,
-                          reader.get()) != CURLE_OK) {
-      return false;
-    }
-    t.parts.push_back(std::move(reader));
-  }
-  return curl_easy_setopt(t.easy, CURLOPT_MIMEPOST, t.mime) == CURLE_OK;
-}
-
 Result<Response> Runtime::send_once(const Client& client, const Request& request) {
   const ClientConfig& config = client.config();
   const std::string& href = request.url.href();
   auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
-  if (t->easy == nullptr) return std::unexpected(Error(ErrorKind::request, href, "cannot start a transfer"));
-  CURL* e = t->easy;
-  t->max_body_bytes = config.max_body_bytes;
+  if (!t->open(client, href)) return std::unexpected(Error(ErrorKind::request, href, "cannot start a transfer"));
+  t->use_proxy(config, request.url);
+  t->use_host_override(config, request.url);
+  if (!t->set_method_and_body(request)) return std::unexpected(Error(ErrorKind::builder, href, "cannot build the form"));
+  t->set_headers(request);
 
-  curl_easy_setopt(e, CURLOPT_URL, href.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_SHARE, client.state()->share);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf.data());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are followed here, by our rules
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config.connect_timeout.count()));
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, config.low_speed_limit);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(config.low_speed_time.count()));
-
-  // Proxies come only from the client's settings: "" keeps libcurl from reading the environment.
-  const std::optional<Proxy>& proxy = request.url.scheme() == "https" ? config.https_proxy : config.http_proxy;
-  curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->url.c_str() : "");
-  // A proxy's answer to CONNECT is not the server's answer: a refused tunnel is a request that
-  // could not be sent, not an answer whose body failed.
-  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  if (proxy && proxy->no_proxy) curl_easy_setopt(e, CURLOPT_NOPROXY, proxy->no_proxy->c_str());
-
-  // Per-host address overrides: the URL and the Host header keep the name.
-  if (!config.resolve_overrides.empty()) {
-    std::string host(request.url.host_for_connect());
-    for (char& c : host) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    for (const ResolveOverride& o : config.resolve_overrides) {
-      if (o.host != host) continue;
-      std::uint16_t url_port = request.url.port_or_known_default().value_or(0);
-      std::uint16_t target = request.url.port() ? *request.url.port() : (o.address.port != 0 ? o.address.port : url_port);
-      std::string entry = std::string(request.url.host()) + ":" + std::to_string(url_port) + ":" +
-                          (o.address.ipv6 ? "[" + o.address.ip + "]" : o.address.ip) + ":" + std::to_string(target);
-      t->connect_to = curl_slist_append(t->connect_to, entry.c_str());
-      curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connect_to);
+  switch (wait_for(*t)) {
+    case Wait::completed:
+      if (t->result != CURLE_OK) return std::unexpected(t->failure(href));
+      return t->take_response(href);
+    case Wait::interrupted:
+      return std::unexpected(Error::interrupted());
+    case Wait::not_started:
       break;
-    }
   }
+  return std::unexpected(Error(ErrorKind::request, href, "cannot start a transfer"));
+}
 
-  if (request.form) {
-    if (!attach_form(*t, *request.form)) return std::unexpected(Error(ErrorKind::builder, href, "cannot build the form"));
-    if (request.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  } else if (request.method == "GET") {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  } else if (request.method == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-  } else {
-    if (request.method == "POST") {
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-    } else {
-      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    }
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
-  }
-
-  bool has_content_type = false;
-  for (const Header& h : request.headers) {
-    if (same_name(h.name, "content-type")) has_content_type = true;
-    // "Name;" is libcurl's way to send a header with an empty value.
-    std::string line = h.name + (h.value.empty() ? ";" : ": " + h.value);
-    t->headers = curl_slist_append(t->headers, line.c_str());
-  }
-  // No libcurl defaults beyond what the request says (a form brings its own, with the boundary).
-  if (!has_content_type && !request.form) t->headers = curl_slist_append(t->headers, "Content-Type:");
-  t->headers = curl_slist_append(t->headers, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-
+Runtime::Wait Runtime::wait_for(Transfer& t) {
   CURLM* m = as_multi(multi_);
-  if (curl_multi_add_handle(m, e) != CURLM_OK) {
-    return std::unexpected(Error(ErrorKind::request, href, "cannot start a transfer"));
-  }
+  if (curl_multi_add_handle(m, t.easy) != CURLM_OK) return Wait::not_started;
   bool stopped = false;
-  while (!t->done) {
+  while (!t.done) {
     // Checked before libcurl works on the transfer, the first time too: an interrupt that came while
     // the caller prepared the request (packing an upload, say) stops it before any byte is sent.
     if (interrupted()) {
@@ -321,35 +357,16 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
     curl_multi_perform(m, &running);
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
-        t->done = true;
-        t->result = msg->data.result;
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == t.easy) {
+        t.done = true;
+        t.result = msg->data.result;
       }
     }
-    if (t->done) break;
+    if (t.done) break;
     curl_multi_poll(m, nullptr, 0, check_interval_ms_, nullptr);
   }
-  curl_multi_remove_handle(m, e);
-  if (stopped) return std::unexpected(Error::interrupted());
-
-  if (t->result != CURLE_OK) {
-    std::string cause = curl_easy_strerror(t->result);
-    if (t->errbuf[0] != '\0') {
-      cause.append(": ");
-      cause.append(t->errbuf.data());
-    }
-    if (t->body_too_large) cause = "the answer's body is larger than " + std::to_string(config.max_body_bytes) + " bytes";
-    // Once an answer has begun, a failure belongs to its body.
-    ErrorKind kind = t->in_headers || t->body_too_large ? ErrorKind::body : ErrorKind::request;
-    Error err(kind, href, std::move(cause));
-    if (t->result == CURLE_OPERATION_TIMEDOUT) err.mark_timeout();
-    return std::unexpected(std::move(err));
-  }
-  long code = 0;
-  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
-  t->response.status = static_cast<std::uint16_t>(code);
-  t->response.url = href;
-  return std::move(t->response);
+  curl_multi_remove_handle(m, t.easy);
+  return stopped ? Wait::interrupted : Wait::completed;
 }
 
 }  // namespace kvt::http

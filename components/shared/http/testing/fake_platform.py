@@ -319,7 +319,7 @@ class Handler(BaseHTTPRequestHandler):
                    None if ctype == "-" else ctype, reason=answer.get("reason", ""))
 
     def answer(self, answer):
-        """Replies with a scripted answer {status, body, text, type, hold, endless}."""
+        """Replies with a scripted answer {status, body, text, type, encoding, hold, endless}."""
         if answer.get("hold"):
             time.sleep(answer["hold"])
         if answer.get("endless"):
@@ -327,6 +327,8 @@ class Handler(BaseHTTPRequestHandler):
         body = answer.get("body", "")
         if not answer.get("text"):
             body = json.dumps(body)
+        if isinstance(body, str):
+            body = body.encode(answer.get("encoding", "utf-8"))
         self.reply(answer.get("status", 200), body, answer.get("type", "application/json"))
 
     def route_dataplane(self, url, query, body):

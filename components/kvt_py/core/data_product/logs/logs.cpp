@@ -25,6 +25,11 @@ struct LogsData {
   std::optional<std::string> data_product_logs;  // null or absent: no logs
 };
 
+struct LogsVariables {
+  std::string full_name;
+  bool debug = false;
+};
+
 }  // namespace kvt::core::logs
 
 template <>
@@ -35,15 +40,21 @@ struct kvt::records::RecordOf<kvt::core::logs::LogsData> {
   static constexpr auto fields = std::tuple{field<&T::data_product_logs>("dataProductLogs")};
 };
 
+template <>
+struct kvt::records::RecordOf<kvt::core::logs::LogsVariables> {
+  using T = kvt::core::logs::LogsVariables;
+  static constexpr std::string_view name = "Variables";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
+  static constexpr auto fields = std::tuple{field<&T::full_name>("fullName"), field<&T::debug>("debug")};
+};
+
 namespace kvt::core {
 
 namespace {
 
 std::string logs_request_body(std::string_view full_name, bool debug) {
-  std::string variables = "{\"fullName\":";
-  json::append_text(variables, std::string(full_name));
-  variables.append(debug ? ",\"debug\":true}" : ",\"debug\":false}");
-  return kw_api_types::graphql_operation_body(variables, logs::kGetDataProductLogsQuery, "GetDataProductLogs");
+  return kw_api_types::graphql_operation_body_of(logs::LogsVariables{std::string(full_name), debug}, logs::kGetDataProductLogsQuery,
+                                                 "GetDataProductLogs");
 }
 
 std::expected<std::string, kw_api_types::ApiClientError> fetch_data_product_logs(http::Runtime& rt,

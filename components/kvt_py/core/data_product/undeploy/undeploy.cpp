@@ -28,6 +28,14 @@ struct RemoveData {
   RemovedDataProduct remove_data_product;
 };
 
+struct RemoveInput {
+  std::string full_name;
+};
+
+struct RemoveVariables {
+  RemoveInput input;
+};
+
 }  // namespace kvt::core::undeploy
 
 template <>
@@ -46,6 +54,22 @@ struct kvt::records::RecordOf<kvt::core::undeploy::RemoveData> {
   static constexpr auto fields = std::tuple{field<&T::remove_data_product>("removeDataProduct")};
 };
 
+template <>
+struct kvt::records::RecordOf<kvt::core::undeploy::RemoveInput> {
+  using T = kvt::core::undeploy::RemoveInput;
+  static constexpr std::string_view name = "RemoveDataProductInput";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
+  static constexpr auto fields = std::tuple{field<&T::full_name>("fullName")};
+};
+
+template <>
+struct kvt::records::RecordOf<kvt::core::undeploy::RemoveVariables> {
+  using T = kvt::core::undeploy::RemoveVariables;
+  static constexpr std::string_view name = "Variables";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
+  static constexpr auto fields = std::tuple{field<&T::input>("input")};
+};
+
 namespace kvt::core {
 
 namespace {
@@ -53,10 +77,8 @@ namespace {
 using kw_api_types::ApiClientError;
 
 std::string remove_request_body(std::string_view full_name) {
-  std::string variables = "{\"input\":{\"fullName\":";
-  json::append_text(variables, std::string(full_name));
-  variables.append("}}");
-  return kw_api_types::graphql_operation_body(variables, undeploy::kRemoveDataProductMutation, "RemoveDataProduct");
+  undeploy::RemoveVariables variables{{std::string(full_name)}};
+  return kw_api_types::graphql_operation_body_of(variables, undeploy::kRemoveDataProductMutation, "RemoveDataProduct");
 }
 
 py::PythonError undeploy_failure(const ApiClientError& error) {

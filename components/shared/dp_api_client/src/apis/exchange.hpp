@@ -33,7 +33,4 @@ struct Call {
 // The body text of a success answer whose media type is JSON; every other outcome as the error.
 [[nodiscard]] Result<std::string> exchange(http::Runtime& rt, const Configuration& config, Call call);
 
-// The body decoded by the charset its media type names (UTF-8 when none), bad bytes replaced.
-[[nodiscard]] std::string decode_body(std::string_view body, std::string_view media_type);
-
 }  // namespace kvt::dp_api_client::detail

@@ -39,8 +39,12 @@ class Runtime {
 
  private:
   struct Transfer;
-  static bool attach_form(Transfer& t, const MultipartForm& form);
+  enum class Wait { completed, interrupted, not_started };
+  // One request, no redirect followed.
   Result<Response> send_once(const Client& client, const Request& request);
+  // Drives the transfer on this runtime's multi handle until libcurl is done with it or the
+  // interrupt check ends the wait.
+  Wait wait_for(Transfer& t);
 
   void* multi_;  // CURLM*
   InterruptCheck interrupt_;

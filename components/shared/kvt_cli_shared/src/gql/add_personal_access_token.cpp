@@ -13,6 +13,10 @@ struct ResponseData {
   AddedPersonalAccessToken token;
 };
 
+struct Variables {
+  AddPersonalAccessTokenInput input;
+};
+
 // Errors are taken apart only when there are some (kw_api_types reads them).
 struct Envelope {
   std::optional<ResponseData> data;
@@ -33,6 +37,27 @@ struct kvt::records::RecordOf<kvt::cli_shared::AddedPersonalAccessToken> {
       field<&T::name>("name").required(),
       field<&T::value>("value").defaulted(),
   };
+};
+
+// The mutation's input; a missing description is sent as null.
+template <>
+struct kvt::records::RecordOf<kvt::cli_shared::AddPersonalAccessTokenInput> {
+  using T = kvt::cli_shared::AddPersonalAccessTokenInput;
+  static constexpr std::string_view name = "AddPersonalAccessTokenInput";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
+  static constexpr auto fields = std::tuple{
+      field<&T::description>("description").always_written(),
+      field<&T::expires>("expires"),
+      field<&T::name>("name"),
+  };
+};
+
+template <>
+struct kvt::records::RecordOf<kvt::cli_shared::Variables> {
+  using T = kvt::cli_shared::Variables;
+  static constexpr std::string_view name = "Variables";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
+  static constexpr auto fields = std::tuple{field<&T::input>("input")};
 };
 
 template <>
@@ -91,20 +116,7 @@ std::string error_lines(const std::vector<kw_api_types::GraphqlError>& errors) {
 }  // namespace
 
 std::string add_personal_access_token_body(const AddPersonalAccessTokenInput& input) {
-  std::string out = "{\"variables\":{\"input\":{\"description\":";
-  if (input.description) {
-    json::append_text(out, *input.description);
-  } else {
-    out.append("null");
-  }
-  out.append(",\"expires\":");
-  json::append_text(out, input.expires);
-  out.append(",\"name\":");
-  json::append_text(out, input.name);
-  out.append("}},\"query\":");
-  json::append_text(out, std::string(kAddPersonalAccessTokenMutation));
-  out.append(",\"operationName\":\"AddPersonalAccessToken\"}");
-  return out;
+  return kw_api_types::graphql_operation_body_of(Variables{input}, kAddPersonalAccessTokenMutation, "AddPersonalAccessToken");
 }
 
 std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_request(

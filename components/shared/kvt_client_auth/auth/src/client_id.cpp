@@ -1,45 +1,15 @@
 #include "kvt_client_auth/auth/client_id.hpp"
 
-#include <algorithm>
-#include <cctype>
-
-#include "decode_errors/utf8.hpp"
+#include "http/body_text.hpp"
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
 namespace kvt::client_auth {
 
-namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-std::string charset_of(std::string_view content_type) {
-  std::string type = lower(content_type);
-  auto at = type.find("charset=");
-  if (at == std::string::npos) return {};
-  std::string value = type.substr(at + 8);
-  if (auto end = value.find(';'); end != std::string::npos) value.resize(end);
-  std::erase(value, '"');
-  while (!value.empty() && value.back() == ' ') value.pop_back();
-  return value;
-}
-
-}  // namespace
-
+// A byte-order mark chooses the character set of a client id over the Content-Type.
 std::string body_text(std::string_view body, std::string_view content_type) {
-  if (body.starts_with("\xEF\xBB\xBF")) return decode::lossy_utf8(body.substr(3));
-  std::string charset = charset_of(content_type);
-  if (charset == "iso-8859-1" || charset == "latin1" || charset == "windows-1252") {
-    std::string out;
-    for (char ch : body) decode::append_utf8(out, static_cast<unsigned char>(ch));
-    return out;
-  }
-  return decode::lossy_utf8(body);
+  return http::body_text(body, content_type, http::ByteOrderMark::decides);
 }
 
 Result<std::string> fetch_client_id(http::Runtime& rt, const http::Client& client, std::string_view auth_url) {

@@ -142,5 +142,31 @@ TEST(TokenProvider, AsMiddlewareReplacesTheRequestsHeaders) {
   EXPECT_TRUE(server.requests().empty());  // nothing was sent
 }
 
+// The HTTP client knows no product header by name: the data-plane token stays with its origin on a
+// redirect because the provider marks it sensitive.
+TEST(TokenProvider, StaticTokenStaysWithItsOriginOnARedirect) {
+  auto& first = http::testing::FakeServer::shared();
+  static http::testing::FakeServer second;
+  http::Runtime rt;
+  http::MiddlewareClient with(http::Client::build({}).value(), {provider_middleware(*static_token_provider("tok-1"))});
+  auto send = [&](const std::string& url) {
+    auto answer = with.send(rt, http::RequestBuilder("GET", url).header("x-plain", "kept").build().value());
+    ASSERT_TRUE(answer) << answer.error().display();
+  };
+
+  first.reset();
+  send(first.url("/redirect?to=/echo"));
+  auto same = first.requests();
+  ASSERT_EQ(same.size(), 2u);
+  EXPECT_EQ(same[1].header("x-korvanta-token"), "tok-1");
+
+  second.reset();
+  send(first.url("/redirect?status=307&to=" + second.url("/echo")));
+  auto seen = second.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].header("x-korvanta-token"));
+  EXPECT_EQ(seen[0].header("x-plain"), "kept");
+}
+
 }  // namespace
 }  // namespace kvt::client_auth

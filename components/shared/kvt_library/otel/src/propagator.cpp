@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace kvt::otel {
+namespace kvt::kvt_library {
 
 namespace {
 std::atomic<Propagator*> g_propagator{nullptr};
@@ -11,4 +11,4 @@ std::atomic<Propagator*> g_propagator{nullptr};
 Propagator* set_propagator(Propagator* p) { return g_propagator.exchange(p, std::memory_order_acq_rel); }
 Propagator* propagator() { return g_propagator.load(std::memory_order_acquire); }
 
-}  // namespace kvt::otel
+}  // namespace kvt::kvt_library

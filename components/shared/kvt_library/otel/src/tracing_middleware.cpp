@@ -2,7 +2,7 @@
 
 #include "kvt_library/otel/propagator.hpp"
 
-namespace kvt::otel {
+namespace kvt::kvt_library {
 
 using tracing::Empty;
 using tracing::Level;
@@ -104,4 +104,4 @@ http::Result<http::Response> handle(http::Runtime& rt, TracedRequest traced) {
   return answer;
 }
 
-}  // namespace kvt::otel
+}  // namespace kvt::kvt_library

@@ -6,7 +6,7 @@
 #include "kvt_library/otel/propagator.hpp"
 #include "tracing/recording_sink.hpp"
 
-namespace kvt::otel {
+namespace kvt::kvt_library {
 namespace {
 
 using http::testing::FakeServer;
@@ -141,4 +141,4 @@ TEST(OtelPropagation, NoHeaderUnlessAPropagatorIsInstalled) {
 }
 
 }  // namespace
-}  // namespace kvt::otel
+}  // namespace kvt::kvt_library

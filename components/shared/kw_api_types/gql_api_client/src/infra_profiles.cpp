@@ -35,6 +35,12 @@ struct ResponseData {
   std::vector<std::optional<Profile>> infra_profiles;
 };
 
+// The query's variables; an absent filter is sent as null.
+struct Variables {
+  std::optional<std::string> name;
+  std::optional<std::string> domain;
+};
+
 }  // namespace
 }  // namespace kvt::kw_api_types
 
@@ -93,27 +99,21 @@ struct kvt::records::RecordOf<kvt::kw_api_types::ResponseData> {
   static constexpr auto fields = std::tuple{field<&T::infra_profiles>("infraProfiles").required()};
 };
 
+template <>
+struct kvt::records::RecordOf<kvt::kw_api_types::Variables> {
+  using T = kvt::kw_api_types::Variables;
+  static constexpr std::string_view name = "Variables";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
+  static constexpr auto fields = std::tuple{
+      field<&T::name>("name").always_written(),
+      field<&T::domain>("domain").always_written(),
+  };
+};
+
 namespace kvt::kw_api_types {
 
-namespace {
-
-void append_optional_text(std::string& out, const std::optional<std::string>& v) {
-  if (v) {
-    json::append_text(out, *v);
-  } else {
-    out.append("null");
-  }
-}
-
-}  // namespace
-
 std::string infra_profiles_request_body(const std::optional<std::string>& name, const std::optional<std::string>& domain) {
-  std::string variables = "{\"name\":";
-  append_optional_text(variables, name);
-  variables.append(",\"domain\":");
-  append_optional_text(variables, domain);
-  variables.push_back('}');
-  return graphql_operation_body(variables, kGetInfraProfileQuery, "GetInfraProfile");
+  return graphql_operation_body_of(Variables{name, domain}, kGetInfraProfileQuery, "GetInfraProfile");
 }
 
 std::expected<InfraProfileMap, ApiClientError> query_infra_profiles(http::Runtime& rt, const GqlApiClient& client,

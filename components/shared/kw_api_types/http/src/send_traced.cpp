@@ -7,7 +7,7 @@ namespace kvt::kw_api_types {
 http::Result<http::Response> send_traced(http::Runtime& rt, const http::Client& client, http::RequestBuilder builder,
                                          std::string_view operation_name) {
   tracing::event(tracing::Level::debug, kHttpTarget, "HTTP Client send()", {{"span", operation_name}});
-  return otel::handle(rt, otel::prepare(std::move(builder), client, operation_name, true));
+  return kvt_library::handle(rt, kvt_library::prepare(std::move(builder), client, operation_name, true));
 }
 
 }  // namespace kvt::kw_api_types

@@ -1,7 +1,7 @@
 #include "data_product/launch/build/upload.hpp"
 
 #include "data_product/platform/error_adapters.hpp"
-#include "decode_errors/utf8.hpp"
+#include "http/body_text.hpp"
 #include "json/json.hpp"
 #include "kw_api_types/http/token_headers.hpp"
 #include "lib/console.hpp"
@@ -93,7 +93,8 @@ LaunchResult<void> upload_and_build(http::Runtime& rt, const py_shared::Authenti
   if (answer->status >= 400) {
     return launch_failed(py::exception_from_message("image build failed: server responded with status code " +
                                                     std::to_string(answer->status) + ": " +
-                                                    decode::lossy_utf8(answer->body)));
+                                                    http::body_text(answer->body, answer->content_type(),
+                                                                    http::ByteOrderMark::ignored)));
   }
   auto result = json::from_text<BuildResult>(answer->body);
   if (!result) return launch_failed(py::exception_from_message(http::Error::decode(result.error().display()).display()));

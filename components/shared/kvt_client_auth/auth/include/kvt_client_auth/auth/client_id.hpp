@@ -17,8 +17,8 @@ inline constexpr std::string_view kAuthTarget = "kvt_client_auth::auth";
 // The same over a given client.
 [[nodiscard]] Result<std::string> fetch_client_id(http::Runtime& rt, const http::Client& client, std::string_view auth_url);
 
-// A body as text: its byte-order mark, else the Content-Type's charset (UTF-8, US-ASCII or
-// ISO-8859-1), else UTF-8; bytes that do not decode become U+FFFD.
+// A body as text: its byte-order mark, else the Content-Type's charset, else UTF-8; bytes that do
+// not decode become U+FFFD.
 [[nodiscard]] std::string body_text(std::string_view body, std::string_view content_type);
 
 }  // namespace kvt::client_auth

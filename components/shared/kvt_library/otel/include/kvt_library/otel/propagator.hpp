@@ -4,7 +4,7 @@
 #include "http/headers.hpp"
 #include "tracing/tracing.hpp"
 
-namespace kvt::otel {
+namespace kvt::kvt_library {
 
 class Propagator {
  public:
@@ -16,4 +16,4 @@ class Propagator {
 Propagator* set_propagator(Propagator* p);
 [[nodiscard]] Propagator* propagator();
 
-}  // namespace kvt::otel
+}  // namespace kvt::kvt_library

@@ -11,7 +11,7 @@
 #include "http/runtime.hpp"
 #include "tracing/tracing.hpp"
 
-namespace kvt::otel {
+namespace kvt::kvt_library {
 
 inline constexpr std::string_view kTarget = "kvt_library::otel";
 // The name of the span opened for a request that could not be built.
@@ -40,4 +40,4 @@ struct TracedRequest {
 // The user agent as the span shows it: escaped bytes, double quotes removed.
 [[nodiscard]] std::string user_agent_for_span(std::string_view header_value);
 
-}  // namespace kvt::otel
+}  // namespace kvt::kvt_library

@@ -46,6 +46,14 @@ struct GraphqlResponse {
 [[nodiscard]] std::string graphql_operation_body(std::string_view variables_json, std::string_view query,
                                                  std::string_view operation_name);
 
+// The same, with the variables a declared record written by the JSON writer, so that their keys
+// and escaping come from one table.
+template <class Variables>
+[[nodiscard]] std::string graphql_operation_body_of(const Variables& variables, std::string_view query,
+                                                    std::string_view operation_name) {
+  return graphql_operation_body(json::to_text(variables), query, operation_name);
+}
+
 [[nodiscard]] json::Result<GraphqlResponse> read_graphql_response(std::string_view body);
 
 // The errors in debug notation:
