@@ -2,6 +2,7 @@
 
 import importlib.util
 import io
+import os
 
 import pytest
 from ruamel.yaml import YAML
@@ -20,8 +21,11 @@ def soda_scan(tmp_path_factory):
     """A factory of soda-core scans, with its usage telemetry switched off before soda is imported
     (soda reads its own config file; the tests never leave the machine)."""
     # soda-core pins ruamel.yaml below the release the other tests need, so it is not among the
-    # test requirements: install it in a separate environment to run these checks.
+    # test requirements: ./scripts/test runs these checks in an environment of their own
+    # (build/soda-venv), where KVT_REQUIRE_SODA turns a missing soda-core into a failure.
     if importlib.util.find_spec("soda") is None:
+        if os.environ.get("KVT_REQUIRE_SODA"):
+            pytest.fail("soda-core is not installed in this environment: run ./scripts/setup")
         pytest.skip("soda-core is not installed")
     config = tmp_path_factory.mktemp("soda") / "config.yml"
     config.write_text("send_anonymous_usage_stats: false\nuser_cookie_id: kvt-core-tests\n")

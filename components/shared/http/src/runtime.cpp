@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client_state.hpp"
+#include "trust_store.hpp"
 
 namespace kvt::http {
 
@@ -94,6 +95,7 @@ struct Runtime::Transfer {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are followed by Runtime::send, by our rules
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    apply_trust_store(easy);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config.connect_timeout.count()));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, config.low_speed_limit);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(config.low_speed_time.count()));

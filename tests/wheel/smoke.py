@@ -1,0 +1,142 @@
+"""Smoke test of an installed wheel, run by the interpreter of a fresh virtual environment that holds
+the wheel and nothing else (./scripts/test does this after ./scripts/wheel):
+
+    VENV/bin/python tests/wheel/smoke.py SERVER_PYTHON
+
+It imports the package, reads a models document, renders a manifest to DSL source, and makes TLS
+requests to a local server with a self-signed certificate: refused with the system's trust store,
+accepted once SSL_CERT_FILE or SSL_CERT_DIR names the certificate. SERVER_PYTHON runs that server
+(the fake platform needs graphql-core, which the wheel's environment does not have).
+
+Each TLS case runs in a child interpreter: the trust store is read once per process.
+"""
+
+import ast
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+TESTING = pathlib.Path(__file__).resolve().parents[2] / "components/shared/http/testing"
+CERT = TESTING / "self_signed_cert.pem"
+KEY = TESTING / "self_signed_key.pem"
+
+# The request the TLS cases make: one GraphQL call to the server, printed as OK or as its error.
+REQUEST = """
+import sys
+import kvt.core._bindings as b
+ctx = b.AuthenticationContext.try_default(kvt_domain="example.test", api_url=sys.argv[1], id_token="smoke-token")
+try:
+    b.get_data_product_logs("sales//orders", authentication_context=ctx)
+except Exception as e:
+    print("ERROR", e)
+else:
+    print("OK")
+"""
+
+TLS_ENV = ("SSL_CERT_FILE", "SSL_CERT_DIR", "https_proxy", "HTTPS_PROXY", "KVT_CLI_HOME", "IN_KVT_CLUSTER")
+
+
+def check(condition, what):
+    if not condition:
+        sys.exit(f"wheel smoke test failed: {what}")
+
+
+def check_installed_package():
+    import kvt.core._bindings as bindings
+
+    venv = pathlib.Path(sys.prefix).resolve()
+    check(pathlib.Path(bindings.__file__).resolve().is_relative_to(venv), f"imported from {bindings.__file__}")
+    # The libraries the wheel carries are the ones loaded, not the build machine's.
+    maps = pathlib.Path("/proc/self/maps").read_text()
+    curl = {line.split()[-1] for line in maps.splitlines() if "libcurl" in line}
+    check(curl and all("kvt_core.libs" in path for path in curl), f"libcurl loaded from {curl}")
+    return bindings
+
+
+def check_models_read():
+    import kvt.core.yaml_schemas as ys
+
+    doc = ys._read_models_yaml(
+        "api-version: v1\n"
+        "models:\n"
+        "  - name: orders\n"
+        "    attributes:\n"
+        "      id: {data-type: int64}\n"
+        "      placed: {data-type: {timestamp: {unit: ms}}}\n"
+    )
+    written = doc.to_dict()
+    check(written["models"][0]["name"] == "orders", f"models read as {written}")
+    check(list(written["models"][0]["attributes"]) == ["id", "placed"], f"models read as {written}")
+
+
+def check_render_dsl(bindings):
+    source = bindings.render_dsl("name: orders\ndomain: sales\nversion: 1.0.0\n")
+    check(
+        source == 'from kvt.spec import data_product\n\nspec = data_product(name="orders", domain="sales", version="1.0.0")\n',
+        f"render_dsl gave {source!r}",
+    )
+    ast.parse(source)
+
+
+def start_tls_server(server_python):
+    proc = subprocess.Popen(
+        [server_python, str(TESTING / "fake_platform.py"), "--tls", str(CERT), str(KEY)],
+        stdin=subprocess.PIPE,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL,
+        text=True,
+    )
+    line = proc.stdout.readline()
+    check(line.startswith("PORT "), f"the TLS server did not start: {line!r}")
+    return proc, int(line.split()[1])
+
+
+def tls_request(api_url, **env):
+    child_env = {k: v for k, v in os.environ.items() if k not in TLS_ENV}
+    child_env.update(env)
+    with tempfile.TemporaryDirectory() as home:
+        child_env["KVT_CLI_HOME"] = home  # no user configuration of the machine
+        done = subprocess.run([sys.executable, "-c", REQUEST, api_url], capture_output=True, text=True,
+                              env=child_env, timeout=120)
+    check(done.returncode == 0, f"request child failed: {done.stderr}")
+    return done.stdout.strip().splitlines()[-1]
+
+
+def check_tls(server_python):
+    proc, port = start_tls_server(server_python)
+    api_url = f"https://127.0.0.1:{port}/api"
+    try:
+        refused = tls_request(api_url)
+        check(refused.startswith("ERROR ") and "error sending request" in refused,
+              f"a self-signed server was not refused: {refused}")
+        check(tls_request(api_url, SSL_CERT_FILE=str(CERT)) == "OK", "SSL_CERT_FILE was not honoured")
+        with tempfile.TemporaryDirectory() as folder:
+            # A certificate folder holds each certificate under the hash of its subject.
+            subject_hash = subprocess.run(["openssl", "x509", "-hash", "-noout", "-in", str(CERT)],
+                                          capture_output=True, text=True, check=True).stdout.strip()
+            shutil.copy(CERT, pathlib.Path(folder) / f"{subject_hash}.0")
+            check(tls_request(api_url, SSL_CERT_DIR=folder) == "OK", "SSL_CERT_DIR was not honoured")
+            # Either variable replaces the system's store; an empty folder trusts nothing.
+            empty = pathlib.Path(folder) / "empty"
+            empty.mkdir()
+            check(tls_request(api_url, SSL_CERT_DIR=str(empty)).startswith("ERROR "), "an empty SSL_CERT_DIR trusted")
+    finally:
+        proc.stdin.close()
+        proc.wait(timeout=10)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    bindings = check_installed_package()
+    check_models_read()
+    check_render_dsl(bindings)
+    check_tls(sys.argv[1])
+    print("wheel smoke test passed")
+
+
+if __name__ == "__main__":
+    main()
