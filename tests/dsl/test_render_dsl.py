@@ -106,6 +106,11 @@ def test_model_named_like_an_imported_function_gets_a_free_variable(render_dsl):
         (BASE + "policies:\n  - name: p\n    principals: []\n    resources: [{kind: x}]\n", None,
          # the tracked path, then the reader's own text, which names the path again
          "policies[0].resources[0].kind: policies[0].resources[0].kind: unknown variant `x`, expected one of"),
+        # A tagged enumeration member holds nothing: a value there is of the wrong type.
+        (BASE + "orchestration: {failure-mode: !fail-fast now}\n", None,
+         'orchestration.failure-mode.fail-fast: orchestration.failure-mode: invalid type: string "now", expected unit'),
+        (BASE + "executor: {driver: d, sensor: {simple: {when: !any x}}}\n", None,
+         'executor.sensor.simple.when.any: executor.sensor.simple.when: invalid type: string "x", expected unit'),
         (BASE, "", "EOF while parsing a value"),
         (BASE, "api-version: v1\nmodels: []\n---\n{}\n",
          "deserializing from YAML containing more than one document is not supported"),
