@@ -111,6 +111,9 @@ def test_model_named_like_an_imported_function_gets_a_free_variable(render_dsl):
          'orchestration.failure-mode.fail-fast: orchestration.failure-mode: invalid type: string "now", expected unit'),
         (BASE + "executor: {driver: d, sensor: {simple: {when: !any x}}}\n", None,
          'executor.sensor.simple.when.any: executor.sensor.simple.when: invalid type: string "x", expected unit'),
+        # A data trigger's metadata is a map: in list form the source-aligned input reads as no input.
+        (BASE + "inputs:\n  sources:\n    a: {service: s, triggers: [{kind: data-changed, service: w, metadata: [n]}]}\n",
+         None, "inputs.sources.a: inputs.sources.a: data did not match any variant of untagged enum Input at line 6"),
         (BASE, "", "EOF while parsing a value"),
         (BASE, "api-version: v1\nmodels: []\n---\n{}\n",
          "deserializing from YAML containing more than one document is not supported"),
