@@ -40,6 +40,12 @@ def test_identity_only(render_dsl):
     )
 
 
+def test_non_finite_config_numbers_become_none(render_dsl):
+    # A number too large for a double is infinite, like .inf: no JSON value holds it.
+    manifest = BASE + "executor: {driver: spark, config: {a: 1e400, b: .inf, c: -1e400, d: '1e400', e: 1e-400}}\n"
+    assert '{"a": None, "b": None, "c": None, "d": "1e400", "e": 0.0}' in render(render_dsl, manifest)
+
+
 def test_models_merged_from_models_text_and_referenced_only(render_dsl):
     manifest = BASE + "output:\n  promises:\n    model: [sales-eu, sales_eu, missing]\n"
     models = textwrap.dedent(
