@@ -99,8 +99,10 @@ def test_full_document(read_contract):
 def test_nulls(read_contract, contract_error):
     ctx = read_contract(contract_doc(metadata=None, triggered_by=None))
     assert ctx.triggered_by is None
-    for key in ("inputs", "secrets", "transform_state"):
-        assert "expected a" in contract_error(contract_doc(**{key: None}))
+    # The kept entries are read after buffering; null is still described as the JSON reader says it.
+    for key, expected in [("inputs", "a sequence"), ("secrets", "a sequence"), ("transform_state", "a map"),
+                          ("models_to_verify", "a sequence")]:
+        assert contract_error(contract_doc(**{key: None})).startswith(f"invalid type: null, expected {expected} at line")
 
 
 @pytest.mark.parametrize(
@@ -115,6 +117,8 @@ def test_nulls(read_contract, contract_error):
         ({"compute_context": COMPUTE, "service": context_data()}, [], "missing field `models_to_verify`"),
         (contract_doc(models_to_verify="m"), [], 'invalid type: string "m", expected a sequence'),
         (contract_doc(models_to_verify=[1]), [], "invalid type: integer `1`, expected a string"),
+        (contract_doc(models_to_verify=[1e20]), [], "invalid type: floating point `1e20`, expected a string"),
+        (contract_doc(service=[None, {}, []]), [], "invalid type: null, expected a string"),
         (contract_doc(secrets=5), [], "invalid type: integer `5`, expected a sequence"),
         (contract_doc(secrets=[5]), [], "invalid type: integer `5`, expected struct SecretsHandler"),
         (contract_doc(secrets=[{"values": {}}]), [], "missing field `service`"),

@@ -119,8 +119,9 @@ def test_value_that_is_no_object_fails_only_its_getter(read_execution, value, me
     assert ev.type_hint == "h"
 
 
-def test_timestamps_beyond_datetime_fail_only_the_getter(read_execution):
-    far = 8210266876799999  # the last legal millisecond, in the year 262142
+# The first and the last legal millisecond: -262143-01-01T00:00:00.000Z and 262142-12-31T23:59:59.999Z.
+@pytest.mark.parametrize("far", [-8334601228800000, 8210266876799999])
+def test_timestamps_beyond_datetime_fail_only_the_getter(read_execution, far):
     got = read_trigger(read_execution, trigger_doc({"t": {"trigger_name": "t", "events": [event(far)]}}))
     ev = got.triggers_for("t").events[0]
     with pytest.raises(ValueError):

@@ -92,6 +92,7 @@ def test_authentication_refusals_come_first(refusal, function, auth, message):
     ("https://ADB-1.Example.com:443/login?next=/x#frag", "https://adb-1.example.com"),
     ("https://adb.example.com:8443/login", "https://adb.example.com:8443"),
     ("http://user:pw@[::1]:80/", "http://[::1]"),
+    ("https://BÜCHER.example:443/x", "https://xn--bcher-kva.example"),
     ("adb.example.com", "adb.example.com"),
     ("not a url", "not a url"),
 ])

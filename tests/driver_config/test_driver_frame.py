@@ -130,6 +130,7 @@ API_REFUSALS = [
     ({"a": ["x"]}, "invalid type: sequence, expected a string"),
     ({"a": False, "b": 1}, "invalid type: boolean `false`, expected a string"),
     ({"a": -1.5}, "invalid type: floating point `-1.5`, expected a string"),
+    ({"a": 1e20}, "invalid type: floating point `1e20`, expected a string"),
     (["x"], "invalid type: sequence, expected struct APIBase"),
 ]
 
@@ -150,6 +151,9 @@ def test_messages_describe_the_value_found(refusal):
         (18446744073709551615, "integer `18446744073709551615`"),
         (1.0, "floating point `1.0`"),
         (0.1, "floating point `0.1`"),
+        (1e20, "floating point `1e20`"),
+        (1e-7, "floating point `1e-7`"),
+        (-1e16, "floating point `-1e16`"),
         ('a"b\\c\n\x01', 'string "a\\"b\\\\c\\n\\u{1}"'),
         ({}, "map"),
         ([], "sequence"),

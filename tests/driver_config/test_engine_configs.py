@@ -103,6 +103,9 @@ REFUSALS = [
     (BQ, w(BQ_BASE, credential={"type": "service_account_key", "token": "t"}), "missing field `key_b64`"),
     (BQ, w(BQ_BASE, credential={"type": "bearer"}), "missing field `token`"),
     (BQ, w(BQ_BASE, credential={"type": "bearer", "token": 5}), "invalid type: integer, expected a string"),
+    # The members beside the tag are read after buffering: still "null", as the JSON reader says it.
+    (BQ, w(BQ_BASE, credential={"type": "bearer", "token": None}), "invalid type: null, expected a string"),
+    (BQ, w(BQ_BASE, credential=["bearer", None]), "invalid type: null, expected a string"),
     (BQ, w(BQ_BASE, credential=None), "invalid type: null, expected internally tagged enum BigQueryCredential"),
     (BQ, w(BQ_BASE, credential="bearer"), "invalid type: string, expected internally tagged enum BigQueryCredential"),
     (BQ, w(BQ_BASE, credential=[]), "missing field `type`"),

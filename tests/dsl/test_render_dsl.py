@@ -44,6 +44,12 @@ def test_identity_only(render_dsl):
     )
 
 
+def test_non_finite_config_numbers_become_none(render_dsl):
+    # A number too large for a double is infinite, like .inf: no JSON value holds it.
+    manifest = BASE + "executor: {driver: spark, config: {a: 1e400, b: .inf, c: -1e400, d: '1e400', e: 1e-400}}\n"
+    assert '{"a": None, "b": None, "c": None, "d": "1e400", "e": 0.0}' in render(render_dsl, manifest)
+
+
 def test_models_merged_from_models_text_and_referenced_only(render_dsl):
     manifest = BASE + "output:\n  promises:\n    model: [sales-eu, sales_eu, missing]\n"
     models = textwrap.dedent(
@@ -110,6 +116,14 @@ def test_model_named_like_an_imported_function_gets_a_free_variable(render_dsl):
         (BASE + "policies:\n  - name: p\n    principals: []\n    resources: [{kind: x}]\n", None,
          # the tracked path, then the reader's own text, which names the path again
          "policies[0].resources[0].kind: policies[0].resources[0].kind: unknown variant `x`, expected one of"),
+        # A tagged enumeration member holds nothing: a value there is of the wrong type.
+        (BASE + "orchestration: {failure-mode: !fail-fast now}\n", None,
+         'orchestration.failure-mode.fail-fast: orchestration.failure-mode: invalid type: string "now", expected unit'),
+        (BASE + "executor: {driver: d, sensor: {simple: {when: !any x}}}\n", None,
+         'executor.sensor.simple.when.any: executor.sensor.simple.when: invalid type: string "x", expected unit'),
+        # A data trigger's metadata is a map: in list form the source-aligned input reads as no input.
+        (BASE + "inputs:\n  sources:\n    a: {service: s, triggers: [{kind: data-changed, service: w, metadata: [n]}]}\n",
+         None, "inputs.sources.a: inputs.sources.a: data did not match any variant of untagged enum Input at line 6"),
         (BASE, "", "EOF while parsing a value"),
         (BASE, "api-version: v1\nmodels: []\n---\n{}\n",
          "deserializing from YAML containing more than one document is not supported"),

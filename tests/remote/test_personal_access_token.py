@@ -94,3 +94,12 @@ def test_argument_errors(bindings, platform, cli_home):
     with pytest.raises(TypeError, match="^argument 'expires': "):
         bindings.create_personal_access_token("ci", expires=30)
     assert platform.requests() == []
+
+
+def test_repeated_key_in_the_answer_is_refused(bindings, platform, cli_home, capfd):
+    token = '{"id":"i","name":"ci","value":"v"}'
+    platform.graphql(body=f'{{"data":{{"addPersonalAccessToken":{token},"addPersonalAccessToken":{token}}}}}', text=True)
+    with pytest.raises(Exception) as e:
+        bindings.create_personal_access_token("ci", expires="1 year")
+    assert str(e.value).startswith("duplicate field `addPersonalAccessToken`")
+    assert capfd.readouterr() == ("", "")

@@ -71,6 +71,11 @@ def test_logs_answers(bindings, platform, context, answer, logs):
     ({"status": 200, "body": {"data": {"dataProductLogs": 5}}}, "Request Error: error decoding response body"),
     ({"status": 200, "body": {"data": {}, "extensions": 3}}, "Request Error: error decoding response body"),
     ({"status": 200, "body": "<html>", "text": True}, "Request Error: error decoding response body"),
+    # A key given twice in the data is an unreadable answer, not its last value.
+    ({"status": 200, "body": '{"data":{"dataProductLogs":"a","dataProductLogs":"b"}}', "text": True},
+     "Request Error: error decoding response body"),
+    ({"status": 200, "body": '{"data":{"dataProductLogs":"a"},"data":{"dataProductLogs":"b"}}', "text": True},
+     "Request Error: error decoding response body"),
     ({"status": 401, "body": {"data": None}},
      f"Unauthorized: HTTP status client error (401 Unauthorized) for url ({GRAPHQL_URL})"),
     ({"status": 500, "body": "down", "text": True},
@@ -149,6 +154,8 @@ def test_undeploy_successes(bindings, platform, context, capfd, body):
     ({"body": {"data": None}}, "GraphQL operation didn't return a response.", False),
     ({"body": {"data": {"removeDataProduct": None}}}, "Request Error: error decoding response body", True),
     ({"body": {"data": {"removeDataProduct": {}}}}, "Request Error: error decoding response body", True),
+    ({"body": '{"data":{"removeDataProduct":null,"removeDataProduct":null}}', "text": True},
+     "Request Error: error decoding response body", True),
     # A malformed answer is reported as such even when it also names an unknown data product.
     ({"body": {"data": {"removeDataProduct": None}, "errors": [{"message": "Unknown Data Product id"}]}},
      "Request Error: error decoding response body", True),
@@ -226,6 +233,11 @@ def test_infra_profiles_answer_shapes(bindings, platform, context):
 
 @pytest.mark.parametrize("answer, text", [
     ({"body": {"data": {"infraProfiles": [{"metadata": {"name": "p"}, "spec": {}}]}}},
+     "Request Error: error decoding response body"),
+    # A key given twice, however deep in the data, makes the answer unreadable.
+    ({"body": '{"data":{"infraProfiles":[{"metadata":{"name":"p","name":"q","domain":"d"},"spec":{}}]}}',
+      "text": True}, "Request Error: error decoding response body"),
+    ({"body": '{"data":{"infraProfiles":[],"infraProfiles":[]}}', "text": True},
      "Request Error: error decoding response body"),
     ({"body": {"data": None}}, "GraphQL operation didn't return a response."),
     ({"status": 401, "body": {}}, f"Unauthorized: HTTP status client error (401 Unauthorized) for url ({GRAPHQL_URL})"),

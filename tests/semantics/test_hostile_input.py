@@ -52,7 +52,7 @@ def test_deep_nesting(semantics):
     ('{"models":[{"name":"\\u12"}]}', "invalid escape"),
     ('{"models":[{"name":"m","is_view":1e400}]}', "number out of range"),
     ('{"models":[{"name":"m","is_view":123456789012345678901234567890}]}',
-     "invalid type: floating point `123456789012345680000000000000.0`, expected a boolean"),
+     "invalid type: floating point `1.2345678901234568e29`, expected a boolean"),
     ('{"models":[{"name":"a\x01"}]}', "control character (\\u0000-\\u001F) found while parsing a string"),
 ])
 def test_bad_tokens(semantics, text, message):

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace kvt::decode {
 
@@ -46,6 +47,50 @@ std::string format_float(double value) {
   return out;
 }
 
+void append_json_float(std::string& out, double value) {
+  if (std::signbit(value)) out += '-';
+  value = std::fabs(value);
+  if (value == 0) {
+    out += "0.0";
+    return;
+  }
+  // Shortest round-trip digits d1.d2...dn and the decimal exponent e of d1.
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  (void)ec;
+  const char* e_pos = static_cast<const char*>(std::memchr(buf, 'e', static_cast<std::size_t>(end - buf)));
+  char digits[24];
+  int length = 0;
+  for (const char* p = buf; p < e_pos; ++p) {
+    if (*p != '.') digits[length++] = *p;
+  }
+  int exponent = 0;
+  std::from_chars(e_pos + (e_pos[1] == '+' ? 2 : 1), end, exponent);
+  const int kk = exponent + 1;  // 10^(kk-1) <= value < 10^kk
+  const int k = kk - length;
+  if (k >= 0 && kk <= 16) {
+    out.append(digits, static_cast<std::size_t>(length));
+    out.append(static_cast<std::size_t>(k), '0');
+    out += ".0";
+  } else if (kk > 0 && kk <= 16) {
+    out.append(digits, static_cast<std::size_t>(kk));
+    out += '.';
+    out.append(digits + kk, static_cast<std::size_t>(length - kk));
+  } else if (kk > -5 && kk <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-kk), '0');
+    out.append(digits, static_cast<std::size_t>(length));
+  } else {
+    out += digits[0];
+    if (length > 1) {
+      out += '.';
+      out.append(digits + 1, static_cast<std::size_t>(length - 1));
+    }
+    out += 'e';
+    out += std::to_string(kk - 1);
+  }
+}
+
 std::string debug_quoted(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
@@ -81,6 +126,11 @@ std::string describe(const Found& found) {
     case K::Unsigned: return "integer `" + std::to_string(found.u) + "`";
     case K::Signed: return "integer `" + std::to_string(found.i) + "`";
     case K::Float: return "floating point `" + format_float(found.f) + "`";
+    case K::JsonFloat: {
+      std::string out = "floating point `";
+      append_json_float(out, found.f);
+      return out + "`";
+    }
     case K::Char: return "character `" + std::string(found.text) + "`";
     case K::Str: return "string " + debug_quoted(found.text);
     case K::Bytes: return "byte array";

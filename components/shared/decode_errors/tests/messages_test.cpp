@@ -35,6 +35,20 @@ TEST(Messages, FloatsHaveNoExponent) {
   EXPECT_EQ(format_float(std::numeric_limits<double>::quiet_NaN()), "NaN");
 }
 
+TEST(Messages, JsonFloatsAreWrittenAsTheJsonWriterWritesThem) {
+  const std::pair<double, std::string_view> cases[] = {
+      {1.0, "1.0"},         {0.1, "0.1"},       {1e20, "1e20"},         {1e-7, "1e-7"},
+      {-0.0, "-0.0"},       {1.5e-7, "1.5e-7"}, {1e15, "1000000000000000.0"}, {1e16, "1e16"},
+      {0.0001, "0.0001"},   {0.00001, "0.00001"}, {0.000001, "1e-6"},  {123456.789, "123456.789"},
+  };
+  for (auto [value, text] : cases) {
+    std::string out;
+    append_json_float(out, value);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(describe(Found::json_floating(value)), "floating point `" + std::string(text) + "`");
+  }
+}
+
 TEST(Messages, NameLists) {
   std::array<std::string_view, 3> names{"a", "b", "c"};
   EXPECT_EQ(unknown_variant("x", std::span(names).first(1)), "unknown variant `x`, expected `a`");

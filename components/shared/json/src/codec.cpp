@@ -9,11 +9,11 @@ using decode::Found;
 
 Found found(const Value& v, Tree mode) {
   switch (v.kind()) {
-    case Value::Kind::Null: return Found::of(mode == Tree::buffered ? Found::Kind::Unit : Found::Kind::Null);
+    case Value::Kind::Null: return Found::of(mode == Tree::buffered_unit ? Found::Kind::Unit : Found::Kind::Null);
     case Value::Kind::Bool: return Found::boolean(*v.as_bool());
     case Value::Kind::U64: return Found::unsigned_integer(*v.as_u64());
     case Value::Kind::I64: return Found::signed_integer(*v.as_i64());
-    case Value::Kind::F64: return Found::floating(*v.as_f64());
+    case Value::Kind::F64: return Found::json_floating(*v.as_f64());
     case Value::Kind::String: return Found::str(*v.as_string());
     case Value::Kind::Array: return Found::of(Found::Kind::Seq);
     case Value::Kind::Object: return Found::of(Found::Kind::Map);
@@ -136,7 +136,7 @@ Result<Object> Codec<Object>::read(TextReader& r) {
 
 Result<Object> Codec<Object>::read(const Value& v, Tree mode) {
   if (v.as_object() == nullptr) return fail(invalid_type_error(found(v, mode), "a map"));
-  Value copy = mode == Tree::buffered ? deduplicated(v) : v;
+  Value copy = is_buffered(mode) ? deduplicated(v) : v;
   return std::move(*copy.as_object());
 }
 

@@ -12,7 +12,7 @@ Status read_unit(TextReader& r) {
 
 Status tree_unit(const Value& v, Tree mode) {
   if (v.is_null()) return {};
-  if (const Object* o = v.as_object(); o != nullptr && o->empty() && mode == Tree::buffered) return {};
+  if (const Object* o = v.as_object(); o != nullptr && o->empty() && is_buffered(mode)) return {};
   return fail(invalid_type_error(found(v, mode), "unit"));
 }
 

@@ -72,7 +72,7 @@ decode::Found Number::found() const {
   switch (kind) {
     case Kind::U64: return decode::Found::unsigned_integer(u);
     case Kind::I64: return decode::Found::signed_integer(i);
-    case Kind::F64: return decode::Found::floating(f);
+    case Kind::F64: return decode::Found::json_floating(f);
   }
   return decode::Found::of(decode::Found::Kind::Other);
 }

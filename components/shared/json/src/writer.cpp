@@ -1,6 +1,8 @@
 #include "json/writer.hpp"
 #include "swar.hpp"
 
+#include "decode_errors/messages.hpp"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -195,47 +197,7 @@ void append_f64(std::string& out, double value) {
     out += "null";
     return;
   }
-  if (std::signbit(value)) out += '-';
-  value = std::fabs(value);
-  if (value == 0) {
-    out += "0.0";
-    return;
-  }
-  // Shortest round-trip digits d1.d2...dn and the decimal exponent e of d1.
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  (void)ec;
-  const char* e_pos = static_cast<const char*>(std::memchr(buf, 'e', static_cast<std::size_t>(end - buf)));
-  char digits[24];
-  int length = 0;
-  for (const char* p = buf; p < e_pos; ++p) {
-    if (*p != '.') digits[length++] = *p;
-  }
-  int exponent = 0;
-  std::from_chars(e_pos + (e_pos[1] == '+' ? 2 : 1), end, exponent);
-  const int kk = exponent + 1;  // 10^(kk-1) <= value < 10^kk
-  const int k = kk - length;
-  if (k >= 0 && kk <= 16) {
-    out.append(digits, static_cast<std::size_t>(length));
-    out.append(static_cast<std::size_t>(k), '0');
-    out += ".0";
-  } else if (kk > 0 && kk <= 16) {
-    out.append(digits, static_cast<std::size_t>(kk));
-    out += '.';
-    out.append(digits + kk, static_cast<std::size_t>(length - kk));
-  } else if (kk > -5 && kk <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-kk), '0');
-    out.append(digits, static_cast<std::size_t>(length));
-  } else {
-    out += digits[0];
-    if (length > 1) {
-      out += '.';
-      out.append(digits + 1, static_cast<std::size_t>(length - 1));
-    }
-    out += 'e';
-    out += std::to_string(kk - 1);
-  }
+  decode::append_json_float(out, value);
 }
 
 bool TextWriter::u64(std::uint64_t v) {

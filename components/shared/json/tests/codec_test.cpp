@@ -138,6 +138,7 @@ struct UnionOf<Role> {
   static constexpr std::string_view name = "Role";
   static constexpr Tagging tagging = Tagging::internal;
   static constexpr std::string_view tag = "kind";
+  static constexpr bool null_is_unit_value = true;
   static constexpr auto variants = std::tuple{struct_variant<0>("dimension"), variant<1>("primary_key").alias("grain")};
 };
 
@@ -215,7 +216,12 @@ TEST(Records, MessagesInEachMode) {
       {text, R"({"name":1})", "invalid type: integer `1`, expected a string at line 1 column 9"},
       {text, R"({"name":null})", "invalid type: null, expected a string at line 1 column 12"},
       {value, R"({"name":null})", "invalid type: null, expected a string"},
-      {buffered, R"({"name":null})", "invalid type: unit value, expected a string"},
+      {buffered, R"({"name":null})", "invalid type: null, expected a string"},
+      // Numbers are quoted as the writer prints them, exponent included, in every mode.
+      {text, R"({"name":1e20})", "invalid type: floating point `1e20`, expected a string at line 1 column 12"},
+      {value, R"({"name":1e-7})", "invalid type: floating point `1e-7`, expected a string"},
+      {buffered, R"({"name":0.1})", "invalid type: floating point `0.1`, expected a string"},
+      {value, R"({"name":-1.0})", "invalid type: floating point `-1.0`, expected a string"},
       {text, "5", "invalid type: integer `5`, expected struct Model at line 1 column 1"},
       {value, "\"m\"", "invalid type: string \"m\", expected struct Model"},
       {text, R"(["m"])", "invalid length 1, expected struct Model with 4 elements at line 1 column 5"},
@@ -238,7 +244,7 @@ TEST(Records, MessagesInEachMode) {
       {value, R"({"method":5})", "invalid type: integer `5`, expected string or map"},
       {value, R"({"method":{"random":5}})", "invalid type: integer `5`, expected unit"},
       {value, R"({"method":{"random":{}}})", "invalid type: map, expected unit"},
-      {buffered, R"({"method":null})", "invalid type: unit value, expected string or map"},
+      {buffered, R"({"method":null})", "invalid type: null, expected string or map"},
   };
   for (const Case& c : cases) {
     std::string got = c.text.starts_with("{\"method\"") ? outcome<Sampling>(c.mode, c.text) : outcome<Model>(c.mode, c.text);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "kvt_core/data_product/execution_context.hpp"
 #include "kvt_core/verification/contract_context.hpp"
@@ -35,8 +36,12 @@ TEST(Timestamps, RangeEndsAtTheRepresentableYears) {
   // 262142-12-31T23:59:59.999Z and -262143-01-01T00:00:00Z are the last legal instants.
   constexpr std::int64_t kMax = 8210266876799999;
   constexpr std::int64_t kMin = -8334601228800000;
-  EXPECT_EQ(civil_time(UnixMillis{kMax}).year, 262142);
-  EXPECT_EQ(civil_time(UnixMillis{kMin}).year, -262143);
+  const auto last = civil_time(UnixMillis{kMax});
+  const auto first = civil_time(UnixMillis{kMin});
+  EXPECT_EQ(std::tuple(last.year, last.month, last.day, last.hour, last.millisecond), std::tuple(std::int64_t{262142}, 12u, 31u, 23u, 999u));
+  EXPECT_EQ(std::tuple(first.year, first.month, first.day, first.hour, first.millisecond), std::tuple(std::int64_t{-262143}, 1u, 1u, 0u, 0u));
+  // One day before the first instant is the last day of the year -262144: refused.
+  EXPECT_EQ(civil_time(UnixMillis{kMin - 86'400'000}).year, -262144);
   for (std::int64_t ms : {kMax, kMin}) {
     EXPECT_TRUE(json::from_text<UnixMillis>(std::to_string(ms))) << ms;
   }

@@ -62,7 +62,12 @@ yaml::Result<json::Value> read_value(yaml::Cursor& c) {
           case yaml::Resolved::Kind::U64: return json::Value(r->u);
           case yaml::Resolved::Kind::I64: return integer_value(r->i);
           case yaml::Resolved::Kind::F64: return float_value(r->f);
-          case yaml::Resolved::Kind::Str: return json::Value(r->text);
+          case yaml::Resolved::Kind::Str:
+            // A plain number too large for a double is infinite: like .inf, no JSON value holds it.
+            if (e.style == yaml::ScalarStyle::Plain && (nc.tagged_already() || !nc.document().has_tag(e)) &&
+                yaml::is_overflowing_float(r->text))
+              return json::Value();
+            return json::Value(r->text);
           default: return yaml::fail(yaml::Cursor::invalid_type(*r, kAnyValue));
         }
       }

@@ -1,9 +1,11 @@
 // Hosts: IPv6 in brackets, IPv4 in the four forms the URL rules accept (decimal, octal, hex, fewer
-// parts), domains mapped to lower-case ASCII (non-ASCII labels as Punycode) and checked.
+// parts), domains mapped to ASCII by UTS #46 (non-ASCII labels as Punycode) and checked.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include <idn2.h>
 
 #include "percent.hpp"
 #include "result/try.hpp"
@@ -226,123 +228,41 @@ bool forbidden_domain(unsigned char c) {
   return forbidden_host(c) || c < 0x20 || c == '%' || c == 0x7F;
 }
 
-// Decodes UTF-8 into code points; false on malformed input.
-bool decode_utf8(std::string_view s, std::vector<char32_t>& out) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    int extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {
-      return false;
-    }
-    if (i + static_cast<std::size_t>(extra) >= s.size() && extra != 0) return false;
-    for (int k = 1; k <= extra; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
+bool starts_with_ace_prefix(std::string_view label) {
+  return label.size() >= 4 && (label[0] | 0x20) == 'x' && (label[1] | 0x20) == 'n' && label[2] == '-' &&
+         label[3] == '-';
 }
 
-// RFC 3492 Punycode of one label.
-void punycode(const std::vector<char32_t>& cps, std::string& out) {
-  constexpr std::uint32_t base = 36, tmin = 1, tmax = 26, skew = 38, damp = 700;
-  auto digit = [](std::uint32_t d) { return static_cast<char>(d < 26 ? 'a' + d : '0' + (d - 26)); };
-  auto adapt = [&](std::uint32_t delta, std::uint32_t points, bool first) {
-    delta = first ? delta / damp : delta / 2;
-    delta += delta / points;
-    std::uint32_t k = 0;
-    while (delta > ((base - tmin) * tmax) / 2) {
-      delta /= base - tmin;
-      k += base;
-    }
-    return k + (base - tmin + 1) * delta / (delta + skew);
-  };
-  std::size_t basic = 0;
-  for (char32_t c : cps) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++basic;
-    }
-  }
-  std::size_t h = basic;
-  if (basic > 0) out.push_back('-');
-  std::uint32_t n = 0x80, delta = 0, bias = 72;
-  while (h < cps.size()) {
-    char32_t m = 0x10FFFF;
-    for (char32_t c : cps) {
-      if (c >= n && c < m) m = c;
-    }
-    delta += static_cast<std::uint32_t>((m - n) * (h + 1));
-    n = m;
-    for (char32_t c : cps) {
-      if (c < n) ++delta;
-      if (c == n) {
-        std::uint32_t q = delta;
-        for (std::uint32_t k = base;; k += base) {
-          std::uint32_t t = k <= bias ? tmin : (k >= bias + tmax ? tmax : k - bias);
-          if (q < t) break;
-          out.push_back(digit(t + (q - t) % (base - t)));
-          q = (q - t) / (base - t);
-        }
-        out.push_back(digit(q));
-        bias = adapt(delta, static_cast<std::uint32_t>(h + 1), h == basic);
-        delta = 0;
-        ++h;
-      }
-    }
-    ++delta;
-    ++n;
-  }
-}
-
-// Domain to ASCII: ASCII letters lower-cased; a label holding other letters becomes "xn--" and its
-// Punycode. (Full Unicode case mapping and normalisation are not applied.)
+// Domain to ASCII. A domain of ASCII alone whose labels are no Punycode is only lower-cased; any
+// other goes through UTS #46 (non-transitional: case folding, normalisation, mapping of full-width
+// dots) and Punycode, by libidn2. An ASCII code point the host may not hold is reported as such
+// before the mapping, which would only call it an international-name error.
 std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain) {
   bool ascii = true;
   for (char c : domain) {
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
   }
-  std::string out;
-  out.reserve(domain.size());
-  if (ascii) {
+  bool ace = false;
+  for (auto label : split_dots(domain)) ace = ace || starts_with_ace_prefix(label);
+  if (ascii && !ace) {
+    std::string out;
+    out.reserve(domain.size());
     for (char c : domain) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
     return out;
   }
-  bool first = true;
-  for (auto label : split_dots(domain)) {
-    std::vector<char32_t> cps;
-    if (!decode_utf8(label, cps)) return std::unexpected(ParseError::idna_error);
-    bool label_ascii = true;
-    for (char32_t& c : cps) {
-      if (c >= 'A' && c <= 'Z') c += 32;
-      if (c >= 0x80) label_ascii = false;
-      if (c >= 0xD800 && c <= 0xDFFF) return std::unexpected(ParseError::idna_error);
-    }
-    if (!first) out.push_back('.');
-    first = false;
-    if (label_ascii) {
-      for (char32_t c : cps) out.push_back(static_cast<char>(c));
-    } else {
-      out.append("xn--");
-      punycode(cps, out);
-    }
+  for (char c : domain) {
+    if (forbidden_domain(static_cast<unsigned char>(c))) return std::unexpected(ParseError::invalid_domain_character);
   }
+  // The text is NUL-free (checked above), so its NUL-terminated copy is the whole of it.
+  const std::string text(domain);
+  char* mapped = nullptr;
+  const int rc = idn2_to_ascii_8z(text.c_str(), &mapped, IDN2_NONTRANSITIONAL);
+  if (rc != IDN2_OK) {
+    idn2_free(mapped);
+    return std::unexpected(ParseError::idna_error);
+  }
+  std::string out(mapped);
+  idn2_free(mapped);
   return out;
 }
 

@@ -29,6 +29,13 @@ TEST(Url, NormalisesAbsoluteUrls) {
       {"http:\\\\h\\a\\b", "http://h/a/b"},
       {"http:example.com/x", "http://example.com/x"},
       {"http://bücher.example/", "http://xn--bcher-kva.example/"},
+      // International names are case-folded and normalised before Punycode; ß is kept.
+      {"https://BÜCHER.example:443/x", "https://xn--bcher-kva.example/x"},
+      {"http://faß.de/", "http://xn--fa-hia.de/"},
+      {"http://u\xCC\x88.example/", "http://xn--tda.example/"},
+      {"http://ＥＸＡＭＰＬＥ。com/", "http://example.com/"},
+      {"http://XN--BCHER-KVA.example/", "http://xn--bcher-kva.example/"},
+      {"http://b%C3%BCcher.example/", "http://xn--bcher-kva.example/"},
       {"http://h/?q='x'", "http://h/?q=%27x%27"},
       {"mailto:someone@example.com", "mailto:someone@example.com"},
       {"custom://Host/Path", "custom://Host/Path"},
@@ -56,6 +63,10 @@ TEST(Url, RefusesWithTheUsersTexts) {
       {"http://[fd00::1/", "invalid IPv6 address"},
       {"http://a<b/", "invalid domain character"},
       {"http://a%25b/", "invalid domain character"},
+      {"http://bü<cher/", "invalid domain character"},
+      {"http://b%00ü/", "invalid domain character"},
+      {"http://xn--a.com/", "invalid international domain name"},
+      {"http://b%FFcher/", "invalid international domain name"},
   };
   for (const auto& [input, text] : cases) {
     auto u = Url::parse(input);

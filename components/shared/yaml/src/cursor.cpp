@@ -267,7 +267,7 @@ Error VariantAccess::unknown(std::span<const std::string_view> names) const {
   return Error::message(decode::unknown_variant(name_, names));
 }
 
-Status VariantAccess::unit() {
+Status VariantAccess::unit(NonNullUnit non_null) {
   if (!tagged_) return {};
   // The tagged node itself is the content: it must be a null.
   PathFrame frame{PathFrame::Kind::Variant, c_.path(), name_};
@@ -276,6 +276,7 @@ Status VariantAccess::unit() {
     if (e.kind == EventKind::Scalar) {
       std::string_view v = c.text(e);
       if (e.style == ScalarStyle::Plain && (v.empty() || is_null_word(v))) return {};
+      if (non_null == NonNullUnit::invalid_type) return fail(invalid_type_of(c.document(), e, "unit", c.tagged_already()));
       return fail_message(decode::invalid_value(decode::Found::str(v), "null"));
     }
     if (e.kind == EventKind::Void) return {};

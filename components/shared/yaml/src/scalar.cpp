@@ -182,22 +182,17 @@ std::optional<std::int64_t> parse_negative(std::string_view v) {
   return -static_cast<std::int64_t>(*m);
 }
 
-std::optional<double> parse_float(std::string_view scalar) {
-  std::string_view unpositive = scalar;
-  if (!unpositive.empty() && unpositive.front() == '+') {
-    unpositive.remove_prefix(1);
-    if (!unpositive.empty() && (unpositive.front() == '+' || unpositive.front() == '-')) return std::nullopt;
-  }
-  if (unpositive == ".inf" || unpositive == ".Inf" || unpositive == ".INF") return std::numeric_limits<double>::infinity();
-  if (scalar == "-.inf" || scalar == "-.Inf" || scalar == "-.INF") return -std::numeric_limits<double>::infinity();
-  if (scalar == ".nan" || scalar == ".NaN" || scalar == ".NAN") return std::numeric_limits<double>::quiet_NaN();
+namespace {
+
+// The value of a number in float syntax (no leading '+'): a too large one is infinite, a too
+// small one zero; nothing for malformed text.
+std::optional<double> float_syntax_value(std::string_view unpositive) {
   if (!float_syntax(unpositive)) return std::nullopt;
   double value = 0;
   auto [ptr, ec] = std::from_chars(unpositive.data(), unpositive.data() + unpositive.size(), value);
+  std::string_view digits = unpositive;
+  bool negative = !digits.empty() && digits.front() == '-';
   if (ec == std::errc::result_out_of_range) {
-    // Too large is infinite (not a finite float); too small rounds to zero.
-    std::string_view digits = unpositive;
-    bool negative = !digits.empty() && digits.front() == '-';
     if (negative) digits.remove_prefix(1);
     long exponent = 0;
     size_t e = digits.find_first_of("eE");
@@ -218,12 +213,39 @@ std::optional<double> parse_float(std::string_view scalar) {
       size_t nz = frac.find_first_not_of('0');
       magnitude = nz == std::string_view::npos ? -100000 : -static_cast<long>(nz);
     }
-    if (magnitude + exponent > 0) return std::nullopt;
-    return negative ? -0.0 : 0.0;
+    const double limit = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -limit : limit;
   }
   if (ec != std::errc() || ptr != unpositive.data() + unpositive.size()) return std::nullopt;
-  if (!std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::string_view without_plus(std::string_view scalar) {
+  if (!scalar.empty() && scalar.front() == '+') scalar.remove_prefix(1);
+  return scalar;
+}
+
+}  // namespace
+
+std::optional<double> parse_float(std::string_view scalar) {
+  std::string_view unpositive = without_plus(scalar);
+  if (unpositive.size() < scalar.size() && !unpositive.empty() && (unpositive.front() == '+' || unpositive.front() == '-'))
+    return std::nullopt;
+  if (unpositive == ".inf" || unpositive == ".Inf" || unpositive == ".INF") return std::numeric_limits<double>::infinity();
+  if (scalar == "-.inf" || scalar == "-.Inf" || scalar == "-.INF") return -std::numeric_limits<double>::infinity();
+  if (scalar == ".nan" || scalar == ".NaN" || scalar == ".NAN") return std::numeric_limits<double>::quiet_NaN();
+  // Too large is infinite, which only the words above name: such a number is no float here.
+  auto value = float_syntax_value(unpositive);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
+bool is_overflowing_float(std::string_view scalar) {
+  std::string_view unpositive = without_plus(scalar);
+  if (unpositive.size() < scalar.size() && !unpositive.empty() && (unpositive.front() == '+' || unpositive.front() == '-'))
+    return false;
+  auto value = float_syntax_value(unpositive);
+  return value && std::isinf(*value);
 }
 
 Resolved resolve_plain(std::string_view v) {

@@ -12,7 +12,7 @@ namespace kvt::decode {
 // What a reader found where it expected something else.
 struct Found {
   enum class Kind {
-    Bool, Unsigned, Signed, Float, Char, Str, Bytes, Unit, Null, Option, NewtypeStruct,
+    Bool, Unsigned, Signed, Float, JsonFloat, Char, Str, Bytes, Unit, Null, Option, NewtypeStruct,
     Seq, Map, Enum, UnitVariant, NewtypeVariant, TupleVariant, StructVariant, Other
   };
   Kind kind;
@@ -26,6 +26,8 @@ struct Found {
   static Found unsigned_integer(std::uint64_t v) { return {Kind::Unsigned, false, v}; }
   static Found signed_integer(std::int64_t v) { return {Kind::Signed, false, 0, v}; }
   static Found floating(double v) { return {Kind::Float, false, 0, 0, v}; }
+  // A number met by a JSON reader: described in the form the JSON writer gives it ("1e20").
+  static Found json_floating(double v) { return {Kind::JsonFloat, false, 0, 0, v}; }
   static Found str(std::string_view v) { return {Kind::Str, false, 0, 0, 0, v}; }
   static Found character(std::string_view v) { return {Kind::Char, false, 0, 0, 0, v}; }
   static Found other(std::string_view v) { return {Kind::Other, false, 0, 0, 0, v}; }
@@ -36,8 +38,13 @@ struct Found {
 std::string describe(const Found& found);
 
 // Shortest round-trip digits, never an exponent, ".0" added when there is no decimal point;
-// "inf", "-inf" and "NaN" for the non-finite values.
+// "inf", "-inf" and "NaN" for the non-finite values. The YAML readers' form.
 std::string format_float(double value);
+
+// Appends a finite double in the shortest form that reads back to the same value, laid out as the
+// JSON writer lays it out: "1.0", "0.001", "1e16", "1.5e-7", "-0.0". Both the JSON writer and the
+// JSON readers' descriptions use it, so a message quotes a number as the writer would print it.
+void append_json_float(std::string& out, double value);
 
 // A text as a Rust-style debug string literal: quoted, with \" \\ \n \r \t \0 escaped and other
 // control characters as \u{hex}.

@@ -1,6 +1,5 @@
-// Event payloads read as the content union reads them: from kept (buffered) content, so null is a
-// "unit value" in messages. Inside the union these messages are dropped; here they show which rule
-// refused.
+// Event payloads read as the content union reads them: from kept (buffered) content. Inside the
+// union these messages are dropped; here they show which rule refused.
 #include <gtest/gtest.h>
 
 #include "dp_api_client/models/event.hpp"
@@ -79,7 +78,7 @@ TEST(PolicyPayloads, InstancesRulesAndIds) {
       {R"({"policy_name":"p","policy_rule_id":-3,"parameters":{},"state":{"a":1,"a":2},"consequence":"Warn","description":null})",
        R"({"policy_name":"p","policy_rule_id":-3,"parameters":{},"state":{"a":2},"consequence":"Warn"})"},
       {R"({"policy_name":"p","policy_rule_id":1,"parameters":null,"state":{},"consequence":"Stop"})",
-       "error: invalid type: unit value, expected a map"},
+       "error: invalid type: null, expected a map"},
       {R"({"policy_name":"p","policy_rule_id":1,"parameters":{},"state":{},"consequence":"warn"})",
        "error: unknown variant `warn`, expected one of `Terminate`, `Stop`, `Warn`"},
   });
@@ -93,7 +92,7 @@ TEST(PolicyPayloads, InstancesRulesAndIds) {
   });
   expect_buffered<LoadedPolicies>({
       {R"({"policies":[]})", R"({"policies":[]})"},
-      {R"({"policies":null})", "error: invalid type: unit value, expected a sequence"},
+      {R"({"policies":null})", "error: invalid type: null, expected a sequence"},
   });
   expect_buffered<PolicyEvaluation>({
       {R"({"rules":[{"rule":null,"query":null},{"rule":4,"query":{"q":[1]}}]})",

@@ -29,14 +29,19 @@
 
 namespace kvt::json {
 
-// How a tree in memory is read. The two settings differ only in wording and in a few accepted
-// forms, as the reference library's two in-memory readers do:
-//   value:    a parsed JSON value. null is described as "null"; a list longer than a record is
-//             "invalid length N, expected fewer elements in array".
-//   buffered: content that an enclosing reader kept (a union's or a role's members). null is a
-//             "unit value"; an empty object also reads as a unit; a list longer than a record is
-//             "invalid length N, expected K elements in sequence".
-enum class Tree : std::uint8_t { value, buffered };
+// How a tree in memory is read. The settings differ only in wording and in a few accepted forms,
+// as the reference library's in-memory readers do:
+//   value:         a parsed JSON value. A list longer than a record is "invalid length N, expected
+//                  fewer elements in array".
+//   buffered:      content that an enclosing reader kept (a union's members, a context's kept
+//                  entries). An empty object also reads as a unit; a list longer than a record is
+//                  "invalid length N, expected K elements in sequence".
+//   buffered_unit: buffered, with null described as a "unit value": the wording the semantic
+//                  registry keeps inside its roles (a union declares `null_is_unit_value`).
+// Every other description is the JSON reader's own in all of them: "null", "floating point `1e20`".
+enum class Tree : std::uint8_t { value, buffered, buffered_unit };
+
+constexpr bool is_buffered(Tree mode) { return mode != Tree::value; }
 
 // How a tree node is described in "invalid type" messages.
 decode::Found found(const Value& v, Tree mode);
@@ -115,7 +120,7 @@ Result<I> to_integer(const Number& n) {
       return fail(invalid_value_error(decode::Found::signed_integer(n.i), name));
     case Number::Kind::F64: break;
   }
-  return fail(invalid_type_error(decode::Found::floating(n.f), name));
+  return fail(invalid_type_error(n.found(), name));
 }
 
 inline double to_double(const Number& n) {
@@ -189,7 +194,7 @@ struct Codec<double> {
 template <>
 struct Codec<Value> {
   static Result<Value> read(TextReader& r) { return r.parse_value(Duplicates::last_wins); }
-  static Result<Value> read(const Value& v, Tree mode) { return mode == Tree::buffered ? deduplicated(v) : v; }
+  static Result<Value> read(const Value& v, Tree mode) { return is_buffered(mode) ? deduplicated(v) : v; }
   template <class Sink>
   static bool write(Sink& s, const Value& v) {
     return write_value(s, v);

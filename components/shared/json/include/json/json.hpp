@@ -7,7 +7,7 @@
 //                            carry " at line L column C" where the reader stopped;
 //   from_value<T>(value)     from a parsed JSON value; errors carry no position;
 //   from_buffered<T>(value)  from buffered content that an enclosing reader kept; same, with the
-//                            buffered wording ("unit value", "N elements in sequence").
+//                            buffered wording ("N elements in sequence").
 //   parse(text)              the text as a Value (a repeated key keeps its first place, last value);
 //   parse_buffered(text)     the text as buffered content (every member kept as written).
 // Writing: to_text(v) compact text, append_text(out, v), to_value(v) a Value.

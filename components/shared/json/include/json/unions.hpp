@@ -17,9 +17,9 @@
 // e.g. "struct variant Role::Metric") or an empty struct (a unit variant, which ignores any
 // members). The union is read from an object, whose tag may stand anywhere among the members, or
 // from a list whose first element is the tag. The members other than the tag are buffered first
-// and then read as buffered content, so their errors use the buffered wording ("unit value", "N
-// elements in sequence"). Read from text, such errors are placed just after the union's closing
-// bracket.
+// and then read as buffered content, so their errors use the buffered wording ("N elements in
+// sequence"; "unit value" for null where the union declares `null_is_unit_value`). Read from text,
+// such errors are placed just after the union's closing bracket.
 //
 // Untagged: each alternative is tried in order on the buffered value; the first that reads wins,
 // otherwise "data did not match any variant of untagged enum X".
@@ -90,6 +90,15 @@ struct TaggedCodec {
   using Union = UnionTable<V>;
   using Table = records::UnionOf<V>;
   static constexpr std::size_t N = Union::N;
+  // The members beside the tag are buffered content; a union whose readers describe a null there
+  // as a "unit value" declares `static constexpr bool null_is_unit_value = true;`.
+  static constexpr Tree kContent = [] {
+    if constexpr (requires { Table::null_is_unit_value; }) {
+      return Table::null_is_unit_value ? Tree::buffered_unit : Tree::buffered;
+    } else {
+      return Tree::buffered;
+    }
+  }();
 
   static Result<std::size_t> variant_index(std::string_view name) {
     for (std::size_t i = 0; i < N; ++i) {
@@ -119,7 +128,7 @@ struct TaggedCodec {
       detail::LentObject content(r);
       auto tag = r.in_object<std::size_t>([&](TextReader::Map& map) { return members_from_text(map, content.get()); });
       if (!tag) return fail(r.fix(std::move(tag.error())));
-      auto v = from_members(*tag, content.get(), Tree::buffered, {});
+      auto v = from_members(*tag, content.get(), kContent, {});
       if (!v) return fail(r.fix(std::move(v.error())));
       out = std::move(*v);
       return {};
@@ -148,7 +157,7 @@ struct TaggedCodec {
         tag = i;
       }
       if (!tag) return fail(missing_field_error(Table::tag));
-      return from_members(*tag, *object, Tree::buffered, Table::tag);
+      return from_members(*tag, *object, kContent, Table::tag);
     }
     if (const Array* array = v.as_array()) {
       if (array->empty()) return fail(missing_field_error(Table::tag));
@@ -173,7 +182,7 @@ struct TaggedCodec {
     if (const json::String* s = v.as_string()) return variant_index(*s);
     // Buffered content may also name the variant by its index, as the reference library's
     // content reader accepts.
-    if (const std::uint64_t* u = v.as_u64(); u != nullptr && mode == Tree::buffered) {
+    if (const std::uint64_t* u = v.as_u64(); u != nullptr && is_buffered(mode)) {
       if (*u < N) return static_cast<std::size_t>(*u);
       return fail(invalid_value_error(decode::Found::unsigned_integer(*u), "variant index 0 <= i < " + std::to_string(N)));
     }
@@ -265,7 +274,7 @@ struct TaggedCodec {
     return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
       using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
       if constexpr (Record<A>) {
-        KVT_TRY_ASSIGN(a, RecordCodec<A>::from_elements(rest, Tree::buffered));
+        KVT_TRY_ASSIGN(a, RecordCodec<A>::from_elements(rest, kContent));
         return V(std::in_place_index<decltype(i)::value>, std::move(a));
       } else {
         if (!rest.empty()) return fail(invalid_length_error(rest.size(), elements_in_sequence(0)));

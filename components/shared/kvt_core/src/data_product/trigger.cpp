@@ -38,7 +38,7 @@ json::Result<UnixMillis> from_number(const json::Number& n) {
       return UnixMillis{n.i};
     case json::Number::Kind::F64: break;
   }
-  return json::fail(json::invalid_type_error(decode::Found::floating(n.f), kExpecting));
+  return json::fail(json::invalid_type_error(n.found(), kExpecting));
 }
 
 }  // namespace

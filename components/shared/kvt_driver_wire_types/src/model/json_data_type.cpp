@@ -214,7 +214,7 @@ Result<DataType> Codec<DataType>::read(const Value& v, Tree mode) {
   // The entry's value as a JSON value: buffered content keeps repeated keys, a JSON value keeps the
   // last of them.
   Result<DataType> out = [&] {
-    if (mode == Tree::buffered) return from_entry(first.key, deduplicated(first.value));
+    if (is_buffered(mode)) return from_entry(first.key, deduplicated(first.value));
     return from_entry(first.key, first.value);
   }();
   if (!out) return out;

@@ -177,14 +177,13 @@ TEST(WireDataType, MessagesShared_byAllFlavours) {
   }
 }
 
-TEST(WireDataType, FlavoursDifferInSurplusEntriesNullAndPositions) {
+TEST(WireDataType, FlavoursDifferInSurplusEntriesAndPositions) {
   std::string two = with_field(R"({"list":{"value-type":F},"map":{}})");
   EXPECT_EQ(display<DataType>(Flavour::value, two), "invalid length 2, expected fewer elements in map");
   EXPECT_EQ(display<DataType>(Flavour::buffered, two), "invalid length 2, expected 1 element in map");
   EXPECT_EQ(display<DataType>(Flavour::text, two), "trailing comma at line 1 column 56");
   EXPECT_EQ(display<DataType>(Flavour::value, "null"), "invalid type: null, expected expecting a valid data type");
-  EXPECT_EQ(display<DataType>(Flavour::buffered, "null"),
-            "invalid type: unit value, expected expecting a valid data type");
+  EXPECT_EQ(display<DataType>(Flavour::buffered, "null"), "invalid type: null, expected expecting a valid data type");
   // A repeated key of buffered content is two entries; parsed values keep one.
   EXPECT_EQ(display<DataType>(Flavour::buffered, R"({"binary":{"length":1},"binary":{"length":2}})"),
             "invalid length 2, expected 1 element in map");
@@ -339,7 +338,7 @@ TEST(WireModel, Messages) {
       {R"({"method":"head","limit":1e3})", "invalid type: floating point `1000.0`, expected u32"},
       // Beyond 64 bits an integer is read as floating point too.
       {R"({"method":"head","limit":18446744073709551616})",
-       "invalid type: floating point `18446744073709552000.0`, expected u32"},
+       "invalid type: floating point `1.8446744073709552e19`, expected u32"},
       {R"({"method":"head","limit":"10"})", "invalid type: string \"10\", expected u32"},
       {R"({"method":"HEAD"})", "unknown variant `HEAD`, expected one of `disabled`, `random`, `head`"},
       {R"({"method":{"Head":null}})", "unknown variant `Head`, expected one of `disabled`, `random`, `head`"},
@@ -368,12 +367,12 @@ TEST(WireModel, FlavourSpecificForms) {
       {R"({"name":"m","description":null,"description":"d","fields":[]})", "ok", "duplicate field `description`",
        "duplicate field `description` at line 1 column 44"},
       {R"({"name":"m","fields":[{"name":"c","data_type":"int","metadata":{"a":null}}]})",
-       "invalid type: null, expected a string", "invalid type: unit value, expected a string",
+       "invalid type: null, expected a string", "invalid type: null, expected a string",
        "invalid type: null, expected a string at line 1 column 72"},
       {R"({"name":"m","fields":[["c","int",null,null,{"nullable":null}]]})", "invalid type: null, expected a boolean",
-       "invalid type: unit value, expected a boolean", "invalid type: null, expected a boolean at line 1 column 59"},
+       "invalid type: null, expected a boolean", "invalid type: null, expected a boolean at line 1 column 59"},
       {R"({"name":"m","fields":[],"sampling":{"method":null}})", "invalid type: null, expected string or map",
-       "invalid type: unit value, expected string or map", "expected value at line 1 column 46"},
+       "invalid type: null, expected string or map", "expected value at line 1 column 46"},
   };
   for (const Case& c : models) {
     EXPECT_EQ(display<Model>(Flavour::value, c.json), c.value) << c.json;

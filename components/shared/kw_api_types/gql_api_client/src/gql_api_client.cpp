@@ -36,8 +36,8 @@ std::expected<GqlApiClient, ApiClientError> GqlApiClient::make(client_auth::Toke
   return GqlApiClient{std::move(endpoint), std::move(*client), std::move(provider)};
 }
 
-std::expected<GraphqlResponse, ApiClientError> exchange(http::Runtime& rt, const GqlApiClient& client,
-                                                       std::string_view operation_name, std::string body) {
+std::expected<std::string, ApiClientError> exchange_text(http::Runtime& rt, const GqlApiClient& client,
+                                                        std::string_view operation_name, std::string body) {
   KVT_TRY_ASSIGN(headers, apply_token_headers(rt, client.token_provider));
   http::RequestBuilder builder("POST", client.endpoint.graphql_url());
   builder.json(std::move(body)).headers(headers);
@@ -47,10 +47,18 @@ std::expected<GraphqlResponse, ApiClientError> exchange(http::Runtime& rt, const
     if (answer->status == 401) return std::unexpected(ApiClientError(api_error::Unauthorized{std::move(status.error())}));
     return std::unexpected(ApiClientError(api_error::Request{std::move(status.error())}));
   }
-  auto response = read_graphql_response(answer->body);
-  if (!response) {
-    return std::unexpected(ApiClientError(api_error::Request{http::Error::decode(response.error().display())}));
-  }
+  return std::move(answer->body);
+}
+
+ApiClientError decoding_failure(const json::Error& error) {
+  return ApiClientError(api_error::Request{http::Error::decode(error.display())});
+}
+
+std::expected<GraphqlResponse, ApiClientError> exchange(http::Runtime& rt, const GqlApiClient& client,
+                                                       std::string_view operation_name, std::string body) {
+  KVT_TRY_ASSIGN(text, exchange_text(rt, client, operation_name, std::move(body)));
+  auto response = read_graphql_response(text);
+  if (!response) return std::unexpected(decoding_failure(response.error()));
   return std::move(*response);
 }
 

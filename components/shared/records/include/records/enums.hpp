@@ -9,7 +9,9 @@
 //   };
 //
 // Reading (direct YAML): a scalar in any style names the member; a node with a local tag "!token"
-// names it too and must then hold a null; an untagged sequence or mapping fails with "invalid
+// names it too and must then hold a null (another scalar fails with "invalid value: string \"x\",
+// expected null", or, where the table says `static constexpr bool tagged_value_typed = true;`, with
+// "invalid type: string \"x\", expected unit"); an untagged sequence or mapping fails with "invalid
 // type: ..., expected a YAML tag starting with '!'"; an unknown token fails with "unknown variant
 // `x`, expected ...". Buffered content: a string, or a map of one entry whose key names the member.
 // Python values: a str, or a mapping of exactly one entry whose str key names the member.
@@ -38,6 +40,15 @@ constexpr auto enum_aliases() {
     return EnumOf<E>::aliases;
   } else {
     return std::array<EnumAlias, 0>{};
+  }
+}
+
+template <class E>
+constexpr yaml::NonNullUnit tagged_non_null() {
+  if constexpr (requires { EnumOf<E>::tagged_value_typed; }) {
+    return EnumOf<E>::tagged_value_typed ? yaml::NonNullUnit::invalid_type : yaml::NonNullUnit::invalid_value;
+  } else {
+    return yaml::NonNullUnit::invalid_value;
   }
 }
 
@@ -78,7 +89,7 @@ struct Schema<E> {
     return c.enumeration(EnumOf<E>::name, [](yaml::VariantAccess& v) -> yaml::Result<E> {
       int i = find(v.name());
       if (i < 0) return yaml::fail(v.unknown(expected));
-      KVT_TRY(v.unit());
+      KVT_TRY(v.unit(tagged_non_null<E>()));
       return static_cast<E>(i);
     });
   }

@@ -7,7 +7,8 @@
 //     the key; at the end the first missing required field in declaration order fails with
 //     "missing field `k`"; any other node fails with "invalid type: ..., expected struct X";
 //   - buffered content: the same from a map, or from a sequence of the field values in order
-//     ("invalid length i, expected struct X with N elements");
+//     ("invalid length i, expected struct X with N elements"); a record that collects unknown keys
+//     has no such order and is read from a map only ("invalid type: sequence, expected struct X");
 //   - Python values: the same from a dict or other Mapping (keys must be str: "dict keys must have
 //     type str");
 //   - writing: the fields in declaration order, as each field's write policy says.
@@ -214,7 +215,7 @@ struct RecordCodec {
       }
       return out;
     }
-    if (c.kind() == yaml::Content::Kind::Seq) {
+    if (c.kind() == yaml::Content::Kind::Seq && unknown() != UnknownKeys::collect) {
       const auto& items = c.items();
       std::string expected_len =
           std::string(expecting()) + (N == 1 ? " with 1 element" : " with " + std::to_string(N) + " elements");

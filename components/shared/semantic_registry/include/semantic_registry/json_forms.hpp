@@ -92,6 +92,8 @@ struct UnionOf<sr::Role> {
   static constexpr std::string_view name = "Role";
   static constexpr Tagging tagging = Tagging::internal;
   static constexpr std::string_view tag = "kind";
+  // A registry describes a null inside a role as a "unit value", unlike the rest of its JSON.
+  static constexpr bool null_is_unit_value = true;
   static constexpr auto variants = std::tuple{
       struct_variant<0>("dimension"),
       struct_variant<1>("metric"),

@@ -283,6 +283,11 @@ class SeqAccess {
   std::size_t len_ = 0;
 };
 
+// How a tagged unit variant refuses a scalar that is no null: "invalid value: string \"x\", expected
+// null" (the usual wording), or the invalid-type error, "invalid type: string \"x\", expected unit",
+// for the enumerations whose readers describe it so.
+enum class NonNullUnit : std::uint8_t { invalid_value, invalid_type };
+
 // The variant named by an enumeration node.
 class VariantAccess {
  public:
@@ -292,9 +297,9 @@ class VariantAccess {
   [[nodiscard]] bool tagged() const { return tagged_; }
   // "unknown variant `x`, expected ..."
   [[nodiscard]] Error unknown(std::span<const std::string_view> names) const;
-  // A unit variant: a tagged node must hold a null ("invalid value: ..., expected null"; a
-  // collection: "invalid type: ..., expected unit").
-  Status unit();
+  // A unit variant: a tagged node must hold a null (another scalar is refused as `non_null` says;
+  // a collection: "invalid type: ..., expected unit").
+  Status unit(NonNullUnit non_null = NonNullUnit::invalid_value);
   // A variant holding one value, read by `read(cursor)` from the tagged node; a bare name fails
   // with "invalid type: unit variant, expected <expected>".
   template <class F>

@@ -37,6 +37,9 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view v);
 std::optional<std::int64_t> parse_negative(std::string_view v);
 // A finite float or the YAML infinities and not-a-number; nothing for other text.
 std::optional<double> parse_float(std::string_view v);
+// A number in float syntax too large for a double ("1e400", "-1e400"): typed readers take it as
+// text, while a free-form value reads it as the infinity it overflows to.
+bool is_overflowing_float(std::string_view v);
 
 // The reading of an untagged plain scalar.
 Resolved resolve_plain(std::string_view v);

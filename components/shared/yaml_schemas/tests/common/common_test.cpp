@@ -66,6 +66,17 @@ TEST(Limit, YamlReading) {
   EXPECT_EQ(*written, "18446744073709551615\n");
 }
 
+// A plain number too large for a double overflows to infinity, which no JSON value holds: null, as
+// .inf is. Quoted, or too small (zero), it keeps what it is.
+TEST(OpaqueConfig, NonFiniteNumbersBecomeNull) {
+  auto config = records::read_yaml<OpaqueConfig>(
+      "a: 1e400\nb: -1e400\nc: +1E+400\nd: .nan\ne: '1e400'\nf: 1e-400\ng: 1.5e308\nh: [1e400]\n");
+  ASSERT_TRUE(config) << config.error().text();
+  auto text = records::to_yaml(*config);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "a: null\nb: null\nc: null\nd: null\ne: '1e400'\nf: 0.0\ng: 1.5e308\nh:\n- null\n");
+}
+
 TEST(OpaqueConfig, YamlReadingAndWriting) {
   auto config = records::read_yaml<OpaqueConfig>(
       "b: 0.25\na: [1, -2, '3', ~, .inf, true]\nnested: {x: {y: 18446744073709551615}}\nb: later\n");

@@ -74,6 +74,10 @@ TEST(Executor, Sensors) {
       "untagged and internally tagged enums do not support enum input");
   row("  simple: {when: !any ~}", "\n  simple:\n    startup: true\n    when: any\n",
       "untagged and internally tagged enums do not support enum input");
+  row("  simple: {when: !any x}", "invalid type: string \"x\", expected unit",
+      "untagged and internally tagged enums do not support enum input");
+  row("  simple: {when: !all ''}", "invalid type: string \"\", expected unit",
+      "untagged and internally tagged enums do not support enum input");
   row("  simple: {when: !bogus }", "unknown variant `bogus`, expected `all` or `any`",
       "untagged and internally tagged enums do not support enum input");
   row("  simple: {when: {a: 1}}", "invalid type: map, expected a YAML tag starting with '!'",
@@ -111,6 +115,8 @@ TEST(Executor, Sensors) {
 TEST(Executor, KeyPathsOfFailures) {
   EXPECT_EQ(outcome<Executor>("driver: d\nsensor:\n  simple:\n    when: ANY\n", Regime::key_path),
             "sensor.simple.when: unknown variant `ANY`, expected `all` or `any`");
+  EXPECT_EQ(outcome<Executor>("driver: d\nsensor:\n  simple:\n    when: !any x\n", Regime::key_path),
+            "sensor.simple.when.any: invalid type: string \"x\", expected unit");
   EXPECT_EQ(outcome<Executor>("driver: d\nsecrets: [a, [b]]\n", Regime::key_path),
             "secrets[1]: invalid type: sequence, expected a string");
   EXPECT_EQ(outcome<Executor>("driver: d\nDriver: e\n", Regime::key_path),
@@ -180,6 +186,15 @@ TEST(OrchestrationConfig, Reading) {
       {"failure-mode: !fail-fast", "failure-mode: fail-fast\n",
        "untagged and internally tagged enums do not support enum input"},
       {"failure-mode: !fail-fast ~", "failure-mode: fail-fast\n",
+       "untagged and internally tagged enums do not support enum input"},
+      // A tagged member holds nothing: any other value is of the wrong type.
+      {"failure-mode: !fail-fast now", "invalid type: string \"now\", expected unit",
+       "untagged and internally tagged enums do not support enum input"},
+      {"failure-mode: !continue 'x'", "invalid type: string \"x\", expected unit",
+       "untagged and internally tagged enums do not support enum input"},
+      {"failure-mode: !continue 5", "invalid type: integer `5`, expected unit",
+       "untagged and internally tagged enums do not support enum input"},
+      {"failure-mode: !continue [x]", "invalid type: sequence, expected unit",
        "untagged and internally tagged enums do not support enum input"},
       {"failure-mode: Continue", "unknown variant `Continue`, expected `continue` or `fail-fast`"},
       {"failure-mode: fail_fast", "unknown variant `fail_fast`, expected `continue` or `fail-fast`"},

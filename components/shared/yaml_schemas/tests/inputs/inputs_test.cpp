@@ -70,6 +70,7 @@ TEST(Input, VariantFollowsFromTheKeys) {
       {"{service: s, triggers: }", kNoInput},
       {"{service: s, config: }", kNoInput},
       {"{service: s, triggers: [{kind: other, service: w}]}", kNoInput},
+      {"{service: s, triggers: [{kind: data-changed, service: w, metadata: [n]}]}", kNoInput},
       {"{service: s, expects: {model: [{model: orders, source: 2024}]}}", kNoInput},
       {"{service: s, expects: {model: }}", kNoInput},
       {"{dataProduct: d, output: o, expects: {model: [[a]]}}", kNoInput},

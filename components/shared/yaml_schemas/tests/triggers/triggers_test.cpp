@@ -65,6 +65,9 @@ TEST(DataTrigger, Reading) {
        "invalid type: integer `5`, expected a string"},
       {"kind: data-changed\nservice: s\nmetadata: ~", "kind: data-changed\nservice: s\n"},
       {"kind: data-changed\nservice: s\nmetadata: 1", "invalid type: integer `1`, expected struct DataTriggerMetadata"},
+      // Metadata has no positional form: its keys are free.
+      {"kind: data-changed\nservice: s\nmetadata: [n]", "invalid type: sequence, expected struct DataTriggerMetadata"},
+      {"kind: data-changed\nservice: s\nmetadata: []", "invalid type: sequence, expected struct DataTriggerMetadata"},
       {"kind: data-changed\nservice: s\nextra: 1",
        "unknown field `extra`, expected one of `config`, `kind`, `metadata`, `service`"},
       {"kind: data-changed\nkind: data-changed\nservice: s", "duplicate field `kind`"},
@@ -74,6 +77,8 @@ TEST(DataTrigger, Reading) {
        "config:\n  a: 1\nkind: data-changed\nservice: s\n"},
       {"[{}, data-changed, {name: n}, s]", "invalid type: sequence, expected struct DataTrigger",
        "kind: data-changed\nmetadata:\n  name: n\nservice: s\n"},
+      {"[{}, data-changed, [n], s]", "invalid type: sequence, expected struct DataTrigger",
+       "invalid type: sequence, expected struct DataTriggerMetadata"},
       {"[{}, data-changed, ~]", "invalid type: sequence, expected struct DataTrigger",
        "invalid length 3, expected struct DataTrigger with 4 elements"},
       {"[{}, data-changed, ~, s, x]", "invalid type: sequence, expected struct DataTrigger",

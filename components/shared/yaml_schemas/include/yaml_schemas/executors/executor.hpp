@@ -54,6 +54,7 @@ template <>
 struct kvt::records::EnumOf<kvt::yaml_schemas::SimpleSensorConfigurationWhen> {
   static constexpr std::string_view name = "SimpleSensorConfigurationWhen";
   static constexpr std::array<std::string_view, 2> tokens{"all", "any"};
+  static constexpr bool tagged_value_typed = true;  // `!any x`: "invalid type: string \"x\", expected unit"
 };
 
 // The sensor records are open: a key they do not know is skipped with its value.

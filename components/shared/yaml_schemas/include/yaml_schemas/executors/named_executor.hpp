@@ -40,6 +40,7 @@ template <>
 struct kvt::records::EnumOf<kvt::yaml_schemas::FailureMode> {
   static constexpr std::string_view name = "FailureMode";
   static constexpr std::array<std::string_view, 2> tokens{"continue", "fail-fast"};
+  static constexpr bool tagged_value_typed = true;  // `!fail-fast now`: "invalid type: string \"now\", expected unit"
 };
 
 template <>

@@ -29,9 +29,17 @@ struct GqlApiClient {
 // the in-cluster endpoint one address override per platform host.
 [[nodiscard]] std::expected<http::ClientConfig, std::string> client_config_for(const EndpointContext& endpoint);
 
-// One GraphQL exchange: the provider's headers, the traced POST of `body` (the request JSON) under
-// `operation_name`, the status (401 Unauthorized, another error status Request, neither body read)
-// and the envelope (a decoding failure is Request). The data is still a JSON value.
+// The provider's headers, the traced POST of `body` (the request JSON) under `operation_name` and
+// the status (401 Unauthorized, another error status Request, neither body read): the answer's text.
+[[nodiscard]] std::expected<std::string, ApiClientError> exchange_text(http::Runtime& rt, const GqlApiClient& client,
+                                                                      std::string_view operation_name,
+                                                                      std::string body);
+
+// A failure to read the answer: Request, "error decoding response body".
+[[nodiscard]] ApiClientError decoding_failure(const json::Error& error);
+
+// One GraphQL exchange: exchange_text() and the envelope (a decoding failure is Request). The data
+// is still a JSON value.
 [[nodiscard]] std::expected<GraphqlResponse, ApiClientError> exchange(http::Runtime& rt, const GqlApiClient& client,
                                                                      std::string_view operation_name, std::string body);
 
@@ -45,6 +53,15 @@ struct TypedResponse {
   std::optional<std::vector<GraphqlError>> errors;
 };
 
+namespace detail {
+// The envelope's "data" alone, read from the answer's text: there a key repeated inside the data is
+// seen ("duplicate field"), where a parsed value would have kept its last value only.
+template <class Data>
+struct DataMember {
+  std::optional<Data> data;
+};
+}  // namespace detail
+
 // exchange() with the data read as `Data`, as part of decoding the answer: a data member that does
 // not read is Request even when the answer also carries errors.
 template <class Data>
@@ -52,12 +69,14 @@ template <class Data>
                                                                             const GqlApiClient& client,
                                                                             std::string_view operation_name,
                                                                             std::string body) {
-  KVT_TRY_ASSIGN(envelope, exchange(rt, client, operation_name, std::move(body)));
-  TypedResponse<Data> out{std::nullopt, std::move(envelope.errors)};
-  if (envelope.data) {
-    auto typed = json::Codec<Data>::read(*envelope.data, json::Tree::value);
-    if (!typed) return std::unexpected(ApiClientError(api_error::Request{http::Error::decode(typed.error().display())}));
-    out.data = std::move(*typed);
+  KVT_TRY_ASSIGN(text, exchange_text(rt, client, operation_name, std::move(body)));
+  auto envelope = read_graphql_response(text);
+  if (!envelope) return std::unexpected(decoding_failure(envelope.error()));
+  TypedResponse<Data> out{std::nullopt, std::move(envelope->errors)};
+  if (envelope->data) {
+    auto typed = json::from_text<detail::DataMember<Data>>(text);
+    if (!typed) return std::unexpected(decoding_failure(typed.error()));
+    out.data = std::move(typed->data);
   }
   return out;
 }
@@ -79,3 +98,12 @@ template <class Data>
                                                                      std::string_view operation_name, std::string body);
 
 }  // namespace kvt::kw_api_types
+
+template <class Data>
+struct kvt::records::RecordOf<kvt::kw_api_types::detail::DataMember<Data>> {
+  static constexpr std::string_view name = "Response";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field<&kvt::kw_api_types::detail::DataMember<Data>::data>("data").optional(),
+  };
+};
