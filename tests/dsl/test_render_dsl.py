@@ -12,7 +12,7 @@ import textwrap
 
 import pytest
 
-from conftest import peak_memory, run_python
+from child_process import peak_memory, run_python
 
 black = pytest.importorskip("black")
 MODE = black.Mode(target_versions={black.TargetVersion.PY310}, line_length=88)

@@ -1,7 +1,7 @@
 """Class objects are immutable, and no path makes an instance whose value was never constructed."""
 import pytest
 
-from conftest import run_python
+from child_process import run_python
 
 FIND_CLASSES = """
 import kvt.core._bindings as b

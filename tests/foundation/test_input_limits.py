@@ -5,7 +5,7 @@ replay budget allows."""
 import pytest
 import yaml
 
-from conftest import peak_memory
+from child_process import peak_memory
 
 BASE = "name: o\ndomain: d\nversion: 1.0.0\n"
 SCHEDULING = "infraProfile: p\nnodeScheduling:\n  affinity:\n    nodeAffinity:\n      matchExpressions:\n"

@@ -7,7 +7,7 @@ call (so that it is certainly there when the main thread returns).
 """
 import pytest
 
-from conftest import run_python
+from child_process import run_python
 
 PRELUDE = """
 import collections.abc, threading, time

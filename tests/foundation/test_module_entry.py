@@ -4,7 +4,7 @@ from importlib.metadata import version
 
 import pytest
 
-from conftest import run_python
+from child_process import run_python
 
 # The version is written once, in the build; the installed package's metadata carries it.
 LOAD_LINE = f"Loading kvt.core v{version('kvt-core')}\n".encode()

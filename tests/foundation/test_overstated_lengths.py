@@ -1,7 +1,7 @@
 """Lengths that objects claim size no allocation; memory that really runs out is MemoryError."""
 import pytest
 
-from conftest import run_python
+from child_process import run_python
 
 
 class Claims(list):

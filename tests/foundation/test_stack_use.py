@@ -5,7 +5,7 @@ import json
 
 import pytest
 
-from conftest import run_python
+from child_process import run_python
 
 CHILD = r'''
 import json, sys, threading

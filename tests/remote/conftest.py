@@ -3,20 +3,12 @@ GraphQL API, its image endpoint and the data planes of running data products. Co
 an in-cluster platform whose gateway is the server, so every platform host name resolves to it."""
 
 import json
-import pathlib
 import subprocess
 import sys
 import urllib.request
 
 import pytest
-
-FAKE_PLATFORM = pathlib.Path(__file__).parents[2] / "components/shared/http/testing/fake_platform.py"
-DOMAIN = "example.test"
-TOKEN = "secret-token-4711"
-
-ENV = ["IN_KVT_CLUSTER", "KVT_DOMAIN", "KVT_CLIENT_ID", "KVT_CLIENT_SECRET", "KVT_TOKEN_URL", "KVT_TOKEN",
-       "KVT_JUPYTER_AUTH_URL", "KVT_ENVOY_SERVICE_HOST", "KVT_ENVOY_SERVICE_PORT_HTTP", "SINGLE_DOMAIN_ENABLED",
-       "KVT_CLI_HOME"]
+from platform_support import DOMAIN, ENV, FAKE_PLATFORM, TOKEN
 
 
 class Platform:
@@ -84,10 +76,3 @@ def platform(platform_server, monkeypatch, tmp_path):
 def context(bindings, platform):
     """An authentication context whose requests carry TOKEN."""
     return bindings.AuthenticationContext.try_default(id_token=TOKEN)
-
-
-def header(request, name):
-    for k, v in request["headers"]:
-        if k.lower() == name.lower():
-            return v
-    return None

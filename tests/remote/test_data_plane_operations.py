@@ -5,7 +5,7 @@ import json
 
 import pytest
 
-from conftest import TOKEN, header
+from platform_support import TOKEN, header
 
 DP = "http://dp.example.test"
 STATUS_QUERY = "include_reason=false&include_details=false&include_run_stats=false&include_rpc_drivers=false"

@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from conftest import ENV
+from platform_support import ENV
 
 FAKE_OPENER = pathlib.Path(__file__).parents[2] / "components/shared/http/testing/fake_opener.py"
 

@@ -14,7 +14,7 @@ import zipfile
 
 import pytest
 
-from conftest import FAKE_PLATFORM, TOKEN, header  # noqa: F401
+from platform_support import FAKE_PLATFORM, TOKEN, header  # noqa: F401
 
 PROGRESS = "\n\U0001F4E6 Deploying data product...\n\n\n"
 MANIFEST = "domain: sales\nname: orders\nversion: 1.0.0\nmodels: {api-version: v1, models: [{name: m, attributes: {}}]}\n"

@@ -5,7 +5,7 @@ import json
 
 import pytest
 
-from conftest import header
+from platform_support import header
 
 SAVE = "Save this token in a secure place. You will not be able to retrieve it again.\n\n"
 

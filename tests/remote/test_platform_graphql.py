@@ -5,7 +5,7 @@ import json
 
 import pytest
 
-from conftest import TOKEN, header
+from platform_support import TOKEN, header
 
 GRAPHQL_URL = "http://api.example.test/graphql"
 

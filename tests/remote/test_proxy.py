@@ -7,7 +7,7 @@ import sys
 
 import pytest
 
-from conftest import ENV
+from platform_support import ENV
 
 FAKE_PROXY = pathlib.Path(__file__).parents[2] / "components/shared/http/testing/fake_proxy.py"
 

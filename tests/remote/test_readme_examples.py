@@ -10,7 +10,7 @@ import sys
 
 import pytest
 
-from conftest import ENV
+from platform_support import ENV
 
 README = pathlib.Path(__file__).parents[2] / "README.md"
 LOADING = re.compile(r"Loading kvt\.core v[0-9.]+\n")

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-from conftest import ENV
+from platform_support import ENV
 
 FAKE_OPENER = pathlib.Path(__file__).parents[2] / "components/shared/http/testing/fake_opener.py"
 

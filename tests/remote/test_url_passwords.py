@@ -3,7 +3,7 @@ keep the user name and show "***" for the password."""
 
 import pytest
 
-from conftest import ENV
+from platform_support import ENV
 
 # Port 1 of the loopback address refuses every connection at once.
 API = "http://alice:PASSWORD1@127.0.0.1:1/api"
