@@ -3,6 +3,7 @@
 // box_data_type and box_field.
 #include "result/try.hpp"
 #include "python_binding/module.hpp"
+#include "python_binding/function.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
 
@@ -91,15 +92,10 @@ std::optional<bool> data_type_compare(const DataType& a, const DataType& b, int 
   return std::nullopt;
 }
 
-Result<Ref> box_data_type(const Args& args) {
-  KVT_TRY_ASSIGN(type, args.get<DataType>(0));
-  return yaml_schemas::data_type_into_py(std::move(type));
-}
+// Each gives a new object of the argument's own class holding a copy of its value.
+Result<Ref> box_data_type(DataType data_type) { return yaml_schemas::data_type_into_py(std::move(data_type)); }
 
-Result<Ref> box_field(const Args& args) {
-  KVT_TRY_ASSIGN(field, args.get<yaml_schemas::Field>(0));
-  return Convert<yaml_schemas::Field>::to_python(field);
-}
+Result<yaml_schemas::Field> box_field(yaml_schemas::Field field) { return field; }
 
 }  // namespace
 
@@ -135,9 +131,9 @@ py::Result<py::Ref> data_type_into_py(DataType value) { return py::wrap<DataType
 py::Result<DataType> extract_data_type(PyObject* obj) { return py::Convert<DataType>::extract(obj); }
 
 PyMethodDef& box_data_type_def() {
-  return py::function_def<"box_data_type", "(data_type)", &kvt::py::box_data_type>();
+  return py::function<"box_data_type", &kvt::py::box_data_type>(py::arg("data_type"));
 }
 
-PyMethodDef& box_field_def() { return py::function_def<"box_field", "(field)", &kvt::py::box_field>(); }
+PyMethodDef& box_field_def() { return py::function<"box_field", &kvt::py::box_field>(py::arg("field")); }
 
 }  // namespace kvt::yaml_schemas
