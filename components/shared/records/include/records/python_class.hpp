@@ -19,7 +19,10 @@
 // `static py::Result<M> extract(PyObject*)` (and `to_python(const M&)` for properties). A
 // parameter that is not given keeps the member's default value. A check across the converted
 // members is `static py::Result<T> validate(T)`. A class whose constructor is a special grammar
-// gives `text_signature` and `static py::Result<T> construct(const py::Args&)` instead of `params`.
+// gives `constructor_args` (py::arg declarations, python_binding/function.hpp) and a typed
+// `construct(...)` (a static function, or a constexpr pointer to one) instead of `params`; its
+// arguments are converted as a module function's. A read-only property computed from the value is
+// `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`).
 // `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
 #include "result/try.hpp"
 #include <string>
@@ -128,7 +131,7 @@ py::ClassDef make_class_def() {
   if constexpr (requires { C::module; }) d.module = std::string(C::module);
   if constexpr (requires { C::constructor_args; }) {
     d.text_signature = std::apply([](auto... a) { return py::parameter_list({a...}); }, C::constructor_args);
-    d.constructor = &py::typed_constructor<T, &C::construct>;
+    d.constructor = &py::typed_constructor<T, C::construct>;  // a static function, or a constexpr pointer to one
   } else if constexpr (requires { C::construct; }) {
     d.text_signature = std::string(C::text_signature);
     d.constructor = &py::constructor<T, &C::construct>;
