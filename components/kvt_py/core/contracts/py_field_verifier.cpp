@@ -23,21 +23,17 @@ Result<Ref> held_value(const FieldVerifier& value) {
 }
 
 template <Comparison Op>
-Result<FieldVerifier> make_compare(const Args& args) {
-  KVT_TRY_ASSIGN(bound, args.get<std::int32_t>(0));
+Result<FieldVerifier> make_compare(std::int32_t bound) {
   return FieldVerifier(Compare{Op, bound});
 }
 
-Result<FieldVerifier> make_match_regex(const Args& args) {
-  KVT_TRY_ASSIGN(pattern, args.get<std::string>(0));
-  return FieldVerifier(MatchRegex{std::move(pattern)});
-}
+Result<FieldVerifier> make_match_regex(std::string pattern) { return FieldVerifier(MatchRegex{std::move(pattern)}); }
 
 template <ClassDef& (*Self)(), auto Make>
 ClassDef tuple_variant(const char* name) {
   ClassDef d = variant_def<FieldVerifier>(name, {"_0"});
-  d.text_signature = "(_0)";
-  d.constructor = &variant_constructor<FieldVerifier, Self, Make>;
+  d.text_signature = parameter_list({arg("_0")});
+  d.constructor = &typed_constructor<FieldVerifier, Make, Self>;
   add_tuple_variant_members<FieldVerifier, &held_value>(d);
   return d;
 }

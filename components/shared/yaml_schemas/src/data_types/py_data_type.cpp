@@ -20,15 +20,9 @@ Result<Ref> held_value(const DataType& value) {
   return yaml_schemas::complex_type_into_py(*value.complex());
 }
 
-Result<DataType> make_primitive(const Args& args) {
-  KVT_TRY_ASSIGN(p, args.get<PrimitiveType>(0));
-  return DataType(p);
-}
+Result<DataType> make_primitive(PrimitiveType value) { return DataType(value); }
 
-Result<DataType> make_complex(const Args& args) {
-  KVT_TRY_ASSIGN(c, args.get<ComplexType>(0));
-  return DataType(std::move(c));
-}
+Result<DataType> make_complex(ComplexType value) { return DataType(std::move(value)); }
 
 ClassDef tuple_variant_class_def(const char* name, newfunc constructor) {
   ClassDef d = variant_def<DataType>(name, {"_0"});
@@ -40,13 +34,13 @@ ClassDef tuple_variant_class_def(const char* name, newfunc constructor) {
 
 ClassDef& primitive_variant_class() {
   static ClassDef& def = *new ClassDef(tuple_variant_class_def(
-      "DataType_PrimitiveType", &variant_constructor<DataType, &primitive_variant_class, &make_primitive>));
+      "DataType_PrimitiveType", &typed_constructor<DataType, &make_primitive, &primitive_variant_class>));
   return def;
 }
 
 ClassDef& complex_variant_class() {
   static ClassDef& def = *new ClassDef(tuple_variant_class_def(
-      "DataType_ComplexType", &variant_constructor<DataType, &complex_variant_class, &make_complex>));
+      "DataType_ComplexType", &typed_constructor<DataType, &make_complex, &complex_variant_class>));
   return def;
 }
 
