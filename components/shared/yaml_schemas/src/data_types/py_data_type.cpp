@@ -54,10 +54,9 @@ std::optional<PrimitiveType> parse_data_type_name(std::string_view text) {
   return std::nullopt;
 }
 
-Result<Ref> from_str(const Args& args) {
-  KVT_TRY_ASSIGN(text, args.get<std::string>(0));
-  auto type = parse_data_type_name(text);
-  if (!type) return fail(type_error("Unknown value `" + text + "`"));
+Result<Ref> from_str(std::string_view s) {
+  auto type = parse_data_type_name(s);
+  if (!type) return fail(type_error("Unknown value `" + std::string(s) + "`"));
   return yaml_schemas::data_type_into_py(DataType(*type));
 }
 
@@ -98,7 +97,7 @@ ClassDef& Binding<DataType>::def() {
     ClassDef d = union_base_def<DataType>(
         "DataType", {{"PrimitiveType", &primitive_variant_class}, {"ComplexType", &complex_variant_class}});
     d.methods = {
-        static_method<DataType, "from_str", "(s)", &from_str>(d),
+        typed_static_method<DataType, "from_str", &from_str>(d, nullptr, arg("s")),
         noargs_method<DataType, "to_dict", &to_dict>(d),
         noargs_method<DataType, "to_python_type", &to_python_type>(d),
         noargs_method<DataType, "python_import_code", &python_import_code>(d),
