@@ -62,6 +62,15 @@ def test_comparison(bindings, declared, actual, outcome):
         assert sorted(result.details["actual_field_names"]) == sorted(set(actual))
 
 
+def test_one_model_object_as_both_arguments(bindings):
+    """Both models are lent for the call under shared borrows, which stack."""
+    m = model(bindings, "m", "a")
+    assert bindings.verify_model(m, m, context_text("a")).details is None
+    with pytest.raises(TypeError):
+        bindings.verify_model(m, m, 5)
+    assert bindings.verify_model(m, m, context_text("b")).details["actual_field_names"] == ["a"]
+
+
 def test_inputs_win_over_output_ports(bindings):
     doc = execution_doc(output_ports=[output_port(models=[wire_model("m", "x")])],
                         inputs=[read_input(models=[wire_model("other"), wire_model("m", "a")])])

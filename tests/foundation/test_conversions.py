@@ -94,7 +94,13 @@ def set_property(yaml_schemas):
     (lambda b, ys: b.CoreModel.from_config(["name", "m"]),
      "argument 'dict': 'list' object cannot be converted to 'PyDict'"),
     (lambda b, ys: ys.box_field(5), None),
-], ids=["constructor", "constructor-number", "setter", "function", "method", "static-method", "submodule-function"])
+    (lambda b, ys: b.verify_model(None, None, None),
+     "argument 'model': 'NoneType' object cannot be converted to 'CoreModel'"),
+    (lambda b, ys: b.FieldVerifier.GreaterThan(1).to_sodacl(5),
+     "argument 'field_name': 'int' object cannot be converted to 'PyString'"),
+    (lambda b, ys: ys.Sampling(None, 5), None),
+], ids=["constructor", "constructor-number", "setter", "function", "method", "static-method", "submodule-function",
+        "instance-argument", "typed-method", "typed-constructor"])
 def test_argument_error_keeps_first_error_as_cause(bindings, yaml_schemas, call, message):
     with pytest.raises(TypeError) as info:
         call(bindings, yaml_schemas)

@@ -1,4 +1,5 @@
 #include "contracts/dbt_config.hpp"
+#include "python_binding/function.hpp"
 
 #include "files/whole_file.hpp"
 #include "records/io.hpp"
@@ -31,8 +32,7 @@ using core::contracts::DbtConfig;
 
 namespace {
 
-Result<Ref> from_file(const Args& args) {
-  KVT_TRY_ASSIGN(path, args.get<std::string>(0));
+Result<Ref> from_file(const std::string& path) {
   auto config = core::contracts::load_dbt_config(path);
   if (!config) return fail(std::move(config.error()).into_python());
   return wrap<DbtConfig>(std::move(*config));
@@ -63,8 +63,8 @@ ClassDef& Binding<DbtConfig>::def() {
         member_property<&DbtConfig::spot_instance_affinity>("spot_instance_affinity"),
         member_property<&DbtConfig::dp_dbt_mapping_path>("dp_dbt_mapping_path"),
     };
-    d.methods = {static_method<DbtConfig, "from_file", "(path)", &from_file>(
-        d, "Load a DBT bootstrap config file from the given path.")};
+    d.methods = {typed_static_method<DbtConfig, "from_file", &from_file>(
+        d, "Load a DBT bootstrap config file from the given path.", arg("path"))};
     return d;
   }());
   return def;

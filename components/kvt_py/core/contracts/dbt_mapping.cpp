@@ -1,6 +1,7 @@
 #include "contracts/dbt_mapping.hpp"
 
 #include "files/whole_file.hpp"
+#include "python_binding/function.hpp"
 #include "python_binding/module.hpp"
 #include "records/io.hpp"
 #include "records/python_class.hpp"
@@ -91,8 +92,7 @@ py::Result<py::Ref> mapping_into_py(const DbtMapping& mapping) {
   return dict;
 }
 
-py::Result<py::Ref> load_dbt_mapping_file(const py::Args& args) {
-  KVT_TRY_ASSIGN(path, args.get<std::string>(0));
+py::Result<py::Ref> load_dbt_mapping_file(const std::string& path) {
   auto mapping = load_dbt_mapping(path);
   if (!mapping) return py::fail(std::move(mapping.error()).into_python());
   return mapping_into_py(*mapping);
@@ -101,10 +101,10 @@ py::Result<py::Ref> load_dbt_mapping_file(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& load_dbt_mapping_file_def() {
-  return py::function_def<"load_dbt_mapping_file", "(path)", &load_dbt_mapping_file,
+  return py::function<"load_dbt_mapping_file", &load_dbt_mapping_file,
                           "Load a DBT mapping file from the given path.\n\n"
                           "The mapping file maps DBT models to data products with the structure:\n"
-                          "domain -> subdomain (or null) -> data-product-name -> [model paths]">();
+                          "domain -> subdomain (or null) -> data-product-name -> [model paths]">(py::arg("path"));
 }
 
 }  // namespace kvt::core::contracts

@@ -2,7 +2,7 @@
 // pattern as `_0`, and the module function that writes a model's checks as a SodaCL file.
 #include "contracts/field_verifier.hpp"
 #include "contracts/sodacl_yaml.hpp"
-#include "python_binding/module.hpp"
+#include "python_binding/function.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -23,21 +23,17 @@ Result<Ref> held_value(const FieldVerifier& value) {
 }
 
 template <Comparison Op>
-Result<FieldVerifier> make_compare(const Args& args) {
-  KVT_TRY_ASSIGN(bound, args.get<std::int32_t>(0));
+Result<FieldVerifier> make_compare(std::int32_t bound) {
   return FieldVerifier(Compare{Op, bound});
 }
 
-Result<FieldVerifier> make_match_regex(const Args& args) {
-  KVT_TRY_ASSIGN(pattern, args.get<std::string>(0));
-  return FieldVerifier(MatchRegex{std::move(pattern)});
-}
+Result<FieldVerifier> make_match_regex(std::string pattern) { return FieldVerifier(MatchRegex{std::move(pattern)}); }
 
 template <ClassDef& (*Self)(), auto Make>
 ClassDef tuple_variant(const char* name) {
   ClassDef d = variant_def<FieldVerifier>(name, {"_0"});
-  d.text_signature = "(_0)";
-  d.constructor = &variant_constructor<FieldVerifier, Self, Make>;
+  d.text_signature = parameter_list({arg("_0")});
+  d.constructor = &typed_constructor<FieldVerifier, Make, Self>;
   add_tuple_variant_members<FieldVerifier, &held_value>(d);
   return d;
 }
@@ -72,17 +68,15 @@ Result<Ref> check_into_py(const SodaClCheck& check) {
   return outer;
 }
 
-Result<Ref> to_sodacl(const FieldVerifier& verifier, const Args& args) {
-  KVT_TRY_ASSIGN(field_name, args.get<std::string>(0));
+Result<Ref> to_sodacl(const FieldVerifier& verifier, std::string_view field_name) {
   return check_into_py(core::contracts::to_sodacl(verifier, field_name));
 }
 
-Result<Ref> field_verifiers_to_sodacl_yaml(const Args& args) {
-  KVT_TRY_ASSIGN(model_name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(fields, args.get<core::contracts::FieldVerifiers>(1));
-  auto text = core::contracts::sodacl_checks_yaml(model_name, fields);
+Result<std::string> field_verifiers_to_sodacl_yaml(std::string_view model_name,
+                                                   const core::contracts::FieldVerifiers& field_verifiers) {
+  auto text = core::contracts::sodacl_checks_yaml(model_name, field_verifiers);
   if (!text) return fail(exception_from_message("YAML serialization error: " + text.error().text()));
-  return make_str(*text);
+  return std::move(*text);
 }
 
 }  // namespace
@@ -95,7 +89,7 @@ ClassDef& Binding<FieldVerifier>::def() {
                                                                  {"LessThanOrEqualTo", &less_than_or_equal_to_class},
                                                                  {"EqualTo", &equal_to_class},
                                                                  {"MatchRegex", &match_regex_class}});
-    d.methods = {method<FieldVerifier, "to_sodacl", "(field_name)", &to_sodacl>(d)};
+    d.methods = {typed_method<FieldVerifier, "to_sodacl", &to_sodacl>(d, nullptr, arg("field_name"))};
     return d;
   }());
   return def;
@@ -119,11 +113,11 @@ ClassDef& Binding<FieldVerifier>::variant_def(const FieldVerifier& value) {
 namespace kvt::core::contracts {
 
 PyMethodDef& field_verifiers_to_sodacl_yaml_def() {
-  return py::function_def<"field_verifiers_to_sodacl_yaml", "(model_name, field_verifiers)",
-                          &py::field_verifiers_to_sodacl_yaml,
+  return py::function<"field_verifiers_to_sodacl_yaml", &py::field_verifiers_to_sodacl_yaml,
                           "Generate a SodaCL YAML contract from field verifiers.\n\n"
                           "Takes a model name and a dict mapping field names to lists of FieldVerifier,\n"
-                          "and returns the YAML string for a SodaCL checks file.">();
+                          "and returns the YAML string for a SodaCL checks file.">(py::arg("model_name"),
+                                                                               py::arg("field_verifiers"));
 }
 
 }  // namespace kvt::core::contracts

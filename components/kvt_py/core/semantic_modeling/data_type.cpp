@@ -1,9 +1,16 @@
 #include "semantic_modeling/data_type.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "python_binding/function.hpp"
 #include "result/try.hpp"
 #include "semantic_modeling/field.hpp"
 #include "stable_hash/siphash.hpp"
+
+// Time units as the wire forms read them from Python.
+template <>
+struct kvt::py::Convert<kvt::wire::DurationUnit> {
+  static Result<kvt::wire::DurationUnit> extract(PyObject* obj) { return kvt::wire::duration_unit_from_py(obj); }
+};
 
 namespace kvt::semantic_modeling {
 
@@ -24,90 +31,65 @@ Result<Ref> make(wire::DataType type, DataTypeName name) {
 }
 
 template <TypeKind Kind, DataTypeName Name>
-Result<Ref> plain(const py::Args&) {
+Result<Ref> plain() {
   return make(wire::DataType::plain(Kind), Name);
 }
 
-Result<wire::DurationUnit> unit_argument(const py::Args& args, size_t i) {
-  auto unit = wire::duration_unit_from_py(args[i]);
-  if (!unit) return fail(py::argument_error(args.name(i), std::move(unit.error())));
-  return unit;
-}
-
-Result<wire::Field> field_argument(const py::Args& args, size_t i) {
-  KVT_TRY_ASSIGN(field, args.get<Field>(i));
-  return to_wire_field(std::move(field));
-}
-
-Result<Ref> binary(const py::Args& args) {
-  KVT_TRY_ASSIGN(length, args.optional<std::int32_t>(0));
+Result<Ref> binary(std::optional<std::int32_t> length) {
   // A fixed-size binary still carries the Binary label.
   if (length) return make(wire::DataType::fixed_binary(*length), DataTypeName::Binary);
   return make(wire::DataType::plain(TypeKind::Binary), DataTypeName::Binary);
 }
 
-Result<Ref> timestamp(const py::Args& args) {
-  KVT_TRY_ASSIGN(unit, unit_argument(args, 0));
-  KVT_TRY_ASSIGN(timezone, args.optional<std::string>(1));
+Result<Ref> timestamp(wire::DurationUnit unit, std::optional<std::string> timezone) {
   return make(wire::DataType::timestamp(unit, std::move(timezone)), DataTypeName::Timestamp);
 }
 
-Result<Ref> decimal(const py::Args& args) {
-  // Precision and scale are 8-bit on the wire; a value outside 0..255 is refused rather than
-  // silently cut to its low byte.
-  KVT_TRY_ASSIGN(precision, args.get<std::uint8_t>(0));
-  KVT_TRY_ASSIGN(scale, args.optional<std::uint8_t>(1));
+// Precision and scale are 8-bit on the wire; a value outside 0..255 is refused rather than
+// silently cut to its low byte.
+Result<Ref> decimal(std::uint8_t precision, std::optional<std::uint8_t> scale) {
   return make(wire::DataType::decimal128(precision, scale.value_or(0)), DataTypeName::Decimal128);
 }
 
-Result<Ref> list(const py::Args& args) {
-  KVT_TRY_ASSIGN(value, field_argument(args, 0));
-  KVT_TRY_ASSIGN(length, args.optional<std::int32_t>(1));
+Result<Ref> list(Field value_type, std::optional<std::int32_t> length) {
+  wire::Field value = to_wire_field(std::move(value_type));
   if (length) return make(wire::DataType::fixed_list(std::move(value), *length), DataTypeName::FixedList);
   return make(wire::DataType::list_of(TypeKind::List, std::move(value)), DataTypeName::List);
 }
 
 // list_view and large_list_view build the plain list kinds: the view kinds have no constructor.
 template <TypeKind Kind, DataTypeName Name>
-Result<Ref> list_like(const py::Args& args) {
-  KVT_TRY_ASSIGN(value, field_argument(args, 0));
-  return make(wire::DataType::list_of(Kind, std::move(value)), Name);
+Result<Ref> list_like(Field value_type) {
+  return make(wire::DataType::list_of(Kind, to_wire_field(std::move(value_type))), Name);
 }
 
 template <TypeKind Kind, DataTypeName Name>
-Result<Ref> with_unit(const py::Args& args) {
-  KVT_TRY_ASSIGN(unit, unit_argument(args, 0));
+Result<Ref> with_unit(wire::DurationUnit unit) {
   return make(wire::DataType::with_unit(Kind, unit), Name);
 }
 
-Result<Ref> map(const py::Args& args) {
-  KVT_TRY_ASSIGN(key, field_argument(args, 0));
-  KVT_TRY_ASSIGN(value, field_argument(args, 1));
-  return make(wire::DataType::map(std::move(key), std::move(value)), DataTypeName::Map);
+Result<Ref> map(Field key_type, Field value_type) {
+  return make(wire::DataType::map(to_wire_field(std::move(key_type)), to_wire_field(std::move(value_type))),
+              DataTypeName::Map);
 }
 
-Result<Ref> dictionary(const py::Args& args) {
-  KVT_TRY_ASSIGN(key, args.get<DataType>(0));
-  KVT_TRY_ASSIGN(value, args.get<DataType>(1));
-  return make(wire::DataType::dictionary(std::move(key.wire), std::move(value.wire)), DataTypeName::Dictionary);
+Result<Ref> dictionary(DataType key_type, DataType value_type) {
+  return make(wire::DataType::dictionary(std::move(key_type.wire), std::move(value_type.wire)), DataTypeName::Dictionary);
 }
 
-Result<Ref> struct_of(const py::Args& args) {
-  KVT_TRY_ASSIGN(fields, args.get<std::vector<Field>>(0));
+Result<Ref> struct_of(std::vector<Field> fields) {
   std::vector<wire::Field> wire_fields;
   wire_fields.reserve(fields.size());
   for (Field& f : fields) wire_fields.push_back(to_wire_field(std::move(f)));
   return make(wire::DataType::struct_of(std::move(wire_fields)), DataTypeName::Struct);
 }
 
-Result<Ref> from_str(const py::Args& args) {
-  KVT_TRY_ASSIGN(text, args.get<std::string>(0));
-  const std::string& s = text;
+Result<Ref> from_str(std::string_view s) {
   if (s == "string") return make(wire::DataType::plain(TypeKind::String), DataTypeName::String);
   if (s == "number") return make(wire::DataType::plain(TypeKind::Number), DataTypeName::Number);
   if (s == "date") return make(wire::DataType::plain(TypeKind::Date), DataTypeName::Date);
   if (s == "bool" || s == "boolean") return make(wire::DataType::plain(TypeKind::Bool), DataTypeName::Bool);
-  return fail(py::type_error("Unknown value `" + s + "`"));
+  return fail(py::type_error("Unknown value `" + std::string(s) + "`"));
 }
 
 Result<Ref> to_python_type(const DataType& type) {
@@ -162,44 +144,42 @@ ClassDef& Binding<DataType>::def() {
     d.methods = {
         noargs_method<DataType, "to_python_type", &m::to_python_type>(d),
         noargs_method<DataType, "python_import_code", &m::python_import_code>(d),
-        static_method<DataType, "from_str", "(s)", &m::from_str>(d),
+        typed_static_method<DataType, "from_str", &m::from_str>(d, nullptr, arg("s")),
         noargs_method<DataType, "to_dict", &m::to_dict>(d),
-        static_method<DataType, "string", "()", &m::plain<TypeKind::String, DataTypeName::String>>(d),
-        static_method<DataType, "boolean", "()", &m::plain<TypeKind::Bool, DataTypeName::Bool>>(d),
-        static_method<DataType, "date", "()", &m::plain<TypeKind::Date, DataTypeName::Date>>(d),
-        static_method<DataType, "date32", "()", &m::plain<TypeKind::Date32, DataTypeName::Date32>>(d),
-        static_method<DataType, "date64", "()", &m::plain<TypeKind::Date64, DataTypeName::Date64>>(d),
-        static_method<DataType, "double", "()", &m::plain<TypeKind::Double, DataTypeName::Double>>(d),
-        static_method<DataType, "float", "()", &m::plain<TypeKind::Float, DataTypeName::Float>>(d),
-        static_method<DataType, "float16", "()", &m::plain<TypeKind::Float16, DataTypeName::Float16>>(d),
-        static_method<DataType, "float32", "()", &m::plain<TypeKind::Float32, DataTypeName::Float32>>(d),
-        static_method<DataType, "float64", "()", &m::plain<TypeKind::Float64, DataTypeName::Float64>>(d),
-        static_method<DataType, "int", "()", &m::plain<TypeKind::Int, DataTypeName::Int>>(d),
-        static_method<DataType, "int8", "()", &m::plain<TypeKind::Int8, DataTypeName::Int8>>(d),
-        static_method<DataType, "int16", "()", &m::plain<TypeKind::Int16, DataTypeName::Int16>>(d),
-        static_method<DataType, "int32", "()", &m::plain<TypeKind::Int32, DataTypeName::Int32>>(d),
-        static_method<DataType, "int64", "()", &m::plain<TypeKind::Int64, DataTypeName::Int64>>(d),
-        static_method<DataType, "uint", "()", &m::plain<TypeKind::UInt, DataTypeName::UInt>>(d),
-        static_method<DataType, "uint8", "()", &m::plain<TypeKind::UInt8, DataTypeName::UInt8>>(d),
-        static_method<DataType, "uint16", "()", &m::plain<TypeKind::UInt16, DataTypeName::UInt16>>(d),
-        static_method<DataType, "uint32", "()", &m::plain<TypeKind::UInt32, DataTypeName::UInt32>>(d),
-        static_method<DataType, "uint64", "()", &m::plain<TypeKind::UInt64, DataTypeName::UInt64>>(d),
-        static_method<DataType, "number", "()", &m::plain<TypeKind::Number, DataTypeName::Number>>(d),
-        static_method<DataType, "binary", "(length=None)", &m::binary>(d),
-        static_method<DataType, "timestamp", "(unit, timezone=None)", &m::timestamp>(d),
-        static_method<DataType, "decimal", "(precision, scale=None)", &m::decimal>(d),
-        static_method<DataType, "list", "(value_type, length=None)", &m::list>(d),
-        static_method<DataType, "list_view", "(value_type)", &m::list_like<TypeKind::List, DataTypeName::List>>(d),
-        static_method<DataType, "large_list", "(value_type)",
-                      &m::list_like<TypeKind::LargeList, DataTypeName::LargeList>>(d),
-        static_method<DataType, "large_list_view", "(value_type)",
-                      &m::list_like<TypeKind::LargeList, DataTypeName::LargeList>>(d),
-        static_method<DataType, "duration", "(unit)", &m::with_unit<TypeKind::Duration, DataTypeName::Duration>>(d),
-        static_method<DataType, "time32", "(unit)", &m::with_unit<TypeKind::Time32, DataTypeName::Time32>>(d),
-        static_method<DataType, "time64", "(unit)", &m::with_unit<TypeKind::Time64, DataTypeName::Time64>>(d),
-        static_method<DataType, "map", "(key_type, value_type)", &m::map>(d),
-        static_method<DataType, "dictionary", "(key_type, value_type)", &m::dictionary>(d),
-        static_method<DataType, "struct", "(fields)", &m::struct_of>(d),
+        typed_static_method<DataType, "string", &m::plain<TypeKind::String, DataTypeName::String>>(d, nullptr),
+        typed_static_method<DataType, "boolean", &m::plain<TypeKind::Bool, DataTypeName::Bool>>(d, nullptr),
+        typed_static_method<DataType, "date", &m::plain<TypeKind::Date, DataTypeName::Date>>(d, nullptr),
+        typed_static_method<DataType, "date32", &m::plain<TypeKind::Date32, DataTypeName::Date32>>(d, nullptr),
+        typed_static_method<DataType, "date64", &m::plain<TypeKind::Date64, DataTypeName::Date64>>(d, nullptr),
+        typed_static_method<DataType, "double", &m::plain<TypeKind::Double, DataTypeName::Double>>(d, nullptr),
+        typed_static_method<DataType, "float", &m::plain<TypeKind::Float, DataTypeName::Float>>(d, nullptr),
+        typed_static_method<DataType, "float16", &m::plain<TypeKind::Float16, DataTypeName::Float16>>(d, nullptr),
+        typed_static_method<DataType, "float32", &m::plain<TypeKind::Float32, DataTypeName::Float32>>(d, nullptr),
+        typed_static_method<DataType, "float64", &m::plain<TypeKind::Float64, DataTypeName::Float64>>(d, nullptr),
+        typed_static_method<DataType, "int", &m::plain<TypeKind::Int, DataTypeName::Int>>(d, nullptr),
+        typed_static_method<DataType, "int8", &m::plain<TypeKind::Int8, DataTypeName::Int8>>(d, nullptr),
+        typed_static_method<DataType, "int16", &m::plain<TypeKind::Int16, DataTypeName::Int16>>(d, nullptr),
+        typed_static_method<DataType, "int32", &m::plain<TypeKind::Int32, DataTypeName::Int32>>(d, nullptr),
+        typed_static_method<DataType, "int64", &m::plain<TypeKind::Int64, DataTypeName::Int64>>(d, nullptr),
+        typed_static_method<DataType, "uint", &m::plain<TypeKind::UInt, DataTypeName::UInt>>(d, nullptr),
+        typed_static_method<DataType, "uint8", &m::plain<TypeKind::UInt8, DataTypeName::UInt8>>(d, nullptr),
+        typed_static_method<DataType, "uint16", &m::plain<TypeKind::UInt16, DataTypeName::UInt16>>(d, nullptr),
+        typed_static_method<DataType, "uint32", &m::plain<TypeKind::UInt32, DataTypeName::UInt32>>(d, nullptr),
+        typed_static_method<DataType, "uint64", &m::plain<TypeKind::UInt64, DataTypeName::UInt64>>(d, nullptr),
+        typed_static_method<DataType, "number", &m::plain<TypeKind::Number, DataTypeName::Number>>(d, nullptr),
+        typed_static_method<DataType, "binary", &m::binary>(d, nullptr, arg("length") = none),
+        typed_static_method<DataType, "timestamp", &m::timestamp>(d, nullptr, arg("unit"), arg("timezone") = none),
+        typed_static_method<DataType, "decimal", &m::decimal>(d, nullptr, arg("precision"), arg("scale") = none),
+        typed_static_method<DataType, "list", &m::list>(d, nullptr, arg("value_type"), arg("length") = none),
+        typed_static_method<DataType, "list_view", &m::list_like<TypeKind::List, DataTypeName::List>>(d, nullptr, arg("value_type")),
+        typed_static_method<DataType, "large_list", &m::list_like<TypeKind::LargeList, DataTypeName::LargeList>>(d, nullptr, arg("value_type")),
+        typed_static_method<DataType, "large_list_view", &m::list_like<TypeKind::LargeList, DataTypeName::LargeList>>(d, nullptr, arg("value_type")),
+        typed_static_method<DataType, "duration", &m::with_unit<TypeKind::Duration, DataTypeName::Duration>>(d, nullptr, arg("unit")),
+        typed_static_method<DataType, "time32", &m::with_unit<TypeKind::Time32, DataTypeName::Time32>>(d, nullptr, arg("unit")),
+        typed_static_method<DataType, "time64", &m::with_unit<TypeKind::Time64, DataTypeName::Time64>>(d, nullptr, arg("unit")),
+        typed_static_method<DataType, "map", &m::map>(d, nullptr, arg("key_type"), arg("value_type")),
+        typed_static_method<DataType, "dictionary", &m::dictionary>(d, nullptr, arg("key_type"), arg("value_type")),
+        typed_static_method<DataType, "struct", &m::struct_of>(d, nullptr, arg("fields")),
     };
     d.slots = {
         {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<DataType, &m::compare>)},

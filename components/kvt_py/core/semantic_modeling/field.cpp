@@ -1,6 +1,7 @@
 #include "semantic_modeling/field.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "python_binding/function.hpp"
 #include "result/try.hpp"
 #include "stable_hash/siphash.hpp"
 
@@ -23,10 +24,7 @@ wire::Field to_wire_field(Field field) {
 
 namespace {
 
-// Field(data_type, name=None)
-Result<Field> make_field(const py::Args& args) {
-  KVT_TRY_ASSIGN(data_type, args.get<DataType>(0));
-  KVT_TRY_ASSIGN(name, args.optional<std::string>(1));
+Result<Field> make_field(DataType data_type, std::optional<std::string> name) {
   return Field{std::move(data_type), std::move(name), std::nullopt, std::nullopt};
 }
 
@@ -117,9 +115,9 @@ ClassDef& Binding<Field>::def() {
   static ClassDef& def = *new ClassDef([] {
     ClassDef d = class_def<Field>("Field");
     d.module = "kvt.core._bindings";
-    d.text_signature = "(data_type, name=None)";
+    d.text_signature = parameter_list({arg("data_type"), arg("name") = none});
     d.subclassable = true;
-    d.constructor = &constructor<Field, &m::make_field>;
+    d.constructor = &typed_constructor<Field, &m::make_field>;
     d.properties = {
         member_property<&Field::name>("_name"),
         member_property<&Field::data_type>("data_type"),

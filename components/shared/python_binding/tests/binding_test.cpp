@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "python_binding/function.hpp"
 #include "python_binding/module.hpp"
 #include "python_binding/os_error.hpp"
 #include "python_binding/union.hpp"
@@ -67,6 +68,45 @@ TEST(Signature, ThreeNamesUseOxfordComma) {
   BoundArgs out;
   Ref none = eval("()");
   EXPECT_EQ(bind_error(sig.bind_tuple(none.get(), nullptr, out.data())), "TypeError: f() missing 3 required positional arguments: 'a', 'b', and 'c'");
+}
+
+Result<std::string> joined(std::string_view a, std::optional<std::string> b, long long c) {
+  if (c < 0) return fail(value_error("negative"));
+  return std::string(a) + "|" + b.value_or("-") + "|" + std::to_string(c);
+}
+
+// Evaluates `expr` with the function `joined` in scope: its value's str, or the error raised.
+std::string call_joined(const char* expr) {
+  static PyMethodDef& def = function<"joined", &joined>(arg("a"), arg("b") = none, arg("c").defaults_to("0").keyword());
+  Ref globals = Ref::steal(PyDict_New());
+  PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
+  Ref fn = Ref::steal(PyCFunction_NewEx(&def, nullptr, nullptr));
+  PyDict_SetItemString(globals.get(), "joined", fn.get());
+  Ref out = run(expr, Py_eval_input, globals.get());
+  if (!out) return take_error();
+  Ref text = Ref::steal(PyObject_Str(out.get()));
+  return PyUnicode_AsUTF8AndSize(text.get(), nullptr);
+}
+
+TEST(TypedFunction, DeclarationGivesSignatureBindingAndConversions) {
+  struct Case {
+    const char* expr;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"joined.__text_signature__", "(a, b=None, *, c=0)"},
+      {"joined('x')", "x|-|0"},
+      {"joined('x', None, c=7)", "x|-|7"},
+      {"joined(b='y', a='x')", "x|y|0"},
+      {"joined('x', 'y', 1)", "TypeError: joined() takes from 1 to 2 positional arguments but 3 were given"},
+      {"joined(c=1)", "TypeError: joined() missing 1 required positional argument: 'a'"},
+      {"joined(1)", "TypeError: argument 'a': 'int' object cannot be converted to 'PyString'"},
+      {"joined('x', c='1')", "TypeError: argument 'c': 'str' object cannot be interpreted as an integer"},
+      {"joined('x', c=-1)", "ValueError: negative"},
+      // the first failing argument in declaration order is the one reported
+      {"joined(1, 2, c='z')", "TypeError: argument 'a': 'int' object cannot be converted to 'PyString'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(call_joined(c.expr), c.expected) << c.expr;
 }
 
 TEST(Convert, TableOfRefusals) {

@@ -12,8 +12,8 @@
 #include "driver_config/sql_stores.hpp"
 #include "driver_config/vector_stores.hpp"
 #include "kvt_core/model/py_context_data.hpp"
+#include "python_binding/function.hpp"
 #include "records/py_sink.hpp"
-#include "result/try.hpp"
 
 namespace kvt::driver_config {
 
@@ -30,8 +30,7 @@ py::PythonError reading_error(const json::Error& error) {
 // The records hold only values that have a JSON form, so writing fails only when the interpreter
 // refuses an object, and then with its own error.
 template <class Config, json::Result<Config> (*Read)(json::Value)>
-py::Result<py::Ref> from_context(const py::Args& args) {
-  KVT_TRY_ASSIGN(context, kvt_core::extract_context_data(args[0], args.name(0)));
+py::Result<py::Ref> from_context(kvt_core::ContextData context) {
   auto config = Read(std::move(context.data));
   if (!config) return std::unexpected(reading_error(config.error()));
   records::PySink sink;
@@ -41,7 +40,7 @@ py::Result<py::Ref> from_context(const py::Args& args) {
 
 template <py::FixedString Name, class Config, json::Result<Config> (*Read)(json::Value) = &read_record<Config>>
 PyMethodDef& def() {
-  return py::function_def<Name, "(context)", &from_context<Config, Read>>();
+  return py::function<Name, &from_context<Config, Read>>(py::arg("context"));
 }
 
 }  // namespace

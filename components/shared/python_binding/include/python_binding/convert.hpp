@@ -50,6 +50,13 @@ struct Convert<std::string> {
 // A view of a str's UTF-8 form, valid while the object lives.
 Result<std::string_view> extract_str_view(PyObject* obj);
 
+// The same as a parameter type: no copy of the text, for functions that only read it during the call.
+template <>
+struct Convert<std::string_view> {
+  static Result<std::string_view> extract(PyObject* obj) { return extract_str_view(obj); }
+  static Result<Ref> to_python(std::string_view value) { return make_str(value); }
+};
+
 template <>
 struct Convert<bool> {
   static Result<bool> extract(PyObject* obj);

@@ -501,6 +501,27 @@ constexpr PropertyDecl<Member, Conv> property(std::string_view name) {
   return PropertyDecl<Member, Conv>{name};
 }
 
+// A read-only property computed from the value: `Get` is a const member function of the class
+// (`&RoleView::kind_text`) or a function taking it by const reference; its result is converted
+// as its type is (py::Convert). `.documented("")` keeps an empty doc ("" rather than None).
+template <auto Get>
+struct ComputedDecl {
+  static constexpr auto getter = Get;
+  std::string_view name;
+  std::string_view doc;
+
+  [[nodiscard]] constexpr ComputedDecl documented(std::string_view text) const {
+    ComputedDecl p = *this;
+    p.doc = text;
+    return p;
+  }
+};
+
+template <auto Get>
+constexpr ComputedDecl<Get> computed(std::string_view name) {
+  return ComputedDecl<Get>{name};
+}
+
 // A Python class's table: `name`, optional `doc`, `params` (the constructor; absent: "No
 // constructor defined for X"), `properties`, and optionally `methods(def)` for the methods.
 template <class T>

@@ -19,15 +19,21 @@
 // `static py::Result<M> extract(PyObject*)` (and `to_python(const M&)` for properties). A
 // parameter that is not given keeps the member's default value. A check across the converted
 // members is `static py::Result<T> validate(T)`. A class whose constructor is a special grammar
-// gives `text_signature` and `static py::Result<T> construct(const py::Args&)` instead of `params`.
+// gives `constructor_args` (py::arg declarations, python_binding/function.hpp) and a typed
+// `construct(...)` (a static function, or a constexpr pointer to one) instead of `params`; its
+// arguments are converted as a module function's. A read-only property computed from the value is
+// `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`).
 // `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
 #include "result/try.hpp"
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <functional>
+
 #include "python_binding/args.hpp"
 #include "python_binding/class.hpp"
+#include "python_binding/function.hpp"
 #include "records/declare.hpp"
 #include "records/ordered_map.hpp"
 
@@ -74,14 +80,46 @@ py::Result<py::Ref> get_with(const typename MemberPointer<decltype(Member)>::Cla
   return Conv::to_python(self.*Member);
 }
 
+// A property's doc: none unless the table gives one (an empty text given stays "").
+inline const char* property_doc(py::ClassDef& def, std::string_view doc) {
+  return doc.data() == nullptr ? nullptr : def.keep(std::string(doc));
+}
+
 template <class P>
 PyGetSetDef getset_of(const P& p, py::ClassDef& def) {
   using C = typename P::Class;
   using Conv = converter_of<P>;
   const char* name = def.keep(std::string(p.name));
-  const char* doc = p.doc.empty() ? nullptr : def.keep(std::string(p.doc));
   return PyGetSetDef{name, &py::getter<C, &get_with<P::member, Conv>>,
-                     p.writable ? &py::member_setter<P::member, Conv> : nullptr, doc, const_cast<char*>(name)};
+                     p.writable ? &py::member_setter<P::member, Conv> : nullptr, property_doc(def, p.doc),
+                     const_cast<char*>(name)};
+}
+
+template <class T, auto Get>
+py::Result<py::Ref> get_computed(const T& self) {
+  decltype(auto) value = std::invoke(Get, self);
+  using V = std::remove_cvref_t<decltype(value)>;
+  if constexpr (std::is_same_v<V, py::Result<py::Ref>>) {
+    return value;  // a getter that makes its Python value itself
+  } else {
+    return py::Convert<V>::to_python(value);
+  }
+}
+
+template <class T, auto Get>
+PyGetSetDef getset_of(const ComputedDecl<Get>& p, py::ClassDef& def) {
+  const char* name = def.keep(std::string(p.name));
+  return PyGetSetDef{name, &py::getter<T, &get_computed<T, Get>>, nullptr, property_doc(def, p.doc),
+                     const_cast<char*>(name)};
+}
+
+template <class T, class P>
+PyGetSetDef property_of(const P& p, py::ClassDef& def) {
+  if constexpr (requires { P::getter; }) {
+    return getset_of<T>(p, def);
+  } else {
+    return getset_of(p, def);
+  }
 }
 
 // The class definition from the table, made once.
@@ -91,7 +129,10 @@ py::ClassDef make_class_def() {
   py::ClassDef d = py::class_def<T>(std::string(C::name));
   if constexpr (requires { C::doc; }) d.doc = std::string(C::doc);
   if constexpr (requires { C::module; }) d.module = std::string(C::module);
-  if constexpr (requires { C::construct; }) {
+  if constexpr (requires { C::constructor_args; }) {
+    d.text_signature = std::apply([](auto... a) { return py::parameter_list({a...}); }, C::constructor_args);
+    d.constructor = &py::typed_constructor<T, C::construct>;  // a static function, or a constexpr pointer to one
+  } else if constexpr (requires { C::construct; }) {
     d.text_signature = std::string(C::text_signature);
     d.constructor = &py::constructor<T, &C::construct>;
   } else if constexpr (requires { C::params; }) {
@@ -99,7 +140,7 @@ py::ClassDef make_class_def() {
     d.constructor = &py::constructor<T, &construct_from_params<T>>;
   }
   if constexpr (requires { C::properties; }) {
-    std::apply([&](const auto&... p) { (d.properties.push_back(getset_of(p, d)), ...); }, C::properties);
+    std::apply([&](const auto&... p) { (d.properties.push_back(property_of<T>(p, d)), ...); }, C::properties);
   }
   if constexpr (requires { C::methods(d); }) d.methods = C::methods(d);
   if constexpr (requires { C::finish(d); }) C::finish(d);

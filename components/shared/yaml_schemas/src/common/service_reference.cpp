@@ -1,4 +1,5 @@
 #include "result/try.hpp"
+#include "python_binding/function.hpp"
 #include "python_binding/args.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
 
@@ -13,8 +14,7 @@ py::Result<std::string> extract_service_reference(PyObject* obj) {
 
 namespace {
 
-py::Result<ServiceReference> make_service_reference(const py::Args& args) {
-  KVT_TRY_ASSIGN(value, args.get<std::string>(0));
+py::Result<ServiceReference> make_service_reference(std::string value) {
   return ServiceReference{std::move(value)};
 }
 
@@ -29,9 +29,9 @@ using yaml_schemas::ServiceReference;
 ClassDef& Binding<ServiceReference>::def() {
   static ClassDef& def = *new ClassDef([] {
     ClassDef d = class_def<ServiceReference>("ServiceReference");
-    d.text_signature = "(value)";
+    d.text_signature = parameter_list({arg("value")});
     d.doc = "A reference to an infra profile service";
-    d.constructor = &constructor<ServiceReference, &yaml_schemas::make_service_reference>;
+    d.constructor = &typed_constructor<ServiceReference, &yaml_schemas::make_service_reference>;
     d.properties = {member_property<&ServiceReference::name>("name")};
     return d;
   }());

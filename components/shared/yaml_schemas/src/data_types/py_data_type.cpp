@@ -3,6 +3,7 @@
 // box_data_type and box_field.
 #include "result/try.hpp"
 #include "python_binding/module.hpp"
+#include "python_binding/function.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
 
@@ -19,15 +20,9 @@ Result<Ref> held_value(const DataType& value) {
   return yaml_schemas::complex_type_into_py(*value.complex());
 }
 
-Result<DataType> make_primitive(const Args& args) {
-  KVT_TRY_ASSIGN(p, args.get<PrimitiveType>(0));
-  return DataType(p);
-}
+Result<DataType> make_primitive(PrimitiveType value) { return DataType(value); }
 
-Result<DataType> make_complex(const Args& args) {
-  KVT_TRY_ASSIGN(c, args.get<ComplexType>(0));
-  return DataType(std::move(c));
-}
+Result<DataType> make_complex(ComplexType value) { return DataType(std::move(value)); }
 
 ClassDef tuple_variant_class_def(const char* name, newfunc constructor) {
   ClassDef d = variant_def<DataType>(name, {"_0"});
@@ -39,13 +34,13 @@ ClassDef tuple_variant_class_def(const char* name, newfunc constructor) {
 
 ClassDef& primitive_variant_class() {
   static ClassDef& def = *new ClassDef(tuple_variant_class_def(
-      "DataType_PrimitiveType", &variant_constructor<DataType, &primitive_variant_class, &make_primitive>));
+      "DataType_PrimitiveType", &typed_constructor<DataType, &make_primitive, &primitive_variant_class>));
   return def;
 }
 
 ClassDef& complex_variant_class() {
   static ClassDef& def = *new ClassDef(tuple_variant_class_def(
-      "DataType_ComplexType", &variant_constructor<DataType, &complex_variant_class, &make_complex>));
+      "DataType_ComplexType", &typed_constructor<DataType, &make_complex, &complex_variant_class>));
   return def;
 }
 
@@ -59,10 +54,9 @@ std::optional<PrimitiveType> parse_data_type_name(std::string_view text) {
   return std::nullopt;
 }
 
-Result<Ref> from_str(const Args& args) {
-  KVT_TRY_ASSIGN(text, args.get<std::string>(0));
-  auto type = parse_data_type_name(text);
-  if (!type) return fail(type_error("Unknown value `" + text + "`"));
+Result<Ref> from_str(std::string_view s) {
+  auto type = parse_data_type_name(s);
+  if (!type) return fail(type_error("Unknown value `" + std::string(s) + "`"));
   return yaml_schemas::data_type_into_py(DataType(*type));
 }
 
@@ -91,15 +85,10 @@ std::optional<bool> data_type_compare(const DataType& a, const DataType& b, int 
   return std::nullopt;
 }
 
-Result<Ref> box_data_type(const Args& args) {
-  KVT_TRY_ASSIGN(type, args.get<DataType>(0));
-  return yaml_schemas::data_type_into_py(std::move(type));
-}
+// Each gives a new object of the argument's own class holding a copy of its value.
+Result<Ref> box_data_type(DataType data_type) { return yaml_schemas::data_type_into_py(std::move(data_type)); }
 
-Result<Ref> box_field(const Args& args) {
-  KVT_TRY_ASSIGN(field, args.get<yaml_schemas::Field>(0));
-  return Convert<yaml_schemas::Field>::to_python(field);
-}
+Result<yaml_schemas::Field> box_field(yaml_schemas::Field field) { return field; }
 
 }  // namespace
 
@@ -108,7 +97,7 @@ ClassDef& Binding<DataType>::def() {
     ClassDef d = union_base_def<DataType>(
         "DataType", {{"PrimitiveType", &primitive_variant_class}, {"ComplexType", &complex_variant_class}});
     d.methods = {
-        static_method<DataType, "from_str", "(s)", &from_str>(d),
+        typed_static_method<DataType, "from_str", &from_str>(d, nullptr, arg("s")),
         noargs_method<DataType, "to_dict", &to_dict>(d),
         noargs_method<DataType, "to_python_type", &to_python_type>(d),
         noargs_method<DataType, "python_import_code", &python_import_code>(d),
@@ -135,9 +124,9 @@ py::Result<py::Ref> data_type_into_py(DataType value) { return py::wrap<DataType
 py::Result<DataType> extract_data_type(PyObject* obj) { return py::Convert<DataType>::extract(obj); }
 
 PyMethodDef& box_data_type_def() {
-  return py::function_def<"box_data_type", "(data_type)", &kvt::py::box_data_type>();
+  return py::function<"box_data_type", &kvt::py::box_data_type>(py::arg("data_type"));
 }
 
-PyMethodDef& box_field_def() { return py::function_def<"box_field", "(field)", &kvt::py::box_field>(); }
+PyMethodDef& box_field_def() { return py::function<"box_field", &kvt::py::box_field>(py::arg("field")); }
 
 }  // namespace kvt::yaml_schemas

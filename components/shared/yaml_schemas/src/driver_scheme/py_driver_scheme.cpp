@@ -1,4 +1,5 @@
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
+#include "python_binding/function.hpp"
 
 #include "records/python_class.hpp"
 #include "result/try.hpp"
@@ -10,10 +11,8 @@ using yaml_schemas::driver_scheme::SemanticVersion;
 
 namespace {
 
-Result<Ref> from_string(const Args& args) {
-  auto text = extract_str_view(args[0]);
-  if (!text) return fail(argument_error(args.name(0), std::move(text.error())));
-  auto scheme = yaml_schemas::driver_scheme::parse_driver_scheme(*text);
+Result<Ref> from_string(std::string_view value) {
+  auto scheme = yaml_schemas::driver_scheme::parse_driver_scheme(value);
   if (!scheme) {
     return fail(exception_from_message(std::string(yaml_schemas::driver_scheme::driver_scheme_error_text(scheme.error()))));
   }
@@ -55,7 +54,7 @@ struct PyClassOf<DriverScheme> {
       property<&DriverScheme::namespace_>("namespace").read_only(),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {py::static_method<DriverScheme, "from_string", "(value)", &py::from_string>(d)};
+    return {py::typed_static_method<DriverScheme, "from_string", &py::from_string>(d, nullptr, py::arg("value"))};
   }
 };
 

@@ -6,26 +6,14 @@
 
 namespace kvt::yaml_schemas {
 
-namespace {
-
-py::Result<std::optional<std::uint64_t>> optional_u64(const py::Args& args, std::size_t i) {
-  if (args[i] == nullptr || args[i] == Py_None) return std::optional<std::uint64_t>{};
-  auto v = py::extract_u64(args[i]);
-  // The interpreter's OverflowError stays as it is; a TypeError names the argument.
-  if (!v) return py::fail(py::argument_error(args.name(i), std::move(v.error())));
-  return std::optional<std::uint64_t>(*v);
-}
-
-}  // namespace
-
 // The failure mode stays a text on the Python side, so that authors need not import the
 // enumeration; its text is judged only after every argument has been converted.
-py::Result<OrchestrationConfig> make_orchestration_config(const py::Args& args) {
+// The counts keep the interpreter's OverflowError as it is; a TypeError names the argument.
+py::Result<OrchestrationConfig> make_orchestration_config(std::optional<std::uint64_t> max_parallelism,
+                                                          std::optional<std::string> mode,
+                                                          std::optional<std::uint64_t> timeout) {
   OrchestrationConfig out;
-  KVT_TRY_ASSIGN(max_parallelism, optional_u64(args, 0));
   out.max_parallelism = max_parallelism;
-  KVT_TRY_ASSIGN(mode, args.optional<std::string>(1));
-  KVT_TRY_ASSIGN(timeout, optional_u64(args, 2));
   out.promise_verification_timeout_secs = timeout;
   if (mode) {
     if (*mode == "fail-fast") {
@@ -93,9 +81,10 @@ struct PyClassOf<OrchestrationConfig> {
       "executor's `config` object. With N executors there is exactly one\n"
       "scheduler driving one global DAG, so these settings move to this\n"
       "top-level block — per-executor copies of the same keys are ignored.";
-  static constexpr std::string_view text_signature =
-      "(max_parallelism=None, failure_mode=None, promise_verification_timeout_secs=None)";
-  static py::Result<T> construct(const py::Args& args) { return yaml_schemas::make_orchestration_config(args); }
+  static constexpr auto constructor_args = std::tuple{py::arg("max_parallelism") = py::none,
+                                                      py::arg("failure_mode") = py::none,
+                                                      py::arg("promise_verification_timeout_secs") = py::none};
+  static constexpr auto construct = &yaml_schemas::make_orchestration_config;
   static constexpr auto properties = std::tuple{
       property<&T::max_parallelism>("max_parallelism").read_only().documented(
           "Maximum number of models to run concurrently across all executors.\n"

@@ -1,4 +1,5 @@
 #include "yaml_schemas/expectations/py_expectations.hpp"
+#include "python_binding/function.hpp"
 
 #include "records/python_class.hpp"
 #include "result/try.hpp"
@@ -35,8 +36,7 @@ struct PyClassOf<AggregateModelVerification> {
   static constexpr auto params = std::tuple{param<&T::mine>("mine"), param<&T::upstream>("upstream")};
 };
 
-py::Result<py::Ref> clone_with_new_source(const SourceModelVerification& self, const py::Args& args) {
-  KVT_TRY_ASSIGN(source, args.get<std::string>(0));
+py::Result<py::Ref> clone_with_new_source(const SourceModelVerification& self, std::string source) {
   return py::wrap<SourceModelVerification>(self.clone_with_new_source(std::move(source)));
 }
 
@@ -52,7 +52,7 @@ struct PyClassOf<SourceModelVerification> {
           "resource identifier usable by the service driver."),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {py::method<T, "clone_with_new_source", "(source)", &clone_with_new_source>(d)};
+    return {py::typed_method<T, "clone_with_new_source", &clone_with_new_source>(d, nullptr, py::arg("source"))};
   }
 };
 

@@ -1,50 +1,47 @@
-#include "result/try.hpp"
 #include "yaml_schemas/models/py_sampling.hpp"
 
-namespace kvt::py {
+#include "records/python_class.hpp"
+
+namespace kvt::records {
 
 using yaml_schemas::Limit;
 using yaml_schemas::Sampling;
 using yaml_schemas::SamplingMethod;
 
-namespace {
-
-// The limit is converted, then the method, and only then is 0 refused, so that a wrong method
-// is reported before a zero limit.
-Result<Sampling> make_sampling(const Args& args) {
-  std::optional<unsigned long long> count;
-  if (args[0] != Py_None) {
-    auto v = extract_u64(args[0]);
-    if (!v) return fail(argument_error(args.name(0), std::move(v.error())));
-    count = *v;
+template <>
+struct PyClassOf<Sampling> {
+  static constexpr std::string_view name = "Sampling";
+  // The limit accepts None (no limit) though it has no default.
+  static constexpr auto constructor_args = std::tuple{py::arg("limit"), py::arg("method")};
+  // Both arguments are converted before 0 is refused, so that a wrong method is reported before a
+  // zero limit.
+  static py::Result<Sampling> construct(std::optional<unsigned long long> limit, SamplingMethod method) {
+    Sampling s;
+    s.method = method;
+    if (limit) {
+      s.limit = Limit::of(*limit);
+      if (!s.limit) return py::fail(py::exception_from_message("value must be greater than 0"));
+    }
+    return s;
   }
-  KVT_TRY_ASSIGN(method, args.get<SamplingMethod>(1));
-  Sampling s;
-  s.method = method;
-  if (count) {
-    s.limit = Limit::of(*count);
-    if (!s.limit) return fail(exception_from_message("value must be greater than 0"));
-  }
-  return s;
-}
+  static constexpr auto properties = std::tuple{
+      property<&Sampling::limit>("limit").read_only(),
+      property<&Sampling::method>("method").read_only(),
+  };
+};
 
-}  // namespace
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+using yaml_schemas::Sampling;
+using yaml_schemas::SamplingMethod;
 
 ClassDef& Binding<SamplingMethod>::def() {
   static ClassDef& def = *new ClassDef(enum_class_def<SamplingMethod>("SamplingMethod", {.identity = true}));
   return def;
 }
 
-ClassDef& Binding<Sampling>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<Sampling>("Sampling");
-    d.text_signature = "(limit, method)";
-    d.constructor = &constructor<Sampling, &make_sampling>;
-    d.properties = {readonly_member_property<&Sampling::limit>("limit"),
-                    readonly_member_property<&Sampling::method>("method")};
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<Sampling>::def() { return records::PyClass<Sampling>::def(); }
 
 }  // namespace kvt::py

@@ -1,4 +1,5 @@
 #include "yaml_schemas/triggers/py_triggers.hpp"
+#include "python_binding/function.hpp"
 
 #include "records/python_class.hpp"
 #include "result/try.hpp"
@@ -11,9 +12,8 @@ py::Result<py::Ref> unique_trigger_into_py(DataTrigger trigger) { return py::wra
 
 namespace {
 
-py::Result<py::Ref> clone_with_new_target_table(const DataTrigger& self, const py::Args& args) {
-  KVT_TRY_ASSIGN(table, args.get<std::string>(0));
-  auto copy = with_target_table(self, table);
+py::Result<py::Ref> clone_with_new_target_table(const DataTrigger& self, std::string_view new_table_name) {
+  auto copy = with_target_table(self, new_table_name);
   if (!copy) return py::fail(py::exception_from_message("no entry found for key"));
   return py::wrap(std::move(*copy));
 }
@@ -63,8 +63,8 @@ struct PyClassOf<DataTrigger> {
   static constexpr auto params = std::tuple{param<&T::config>("config"), param<&T::kind>("kind"),
                                             param<&T::service>("service"), param<&T::metadata>("metadata")};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {py::method<T, "clone_with_new_target_table", "(new_table_name)",
-                       &yaml_schemas::clone_with_new_target_table>(d)};
+    return {py::typed_method<T, "clone_with_new_target_table", &yaml_schemas::clone_with_new_target_table>(
+        d, nullptr, py::arg("new_table_name"))};
   }
 };
 

@@ -6,6 +6,7 @@
 #include "lib/console.hpp"
 #include "kvt_core/verification/model_check.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "python_binding/function.hpp"
 #include "result/try.hpp"
 
 namespace kvt::core {
@@ -100,12 +101,9 @@ Result<Ref> into_verify_result(const kvt_core::VerifyReport& report) {
   return steal(PyObject_CallFunctionObjArgs(verify_result->get(), member->get(), details.get(), nullptr));
 }
 
-// verify_model(model, actual_model, context)
-Result<Ref> verify_model(const py::Args& args) {
-  KVT_TRY_ASSIGN(model, wire::extract_core_model(args[0], args.name(0)));
-  KVT_TRY_ASSIGN(actual, wire::extract_core_model(args[1], args.name(1)));
-  KVT_TRY_ASSIGN(given, args.optional<std::string>(2));
-
+// Both models are borrowed from their objects for the call; the context text is read from the
+// sources when None is given.
+Result<Ref> verify_model(const wire::Model& model, const wire::Model& actual, std::optional<std::string> given) {
   std::string text;
   if (given) {
     text = std::move(*given);
@@ -117,18 +115,19 @@ Result<Ref> verify_model(const py::Args& args) {
   auto context = kvt_core::execution_context_from_json(text, json::Utf8::trusted);
   if (!context) return fail(py::exception_from_message("Error parsing models: " + context.error().display()));
 
-  const std::string& name = model.get().name;
+  const std::string& name = model.name;
   const wire::Model* declared = kvt_core::find_declared_model(*context, name);
   if (declared == nullptr) {
     return fail(py::exception_from_message("Could not find model definition: " + name + ", in execution context"));
   }
-  return into_verify_result(kvt_core::compare_field_names(*declared, actual.get()));
+  return into_verify_result(kvt_core::compare_field_names(*declared, actual));
 }
 
 }  // namespace
 
 PyMethodDef& verify_model_def() {
-  return py::function_def<"verify_model", "(model, actual_model, context)", &verify_model>();
+  using py::arg;
+  return py::function<"verify_model", &verify_model>(arg("model"), arg("actual_model"), arg("context"));
 }
 
 }  // namespace kvt::core

@@ -2,6 +2,7 @@
 // hook.
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
 
+#include "python_binding/function.hpp"
 #include "records/python_class.hpp"
 #include "records/python_methods.hpp"
 
@@ -77,10 +78,8 @@ namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
 
 namespace {
 
-py::Result<py::Ref> read_deployment_spec_py(const py::Args& args) {
-  auto dir = py::extract_str_view(args[0]);
-  if (!dir) return py::fail(py::argument_error(args.name(0), std::move(dir.error())));
-  auto spec = read_deployment_spec(*dir);
+py::Result<py::Ref> read_deployment_spec_py(std::string_view project_dir) {
+  auto spec = read_deployment_spec(project_dir);
   if (!spec) return py::fail(py::value_error(spec.error().text()));
   return py::wrap(std::move(*spec));
 }
@@ -88,7 +87,7 @@ py::Result<py::Ref> read_deployment_spec_py(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& read_deployment_spec_def() {
-  return py::function_def<"_read_deployment_spec", "(project_dir)", &read_deployment_spec_py>();
+  return py::function<"_read_deployment_spec", &read_deployment_spec_py>(py::arg("project_dir"));
 }
 
 py::Status register_deployment_spec_classes(PyObject* module) {

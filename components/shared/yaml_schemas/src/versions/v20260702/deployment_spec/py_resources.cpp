@@ -8,10 +8,8 @@ namespace kvt::py {
 namespace {
 
 template <class Q, std::expected<Q, std::string> (*Parse)(std::string_view)>
-Result<Q> make_quantity(const Args& args) {
-  auto text = extract_str_view(args[0]);
-  if (!text) return fail(argument_error(args.name(0), std::move(text.error())));
-  auto q = Parse(*text);
+Result<Q> make_quantity(std::string_view value) {
+  auto q = Parse(value);
   if (!q) return fail(exception_from_message(std::move(q.error())));
   return std::move(*q);
 }
@@ -42,10 +40,8 @@ template <>
 struct PyClassOf<DeploymentSpecResourcesCpu> {
   static constexpr std::string_view name = "DeploymentSpecResourcesCpu";
   static constexpr std::string_view doc = "Requested CPU resources following kubernetes resource scheme. E.g., \"500m\"";
-  static constexpr std::string_view text_signature = "(value)";
-  static py::Result<DeploymentSpecResourcesCpu> construct(const py::Args& args) {
-    return py::make_quantity<DeploymentSpecResourcesCpu, &py::deployment_spec::parse_resources_cpu>(args);
-  }
+  static constexpr auto constructor_args = std::tuple{py::arg("value")};
+  static constexpr auto construct = &py::make_quantity<DeploymentSpecResourcesCpu, &py::deployment_spec::parse_resources_cpu>;
 };
 
 template <>
@@ -53,10 +49,8 @@ struct PyClassOf<DeploymentSpecResourcesMemory> {
   static constexpr std::string_view name = "DeploymentSpecResourcesMemory";
   static constexpr std::string_view doc =
       "Requested CPU resources following kubernetes resource scheme. E.g., \"500Mi\"";
-  static constexpr std::string_view text_signature = "(value)";
-  static py::Result<DeploymentSpecResourcesMemory> construct(const py::Args& args) {
-    return py::make_quantity<DeploymentSpecResourcesMemory, &py::deployment_spec::parse_resources_memory>(args);
-  }
+  static constexpr auto constructor_args = std::tuple{py::arg("value")};
+  static constexpr auto construct = &py::make_quantity<DeploymentSpecResourcesMemory, &py::deployment_spec::parse_resources_memory>;
 };
 
 template <>
