@@ -7,6 +7,7 @@
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "data_product/status/checked_target.hpp"
+#include "python_binding/function.hpp"
 #include "decode_errors/messages.hpp"
 #include "dp_api_client/apis/events_v1_api.hpp"
 #include "lib/console.hpp"
@@ -66,12 +67,9 @@ py::Result<py::Ref> wait_for_promise_check(http::Runtime& rt, data_plane::Operat
   }
 }
 
-py::Result<py::Ref> dp_promise_status(const py::Args& args) {
-  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(promise_name, args.get<std::string>(1));
-  KVT_TRY_ASSIGN(environment, args.optional<std::string>(2));
-  KVT_TRY_ASSIGN(timeout_secs, args.optional<std::uint64_t>(3));
-  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 4));
+py::Result<py::Ref> dp_promise_status(std::string name, std::string promise_name,
+                                      std::optional<std::string> environment, std::optional<std::uint64_t> timeout_secs,
+                                      std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(target, status::checked_target(name, environment, std::move(given),
                                                 "Checking Promise status of data product: "));
   return platform::with_call_runtime([&](http::Runtime& rt) {
@@ -83,10 +81,11 @@ py::Result<py::Ref> dp_promise_status(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& dp_promise_status_def() {
-  return py::function_def<"dp_promise_status",
-                          "(data_product, promise_name, environment=None, timeout_secs=None, "
-                          "authentication_context=None)",
-                          &dp_promise_status>();
+  using py::arg;
+  return py::function<"dp_promise_status", &dp_promise_status>(arg("data_product"), arg("promise_name"),
+                                                               arg("environment") = py::none,
+                                                               arg("timeout_secs") = py::none,
+                                                               arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core

@@ -8,6 +8,7 @@
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "data_product/status/checked_target.hpp"
+#include "python_binding/function.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
 #include "result/try.hpp"
 #include "unicode_case/lowercase.hpp"
@@ -56,12 +57,9 @@ std::expected<void, std::string> check_data_product_status(http::Runtime& rt, da
   return compare(expected, status->state);
 }
 
-py::Result<py::Ref> dp_status_check(const py::Args& args) {
-  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(environment, args.optional<std::string>(1));
-  KVT_TRY_ASSIGN(timeout_secs, args.optional<std::uint64_t>(2));
-  KVT_TRY_ASSIGN(exit_condition, args.optional<std::string>(3));
-  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 4));
+py::Result<py::Ref> dp_status_check(std::string name, std::optional<std::string> environment,
+                                    std::optional<std::uint64_t> timeout_secs, std::optional<std::string> exit_condition,
+                                    std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(target, status::checked_target(name, environment, std::move(given),
                                                 "Checking status of data product: "));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
@@ -75,10 +73,11 @@ py::Result<py::Ref> dp_status_check(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& dp_status_check_def() {
-  return py::function_def<"dp_status_check",
-                          "(data_product, environment=None, timeout_secs=None, exit_condition=None, "
-                          "authentication_context=None)",
-                          &dp_status_check>();
+  using py::arg;
+  return py::function<"dp_status_check", &dp_status_check>(arg("data_product"), arg("environment") = py::none,
+                                                           arg("timeout_secs") = py::none,
+                                                           arg("exit_condition") = py::none,
+                                                           arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core
