@@ -6,6 +6,7 @@
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "kw_api_types/gql_api_client/infra_profiles.hpp"
+#include "python_binding/function.hpp"
 
 namespace kvt::core {
 
@@ -33,10 +34,8 @@ InfraProfileCollection collection_of(kw_api_types::InfraProfileMap map) {
   return out;
 }
 
-py::Result<py::Ref> get_infra_profiles(const py::Args& args) {
-  KVT_TRY_ASSIGN(name, args.optional<std::string>(0));
-  KVT_TRY_ASSIGN(domain, args.optional<std::string>(1));
-  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
+py::Result<py::Ref> get_infra_profiles(std::optional<std::string> name, std::optional<std::string> domain,
+                                       std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     auto profiles = kw_api_types::query_infra_profiles(rt, context.client, name, domain);
@@ -48,8 +47,9 @@ py::Result<py::Ref> get_infra_profiles(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& get_infra_profiles_def() {
-  return py::function_def<"get_infra_profiles", "(name=None, domain=None, authentication_context=None)",
-                          &get_infra_profiles>();
+  using py::arg;
+  return py::function<"get_infra_profiles", &get_infra_profiles>(
+      arg("name") = py::none, arg("domain") = py::none, arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core

@@ -5,6 +5,7 @@
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
+#include "python_binding/function.hpp"
 #include "result/try.hpp"
 
 namespace kvt::core::logs {
@@ -66,10 +67,8 @@ std::expected<std::string, kw_api_types::ApiClientError> fetch_data_product_logs
   return std::move(data.data_product_logs).value_or("");
 }
 
-py::Result<py::Ref> get_data_product_logs(const py::Args& args) {
-  KVT_TRY_ASSIGN(full_name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(debug, args.optional<bool>(1));
-  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
+py::Result<py::Ref> get_data_product_logs(std::string full_name, std::optional<bool> debug,
+                                          std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     auto logs = fetch_data_product_logs(rt, context.client, full_name, debug.value_or(false));
@@ -81,8 +80,9 @@ py::Result<py::Ref> get_data_product_logs(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& get_data_product_logs_def() {
-  return py::function_def<"get_data_product_logs", "(full_name, debug=None, authentication_context=None)",
-                          &get_data_product_logs>();
+  using py::arg;
+  return py::function<"get_data_product_logs", &get_data_product_logs>(
+      arg("full_name"), arg("debug") = py::none, arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core

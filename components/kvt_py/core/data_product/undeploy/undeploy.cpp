@@ -7,6 +7,7 @@
 #include "data_product/platform/platform_functions.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "lib/console.hpp"
+#include "python_binding/function.hpp"
 
 namespace kvt::core::undeploy {
 
@@ -85,9 +86,8 @@ py::PythonError undeploy_failure(const ApiClientError& error) {
   return platform::exception_from_py_error(platform::exception_from_graphql_error(error));
 }
 
-py::Result<py::Ref> undeploy_data_product(const py::Args& args) {
-  KVT_TRY_ASSIGN(full_name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 1));
+py::Result<py::Ref> undeploy_data_product(std::string full_name,
+                                          std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     auto response = kw_api_types::exchange_as<undeploy::RemoveData>(rt, context.client, "RemoveDataProduct",
@@ -114,8 +114,9 @@ py::Result<py::Ref> undeploy_data_product(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& undeploy_data_product_def() {
-  return py::function_def<"undeploy_data_product", "(full_name, authentication_context=None)",
-                          &undeploy_data_product>();
+  using py::arg;
+  return py::function<"undeploy_data_product", &undeploy_data_product>(
+      arg("full_name"), arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core
