@@ -8,6 +8,7 @@
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
+#include "python_binding/function.hpp"
 
 namespace kvt::core {
 
@@ -32,9 +33,8 @@ DataProduct data_product_of(const dp_api_client::models::Output& answer) {
   return out;
 }
 
-py::Result<py::Ref> data_product_get(const py::Args& args) {
-  KVT_TRY_ASSIGN(full_name_or_url, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 1));
+py::Result<py::Ref> data_product_get(std::string full_name_or_url,
+                                     std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   auto address = data_plane::data_plane_address(context, full_name_or_url);
   if (!address) return py::fail(py::exception_from_message(std::move(address.error())));
@@ -49,7 +49,9 @@ py::Result<py::Ref> data_product_get(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& data_product_get_def() {
-  return py::function_def<"data_product_get", "(full_name_or_url, authentication_context=None)", &data_product_get>();
+  using py::arg;
+  return py::function<"data_product_get", &data_product_get>(
+      arg("full_name_or_url"), arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core

@@ -8,6 +8,7 @@
 #include "dp_api_client/apis/discovery_v1_api.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "lib/console.hpp"
+#include "python_binding/function.hpp"
 
 namespace kvt::core {
 
@@ -38,10 +39,8 @@ py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const p
   return kvt_core::ContextData{"", details, {}, {}};
 }
 
-py::Result<py::Ref> get_access_credentials(const py::Args& args) {
-  KVT_TRY_ASSIGN(full_name_or_url, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(output_name, args.get<std::string>(1));
-  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
+py::Result<py::Ref> get_access_credentials(std::string full_name_or_url, std::string output_name,
+                                           std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   KVT_TRY_ASSIGN(credentials, platform::with_call_runtime([&](http::Runtime& rt) {
                    return connect_output_port(rt, context, full_name_or_url, output_name);
@@ -52,8 +51,9 @@ py::Result<py::Ref> get_access_credentials(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& get_access_credentials_def() {
-  return py::function_def<"get_access_credentials", "(full_name_or_url, output_name, authentication_context=None)",
-                          &get_access_credentials>();
+  using py::arg;
+  return py::function<"get_access_credentials", &get_access_credentials>(
+      arg("full_name_or_url"), arg("output_name"), arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core

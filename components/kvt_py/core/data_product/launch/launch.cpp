@@ -10,6 +10,7 @@
 #include "data_product/platform/frame.hpp"
 #include "data_product/platform/platform_functions.hpp"
 #include "lib/console.hpp"
+#include "python_binding/function.hpp"
 #include "python_binding/os_error.hpp"
 #include "result/try.hpp"
 
@@ -75,10 +76,8 @@ LaunchResult<void> launch_data_product(http::Runtime& rt, const std::string& pro
   return launch::upload_and_build(rt, context, project, std::move(bundle), debug);
 }
 
-py::Result<py::Ref> launch_data_product_from_path(const py::Args& args) {
-  KVT_TRY_ASSIGN(path, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(debug, args.get<bool>(1));
-  KVT_TRY_ASSIGN(given, py_shared::extract_authentication_context(args, 2));
+py::Result<py::Ref> launch_data_product_from_path(std::string path, bool debug,
+                                                  std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     auto launched = launch_data_product(rt, path, debug, context);
@@ -93,8 +92,9 @@ py::Result<py::Ref> launch_data_product_from_path(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& launch_data_product_from_path_def() {
-  return py::function_def<"launch_data_product_from_path", "(path, debug_mode, authentication_context=None)",
-                          &launch_data_product_from_path>();
+  using py::arg;
+  return py::function<"launch_data_product_from_path", &launch_data_product_from_path>(
+      arg("path"), arg("debug_mode"), arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core
