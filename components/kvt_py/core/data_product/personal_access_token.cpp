@@ -9,6 +9,7 @@
 #include "kvt_client_auth/config/config.hpp"
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
 #include "lib/console.hpp"
+#include "python_binding/function.hpp"
 
 namespace kvt::core {
 
@@ -39,11 +40,9 @@ py::Result<client_auth::AuthenticatedClient> client_for(const std::optional<py_s
   return std::move(*client);
 }
 
-py::Result<py::Ref> create_personal_access_token(const py::Args& args) {
-  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(description, args.optional<std::string>(1));
-  KVT_TRY_ASSIGN(expires, args.optional<std::string>(2));
-  KVT_TRY_ASSIGN(context, py_shared::extract_authentication_context(args, 3));
+py::Result<py::Ref> create_personal_access_token(std::string name, std::optional<std::string> description,
+                                                 std::optional<std::string> expires,
+                                                 std::optional<py_shared::AuthenticationContext> context) {
   KVT_TRY_ASSIGN(client, client_for(context));
   cli_shared::AccessTokenConfig request{std::nullopt, std::move(name), std::move(description), std::move(expires)};
   auto created = platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<cli_shared::CreatedTokens> {
@@ -67,9 +66,10 @@ py::Result<py::Ref> create_personal_access_token(const py::Args& args) {
 }  // namespace
 
 PyMethodDef& create_personal_access_token_def() {
-  return py::function_def<"create_personal_access_token",
-                          "(name, description=None, expires=None, authentication_context=None)",
-                          &create_personal_access_token>();
+  using py::arg;
+  return py::function<"create_personal_access_token", &create_personal_access_token>(
+      arg("name"), arg("description") = py::none, arg("expires") = py::none,
+      arg("authentication_context") = py::none);
 }
 
 }  // namespace kvt::core
