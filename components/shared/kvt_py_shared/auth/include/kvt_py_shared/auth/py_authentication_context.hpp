@@ -1,6 +1,9 @@
 #pragma once
 // The Python class AuthenticationContext: built only by its static methods try_default and
-// try_client_credentials; platform functions take it as their `authentication_context` argument.
+// try_client_credentials; platform functions take it as their `authentication_context` parameter,
+// typed std::optional<AuthenticationContext>: None or absent gives none (build one from the
+// environment then); an instance gives a copy sharing its HTTP client and token cache; anything
+// else is a TypeError naming the argument.
 #include <optional>
 
 #include "kvt_py_shared/auth/auth_context.hpp"
@@ -10,12 +13,6 @@ namespace kvt::py_shared {
 
 // A Python Exception carrying the error's text.
 [[nodiscard]] py::PythonError auth_error_to_pyerr(const AuthError& error);
-
-// The `authentication_context` argument of a platform function: None or absent gives none (build
-// one from the environment then); an AuthenticationContext gives a copy sharing its HTTP client
-// and token cache; anything else is a TypeError naming the argument.
-[[nodiscard]] py::Result<std::optional<AuthenticationContext>> extract_authentication_context(const py::Args& args,
-                                                                                              std::size_t index);
 
 }  // namespace kvt::py_shared
 
