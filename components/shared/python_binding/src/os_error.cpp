@@ -1,7 +1,8 @@
 #include "python_binding/os_error.hpp"
 
 #include <cerrno>
-#include <cstring>
+
+#include "files/os_error.hpp"
 
 namespace kvt::py {
 
@@ -44,17 +45,6 @@ PyObject* class_for(int errnum) {
 
 }  // namespace
 
-std::string os_error_text(int errnum) {
-  char buffer[256];
-  // GNU strerror_r returns the text, which may or may not live in `buffer`.
-  const char* description = strerror_r(errnum, buffer, sizeof buffer);
-  std::string text = description;
-  text += " (os error ";
-  text += std::to_string(errnum);
-  text += ')';
-  return text;
-}
-
-PythonError os_error(int errnum) { return PythonError(class_for(errnum), os_error_text(errnum)); }
+PythonError os_error(int errnum) { return PythonError(class_for(errnum), files::os_error_text(errnum)); }
 
 }  // namespace kvt::py

@@ -1,10 +1,11 @@
 #include "data_product/platform/error_adapters.hpp"
 
-#include "python_binding/os_error.hpp"
+#include "files/os_error.hpp"
+#include "python_binding/error.hpp"
 
 namespace kvt::core::platform {
 
-py::PythonError exception_from_io_error(int errnum) { return py::exception_from_message(py::os_error_text(errnum)); }
+py::PythonError exception_from_io_error(int errnum) { return py::exception_from_message(files::os_error_text(errnum)); }
 
 py::PythonError exception_from_graphql_error(const kw_api_types::ApiClientError& error) {
   return py::exception_from_message(error.display());
