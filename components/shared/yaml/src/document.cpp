@@ -12,21 +12,18 @@ namespace kvt::yaml {
 
 // TextStack ---------------------------------------------------------------------------------------
 
-const char* TextStack::push(std::string_view text) {
-  if (text.empty()) return nullptr;
-  if (blocks_.empty() || blocks_[block_].size - used_ < text.size()) {
-    // Blocks past the current one hold only released text: reuse the next one if it fits.
-    constexpr std::size_t kBlockSize = 64 * 1024;
-    std::size_t next = blocks_.empty() ? 0 : block_ + 1;
-    if (next == blocks_.size()) blocks_.emplace_back();
-    Block& b = blocks_[next];
-    if (b.size < text.size()) {
-      b.size = std::max(kBlockSize, text.size());
-      b.data = std::make_unique_for_overwrite<char[]>(b.size);
-    }
-    block_ = next;
-    used_ = 0;
+const char* TextStack::push_to_next_block(std::string_view text) {
+  // Blocks past the current one hold only released text: reuse the next one if it fits.
+  constexpr std::size_t kBlockSize = 64 * 1024;
+  std::size_t next = blocks_.empty() ? 0 : block_ + 1;
+  if (next == blocks_.size()) blocks_.emplace_back();
+  Block& b = blocks_[next];
+  if (b.size < text.size()) {
+    b.size = std::max(kBlockSize, text.size());
+    b.data = std::make_unique_for_overwrite<char[]>(b.size);
   }
+  block_ = next;
+  used_ = 0;
   char* out = blocks_[block_].data.get() + used_;
   std::memcpy(out, text.data(), text.size());
   used_ += text.size();
@@ -303,22 +300,24 @@ void Document::stop(Error error) {
   }
 }
 
+void Document::grow_window() {
+  std::size_t size = window_.empty() ? kInitialWindow : window_.size() * 2;
+  std::vector<Event> grown(size);
+  std::vector<TextStack::Mark> grown_marks(size);
+  for (std::size_t n = window_begin_; n < produced_; ++n) {
+    grown[n & (size - 1)] = window_[n & window_mask_];
+    grown_marks[n & (size - 1)] = marks_[n & window_mask_];
+  }
+  window_ = std::move(grown);
+  marks_ = std::move(grown_marks);
+  window_mask_ = size - 1;
+}
+
 void Document::push(const Event& e) {
   // Events no reader can still ask for leave the window.
   std::size_t keep_from = furthest_ > kKeepBehind ? furthest_ - kKeepBehind : 0;
   if (keep_from > window_begin_) window_begin_ = std::min(keep_from, produced_);
-  if (produced_ - window_begin_ == window_.size()) {
-    std::size_t size = window_.empty() ? kInitialWindow : window_.size() * 2;
-    std::vector<Event> grown(size);
-    std::vector<TextStack::Mark> grown_marks(size);
-    for (std::size_t n = window_begin_; n < produced_; ++n) {
-      grown[n & (size - 1)] = window_[n & window_mask_];
-      grown_marks[n & (size - 1)] = marks_[n & window_mask_];
-    }
-    window_ = std::move(grown);
-    marks_ = std::move(grown_marks);
-    window_mask_ = size - 1;
-  }
+  if (produced_ - window_begin_ == window_.size()) [[unlikely]] grow_window();
   window_[produced_ & window_mask_] = e;
   marks_[produced_ & window_mask_] = texts_.mark();
   ++produced_;

@@ -10,6 +10,7 @@
 // built, not the length of the text.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -69,7 +70,17 @@ class TextStack {
     std::size_t block = 0;
     std::size_t used = 0;
   };
-  const char* push(std::string_view text);
+  // Inline while the text fits the current block: every scalar of the document goes through here.
+  const char* push(std::string_view text) {
+    if (text.empty()) return nullptr;
+    if (block_ < blocks_.size() && blocks_[block_].size - used_ >= text.size()) {
+      char* out = blocks_[block_].data.get() + used_;
+      std::memcpy(out, text.data(), text.size());
+      used_ += text.size();
+      return out;
+    }
+    return push_to_next_block(text);
+  }
   [[nodiscard]] Mark mark() const { return {block_, used_}; }
   // Gives back the text added after `m`; a mark above the top gives back nothing.
   void release(Mark m) {
@@ -84,6 +95,7 @@ class TextStack {
     std::unique_ptr<char[]> data;
     std::size_t size = 0;
   };
+  const char* push_to_next_block(std::string_view text);
   std::vector<Block> blocks_;
   std::size_t block_ = 0;
   std::size_t used_ = 0;
@@ -156,6 +168,8 @@ class Document {
   bool produce();
   void stop(Error error);
   void push(const Event& e);
+  // Doubles the window, keeping the events in it (out of line: rare, and push runs per event).
+  [[gnu::noinline]] void grow_window();
   const Event* kept_at(std::size_t n) const;
 
   Loader* loader_ = nullptr;
