@@ -133,8 +133,36 @@ class TrailerOmits {
 };
 
 class Splitter {
+  // A line as it read before a transform changed its leaves in place (a split clears the space
+  // before the leaf that starts a new line and shows optional parentheses). Kept as what the
+  // transforms may change rather than as text: the text is wanted only when a part comes out as
+  // wide as the line, which is rare, while every line too wide to stand takes a snapshot.
   struct Before {
-    std::string text;
+    static constexpr std::uint8_t kSpaced = 1;  // a space before the leaf
+    static constexpr std::uint8_t kShown = 2;   // the leaf's text was visible
+
+    Before(const Arena& arena, const Line& line, std::size_t width) : line(line), width(width) {
+      leaves.reserve(line.leaves.size());
+      bool first = true;
+      for (LeafId id : line.leaves) {
+        const Leaf& leaf = arena[id];
+        leaves.push_back(static_cast<std::uint8_t>(((!first && leaf.space_before) ? kSpaced : 0) |
+                                                   (leaf.value.empty() ? 0 : kShown)));
+        first = false;
+      }
+    }
+
+    std::string text(const Arena& arena) const {
+      std::string out(static_cast<std::size_t>(line.depth) * 4, ' ');
+      for (std::size_t i = 0; i < leaves.size(); ++i) {
+        if (leaves[i] & kSpaced) out += ' ';
+        if (leaves[i] & kShown) out += arena[line.leaves[i]].value;
+      }
+      return out;
+    }
+
+    const Line& line;
+    std::vector<std::uint8_t> leaves;
     std::size_t width;
   };
 
@@ -147,7 +175,7 @@ class Splitter {
       return single(std::move(line));
     // The text before any transform: a transform that gives it back unchanged made no progress.
     // (Transforms change leaves in place, so it is taken now.)
-    const Before line_str{line.render(a_), line_width};
+    const Before line_str(a_, line, line_width);
     if (line.inside_brackets) {
       if (auto r = run_transformer(line, Transform::delimiter_split, force_parens, line_str)) return std::move(*r);
     }
@@ -170,7 +198,7 @@ class Splitter {
     if (!produced) return std::nullopt;
     Lines result;
     for (Line& part : *produced) {
-      if (part.width(a_) == line_str.width && part.render(a_) == line_str.text) return std::nullopt;
+      if (part.width(a_) == line_str.width && part.render(a_) == line_str.text(a_)) return std::nullopt;
       for (Line& done : transform_line(std::move(part), force_parens)) result.push_back(std::move(done));
     }
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
