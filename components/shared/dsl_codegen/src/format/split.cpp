@@ -224,6 +224,7 @@ class Splitter {
     copy.inside_brackets = line.inside_brackets;
     copy.should_split_rhs = line.should_split_rhs;
     copy.magic_trailing_comma = line.magic_trailing_comma;
+    copy.leaves.reserve(line.leaves.size());
     bool first = true;
     for (LeafId id : line.leaves) {
       Leaf leaf = a_[id];
@@ -297,23 +298,38 @@ class Splitter {
   // Head up to and including the last opening bracket not omitted, its contents as the body, and
   // the tail from its closing bracket. Empty bracket pairs are passed over.
   std::optional<RhsResult> first_right_hand_split(const Line& line, const Omit& omit) {
-    std::vector<LeafId> tail, body, head;
-    std::vector<LeafId>* current = &tail;
+    // Head, body and tail are consecutive runs of the line: find where the body starts and ends,
+    // then copy each run once.
+    const std::vector<LeafId>& leaves = line.leaves;
+    const std::size_t n = leaves.size();
     LeafId opening = kNoLeaf, closing = kNoLeaf;
-    for (auto it = line.leaves.rbegin(); it != line.leaves.rend(); ++it) {
-      LeafId id = *it;
-      if (current == &body && id == opening) current = body.empty() ? &tail : &head;
-      current->push_back(id);
-      if (current == &tail && is_closing(a_[id].kind) && !contains(omit, id)) {
+    std::size_t opening_at = n, closing_at = n;
+    bool in_body = false;
+    for (std::size_t i = n; i-- > 0;) {
+      LeafId id = leaves[i];
+      if (in_body) {
+        if (id != opening) continue;
+        if (i + 1 != closing_at) {
+          opening_at = i;
+          break;
+        }
+        in_body = false;  // an empty pair stays in the tail
+        continue;
+      }
+      if (is_closing(a_[id].kind) && !contains(omit, id)) {
         opening = a_[id].opening;
         closing = id;
-        current = &body;
+        closing_at = i;
+        in_body = true;
       }
     }
-    if (opening == kNoLeaf || closing == kNoLeaf || head.empty()) return std::nullopt;
-    std::reverse(tail.begin(), tail.end());
-    std::reverse(body.begin(), body.end());
-    std::reverse(head.begin(), head.end());
+    if (opening == kNoLeaf || closing == kNoLeaf || opening_at == n) return std::nullopt;
+    auto run = [&](std::size_t from, std::size_t to) {
+      return std::vector<LeafId>(leaves.begin() + static_cast<std::ptrdiff_t>(from),
+                                 leaves.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    std::vector<LeafId> head = run(0, opening_at + 1), body = run(opening_at + 1, closing_at),
+                        tail = run(closing_at, n);
     RhsResult r;
     r.head = build_line(std::move(head), line, opening, Part::head);
     r.body = build_line(std::move(body), line, opening, Part::body);
@@ -326,6 +342,7 @@ class Splitter {
   Line build_line(std::vector<LeafId> leaves, const Line& original, LeafId opening, Part part) {
     Line result;
     result.depth = original.depth;
+    result.leaves.reserve(leaves.size() + 1);  // room for the comma an import body may take
     if (part == Part::body) {
       result.inside_brackets = true;
       ++result.depth;
@@ -520,6 +537,7 @@ class Splitter {
 
 Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
   Line line;
+  line.leaves.reserve(leaves.size());
   for (LeafId id : leaves) line.append(arena, id, true);
   return line;
 }
