@@ -169,8 +169,8 @@ class Splitter {
  public:
   explicit Splitter(Arena& arena) : a_(arena) {}
 
-  Lines transform_line(Line line, bool force_parens) {
-    std::size_t line_width = line.width(a_);
+  // `line_width` is the line's width as it stands (the caller has measured it already).
+  Lines transform_line(Line line, bool force_parens, std::size_t line_width) {
     if (!line.should_split_rhs && !line.magic_trailing_comma && line_width <= kWidth)
       return single(std::move(line));
     // The text before any transform: a transform that gives it back unchanged made no progress.
@@ -198,8 +198,9 @@ class Splitter {
     if (!produced) return std::nullopt;
     Lines result;
     for (Line& part : *produced) {
-      if (part.width(a_) == line_str.width && part.render(a_) == line_str.text(a_)) return std::nullopt;
-      for (Line& done : transform_line(std::move(part), force_parens)) result.push_back(std::move(done));
+      std::size_t part_width = part.width(a_);
+      if (part_width == line_str.width && part.render(a_) == line_str.text(a_)) return std::nullopt;
+      for (Line& done : transform_line(std::move(part), force_parens, part_width)) result.push_back(std::move(done));
     }
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
                                     [&](LeafId id) { return !a_[id].value.empty(); });
@@ -542,6 +543,9 @@ Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
   return line;
 }
 
-std::vector<Line> split_line(Arena& arena, Line line) { return Splitter(arena).transform_line(std::move(line), false); }
+std::vector<Line> split_line(Arena& arena, Line line) {
+  std::size_t width = line.width(arena);
+  return Splitter(arena).transform_line(std::move(line), false, width);
+}
 
 }  // namespace kvt::dsl_codegen::format
