@@ -254,24 +254,32 @@ class Splitter {
       l.inside_brackets = line.inside_brackets;
       return l;
     };
-    Line current = fresh();
+    // Where each line ends, found first so that every line is built at its size.
+    const std::vector<LeafId>& leaves = line.leaves;
+    const std::size_t n = leaves.size();
+    std::vector<std::size_t> ends;
     auto next_delimiter = line.brackets.delimiters.begin();
     const auto end = line.brackets.delimiters.end();
-    for (LeafId id : line.leaves) {
-      current.append(a_, id, false);
+    for (std::size_t i = 0; i < n; ++i) {
       int priority = 0;
-      while (next_delimiter != end && next_delimiter->first == id) priority = std::max(priority, (next_delimiter++)->second);
-      if (priority == delimiter) {
-        out.push_back(std::move(current));
-        current = fresh();
-      }
+      while (next_delimiter != end && next_delimiter->first == leaves[i])
+        priority = std::max(priority, (next_delimiter++)->second);
+      if (priority == delimiter) ends.push_back(i + 1);
     }
-    if (!current.empty()) {
-      if (delimiter == kCommaPriority && a_[last].kind != Kind::comma) {
-        LeafId comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
-        current.append(a_, comma, false);
-      }
+    const bool rest = ends.empty() || ends.back() != n;  // leaves after the last delimiter
+    if (rest) ends.push_back(n);
+    out.reserve(ends.size());
+    std::size_t start = 0;
+    for (std::size_t stop : ends) {
+      Line current = fresh();
+      current.leaves.reserve(stop - start + 1);  // room for a trailing comma
+      for (std::size_t i = start; i < stop; ++i) current.append(a_, leaves[i], false);
       out.push_back(std::move(current));
+      start = stop;
+    }
+    if (rest && delimiter == kCommaPriority && a_[last].kind != Kind::comma) {
+      LeafId comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
+      out.back().append(a_, comma, false);
     }
     // A split line starts at its own indentation, without the space it had after a delimiter.
     for (Line& l : out) a_[l.leaves.front()].space_before = false;
