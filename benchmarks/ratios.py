@@ -297,6 +297,9 @@ def render(rounds):
     assert black.format_str(unformatted, mode=mode) == rendered
     ours = "kvt render_dsl (read, generate, format)"
     cases = {ours: lambda: bindings.render_dsl(manifest)}
+    if (before := before_hook("_bindings")) is not None:
+        assert before.render_dsl(manifest) == rendered
+        cases[f"{ours} (before)"] = lambda: before.render_dsl(manifest)
     with_collector(f"black {version('black')} format_str (format only)",
                    lambda: black.format_str(unformatted, mode=mode), cases)
     against_ours(f"render_dsl, 200 models, {rendered.count(chr(10))} lines", interleaved(cases, max(3, rounds // 3)),

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/text_width.hpp"
@@ -53,7 +54,10 @@ inline constexpr LeafId kNoLeaf = UINT32_MAX;
 struct Leaf {
   Kind kind;
   Role role = Role::plain;
-  std::string value;   // empty for invisible parentheses
+  // Empty for invisible parentheses. Views the module text, a literal of the formatter, or a
+  // normalized literal its statement keeps (`Statement::keep`): a leaf is copied for every
+  // alternative layout tried, and most values are longer than a short string holds in place.
+  std::string_view value;
   bool space_before = false;  // one space before the leaf; cleared where a split starts a line with it
   bool spaced = false; // whether the leaf follows a space when its statement stands on one line
   LeafId opening = kNoLeaf;  // for a closing bracket, its opening bracket

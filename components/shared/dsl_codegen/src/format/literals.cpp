@@ -124,6 +124,14 @@ std::string normalize_number(std::string_view t) {
 std::string normalize_string_quotes(std::string_view text) {
   char orig = text.front();
   char other = orig == '"' ? '\'' : '"';
+  // Nearly every literal holds neither quote nor backslash: unescaping and escaping leave its body
+  // as it is, and only the quotes may change. Saves three copies of the body per literal.
+  std::string_view inner = text.substr(1, text.size() - 2);
+  if (inner.find_first_of("\\'\"") == std::string_view::npos) {
+    std::string out(text);
+    out.front() = out.back() = '"';
+    return out;
+  }
   std::string body(text.substr(1, text.size() - 2));
   std::string value(text);
   std::string new_body = unescape(body, other);

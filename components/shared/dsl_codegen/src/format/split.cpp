@@ -133,21 +133,49 @@ class TrailerOmits {
 };
 
 class Splitter {
+  // A line as it read before a transform changed its leaves in place (a split clears the space
+  // before the leaf that starts a new line and shows optional parentheses). Kept as what the
+  // transforms may change rather than as text: the text is wanted only when a part comes out as
+  // wide as the line, which is rare, while every line too wide to stand takes a snapshot.
   struct Before {
-    std::string text;
+    static constexpr std::uint8_t kSpaced = 1;  // a space before the leaf
+    static constexpr std::uint8_t kShown = 2;   // the leaf's text was visible
+
+    Before(const Arena& arena, const Line& line, std::size_t width) : line(line), width(width) {
+      leaves.reserve(line.leaves.size());
+      bool first = true;
+      for (LeafId id : line.leaves) {
+        const Leaf& leaf = arena[id];
+        leaves.push_back(static_cast<std::uint8_t>(((!first && leaf.space_before) ? kSpaced : 0) |
+                                                   (leaf.value.empty() ? 0 : kShown)));
+        first = false;
+      }
+    }
+
+    std::string text(const Arena& arena) const {
+      std::string out(static_cast<std::size_t>(line.depth) * 4, ' ');
+      for (std::size_t i = 0; i < leaves.size(); ++i) {
+        if (leaves[i] & kSpaced) out += ' ';
+        if (leaves[i] & kShown) out += arena[line.leaves[i]].value;
+      }
+      return out;
+    }
+
+    const Line& line;
+    std::vector<std::uint8_t> leaves;
     std::size_t width;
   };
 
  public:
   explicit Splitter(Arena& arena) : a_(arena) {}
 
-  Lines transform_line(Line line, bool force_parens) {
-    std::size_t line_width = line.width(a_);
+  // `line_width` is the line's width as it stands (the caller has measured it already).
+  Lines transform_line(Line line, bool force_parens, std::size_t line_width) {
     if (!line.should_split_rhs && !line.magic_trailing_comma && line_width <= kWidth)
       return single(std::move(line));
     // The text before any transform: a transform that gives it back unchanged made no progress.
     // (Transforms change leaves in place, so it is taken now.)
-    const Before line_str{line.render(a_), line_width};
+    const Before line_str(a_, line, line_width);
     if (line.inside_brackets) {
       if (auto r = run_transformer(line, Transform::delimiter_split, force_parens, line_str)) return std::move(*r);
     }
@@ -170,8 +198,9 @@ class Splitter {
     if (!produced) return std::nullopt;
     Lines result;
     for (Line& part : *produced) {
-      if (part.width(a_) == line_str.width && part.render(a_) == line_str.text) return std::nullopt;
-      for (Line& done : transform_line(std::move(part), force_parens)) result.push_back(std::move(done));
+      std::size_t part_width = part.width(a_);
+      if (part_width == line_str.width && part.render(a_) == line_str.text(a_)) return std::nullopt;
+      for (Line& done : transform_line(std::move(part), force_parens, part_width)) result.push_back(std::move(done));
     }
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
                                     [&](LeafId id) { return !a_[id].value.empty(); });
@@ -196,6 +225,7 @@ class Splitter {
     copy.inside_brackets = line.inside_brackets;
     copy.should_split_rhs = line.should_split_rhs;
     copy.magic_trailing_comma = line.magic_trailing_comma;
+    copy.leaves.reserve(line.leaves.size());
     bool first = true;
     for (LeafId id : line.leaves) {
       Leaf leaf = a_[id];
@@ -224,24 +254,32 @@ class Splitter {
       l.inside_brackets = line.inside_brackets;
       return l;
     };
-    Line current = fresh();
+    // Where each line ends, found first so that every line is built at its size.
+    const std::vector<LeafId>& leaves = line.leaves;
+    const std::size_t n = leaves.size();
+    std::vector<std::size_t> ends;
     auto next_delimiter = line.brackets.delimiters.begin();
     const auto end = line.brackets.delimiters.end();
-    for (LeafId id : line.leaves) {
-      current.append(a_, id, false);
+    for (std::size_t i = 0; i < n; ++i) {
       int priority = 0;
-      while (next_delimiter != end && next_delimiter->first == id) priority = std::max(priority, (next_delimiter++)->second);
-      if (priority == delimiter) {
-        out.push_back(std::move(current));
-        current = fresh();
-      }
+      while (next_delimiter != end && next_delimiter->first == leaves[i])
+        priority = std::max(priority, (next_delimiter++)->second);
+      if (priority == delimiter) ends.push_back(i + 1);
     }
-    if (!current.empty()) {
-      if (delimiter == kCommaPriority && a_[last].kind != Kind::comma) {
-        LeafId comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
-        current.append(a_, comma, false);
-      }
+    const bool rest = ends.empty() || ends.back() != n;  // leaves after the last delimiter
+    if (rest) ends.push_back(n);
+    out.reserve(ends.size());
+    std::size_t start = 0;
+    for (std::size_t stop : ends) {
+      Line current = fresh();
+      current.leaves.reserve(stop - start + 1);  // room for a trailing comma
+      for (std::size_t i = start; i < stop; ++i) current.append(a_, leaves[i], false);
       out.push_back(std::move(current));
+      start = stop;
+    }
+    if (rest && delimiter == kCommaPriority && a_[last].kind != Kind::comma) {
+      LeafId comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
+      out.back().append(a_, comma, false);
     }
     // A split line starts at its own indentation, without the space it had after a delimiter.
     for (Line& l : out) a_[l.leaves.front()].space_before = false;
@@ -269,23 +307,38 @@ class Splitter {
   // Head up to and including the last opening bracket not omitted, its contents as the body, and
   // the tail from its closing bracket. Empty bracket pairs are passed over.
   std::optional<RhsResult> first_right_hand_split(const Line& line, const Omit& omit) {
-    std::vector<LeafId> tail, body, head;
-    std::vector<LeafId>* current = &tail;
+    // Head, body and tail are consecutive runs of the line: find where the body starts and ends,
+    // then copy each run once.
+    const std::vector<LeafId>& leaves = line.leaves;
+    const std::size_t n = leaves.size();
     LeafId opening = kNoLeaf, closing = kNoLeaf;
-    for (auto it = line.leaves.rbegin(); it != line.leaves.rend(); ++it) {
-      LeafId id = *it;
-      if (current == &body && id == opening) current = body.empty() ? &tail : &head;
-      current->push_back(id);
-      if (current == &tail && is_closing(a_[id].kind) && !contains(omit, id)) {
+    std::size_t opening_at = n, closing_at = n;
+    bool in_body = false;
+    for (std::size_t i = n; i-- > 0;) {
+      LeafId id = leaves[i];
+      if (in_body) {
+        if (id != opening) continue;
+        if (i + 1 != closing_at) {
+          opening_at = i;
+          break;
+        }
+        in_body = false;  // an empty pair stays in the tail
+        continue;
+      }
+      if (is_closing(a_[id].kind) && !contains(omit, id)) {
         opening = a_[id].opening;
         closing = id;
-        current = &body;
+        closing_at = i;
+        in_body = true;
       }
     }
-    if (opening == kNoLeaf || closing == kNoLeaf || head.empty()) return std::nullopt;
-    std::reverse(tail.begin(), tail.end());
-    std::reverse(body.begin(), body.end());
-    std::reverse(head.begin(), head.end());
+    if (opening == kNoLeaf || closing == kNoLeaf || opening_at == n) return std::nullopt;
+    auto run = [&](std::size_t from, std::size_t to) {
+      return std::vector<LeafId>(leaves.begin() + static_cast<std::ptrdiff_t>(from),
+                                 leaves.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    std::vector<LeafId> head = run(0, opening_at + 1), body = run(opening_at + 1, closing_at),
+                        tail = run(closing_at, n);
     RhsResult r;
     r.head = build_line(std::move(head), line, opening, Part::head);
     r.body = build_line(std::move(body), line, opening, Part::body);
@@ -298,6 +351,7 @@ class Splitter {
   Line build_line(std::vector<LeafId> leaves, const Line& original, LeafId opening, Part part) {
     Line result;
     result.depth = original.depth;
+    result.leaves.reserve(leaves.size() + 1);  // room for the comma an import body may take
     if (part == Part::body) {
       result.inside_brackets = true;
       ++result.depth;
@@ -492,10 +546,14 @@ class Splitter {
 
 Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
   Line line;
+  line.leaves.reserve(leaves.size());
   for (LeafId id : leaves) line.append(arena, id, true);
   return line;
 }
 
-std::vector<Line> split_line(Arena& arena, Line line) { return Splitter(arena).transform_line(std::move(line), false); }
+std::vector<Line> split_line(Arena& arena, Line line) {
+  std::size_t width = line.width(arena);
+  return Splitter(arena).transform_line(std::move(line), false, width);
+}
 
 }  // namespace kvt::dsl_codegen::format

@@ -151,20 +151,29 @@ class Parser {
   bool peek_op(char c) const { return peek().tok == Tok::op && peek().text[0] == c; }
   bool peek_name(std::string_view n) const { return peek().tok == Tok::name && peek().text == n; }
 
-  LeafId add(Kind kind, std::string value, Role role = Role::plain) {
-    LeafId id = stmt_->arena.add(Leaf{.kind = kind, .role = role, .value = std::move(value)});
+  // `value` views the module text or a literal; see `add_normalized` for text made here.
+  LeafId add(Kind kind, std::string_view value, Role role = Role::plain) {
+    LeafId id = stmt_->arena.add(Leaf{.kind = kind, .role = role, .value = value});
     stmt_->leaves.push_back(id);
     return id;
   }
+  // A literal in its normal form: the token's own text where normalizing leaves it as it is.
+  void add_normalized(Kind kind, std::string_view text, std::string (*normalize)(std::string_view)) {
+    std::string normal = normalize(text);
+    if (normal == text) {
+      add(kind, text);
+      return;
+    }
+    add(kind, stmt_->kept.emplace_back(std::move(normal)));
+  }
   bool take_op(char c, Kind kind, Role role = Role::plain) {
     if (!peek_op(c)) return false;
-    ++pos_;
-    add(kind, std::string(1, c), role);
+    add(kind, next().text, role);
     return true;
   }
   bool plain_name(Role role = Role::plain) {
     if (peek().tok != Tok::name || is_reserved(peek().text)) return false;
-    add(Kind::name, std::string(next().text), role);
+    add(Kind::name, next().text, role);
     return true;
   }
 
@@ -257,15 +266,15 @@ class Parser {
     switch (t.tok) {
       case Tok::name:
         if (t.text == "True" || t.text == "False" || t.text == "None") {
-          add(Kind::name, std::string(next().text));
+          add(Kind::name, next().text);
           return true;
         }
         return plain_name();
       case Tok::number:
-        add(Kind::number, normalize_number(next().text));
+        add_normalized(Kind::number, next().text, normalize_number);
         return true;
       case Tok::string: {
-        add(Kind::string, normalize_string_quotes(next().text));
+        add_normalized(Kind::string, next().text, normalize_string_quotes);
         // Adjacent literals (implicit concatenation) are not generated.
         return peek().tok != Tok::string;
       }
@@ -287,8 +296,7 @@ class Parser {
 
   // [a, b] or {k: v, ...}, a trailing comma allowed.
   bool sequence(int nesting, char close, Kind open_kind, Kind close_kind, bool dict) {
-    ++pos_;
-    add(open_kind, std::string(1, close == ']' ? '[' : '{'), Role::display_bracket);
+    add(open_kind, next().text, Role::display_bracket);
     while (!peek_op(close)) {
       if (!expression(nesting + 1)) return false;
       if (dict) {

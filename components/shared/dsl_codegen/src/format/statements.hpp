@@ -2,7 +2,9 @@
 // Reads module text into statements of leaves: the import and assignment statements the DSL
 // generator writes, with the optional parentheses the layout may show around an assigned value and
 // around imported names, and the space each leaf takes before it on a single line.
+#include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,9 @@ namespace kvt::dsl_codegen::format {
 
 struct Statement {
   Arena arena;
+  // Texts of leaves that differ from the module text (normalized literals); a deque, so that the
+  // leaves' views stay valid as it grows and when the statement moves.
+  std::deque<std::string> kept;
   std::vector<LeafId> leaves;
   int blank_lines_before = 0;  // empty lines between it and the statement before
   bool is_import = false;
