@@ -1,5 +1,6 @@
 #include "result/try.hpp"
 #include "json/text_reader.hpp"
+#include "decode_errors/utf8.hpp"
 #include "swar.hpp"
 
 #include <bit>
@@ -20,24 +21,6 @@ int hex_value(unsigned char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void push_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 using swar::kHighs;
@@ -238,7 +221,7 @@ Status TextReader::parse_unicode_escape(std::string& out) {
   std::uint32_t n = first;
   if (n >= 0xDC00 && n <= 0xDFFF) return fail(error(ErrorCode::LoneLeadingSurrogateInHexEscape));
   if (n < 0xD800 || n > 0xDBFF) {
-    push_utf8(out, n);
+    decode::append_utf8(out, n);
     return {};
   }
   // A leading surrogate must be followed by an escaped trailing one.
@@ -249,7 +232,7 @@ Status TextReader::parse_unicode_escape(std::string& out) {
   KVT_TRY_ASSIGN(second, decode_hex_escape());
   std::uint32_t n2 = second;
   if (n2 < 0xDC00 || n2 > 0xDFFF) return fail(error(ErrorCode::LoneLeadingSurrogateInHexEscape));
-  push_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
+  decode::append_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
   return {};
 }
 

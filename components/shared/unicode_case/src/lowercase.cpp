@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode_errors/utf8.hpp"
+
 namespace kvt::unicode {
 
 namespace {
@@ -71,24 +73,6 @@ std::vector<Decoded> decode(std::string_view text) {
   return out;
 }
 
-void encode(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Final_Sigma: a cased letter before (skipping case-ignorable ones) and none after.
 bool is_final_sigma(const std::vector<Decoded>& text, size_t at) {
   auto cased_then = [&](auto first, auto last) {
@@ -119,12 +103,12 @@ std::string to_lowercase(std::string_view text) {
     if (c == kInvalid) {
       out += static_cast<char>(decoded[i].byte);
     } else if (c == kCapitalSigma) {
-      encode(is_final_sigma(decoded, i) ? kFinalSigma : kSmallSigma, out);
+      decode::append_utf8(out, is_final_sigma(decoded, i) ? kFinalSigma : kSmallSigma);
     } else if (c == kCapitalIWithDot) {
       out += 'i';
-      encode(0x307, out);
+      decode::append_utf8(out, 0x307);
     } else {
-      encode(simple_lower(c), out);
+      decode::append_utf8(out, simple_lower(c));
     }
   }
   return out;
