@@ -2,9 +2,10 @@
 // creates one personal access token on the platform, shows it once, and returns it. It works like
 // the command-line tools: through the per-user configuration and its token providers, never an
 // interactive sign-in and never a context built from the environment.
+#include "data_product/platform/platform_functions.hpp"
+
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "kvt_py_shared/auth/py_authentication_context.hpp"

@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "json/codec.hpp"
+
+#include "result/try.hpp"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "json/enumeration.hpp"
+
+#include "result/try.hpp"
 
 namespace kvt::json::detail {
 

@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "json/text_reader.hpp"
+
+#include "result/try.hpp"
 #include "decode_errors/utf8.hpp"
 #include "swar.hpp"
 

@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "python_binding/class.hpp"
+
+#include "result/try.hpp"
 #include "python_binding/union.hpp"
 
 namespace kvt::py {

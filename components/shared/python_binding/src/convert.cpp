@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "python_binding/convert.hpp"
+
+#include "result/try.hpp"
 
 #include <algorithm>
 #include <cmath>

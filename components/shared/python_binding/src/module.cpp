@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "python_binding/module.hpp"
+
+#include "result/try.hpp"
 
 #include <type_traits>
 

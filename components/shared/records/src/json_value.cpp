@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "records/json_value.hpp"
+
+#include "result/try.hpp"
 
 #include <cmath>
 

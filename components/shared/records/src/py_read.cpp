@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "records/py_read.hpp"
+
+#include "result/try.hpp"
 
 #include "records/py_walk.hpp"
 

@@ -1,5 +1,7 @@
 // Hosts: IPv6 in brackets, IPv4 in the four forms the URL rules accept (decimal, octal, hex, fewer
 // parts), domains mapped to ASCII by UTS #46 (non-ASCII labels as Punycode) and checked.
+#include "url/url.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,7 +11,6 @@
 
 #include "percent.hpp"
 #include "result/try.hpp"
-#include "url/url.hpp"
 
 namespace kvt::url {
 

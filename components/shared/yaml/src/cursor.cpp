@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "yaml/cursor.hpp"
+
+#include "result/try.hpp"
 
 #include <cmath>
 #include <limits>

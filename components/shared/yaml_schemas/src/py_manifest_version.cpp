@@ -1,5 +1,6 @@
-#include "stable_hash/siphash.hpp"
 #include "yaml_schemas/py_manifest_version.hpp"
+
+#include "stable_hash/siphash.hpp"
 
 namespace kvt::py {
 

@@ -1,12 +1,13 @@
 // data_product_get(full_name_or_url, authentication_context=None): what a running data product
 // offers (its output ports) and which infra services stand behind them, from one GET /v1/outputs.
+#include "data_product/platform/platform_functions.hpp"
+
 #include <unordered_map>
 
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/models/data_product.hpp"
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
 #include "python_binding/function.hpp"
 

@@ -1,10 +1,11 @@
 // get_access_credentials(full_name_or_url, output_name, authentication_context=None): asks a running
 // data product for credentials to one of its outputs, as the ContextData the driver functions take.
+#include "data_product/platform/platform_functions.hpp"
+
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/fetch/credential_details.hpp"
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "lib/console.hpp"

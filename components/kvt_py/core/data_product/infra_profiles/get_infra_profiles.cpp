@@ -1,10 +1,11 @@
 // get_infra_profiles(name=None, domain=None, authentication_context=None): the platform's infra
 // profiles, optionally narrowed by the server to a name and a domain, as an InfraProfileCollection.
+#include "data_product/platform/platform_functions.hpp"
+
 #include "data_product/models/infra_profile.hpp"
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "kw_api_types/gql_api_client/infra_profiles.hpp"
 #include "python_binding/function.hpp"
 

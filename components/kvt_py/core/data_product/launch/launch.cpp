@@ -2,13 +2,14 @@
 // product whose project lies in `path`: its documents read and checked, its files packed into the
 // bundle, and everything sent to the platform's image endpoint, which builds and deploys it in the
 // same request. Ctrl-C ends the wait for the platform with KeyboardInterrupt.
+#include "data_product/platform/platform_functions.hpp"
+
 #include "data_product/launch/build/upload.hpp"
 #include "data_product/launch/bundle/bundle.hpp"
 #include "data_product/launch/intake.hpp"
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "lib/console.hpp"
 #include "python_binding/function.hpp"
 #include "python_binding/os_error.hpp"

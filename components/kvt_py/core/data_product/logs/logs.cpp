@@ -1,9 +1,10 @@
 // get_data_product_logs(full_name, debug=None, authentication_context=None): the whole log stream
 // of a deployed data product (the platform framework's lines and the user's), as one text.
+#include "data_product/platform/platform_functions.hpp"
+
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "python_binding/function.hpp"
 #include "result/try.hpp"

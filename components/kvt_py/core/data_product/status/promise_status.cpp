@@ -1,11 +1,12 @@
 // dp_promise_status(data_product, promise_name, environment=None, timeout_secs=None,
 // authentication_context=None): waits until a running data product reports a passing check of one
 // of its promises, reading its whole event list about every five seconds until the time limit.
+#include "data_product/platform/platform_functions.hpp"
+
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/data_plane/retry_policy.hpp"
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "data_product/status/checked_target.hpp"
 #include "python_binding/function.hpp"
 #include "decode_errors/messages.hpp"

@@ -2,11 +2,12 @@
 // authentication_context=None): asks a running data product once for its lifecycle state (the
 // request retried under the status retry policy) and succeeds when it is the state the caller
 // expects. It does not wait for a state to be reached.
+#include "data_product/platform/platform_functions.hpp"
+
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/data_plane/retry_policy.hpp"
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "data_product/status/checked_target.hpp"
 #include "python_binding/function.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"

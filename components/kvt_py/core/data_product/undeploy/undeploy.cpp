@@ -1,10 +1,11 @@
 // undeploy_data_product(full_name, authentication_context=None): asks the platform to remove a
 // deployed data product. A platform that answers it does not know the data product counts as
 // done, so that undeploying twice succeeds.
+#include "data_product/platform/platform_functions.hpp"
+
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
-#include "data_product/platform/platform_functions.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "lib/console.hpp"
 #include "python_binding/function.hpp"

@@ -1,8 +1,9 @@
+#include "dp_api_client/models/event.hpp"
+
 #include <array>
 #include <cstddef>
 #include <optional>
 
-#include "dp_api_client/models/event.hpp"
 #include "json/json.hpp"
 #include "result/try.hpp"
 

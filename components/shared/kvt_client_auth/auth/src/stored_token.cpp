@@ -1,7 +1,8 @@
 // Reading the stored entry of the configured authorisation server, renewed when it has expired.
+#include "kvt_client_auth/auth/token_file.hpp"
+
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
-#include "kvt_client_auth/auth/token_file.hpp"
 #include "kvt_client_auth/config/files.hpp"
 #include "kvt_client_auth/config/service_url.hpp"
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"

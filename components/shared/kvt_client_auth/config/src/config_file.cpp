@@ -1,7 +1,8 @@
 // config.yaml: its reader and the checks of a loaded configuration.
+#include "kvt_client_auth/config/config.hpp"
+
 #include "decode_errors/messages.hpp"
 #include "files/whole_file.hpp"
-#include "kvt_client_auth/config/config.hpp"
 #include "records/io.hpp"
 #include "records/record.hpp"
 #include "records/ordered_map.hpp"

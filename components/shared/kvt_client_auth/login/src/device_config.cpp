@@ -1,5 +1,6 @@
-#include "decode_errors/messages.hpp"
 #include "kvt_client_auth/login/device_flow.hpp"
+
+#include "decode_errors/messages.hpp"
 #include "result/try.hpp"
 #include "url/url.hpp"
 

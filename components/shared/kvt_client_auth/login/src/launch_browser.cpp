@@ -1,6 +1,8 @@
 // Starting the URL opener without waiting for it. The opener is started from a short-lived
 // intermediate process, so that it is adopted by the system and never lingers as our zombie; it
 // reports a failed start back through a close-on-exec pipe.
+#include "kvt_client_auth/login/device_flow.hpp"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "kvt_client_auth/config/files.hpp"
-#include "kvt_client_auth/login/device_flow.hpp"
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 

@@ -1,8 +1,9 @@
+#include "kvt_client_auth/login/login_provider.hpp"
+
 #include "result/try.hpp"
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/token_file_provider.hpp"
 #include "kvt_client_auth/config/service_url.hpp"
-#include "kvt_client_auth/login/login_provider.hpp"
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 

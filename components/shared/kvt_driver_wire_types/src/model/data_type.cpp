@@ -1,3 +1,5 @@
+#include "kvt_driver_wire_types/data_type.hpp"
+
 #include <algorithm>
 
 #include "kvt_driver_wire_types/model.hpp"

@@ -1,10 +1,11 @@
 // The wire data type in JSON: a plain name (any letter case), or an object with one key naming a
 // parameterised kind and an object of its properties.
+#include "kvt_driver_wire_types/json.hpp"
+
 #include "result/try.hpp"
 #include <array>
 #include <optional>
 
-#include "kvt_driver_wire_types/json.hpp"
 #include "unicode_case/lowercase.hpp"
 
 namespace kvt::json {

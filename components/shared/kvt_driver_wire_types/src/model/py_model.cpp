@@ -1,6 +1,7 @@
 // CoreModel, Sampling and SamplingMethod: the Python classes over the wire model records.
-#include "result/try.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+
+#include "result/try.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "records/python_class.hpp"

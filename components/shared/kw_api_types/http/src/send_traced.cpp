@@ -1,5 +1,6 @@
-#include "kvt_library/otel/tracing_middleware.hpp"
 #include "kw_api_types/http/token_headers.hpp"
+
+#include "kvt_library/otel/tracing_middleware.hpp"
 #include "tracing/tracing.hpp"
 
 namespace kvt::kw_api_types {

@@ -1,5 +1,6 @@
-#include "http/status.hpp"
 #include "kw_api_types/http/token_headers.hpp"
+
+#include "http/status.hpp"
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 

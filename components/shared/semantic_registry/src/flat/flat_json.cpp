@@ -1,6 +1,7 @@
+#include "semantic_registry/flat.hpp"
+
 #include "result/try.hpp"
 #include "streamed.hpp"
-#include "semantic_registry/flat.hpp"
 #include "semantic_registry/json_forms.hpp"
 
 namespace kvt::semantic_registry {

@@ -1,7 +1,8 @@
 // Join and the flat classes: each object holds one record; every property read builds new values.
+#include "semantic_registry/python.hpp"
+
 #include "records/python_class.hpp"
 #include "result/try.hpp"
-#include "semantic_registry/python.hpp"
 
 namespace kvt::records {
 

@@ -1,8 +1,9 @@
 // SemanticRegistry, SemanticModel, FieldDef and Role: read-only views of a nested registry.
+#include "semantic_registry/python.hpp"
+
 #include "json/exception.hpp"
 #include "python_binding/function.hpp"
 #include "records/python_class.hpp"
-#include "semantic_registry/python.hpp"
 
 namespace kvt::py {
 

@@ -1,3 +1,5 @@
+#include "semantic_registry/python.hpp"
+
 #include "python/view_builder.hpp"
 #include "streamed.hpp"
 

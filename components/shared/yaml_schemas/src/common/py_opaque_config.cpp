@@ -1,8 +1,9 @@
+#include "yaml_schemas/common/opaque_config.hpp"
+
 #include "result/try.hpp"
 #include "json/python.hpp"
 #include "python_binding/args.hpp"
 #include "python_binding/walk.hpp"
-#include "yaml_schemas/common/opaque_config.hpp"
 
 namespace kvt::yaml_schemas {
 

@@ -1,7 +1,8 @@
+#include "yaml_schemas/common/service_reference.hpp"
+
 #include "result/try.hpp"
 #include "python_binding/function.hpp"
 #include "python_binding/args.hpp"
-#include "yaml_schemas/common/service_reference.hpp"
 
 namespace kvt::yaml_schemas {
 

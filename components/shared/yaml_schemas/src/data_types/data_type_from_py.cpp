@@ -1,12 +1,13 @@
 // Reading a data type from plain Python values (Model.from_dict). The vocabulary is the file
 // form's; the differences are the Python kinds and exceptions: extra keys of the outer mapping are
 // ignored, and integers are converted by the interpreter.
+#include "yaml_schemas/data_types/data_type_bridge.hpp"
+
 #include <array>
 
 #include "decode_errors/messages.hpp"
 #include "python_binding/convert.hpp"
 #include "result/try.hpp"
-#include "yaml_schemas/data_types/data_type_bridge.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {

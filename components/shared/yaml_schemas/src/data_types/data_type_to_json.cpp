@@ -1,5 +1,6 @@
-#include "json/writer.hpp"
 #include "yaml_schemas/data_types/data_type_json.hpp"
+
+#include "json/writer.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {

@@ -1,5 +1,6 @@
-#include "records/io.hpp"
 #include "yaml_schemas/data_types/data_type_bridge.hpp"
+
+#include "records/io.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {

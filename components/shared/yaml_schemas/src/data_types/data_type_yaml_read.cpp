@@ -4,13 +4,14 @@
 // the variant does not know skipped whole, a known key twice is "duplicate field", every key but
 // "timezone" required ("missing field", first in declaration order), an empty plain scalar read
 // as an empty mapping.
+#include "yaml_schemas/data_types/data_type_yaml.hpp"
+
 #include "result/try.hpp"
 #include <array>
 #include <limits>
 #include <string>
 
 #include "decode_errors/messages.hpp"
-#include "yaml_schemas/data_types/data_type_yaml.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {

@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "yaml_schemas/data_types/data_type_yaml.hpp"
+
+#include "result/try.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {

@@ -1,10 +1,11 @@
 // DataType as a Python tagged union: DataType_PrimitiveType and DataType_ComplexType, each holding
 // one immutable data type; structural == and !=, a stable hash, and the module functions
 // box_data_type and box_field.
+#include "yaml_schemas/data_types/py_data_type.hpp"
+
 #include "result/try.hpp"
 #include "python_binding/module.hpp"
 #include "python_binding/function.hpp"
-#include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
 
 namespace kvt::py {

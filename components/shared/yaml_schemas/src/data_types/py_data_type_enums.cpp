@@ -1,9 +1,9 @@
 // PrimitiveType and DurationUnit as Python enumerations. PrimitiveType compares with members and
 // integers and hashes by value; DurationUnit compares and hashes by identity.
+#include "yaml_schemas/data_types/py_data_type.hpp"
+
 #include "result/try.hpp"
 #include <algorithm>
-
-#include "yaml_schemas/data_types/py_data_type.hpp"
 
 namespace kvt::py {
 

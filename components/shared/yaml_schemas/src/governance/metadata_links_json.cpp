@@ -1,6 +1,8 @@
 // The JSON form of metadata links, as the Python constructor receives them. It has its own
 // grammar (links as objects or as three-element lists, categories as names or one-entry objects)
 // and the messages of a JSON value reader, so it is read here by hand, in one place.
+#include "yaml_schemas/governance/metadata.hpp"
+
 #include <array>
 #include <bitset>
 

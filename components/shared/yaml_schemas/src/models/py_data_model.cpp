@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "yaml_schemas/models/py_data_model.hpp"
+
+#include "result/try.hpp"
 
 #include <cmath>
 

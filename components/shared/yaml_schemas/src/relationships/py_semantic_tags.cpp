@@ -1,5 +1,6 @@
-#include "result/try.hpp"
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
+
+#include "result/try.hpp"
 
 #include "records/python_class.hpp"
 

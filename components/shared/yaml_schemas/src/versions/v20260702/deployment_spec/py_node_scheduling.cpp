@@ -1,6 +1,7 @@
 // The node-scheduling classes: constructors only.
-#include "records/python_class.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+
+#include "records/python_class.hpp"
 
 namespace kvt::records {
 

@@ -1,7 +1,8 @@
 // The resource classes: constructors only. The two quantity classes check their text against the
 // quantity pattern and raise Exception with the check's message when it does not match.
-#include "records/python_class.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+
+#include "records/python_class.hpp"
 
 namespace kvt::py {
 

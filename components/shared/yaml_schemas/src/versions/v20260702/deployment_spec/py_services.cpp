@@ -1,8 +1,9 @@
 // InfraService and DataProductService (read-only records) and the tagged union DeploymentService
 // with its variant classes DeploymentService_InfraService and DeploymentService_DataProductService.
+#include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+
 #include "records/python_class.hpp"
 #include "yaml_schemas/relationships/py_newtype_variant.hpp"
-#include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
 
 namespace kvt::records {
 

@@ -1,4 +1,6 @@
 // A manifest without models completed from the separate models file.
+#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
+
 #include <cerrno>
 
 #include "decode_errors/utf8.hpp"
@@ -6,7 +8,6 @@
 #include "result/try.hpp"
 #include "yaml_schemas/common/project_file.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
-#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 
 namespace kvt::yaml_schemas::versions::v20260702::manifest {
 

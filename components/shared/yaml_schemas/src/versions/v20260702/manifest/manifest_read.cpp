@@ -1,8 +1,9 @@
 // The manifest readers: the text readers over the declared record, and the file reader of a
 // project directory.
+#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
+
 #include "records/io.hpp"
 #include "yaml_schemas/common/project_file.hpp"
-#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 #include "yaml_schemas/versions/v20260702/manifest/manifest_schema.hpp"
 
 namespace kvt::yaml_schemas::versions::v20260702::manifest {

@@ -1,12 +1,12 @@
 // The whole-manifest check: the rules that tie the executors to the legacy executor, the
 // orchestration block and the output models, and the names and models of the RPC functions. One
 // pass over each list, with hashed sets of views of the manifest's own texts.
+#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-
-#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 
 namespace kvt::yaml_schemas::versions::v20260702::manifest {
 

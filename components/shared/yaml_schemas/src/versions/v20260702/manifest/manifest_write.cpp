@@ -1,8 +1,9 @@
 // The one writer of a whole manifest: the declared record into an ordered value tree, then the
 // approval opt-out rewrite, so that the dict, the YAML text and the JSON value agree.
+#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
+
 #include "json/writer.hpp"
 #include "yaml_schemas/governance/approval_opt_out.hpp"
-#include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 #include "yaml_schemas/versions/v20260702/manifest/manifest_schema.hpp"
 
 namespace kvt::yaml_schemas::versions::v20260702::manifest {
