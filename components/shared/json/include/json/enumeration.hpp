@@ -1,5 +1,5 @@
 #pragma once
-// The JSON codec of plain enumerations declared in records/declare.hpp.
+// The JSON codec of plain enumerations declared in records_declare/declare.hpp.
 //
 //   enum class Cardinality : std::uint8_t { OneToOne, OneToMany, ManyToOne, ManyToMany };
 //   template <> struct kvt::records::EnumOf<Cardinality> {
@@ -23,8 +23,8 @@
 #include <type_traits>
 
 #include "json/codec.hpp"
-#include "records/declare.hpp"
-#include "records/write.hpp"
+#include "records_declare/declare.hpp"
+#include "records_declare/write.hpp"
 
 namespace kvt::json {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The JSON codecs of records declared in records/declare.hpp (see the records guide).
+// The JSON codecs of records declared in records_declare/declare.hpp (see the records guide).
 //
 //   struct ColumnRef { std::string model; std::string column; };
 //
@@ -30,8 +30,8 @@
 #include <utility>
 
 #include "json/codec.hpp"
-#include "records/declare.hpp"
-#include "records/write.hpp"
+#include "records_declare/declare.hpp"
+#include "records_declare/write.hpp"
 
 namespace kvt::json {
 

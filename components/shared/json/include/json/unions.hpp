@@ -1,6 +1,6 @@
 #pragma once
-// The JSON codecs of unions declared in records/declare.hpp, in the reference library's two
-// self-describing forms.
+// The JSON codecs of unions declared in records_declare/declare.hpp, in the reference library's
+// two self-describing forms.
 //
 // Internally tagged: the variant's name stands under a tag key beside the variant's own members.
 //
@@ -39,8 +39,8 @@
 
 #include "json/enumeration.hpp"
 #include "json/record.hpp"
-#include "records/declare.hpp"
-#include "records/write.hpp"
+#include "records_declare/declare.hpp"
+#include "records_declare/write.hpp"
 
 namespace kvt::json {
 

@@ -21,9 +21,9 @@
 #include <utility>
 #include <string_view>
 
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 #include "records/schema.hpp"
-#include "records/write.hpp"
+#include "records_declare/write.hpp"
 
 namespace kvt::records {
 

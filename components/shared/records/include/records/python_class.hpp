@@ -1,5 +1,5 @@
 #pragma once
-// The Python class of a declared record, made from its PyClassOf table (records/declare.hpp):
+// The Python class of a declared record, made from its PyClassOf table (records_declare/declare.hpp):
 // text signature, constructor, properties, and the conversion methods.
 //
 //   template <> struct kvt::records::PyClassOf<Sampling> {
@@ -34,7 +34,7 @@
 #include "python_binding/args.hpp"
 #include "python_binding/class.hpp"
 #include "python_binding/function.hpp"
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 #include "records/ordered_map.hpp"
 
 namespace kvt::records {

@@ -1,5 +1,5 @@
 #pragma once
-// The YAML and Python-value codecs of records declared in records/declare.hpp: the declaration
+// The YAML and Python-value codecs of records declared in records_declare/declare.hpp: the declaration
 // drives Schema<T> (records are then values like any other):
 //   - direct YAML: a mapping (an empty plain scalar reads as one); keys compared byte for byte;
 //     a known key given twice fails with "duplicate field `k`" before its value is read; an unknown
@@ -20,9 +20,9 @@
 #include <tuple>
 #include <utility>
 
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 #include "records/schema.hpp"
-#include "records/write.hpp"
+#include "records_declare/write.hpp"
 
 namespace kvt::records {
 

@@ -22,7 +22,7 @@
 
 #include "box/optional_box.hpp"
 #include "decode_errors/utf8.hpp"
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 #include "records/ordered_map.hpp"
 #include "records/py_read.hpp"
 #include "yaml/cursor.hpp"

@@ -25,7 +25,7 @@
 #include <string>
 #include <variant>
 
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 #include "records/record.hpp"
 
 namespace kvt::records {

@@ -7,7 +7,7 @@
 // other text is left to the emitter, which quotes what it cannot write plain.
 //
 // Every operation returns false once the emitter has failed; `error()` then says why. The method
-// names form the writer "sink" that record writers drive (see records/write.hpp).
+// names form the writer "sink" that record writers drive (see records_declare/write.hpp).
 #include <cstdint>
 #include <string>
 #include <string_view>

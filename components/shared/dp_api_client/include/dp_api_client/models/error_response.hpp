@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "json/value.hpp"
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 
 namespace kvt::dp_api_client::models {
 

@@ -21,7 +21,7 @@
 #include "dp_api_client/models/uuid.hpp"
 #include "json/unions.hpp"
 #include "json/value.hpp"
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 
 namespace kvt::dp_api_client::models {
 

@@ -13,7 +13,7 @@
 
 #include "dp_api_client/models/kind_tag.hpp"
 #include "json/value.hpp"
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 
 namespace kvt::dp_api_client::models {
 

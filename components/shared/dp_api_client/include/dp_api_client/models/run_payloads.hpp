@@ -11,7 +11,7 @@
 #include "dp_api_client/models/subject.hpp"
 #include "dp_api_client/models/uuid.hpp"
 #include "json/value.hpp"
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 
 namespace kvt::dp_api_client::models {
 

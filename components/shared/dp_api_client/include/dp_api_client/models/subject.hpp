@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "dp_api_client/models/kind_tag.hpp"
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 
 namespace kvt::dp_api_client::models {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 
 namespace kvt::client_auth {
 

@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "records/declare.hpp"
+#include "records_declare/declare.hpp"
 
 namespace kvt::records {
 

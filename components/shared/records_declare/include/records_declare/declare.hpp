@@ -2,7 +2,8 @@
 // The one vocabulary in which every record, enumeration and union of the project is declared. It
 // is pure declaration: no reader, writer, Python or document header is involved, so that each
 // codec (the YAML readers and emitter, the Python-value reader and dict builder, the JSON text,
-// tree and buffered readers and writers) implements the same table its own way. See README.md.
+// tree and buffered readers and writers) implements the same table its own way. The guide is
+// components/shared/records/README.md.
 //
 //   template <> struct kvt::records::RecordOf<Sampling> {
 //     static constexpr std::string_view name = "Sampling";          // "struct Sampling"
