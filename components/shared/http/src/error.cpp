@@ -1,29 +1,12 @@
 #include "http/error.hpp"
 
+#include "http/headers.hpp"
 #include "http/status.hpp"
 #include "url/url.hpp"
 
 namespace kvt::http {
 
 namespace {
-
-// Bytes of a server's reason phrase as the text shows them: visible ASCII as is, others escaped.
-void append_escaped(std::string& out, std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (char ch : bytes) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(ch);
-    } else if ((c >= 0x20 && c < 0x7F) || c == '\t') {
-      out.push_back(ch);
-    } else {
-      out.append("\\x");
-      if (c >= 16) out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-}
 
 std::string_view kind_name(ErrorKind kind) {
   switch (kind) {
@@ -55,7 +38,7 @@ Error Error::status(std::uint16_t status, std::string_view server_reason, std::s
   e.status_ = status;
   std::string_view standard = canonical_reason(status);
   if (!server_reason.empty() && server_reason != standard) {
-    append_escaped(e.reason_, server_reason);
+    append_escaped_bytes(e.reason_, server_reason, Backslash::escaped);
   } else if (!standard.empty()) {
     e.reason_.assign(standard);
   } else {

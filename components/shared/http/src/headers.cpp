@@ -12,6 +12,23 @@ bool valid_header_value(std::string_view value) {
   return true;
 }
 
+void append_escaped_bytes(std::string& out, std::string_view bytes, Backslash backslash) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char ch : bytes) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || (c == '\\' && backslash == Backslash::escaped)) {
+      out.push_back('\\');
+      out.push_back(ch);
+    } else if ((c >= 0x20 && c < 0x7F) || c == '\t') {
+      out.push_back(ch);
+    } else {
+      out.append("\\x");
+      if (c >= 16) out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+}
+
 bool valid_header_name(std::string_view name) {
   if (name.empty()) return false;
   for (char c : name) {

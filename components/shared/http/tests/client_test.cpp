@@ -46,6 +46,8 @@ TEST(HttpClient, ErrorStatusesAreAnswersWithTheirTexts) {
       {"/status/500", "HTTP status server error (500 Internal Server Error) for url ("},
       {"/status/599?reason=Network%20Read%20Timeout", "HTTP status server error (599 Network Read Timeout) for url ("},
       {"/status/599?reason=", "HTTP status server error (599 <unknown status code>) for url ("},
+      // A phrase of the server's own shows its quotes, backslashes and other bytes escaped.
+      {"/status/599?reason=say%20%22hi%22%5C%C3%A9%01", R"(HTTP status server error (599 say \"hi\"\\\xe9\x1) for url ()"},
   };
   Client c = client();
   for (const auto& k : cases) {

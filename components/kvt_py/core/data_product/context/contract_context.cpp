@@ -8,6 +8,7 @@
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "python_binding/dict_by_key.hpp"
 #include "result/try.hpp"
 
 namespace kvt::core {
@@ -121,35 +122,11 @@ Result<Ref> contract_verification_context(const ContractContextRecord& r) { retu
 
 // One entry per service, in name order; of repeated services the later entry wins whole.
 Result<Ref> contract_secrets(const ContractContextRecord& r) {
-  std::map<std::string_view, const kvt_core::SortedJsonMap*> by_service;
-  for (const kvt_core::SecretsHandler& h : r.secrets) by_service.insert_or_assign(h.service, &h.values);
-  Ref dict = Ref::steal(PyDict_New());
-  if (!dict) return py::fail_fetched();
-  for (const auto& [service, values] : by_service) {
-    auto v = kvt_core::json_map_to_py(*values);
-    if (!v) return v;
-    auto k = py::make_str(service);
-    if (!k) return k;
-    if (PyDict_SetItem(dict.get(), k->get(), v->get()) < 0) return py::fail_fetched();
-  }
-  return dict;
+  return py::dict_by_key(r.secrets, &kvt_core::SecretsHandler::service,
+                         [](const kvt_core::SecretsHandler& h) { return kvt_core::json_map_to_py(h.values); });
 }
 
-// Model name to a CoreModel, in name order; of repeated names the later model wins.
-Result<Ref> contract_models(const ContractContextRecord& r) {
-  std::map<std::string_view, const wire::Model*> by_name;
-  for (const wire::Model& m : r.models) by_name.insert_or_assign(m.name, &m);
-  Ref dict = Ref::steal(PyDict_New());
-  if (!dict) return py::fail_fetched();
-  for (const auto& [name, model] : by_name) {
-    auto v = wire::core_model_into_py(*model);
-    if (!v) return v;
-    auto k = py::make_str(name);
-    if (!k) return k;
-    if (PyDict_SetItem(dict.get(), k->get(), v->get()) < 0) return py::fail_fetched();
-  }
-  return dict;
-}
+Result<Ref> contract_models(const ContractContextRecord& r) { return wire::core_models_by_name(r.models); }
 
 Result<Ref> contract_triggered_by(const ContractContextRecord& r) {
   if (!r.verification_context.triggered_by) return Ref::borrow(Py_None);

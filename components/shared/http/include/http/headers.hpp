@@ -22,6 +22,12 @@ struct Header {
 [[nodiscard]] bool valid_header_name(std::string_view name);
 [[nodiscard]] bool same_name(std::string_view a, std::string_view b);
 
+// Bytes of a header value or a status line as a text shows them: visible ASCII and tab as they
+// are, a double quote as \" (and a backslash as \\ where `backslash` says so), any other byte as
+// \x and its value in lower-case hexadecimal without leading zeros. Appended to `out`.
+enum class Backslash : bool { as_is, escaped };
+void append_escaped_bytes(std::string& out, std::string_view bytes, Backslash backslash);
+
 class HeaderMap {
  public:
   // Sets `name` to `value`, replacing every value it had.

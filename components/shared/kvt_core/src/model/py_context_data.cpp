@@ -1,8 +1,6 @@
 // ContextData as a Python class: built from Python for local runs, handed out by the contexts.
 #include "kvt_core/model/py_context_data.hpp"
 
-#include <map>
-
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "result/try.hpp"
@@ -49,21 +47,7 @@ Result<Ref> get_type_hint(const ContextData& v) { return py::make_str(v.type_hin
 Result<Ref> get_data(const ContextData& v) { return json_to_py_dict(v.data); }
 Result<Ref> get_attributes(const ContextData& v) { return json_map_to_py(v.attributes); }
 
-// Model name to a CoreModel, in name order; a later model with the same name replaces an earlier.
-Result<Ref> get_models(const ContextData& v) {
-  std::map<std::string_view, const wire::Model*> by_name;
-  for (const ModelContext& m : v.models) by_name.insert_or_assign(m.model.name, &m.model);
-  Ref dict = Ref::steal(PyDict_New());
-  if (!dict) return py::fail_fetched();
-  for (const auto& [name, model] : by_name) {
-    auto obj = wire::core_model_into_py(*model);
-    if (!obj) return obj;
-    auto key = py::make_str(name);
-    if (!key) return key;
-    if (PyDict_SetItem(dict.get(), key->get(), obj->get()) < 0) return py::fail_fetched();
-  }
-  return dict;
-}
+Result<Ref> get_models(const ContextData& v) { return wire::core_models_by_name(v.models, &ModelContext::model); }
 
 }  // namespace
 

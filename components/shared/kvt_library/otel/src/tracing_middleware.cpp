@@ -1,5 +1,6 @@
 #include "kvt_library/otel/tracing_middleware.hpp"
 
+#include "http/headers.hpp"
 #include "kvt_library/otel/propagator.hpp"
 
 namespace kvt::kvt_library {
@@ -7,22 +8,12 @@ namespace kvt::kvt_library {
 using tracing::Empty;
 using tracing::Level;
 
+// An escaped quote loses its quote and keeps the backslash before it.
 std::string user_agent_for_span(std::string_view value) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(value.size());
-  for (char ch : value) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"') {
-      out.push_back('\\');  // the escaped quote loses its quote below and keeps the backslash
-    } else if ((c >= 0x20 && c < 0x7F) || c == '\t') {
-      out.push_back(ch);
-    } else {
-      out.append("\\x");
-      if (c >= 16) out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
+  http::append_escaped_bytes(out, value, http::Backslash::as_is);
+  std::erase(out, '"');
   return out;
 }
 

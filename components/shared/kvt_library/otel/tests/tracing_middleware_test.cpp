@@ -60,6 +60,7 @@ TEST(OtelSpan, FieldsFromTheRequest) {
 TEST(OtelSpan, UserAgentLosesQuotesAndKeepsBackslashes) {
   EXPECT_EQ(user_agent_for_span("kvt/1.0 (linux)"), "kvt/1.0 (linux)");
   EXPECT_EQ(user_agent_for_span("a\"b"), "a\\b");
+  EXPECT_EQ(user_agent_for_span("a\\b\tc\x01"), "a\\b\tc\\x1");
   EXPECT_EQ(user_agent_for_span("caf\xc3\xa9"), "caf\\xc3\\xa9");
 }
 
