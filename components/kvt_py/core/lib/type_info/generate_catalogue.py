@@ -575,7 +575,7 @@ class Emitter:
 
     def emit_function(self, record: Record, version: str | None) -> None:
         fn = record.function
-        live = self.described.get(f"function:{fn.name}") if record.live == "semantics" else None
+        live = self.described.get(f"function:{fn.name}")
         doc = self.doc_of(record, "", version, live["doc"] if live else "")
         args = self.arguments(fn.args, version, False)
         var = self.fresh("function_")
