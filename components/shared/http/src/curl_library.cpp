@@ -1,6 +1,6 @@
-// libcurl, loaded at the first HTTP call rather than when the image is mapped: libcurl brings
-// some thirty libraries with it (TLS, Kerberos, LDAP, SSH), and loading them would cost every
-// import of the package several milliseconds although most programs never send a request.
+// libcurl, loaded at the first HTTP client rather than when the image is mapped: it brings some
+// thirty libraries with it (TLS, Kerberos, LDAP, SSH), whose loading would cost every import of
+// the package several milliseconds although most programs never send a request.
 //
 // The functions below carry libcurl's own names and signatures, so the rest of the component
 // calls libcurl as usual; each forwards to the function found in the loaded library. They are
@@ -8,10 +8,11 @@
 #include "curl_library.hpp"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <string>
+
+#include "lazy_library/lazy_library.hpp"
 
 namespace kvt::http {
 
@@ -47,68 +48,36 @@ struct CurlLibrary {
   decltype(&::curl_mime_data_cb) mime_data_cb = nullptr;
 };
 
-// The directory of the image this code is linked into, with a trailing "/"; empty if unknown.
-std::string own_directory() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&own_directory), &info) == 0 || info.dli_fname == nullptr) return {};
-  std::string path = info.dli_fname;
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A packaged build installs a small library beside the extension that links libcurl (so that a
-// repaired wheel carries libcurl and says where it is); elsewhere the system's libcurl is used.
-void* open_library(std::string& error) {
-#ifdef KVT_CURL_BESIDE
-  if (std::string directory = own_directory(); !directory.empty()) {
-    if (void* handle = dlopen((directory + KVT_CURL_BESIDE).c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-  }
-#endif
-  if (void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL)) return handle;
-  const char* why = dlerror();
-  error = why != nullptr ? why : "libcurl.so.4 not found";
-  return nullptr;
-}
-
-template <class F>
-bool find(void* handle, const char* name, F& out, std::string& error) {
-  out = reinterpret_cast<F>(dlsym(handle, name));
-  if (out == nullptr && error.empty()) error = std::string("libcurl has no ") + name;
-  return out != nullptr;
-}
-
 CurlLibrary load() {
   CurlLibrary c;
-  void* handle = open_library(c.error);
-  if (handle == nullptr) return c;
-  std::string& e = c.error;
-  find(handle, "curl_global_init", c.global_init, e);
-  find(handle, "curl_version_info", c.version_info, e);
-  find(handle, "curl_easy_init", c.easy_init, e);
-  find(handle, "curl_easy_cleanup", c.easy_cleanup, e);
-  find(handle, "curl_easy_setopt", c.easy_setopt, e);
-  find(handle, "curl_easy_getinfo", c.easy_getinfo, e);
-  find(handle, "curl_easy_strerror", c.easy_strerror, e);
-  find(handle, "curl_slist_append", c.slist_append, e);
-  find(handle, "curl_slist_free_all", c.slist_free_all, e);
-  find(handle, "curl_share_init", c.share_init, e);
-  find(handle, "curl_share_setopt", c.share_setopt, e);
-  find(handle, "curl_share_cleanup", c.share_cleanup, e);
-  find(handle, "curl_multi_init", c.multi_init, e);
-  find(handle, "curl_multi_cleanup", c.multi_cleanup, e);
-  find(handle, "curl_multi_add_handle", c.multi_add_handle, e);
-  find(handle, "curl_multi_remove_handle", c.multi_remove_handle, e);
-  find(handle, "curl_multi_perform", c.multi_perform, e);
-  find(handle, "curl_multi_poll", c.multi_poll, e);
-  find(handle, "curl_multi_info_read", c.multi_info_read, e);
-  find(handle, "curl_mime_init", c.mime_init, e);
-  find(handle, "curl_mime_free", c.mime_free, e);
-  find(handle, "curl_mime_addpart", c.mime_addpart, e);
-  find(handle, "curl_mime_name", c.mime_name, e);
-  find(handle, "curl_mime_filename", c.mime_filename, e);
-  find(handle, "curl_mime_type", c.mime_type, e);
-  find(handle, "curl_mime_data_cb", c.mime_data_cb, e);
-  // The handle stays open for the life of the process.
+  lazy_library::LazyLibrary lib(KVT_CURL_BESIDE, "libcurl.so.4");
+  lib.find("curl_global_init", c.global_init);
+  lib.find("curl_version_info", c.version_info);
+  lib.find("curl_easy_init", c.easy_init);
+  lib.find("curl_easy_cleanup", c.easy_cleanup);
+  lib.find("curl_easy_setopt", c.easy_setopt);
+  lib.find("curl_easy_getinfo", c.easy_getinfo);
+  lib.find("curl_easy_strerror", c.easy_strerror);
+  lib.find("curl_slist_append", c.slist_append);
+  lib.find("curl_slist_free_all", c.slist_free_all);
+  lib.find("curl_share_init", c.share_init);
+  lib.find("curl_share_setopt", c.share_setopt);
+  lib.find("curl_share_cleanup", c.share_cleanup);
+  lib.find("curl_multi_init", c.multi_init);
+  lib.find("curl_multi_cleanup", c.multi_cleanup);
+  lib.find("curl_multi_add_handle", c.multi_add_handle);
+  lib.find("curl_multi_remove_handle", c.multi_remove_handle);
+  lib.find("curl_multi_perform", c.multi_perform);
+  lib.find("curl_multi_poll", c.multi_poll);
+  lib.find("curl_multi_info_read", c.multi_info_read);
+  lib.find("curl_mime_init", c.mime_init);
+  lib.find("curl_mime_free", c.mime_free);
+  lib.find("curl_mime_addpart", c.mime_addpart);
+  lib.find("curl_mime_name", c.mime_name);
+  lib.find("curl_mime_filename", c.mime_filename);
+  lib.find("curl_mime_type", c.mime_type);
+  lib.find("curl_mime_data_cb", c.mime_data_cb);
+  c.error = lib.error();
   return c;
 }
 
