@@ -66,7 +66,24 @@ void describe(Out& o, std::string_view group, bool& first) {
     o.str(doc_after_signature(m.ml_doc));
     o.text += "}";
   }
-  o.text += "],\"members\":[";
+  o.text += "],\"property_types\":";
+  if (def.property_types == nullptr) {
+    o.text += "null";
+  } else {
+    o.text += "[";
+    bool first_type = true;
+    for (const auto& [name, type] : def.property_types()) {
+      if (!first_type) o.text += ",";
+      first_type = false;
+      o.text += "[";
+      o.str(name);
+      o.text += ",";
+      o.str(type);
+      o.text += "]";
+    }
+    o.text += "]";
+  }
+  o.text += ",\"members\":[";
   if constexpr (requires { py::Binding<T>::members; }) {
     bool first_member = true;
     for (std::string_view m : py::Binding<T>::members) {
