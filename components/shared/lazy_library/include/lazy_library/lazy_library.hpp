@@ -12,7 +12,7 @@
 //   struct Zip { decltype(&::zip_close) close = nullptr; ... };
 //   const Zip& zip() {
 //     static const Zip z = [] {
-//       Zip z; LazyLibrary lib("libkvt_zip.so", "libzip.so.5");
+//       Zip z; LazyLibrary lib("libkvt_zip.so", "libzip.so.4");
 //       lib.find("zip_close", z.close); ...
 //       return z; }();
 //     return z;
