@@ -49,9 +49,16 @@ def check_installed_package():
 
     venv = pathlib.Path(sys.prefix).resolve()
     check(pathlib.Path(bindings.__file__).resolve().is_relative_to(venv), f"imported from {bindings.__file__}")
-    # The libraries the wheel carries are the ones loaded, not the build machine's.
-    maps = pathlib.Path("/proc/self/maps").read_text()
-    curl = {line.split()[-1] for line in maps.splitlines() if "libcurl" in line}
+    # libcurl is loaded at the first client, not at import; then the wheel's own copy, not the
+    # build machine's.
+    def curl_paths():
+        maps = pathlib.Path("/proc/self/maps").read_text()
+        return {line.split()[-1] for line in maps.splitlines() if "libcurl" in line}
+
+    check(not curl_paths(), f"libcurl loaded at import: {curl_paths()}")
+    bindings.AuthenticationContext.try_default(kvt_domain="example.test", api_url="http://127.0.0.1:9/api",
+                                               id_token="smoke-token")
+    curl = curl_paths()
     check(curl and all("kvt_core.libs" in path for path in curl), f"libcurl loaded from {curl}")
     return bindings
 

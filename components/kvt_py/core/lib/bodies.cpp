@@ -14,6 +14,7 @@
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "python_binding/module_contents.hpp"
 #include "semantic_modeling/data_type.hpp"
 #include "semantic_modeling/data_type_name.hpp"
 #include "semantic_modeling/field.hpp"
@@ -22,68 +23,40 @@ namespace kvt::core {
 
 namespace {
 
+namespace models = data_product::models;
+
 // Context classes and the driver-configuration functions: every registration runs; the first
 // failure is reported.
-py::Status register_context_classes(PyObject* module) {
-  py::FirstError first;
-  first(py::register_class<kvt_core::ContextData>(module));
-  first(py::register_class<kvt_core::ComputeDriverContext>(module));
-  first(py::register_class<kvt_core::ProvisionContext>(module));
-  first(driver_config::register_driver_config_functions(module));
-  first(py::register_class<kvt_core::ExecutionContext>(module));
-  first(py::register_class<kvt_core::InputSourceReadContext>(module));
-  first(py::register_class<kvt_core::OutputPortWriteContext>(module));
-  first(py::register_class<kvt_core::ContractContextRecord>(module));
-  first(py::register_class<kvt_core::VerificationRecord>(module));
-  return std::move(first).result();
-}
+using ContextClasses = py::AllOf<
+    py::Classes<kvt_core::ContextData, kvt_core::ComputeDriverContext, kvt_core::ProvisionContext>,
+    py::Group<&driver_config::register_driver_config_functions>,
+    py::Classes<kvt_core::ExecutionContext, kvt_core::InputSourceReadContext, kvt_core::OutputPortWriteContext,
+                kvt_core::ContractContextRecord, kvt_core::VerificationRecord>>;
 
 // Data-product description classes and trigger classes: every registration runs.
-py::Status register_data_product_classes(PyObject* module) {
-  namespace models = data_product::models;
-  py::FirstError first;
-  first(py::register_class<models::InfraProfile>(module));
-  first(py::register_class<models::DataProduct>(module));
-  first(py::register_class<models::DataProductOutput>(module));
-  first(py::register_class<models::DataProductOutputContext>(module));
-  first(py::register_class<models::DataProductService>(module));
-  first(py::register_class<models::InfraProfileService>(module));
-  first(py::register_class<TriggerContextObject>(module));
-  first(py::register_class<kvt_core::TriggerData>(module));
-  first(py::register_class<kvt_core::TriggerEvent>(module));
-  return std::move(first).result();
-}
+using DataProductClasses =
+    py::AllOf<py::Classes<models::InfraProfile, models::DataProduct, models::DataProductOutput,
+                          models::DataProductOutputContext, models::DataProductService, models::InfraProfileService,
+                          TriggerContextObject, kvt_core::TriggerData, kvt_core::TriggerEvent>>;
+
+// The platform functions stop at the first failure; of the runtime classes all four steps run and
+// the first failure is reported.
+using BindingsContents = py::InOrder<
+    py::Functions<&verify_model_def, &data_product_get_def, &dp_status_check_def, &dp_promise_status_def,
+                  &get_data_product_logs_def, &get_access_credentials_def, &get_infra_profiles_def,
+                  &launch_data_product_from_path_def, &undeploy_data_product_def, &create_personal_access_token_def,
+                  &kvt_studio_url_def>,
+    py::AllOf<py::Classes<py_shared::AuthenticationContext, SecretString>, ContextClasses, DataProductClasses>>;
+
+// Every registration runs; the first failure is reported.
+using ModelingContents =
+    py::AllOf<py::Classes<semantic_modeling::DataTypeName, semantic_modeling::Field, semantic_modeling::DataType,
+                          wire::SamplingEntry, wire::SamplingMethod, SupportedFormat, wire::Model>>;
 
 }  // namespace
 
-py::Status bindings_body(PyObject* module) {
-  // The platform functions stop at the first failure.
-  for (PyMethodDef* def : {&verify_model_def(), &data_product_get_def(), &dp_status_check_def(),
-                           &dp_promise_status_def(), &get_data_product_logs_def(), &get_access_credentials_def(),
-                           &get_infra_profiles_def(), &launch_data_product_from_path_def(), &undeploy_data_product_def(),
-                           &create_personal_access_token_def(), &kvt_studio_url_def()}) {
-    if (auto s = py::register_function(module, *def); !s) return s;
-  }
+py::Status bindings_body(PyObject* module) { return py::register_contents<BindingsContents>(module); }
 
-  // The runtime classes: all four steps run; the first failure is reported.
-  py::FirstError first;
-  first(py::register_class<py_shared::AuthenticationContext>(module));
-  first(py::register_class<SecretString>(module));
-  first(register_context_classes(module));
-  first(register_data_product_classes(module));
-  return std::move(first).result();
-}
-
-py::Status modeling_body(PyObject* module) {
-  py::FirstError first;
-  first(py::register_class<semantic_modeling::DataTypeName>(module));
-  first(py::register_class<semantic_modeling::Field>(module));
-  first(py::register_class<semantic_modeling::DataType>(module));
-  first(py::register_class<wire::SamplingEntry>(module));
-  first(py::register_class<wire::SamplingMethod>(module));
-  first(py::register_class<SupportedFormat>(module));
-  first(py::register_class<wire::Model>(module));
-  return std::move(first).result();
-}
+py::Status modeling_body(PyObject* module) { return py::register_contents<ModelingContents>(module); }
 
 }  // namespace kvt::core

@@ -6,6 +6,7 @@
 #include "dsl/render_dsl.hpp"
 #include "lib/bodies.hpp"
 #include "lib/console.hpp"
+#include "python_binding/module_contents.hpp"
 #include "semantic_registry/module_body.hpp"
 #include "yaml_schemas/module_body.hpp"
 
@@ -37,23 +38,18 @@ py::Status add_submodule(PyObject* module, py::ModuleDefinition& definition, con
   return py::store_in_sys_modules(key, built->get());
 }
 
+// A class and its function: both registrations run; the first failure is reported.
+using FieldVerifierContents =
+    py::AllOf<py::Classes<contracts::FieldVerifier>, py::Functions<&contracts::field_verifiers_to_sodacl_yaml_def>>;
+using DbtContents = py::AllOf<py::Classes<contracts::DbtConfig>, py::Functions<&contracts::load_dbt_mapping_file_def>>;
+
 py::Status bindings_module_body(PyObject* module) {
   if (auto s = write_stdout("Loading kvt.core v" KVT_CORE_VERSION "\n"); !s) return s;
   if (auto s = py::register_function(module, dsl::render_dsl_def()); !s) return s;
   if (auto s = bindings_body(module); !s) return s;
-  {
-    py::FirstError first;
-    first(py::register_class<contracts::FieldVerifier>(module));
-    first(py::register_function(module, contracts::field_verifiers_to_sodacl_yaml_def()));
-    if (auto s = std::move(first).result(); !s) return s;
-  }
+  if (auto s = py::register_contents<FieldVerifierContents>(module); !s) return s;
   if (auto s = modeling_body(module); !s) return s;
-  {
-    py::FirstError first;
-    first(py::register_class<contracts::DbtConfig>(module));
-    first(py::register_function(module, contracts::load_dbt_mapping_file_def()));
-    if (auto s = std::move(first).result(); !s) return s;
-  }
+  if (auto s = py::register_contents<DbtContents>(module); !s) return s;
   if (auto s = add_submodule(module, g_yaml_schemas, "kvt.core.yaml_schemas"); !s) return s;
   return add_submodule(module, g_semantics, "kvt.core.semantics");
 }

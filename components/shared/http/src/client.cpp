@@ -1,6 +1,7 @@
 #include "http/client.hpp"
 
 #include "client_state.hpp"
+#include "curl_library.hpp"
 
 namespace kvt::http {
 
@@ -31,6 +32,9 @@ void unlock(CURL*, curl_lock_data data, void* user) {
 }  // namespace
 
 Result<Client> Client::build(ClientConfig config) {
+  if (const std::string* why = curl_load_error()) {
+    return std::unexpected(Error(ErrorKind::builder, {}, "cannot load libcurl: " + *why));
+  }
   ensure_curl_initialised();
   auto state = std::make_shared<State>();
   for (auto& o : config.resolve_overrides) {

@@ -9,35 +9,8 @@
 #include <string_view>
 
 #include "json/writer.hpp"
-#include "semantic_registry/python.hpp"
-#include "yaml_schemas/common/opaque_config.hpp"
-#include "yaml_schemas/common/service_reference.hpp"
-#include "yaml_schemas/contracts/py_custom_contract.hpp"
-#include "yaml_schemas/data_types/py_data_type.hpp"
-#include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
-#include "yaml_schemas/executors/py_executor.hpp"
-#include "yaml_schemas/executors/py_named_executor.hpp"
-#include "yaml_schemas/expectations/py_expectations.hpp"
-#include "yaml_schemas/functions/py_rpc_output.hpp"
-#include "yaml_schemas/functions/py_user_function.hpp"
-#include "yaml_schemas/governance/py_approval.hpp"
-#include "yaml_schemas/governance/py_documentation.hpp"
-#include "yaml_schemas/governance/py_metadata.hpp"
-#include "yaml_schemas/governance/py_policies.hpp"
-#include "yaml_schemas/inputs/py_inputs.hpp"
-#include "yaml_schemas/models/py_data_model.hpp"
-#include "yaml_schemas/models/py_field.hpp"
-#include "yaml_schemas/models/py_model.hpp"
-#include "yaml_schemas/models/py_sampling.hpp"
-#include "yaml_schemas/outputs/py_output.hpp"
-#include "yaml_schemas/py_manifest_version.hpp"
-#include "yaml_schemas/relationships/py_references.hpp"
-#include "yaml_schemas/relationships/py_relationship.hpp"
-#include "yaml_schemas/relationships/py_relationship_types.hpp"
-#include "yaml_schemas/relationships/py_semantic_tags.hpp"
-#include "yaml_schemas/triggers/py_triggers.hpp"
-#include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
-#include "yaml_schemas/versions/v20260702/manifest/py_manifest.hpp"
+#include "semantic_registry/module_contents.hpp"
+#include "yaml_schemas/module_contents.hpp"
 
 namespace {
 
@@ -93,7 +66,24 @@ void describe(Out& o, std::string_view group, bool& first) {
     o.str(doc_after_signature(m.ml_doc));
     o.text += "}";
   }
-  o.text += "],\"members\":[";
+  o.text += "],\"property_types\":";
+  if (def.property_types == nullptr) {
+    o.text += "null";
+  } else {
+    o.text += "[";
+    bool first_type = true;
+    for (const auto& [name, type] : def.property_types()) {
+      if (!first_type) o.text += ",";
+      first_type = false;
+      o.text += "[";
+      o.str(name);
+      o.text += ",";
+      o.str(type);
+      o.text += "]";
+    }
+    o.text += "]";
+  }
+  o.text += ",\"members\":[";
   if constexpr (requires { py::Binding<T>::members; }) {
     bool first_member = true;
     for (std::string_view m : py::Binding<T>::members) {
@@ -114,9 +104,11 @@ void describe_function(Out& o, const PyMethodDef& def, bool& first) {
   o.text += "}";
 }
 
-template <class... T>
-void describe_all(Out& o, std::string_view group, bool& first) {
-  (describe<T>(o, group, first), ...);
+// Every class and function of a module's one list of contents.
+template <class Contents>
+void describe_module(Out& o, std::string_view group, bool& first) {
+  py::for_each_class<Contents>([&]<class T>() { describe<T>(o, group, first); });
+  py::for_each_function<Contents>([&](const PyMethodDef& def) { describe_function(o, def, first); });
 }
 
 }  // namespace
@@ -126,45 +118,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: describe_classes OUTPUT.json\n");
     return 2;
   }
-  namespace ys = yaml_schemas;
-  namespace ds = yaml_schemas::versions::v20260702::deployment_spec;
-  namespace sr = semantic_registry;
   Out o;
   o.text = "{\n";
   bool first = true;
-  describe_all<ds::DeploymentSpec, ds::DeploymentSpecNodeScheduling, ds::DeploymentSpecNodeSchedulingAffinity,
-               ds::DeploymentSpecNodeSchedulingAffinityNodeAffinity,
-               ds::DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem,
-               ds::DeploymentSpecNodeSchedulingTolerationsItem, ds::DeploymentSpecResources,
-               ds::DeploymentSpecResourcesCpu, ds::DeploymentSpecResourcesMemory,
-               ds::DeploymentSpecContainerResources, ds::DeploymentSpecContainerResourceSpec,
-               ds::DeploymentService, ds::InfraService, ds::DataProductService>(o, "schema", first);
-  describe_all<ys::driver_scheme::DriverScheme, ys::AccessControlConfig, ys::AccessInstructions,
-               ys::AggregateExpectations, ys::AggregateInput, ys::AggregateModelVerification, ys::ApprovalConfig,
-               ys::Attribute, ys::AttributePath, ys::ComplexType, ys::CustomContract, ys::CustomContractCompute,
-               ys::CustomPythonContract, ys::DataModel, ys::DataModelReference, ys::DataModelVisibility,
-               ys::DataProductMetadata, ys::DataProductAttributeReference, ys::DataProductModelReference,
-               ys::DataQualityContract, ys::AttributeRelationshipType, ys::GlossaryTermReference, ys::DataTrigger,
-               ys::DataTriggerMetadata, ys::DataTriggerTypes, ys::DataType, ys::Documentation, ys::DurationUnit,
-               ys::Executor, ys::ExpressionSensorConfiguration, ys::ExternalAccessInstructions, ys::Field,
-               ys::FieldConstraints, ys::FieldMetaData, ys::GlobalTrigger, ys::Input, ys::versions::v20260702::manifest::Manifest, ys::ManifestInputs,
-               ys::ManifestOutput, ys::ManifestVersion, ys::MetadataLink, ys::MetadataLinkCategory, ys::Model,
-               ys::ModelMetadata, ys::ModelAttributeReference, ys::ModelModelReference, ys::ModelRelationshipType,
-               ys::DataProductRelationshipType, ys::Models, ys::FailureMode, ys::NamedExecutor, ys::OpaqueConfig,
-               ys::OrchestrationConfig, ys::Output, ys::Policy, ys::PolicyPrincipal, ys::PolicyResource,
-               ys::PolicyResourceTypes, ys::PrimitiveType, ys::Promises, ys::ReferenceAttributeRelationship,
-               ys::ReferenceModelRelationship, ys::Relationship, ys::Predicate, ys::RpcFunction,
-               ys::RpcFunctionPromises, ys::RpcOutput, ys::RpcOutputPort, ys::Sampling, ys::SamplingMethod,
-               ys::ScheduledTrigger, ys::SemanticTag, ys::SemanticTagKey, ys::ScheduledTriggerMetadata,
-               ys::SensorConfiguration, ys::ServiceReference, ys::SimpleSensorConfiguration,
-               ys::SimpleSensorConfigurationWhen, ys::SourceAlignedInput, ys::SourceExpectations,
-               ys::SourceModelVerification, ys::UniqueTrigger, ys::UserFunction, ys::UserFunctionCompute>(
-      o, "schema", first);
-  describe_all<sr::Aggregation, sr::Cardinality, sr::Join, sr::FlatModel, sr::FlatDimension, sr::FlatMetric,
-               sr::FlatRegistry, sr::RoleView, sr::FieldDefView, sr::SemanticModelView, sr::SemanticRegistryView>(
-      o, "semantics", first);
-  describe_function(o, sr::nested_to_flat_def(), first);
-  describe_function(o, sr::nested_to_flat_json_def(), first);
+  describe_module<yaml_schemas::ModuleContents>(o, "schema", first);
+  describe_module<semantic_registry::ModuleContents>(o, "semantics", first);
   o.text += "\n}\n";
   std::ofstream file(argv[1], std::ios::binary);
   file << o.text;

@@ -431,6 +431,22 @@ class Emitter:
                     declared = p["doc"]
         return self.doc_of(record, member, version, declared)
 
+    def declared_members(self, record: Record) -> tuple[list[Member], str]:
+        """A `declared` class's members, their types and their writability, as its class table
+        declares its properties; the same in every version the record holds for."""
+        live = self.live(record)
+        if not live or live.get("property_types") is None:
+            raise TableError(f"{record.name}: `declared`, but its class declares no typed properties")
+        members = []
+        for name, text in live["property_types"]:
+            if "?" in text:
+                raise TableError(f"{record.name}.{name}: the declaration does not say the type; list the members")
+            members.append(Member(name, parse_type(text), None))
+        writable = {p["writable"] for p in live["properties"]}
+        if not members or len(writable) != 1:
+            raise TableError(f"{record.name}: `declared` needs properties that are all read-write or all read-only")
+        return members, "rw" if writable == {True} else "ro"
+
     def members(self, record: Record, members: list[Member], version: str | None) -> str | None:
         rows = [
             f"    {{{cpp_string(m.name)}, &{self.type_fn(m.type, 'res')}, "
@@ -495,10 +511,13 @@ class Emitter:
         live = self.live(record)
         self.lines.append(f"// {module}::{record.name}")
         if record.kind == "class":
-            if bool(record.members) != bool(record.pattern):
+            members, pattern = record.members, record.pattern
+            if pattern == "declared":
+                members, pattern = self.declared_members(record)
+            elif bool(members) != bool(pattern):
                 raise TableError(f"{record.name}: members need rw or ro, and rw or ro needs members")
-            getters = self.members(record, record.members, version)
-            setters = getters if record.pattern == "rw" else None
+            getters = self.members(record, members, version)
+            setters = getters if pattern == "rw" else None
             doc = self.doc_of(record, "", version, live["doc"] if live else "")
             var = self.fresh("class_")
             self.lines.append(
@@ -575,7 +594,7 @@ class Emitter:
 
     def emit_function(self, record: Record, version: str | None) -> None:
         fn = record.function
-        live = self.described.get(f"function:{fn.name}") if record.live == "semantics" else None
+        live = self.described.get(f"function:{fn.name}")
         doc = self.doc_of(record, "", version, live["doc"] if live else "")
         args = self.arguments(fn.args, version, False)
         var = self.fresh("function_")

@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "python_binding/args.hpp"
@@ -47,6 +48,10 @@ struct ClassDef {
   std::vector<PyGetSetDef> properties;
   // Class attributes (enumeration members, variant classes, ...), set once after creation.
   std::function<Status(PyObject* type)> init_class;
+  // The declared properties with their types as the interface description writes them ("name",
+  // "opt[list[Field]]"), for the build-time description of the classes; null where the class's
+  // declaration does not know them. Never called at import.
+  std::vector<std::pair<std::string, std::string>> (*property_types)() = nullptr;
 
   // Keeps texts that CPython refers to for the life of the process.
   const char* keep(std::string text) { return storage_.emplace_back(std::move(text)).c_str(); }

@@ -34,6 +34,7 @@
 #include "python_binding/args.hpp"
 #include "python_binding/class.hpp"
 #include "python_binding/function.hpp"
+#include "records/catalogue_type.hpp"
 #include "records_declare/declare.hpp"
 #include "records/ordered_map.hpp"
 
@@ -122,6 +123,34 @@ PyGetSetDef property_of(const P& p, py::ClassDef& def) {
   }
 }
 
+// A property's type as the interface description writes it: the member's type, or what a
+// converter says of itself (`catalogue_type`); "?" where neither tells.
+template <class T, class P>
+std::string property_type_of(const P&) {
+  if constexpr (requires { P::getter; }) {
+    using V = std::remove_cvref_t<std::invoke_result_t<decltype(P::getter), const T&>>;
+    if constexpr (std::is_same_v<V, py::Result<py::Ref>>) {
+      return "?";
+    } else {
+      return CatalogueType<V>::text();
+    }
+  } else if constexpr (std::is_same_v<typename P::converter, DefaultConverter>) {
+    return CatalogueType<std::remove_cvref_t<typename P::Type>>::text();
+  } else if constexpr (requires { P::converter::catalogue_type; }) {
+    return std::string(P::converter::catalogue_type);
+  } else {
+    return "?";
+  }
+}
+
+template <class T>
+std::vector<std::pair<std::string, std::string>> declared_property_types() {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::apply([&](const auto&... p) { (out.emplace_back(std::string(p.name), property_type_of<T>(p)), ...); },
+             PyClassOf<T>::properties);
+  return out;
+}
+
 // The class definition from the table, made once.
 template <class T>
 py::ClassDef make_class_def() {
@@ -141,6 +170,7 @@ py::ClassDef make_class_def() {
   }
   if constexpr (requires { C::properties; }) {
     std::apply([&](const auto&... p) { (d.properties.push_back(property_of<T>(p, d)), ...); }, C::properties);
+    d.property_types = &declared_property_types<T>;
   }
   if constexpr (requires { C::methods(d); }) d.methods = C::methods(d);
   if constexpr (requires { C::finish(d); }) C::finish(d);

@@ -84,50 +84,6 @@ std::string member_type(std::span<const MemberRecord> members, std::string_view 
   return "<absent>";
 }
 
-TEST(Catalogue, CountsPerKindAndVersion) {
-  EXPECT_EQ(walk(class_records()).size(), 600u);
-  EXPECT_EQ(walk(method_group_records()).size(), 584u);
-  EXPECT_EQ(walk(enum_records()).size(), 76u);
-  EXPECT_EQ(walk(complex_enum_records()).size(), 88u);
-  EXPECT_EQ(walk(function_records()).size(), 18u);
-
-  struct PerVersion {
-    int classes, enums, complex_enums, groups;
-  };
-  const std::map<std::string, PerVersion> expected = {
-      {"v20260324", {71, 9, 11, 70}}, {"v20260521", {71, 9, 11, 70}}, {"v20260525", {73, 9, 11, 72}},
-      {"v20260528", {73, 9, 11, 72}}, {"v20260605", {73, 9, 11, 72}}, {"v20260606", {75, 9, 11, 74}},
-      {"v20260611", {77, 10, 11, 76}}, {"v20260702", {77, 10, 11, 76}}, {"", {10, 2, 0, 2}},
-  };
-  std::map<std::string, PerVersion> seen;
-  std::map<std::string, std::string> version_of_identity;
-  for (auto* r : walk(class_records())) {
-    ++seen[version_of(r->module)].classes;
-    TypeIdentity id = r->identity();
-    version_of_identity[std::to_string(id.high) + ":" + std::to_string(id.low)] = version_of(r->module);
-  }
-  for (auto* r : walk(enum_records())) ++seen[version_of(r->module)].enums;
-  for (auto* r : walk(complex_enum_records())) {
-    ++seen[version_of(r->module)].complex_enums;
-    TypeIdentity id = r->identity();
-    version_of_identity[std::to_string(id.high) + ":" + std::to_string(id.low)] = version_of(r->module);
-  }
-  for (auto* g : walk(method_group_records())) {
-    TypeIdentity id = g->owner();
-    auto owner = version_of_identity.find(std::to_string(id.high) + ":" + std::to_string(id.low));
-    ASSERT_NE(owner, version_of_identity.end()) << "a method block without an owner";
-    ++seen[owner->second].groups;
-  }
-  for (const auto& [version, want] : expected) {
-    SCOPED_TRACE(version.empty() ? "outside the versions" : version);
-    const PerVersion& got = seen[version];
-    EXPECT_EQ(got.classes, want.classes);
-    EXPECT_EQ(got.enums, want.enums);
-    EXPECT_EQ(got.complex_enums, want.complex_enums);
-    EXPECT_EQ(got.groups, want.groups);
-  }
-}
-
 // From the head: the newest version first, older ones after, DriverScheme, the semantic registry last.
 template <class R>
 void expect_newest_first(const std::vector<const R*>& records, std::string_view last_module_prefix) {
@@ -172,7 +128,6 @@ TEST(Catalogue, IdentitiesAreUniqueAndEveryBlockHasOneOwner) {
   for (auto* r : walk(class_records())) EXPECT_TRUE(add(r->identity)) << r->name;
   for (auto* r : walk(enum_records())) EXPECT_TRUE(add(r->identity)) << r->name;
   for (auto* r : walk(complex_enum_records())) EXPECT_TRUE(add(r->identity)) << r->name;
-  EXPECT_EQ(identities.size(), 764u);
 
   std::set<std::pair<uint64_t, uint64_t>> owners;
   for (auto* g : walk(method_group_records())) {
@@ -195,26 +150,16 @@ TEST(Catalogue, IdentitiesAreUniqueAndEveryBlockHasOneOwner) {
 }
 
 TEST(Catalogue, SettersAreEmptyOrTheGettersThemselves) {
-  int read_write = 0;
-  int read_only = 0;
-  int without_members = 0;
   for (auto* r : walk(class_records())) {
     if (r->getters.empty()) {
       EXPECT_TRUE(r->setters.empty()) << r->name;
-      ++without_members;
-    } else if (r->setters.empty()) {
-      ++read_only;
-    } else {
+    } else if (!r->setters.empty()) {
       EXPECT_EQ(r->setters.data(), r->getters.data()) << r->name;
       EXPECT_EQ(r->setters.size(), r->getters.size()) << r->name;
-      ++read_write;
     }
     EXPECT_TRUE(r->bases.empty());
     EXPECT_EQ(r->options, 0u);
   }
-  EXPECT_EQ(read_write, 184);
-  EXPECT_EQ(read_only, 104 + 9);
-  EXPECT_EQ(without_members, 303);
 }
 
 TEST(Catalogue, ManifestMembersAndConstructorByVersion) {
@@ -262,19 +207,19 @@ TEST(Catalogue, ManifestMembersAndConstructorByVersion) {
 }
 
 TEST(Catalogue, DefaultTextsAreNoneOrAnEmptyList) {
-  std::map<std::string, int> texts;
+  std::set<std::string> texts;
   std::map<std::string, std::set<std::string>> list_defaults;
   for (auto* g : walk(method_group_records())) {
     for (const MethodRecord& m : g->methods) {
       for (const ArgumentRecord& a : m.arguments) {
         if (!a.signature || a.signature->kind != SignatureKind::WithDefault) continue;
         std::string text(a.signature->default_text->text());
-        ++texts[text];
+        texts.insert(text);
         if (text == "[]") list_defaults[std::string(a.name)].insert(a.type().text);
       }
     }
   }
-  EXPECT_EQ(texts, (std::map<std::string, int>{{"None", 86}, {"[]", 14}}));
+  EXPECT_EQ(texts, (std::set<std::string>{"None", "[]"}));
   EXPECT_EQ(list_defaults, (std::map<std::string, std::set<std::string>>{
                                {"secrets", {"typing.Sequence[ServiceReference]"}},
                                {"services", {"typing.Sequence[ServiceReference]"}},

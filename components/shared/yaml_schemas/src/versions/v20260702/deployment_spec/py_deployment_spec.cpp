@@ -90,22 +90,4 @@ PyMethodDef& read_deployment_spec_def() {
   return py::function<"_read_deployment_spec", &read_deployment_spec_py>(py::arg("project_dir"));
 }
 
-py::Status register_deployment_spec_classes(PyObject* module) {
-  if (auto s = py::register_class<DeploymentSpec>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecNodeScheduling>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecNodeSchedulingAffinity>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecNodeSchedulingAffinityNodeAffinity>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem>(module); !s)
-    return s;
-  if (auto s = py::register_class<DeploymentSpecNodeSchedulingTolerationsItem>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecResources>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecResourcesCpu>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecResourcesMemory>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecContainerResources>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentSpecContainerResourceSpec>(module); !s) return s;
-  if (auto s = py::register_class<DeploymentService>(module); !s) return s;
-  if (auto s = py::register_class<InfraService>(module); !s) return s;
-  return py::register_class<DataProductService>(module);
-}
-
 }  // namespace kvt::yaml_schemas::versions::v20260702::deployment_spec

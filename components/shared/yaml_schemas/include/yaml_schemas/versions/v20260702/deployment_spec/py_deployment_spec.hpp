@@ -3,7 +3,7 @@
 // services (InfraService, DataProductService and the tagged union DeploymentService), resources
 // and node scheduling. The resource and node-scheduling classes have constructors only: their
 // content shows through DeploymentSpec.to_dict and to_yaml.
-#include "python_binding/module.hpp"
+#include "python_binding/module_contents.hpp"
 #include "python_binding/union.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/deployment_spec.hpp"
 
@@ -43,9 +43,14 @@ struct Binding<deployment_spec::DeploymentService> {
 
 namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
 
-// Registers the fourteen classes of the deployment specification in the module's order, stopping
-// at the first failure.
-py::Status register_deployment_spec_classes(PyObject* module);
+// The fourteen classes of the deployment specification, in the module's order.
+using DeploymentSpecClasses =
+    py::Classes<DeploymentSpec, DeploymentSpecNodeScheduling, DeploymentSpecNodeSchedulingAffinity,
+                DeploymentSpecNodeSchedulingAffinityNodeAffinity,
+                DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem,
+                DeploymentSpecNodeSchedulingTolerationsItem, DeploymentSpecResources, DeploymentSpecResourcesCpu,
+                DeploymentSpecResourcesMemory, DeploymentSpecContainerResources,
+                DeploymentSpecContainerResourceSpec, DeploymentService, InfraService, DataProductService>;
 
 // The private `_read_deployment_spec(project_dir)`: the launch's reader, reachable from Python for
 // tests and benchmarks; a failure raises ValueError with the reader's text.
