@@ -61,17 +61,21 @@ msgspec = optional("msgspec")
 BEFORE = None
 
 
+_BEFORE_LOADED = {}
+
+
 def before_hook(name):
     if BEFORE is None:
         return None
-    import importlib.util
-
+    if name in _BEFORE_LOADED:
+        return _BEFORE_LOADED[name]
     path = os.path.join(BEFORE, f"{name}.abi3.so")
     if not os.path.exists(path):
         return None
     spec = importlib.util.spec_from_file_location(name, path)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
+    _BEFORE_LOADED[name] = module
     return module
 
 
@@ -261,6 +265,8 @@ def models_typed(rounds):
         built: lambda: schemas._read_models_yaml(text).to_dict(),
         f"libyaml {libyaml_version()} bare C events": lambda: libyaml.events(text),
     }
+    if (before := before_hook("_bindings")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.yaml_schemas._read_models_yaml(text)
     with_collector(f"PyYAML {version('PyYAML')} C loader", lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     against_ours(f"typed models read, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),
                  ["below 1 for the bare event parse: it builds nothing, so it is the floor a typed read stands on"])
@@ -276,6 +282,8 @@ def manifest_read(rounds):
         ours: lambda: hook.read_manifest(text),
         built: lambda: hook.manifest_object(text).to_dict(),
     }
+    if (before := before_hook("_manifest_bench")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.read_manifest(text)
     with_collector(f"PyYAML {version('PyYAML')} C loader (libyaml {libyaml_version()})",
                    lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     against_ours(f"manifest read + check, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),
