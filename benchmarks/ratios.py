@@ -61,17 +61,21 @@ msgspec = optional("msgspec")
 BEFORE = None
 
 
+_BEFORE_LOADED = {}
+
+
 def before_hook(name):
     if BEFORE is None:
         return None
-    import importlib.util
-
+    if name in _BEFORE_LOADED:
+        return _BEFORE_LOADED[name]
     path = os.path.join(BEFORE, f"{name}.abi3.so")
     if not os.path.exists(path):
         return None
     spec = importlib.util.spec_from_file_location(name, path)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
+    _BEFORE_LOADED[name] = module
     return module
 
 
@@ -254,16 +258,22 @@ def models_typed(rounds):
     import kvt.core.yaml_schemas as schemas
 
     libyaml = load_hook("_libyaml_bench")
+    walker = load_hook("_yaml_walk_bench")
     text = models_text()
     ours, built = "kvt typed read", "kvt typed read + to_dict"
     cases = {
         ours: lambda: schemas._read_models_yaml(text),
         built: lambda: schemas._read_models_yaml(text).to_dict(),
         f"libyaml {libyaml_version()} bare C events": lambda: libyaml.events(text),
+        "kvt cursor walk, builds nothing": lambda: walker.walk(text),
     }
+    if (before := before_hook("_bindings")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.yaml_schemas._read_models_yaml(text)
     with_collector(f"PyYAML {version('PyYAML')} C loader", lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     against_ours(f"typed models read, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),
-                 ["below 1 for the bare event parse: it builds nothing, so it is the floor a typed read stands on"])
+                 ["below 1 for the bare event parse: it builds nothing, so it is the floor a typed read stands on",
+                  "the cursor walk visits every node as a typed read does and builds nothing: past the bare parse it "
+                  "is the YAML reader's share, short of ours it is what building the records costs"])
 
 
 def manifest_read(rounds):
@@ -276,6 +286,8 @@ def manifest_read(rounds):
         ours: lambda: hook.read_manifest(text),
         built: lambda: hook.manifest_object(text).to_dict(),
     }
+    if (before := before_hook("_manifest_bench")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.read_manifest(text)
     with_collector(f"PyYAML {version('PyYAML')} C loader (libyaml {libyaml_version()})",
                    lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     against_ours(f"manifest read + check, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),

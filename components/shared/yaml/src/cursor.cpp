@@ -89,6 +89,12 @@ Error Cursor::invalid_type(const Resolved& r, std::string_view expected) {
 }
 
 Result<std::string_view> Cursor::read_str(std::string_view expected) {
+  // A scalar in place, the usual case, is taken without the general node walk.
+  if (const Event* e = state_->doc->at(*pos_); e != nullptr && e->kind == EventKind::Scalar) {
+    ++*pos_;
+    current_tag_ = {};
+    return text(*e);
+  }
   return node([&](const Event& e, Cursor& c) -> Result<std::string_view> {
     if (e.kind == EventKind::Scalar) return c.text(e);
     return fail(invalid_type_of(c.document(), e, expected, c.tagged_already()));
@@ -211,6 +217,17 @@ Result<bool> MapAccess::next() {
 }
 
 Result<std::string_view> MapAccess::key(std::string_view expected) {
+  // A scalar key in place, the usual case, is taken without the general node walk.
+  if (const Event* e = c_.state_->doc->at(*c_.pos_); e != nullptr && e->kind == EventKind::Scalar) {
+    ++*c_.pos_;
+    c_.current_tag_ = {};
+    // Returned from the local: a load of the member just stored would wait for the store.
+    std::string_view key = c_.text(*e);
+    key_mark_ = e->mark;
+    key_ = key;
+    key_taken_ = true;
+    return key;
+  }
   // The key is read with the mapping's own path; a key that is not a scalar is unknown in the
   // tracked path.
   auto r = c_.node_impl(

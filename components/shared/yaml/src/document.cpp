@@ -313,14 +313,24 @@ void Document::grow_window() {
   window_mask_ = size - 1;
 }
 
-void Document::push(const Event& e) {
+Event& Document::slot() {
   // Events no reader can still ask for leave the window.
   std::size_t keep_from = furthest_ > kKeepBehind ? furthest_ - kKeepBehind : 0;
   if (keep_from > window_begin_) window_begin_ = std::min(keep_from, produced_);
   if (produced_ - window_begin_ == window_.size()) [[unlikely]] grow_window();
-  window_[produced_ & window_mask_] = e;
+  Event& e = window_[produced_ & window_mask_];
+  e = Event{};
+  return e;
+}
+
+void Document::commit() {
   marks_[produced_ & window_mask_] = texts_.mark();
   ++produced_;
+}
+
+void Document::push(const Event& e) {
+  slot() = e;
+  commit();
 }
 
 bool Document::produce() {
@@ -335,7 +345,9 @@ bool Document::produce() {
     return false;
   }
   const yaml_event_t& ev = g.event;
-  Event e;
+  // Built in its place in the window: a copy of an event just written field by field would wait
+  // for those narrow stores to land before it could load them whole, once per event.
+  Event& e = slot();
   e.mark = mark_of(ev.start_mark);
   const yaml_char_t* anchor = nullptr;
   const yaml_char_t* tag = nullptr;
@@ -434,7 +446,7 @@ bool Document::produce() {
     ++ranges_.back().count;
     if (open_.size() <= recording_depth_) recording_ = false;
   }
-  push(e);
+  commit();
   return true;
 }
 

@@ -96,8 +96,10 @@ class TextStack {
     std::size_t size = 0;
   };
   const char* push_to_next_block(std::string_view text);
-  std::vector<Block> blocks_;
+  // Not side by side: mark() right after a push then reads the two with two loads, each served by
+  // the store just made, where one wide load of both would wait for the push's store to land.
   std::size_t block_ = 0;
+  std::vector<Block> blocks_;
   std::size_t used_ = 0;
 };
 
@@ -167,6 +169,10 @@ class Document {
   const Event* at_slow(std::size_t n);
   bool produce();
   void stop(Error error);
+  // The place of the next event in the window, cleared, not yet counted as produced; commit()
+  // counts it once it is whole.
+  Event& slot();
+  void commit();
   void push(const Event& e);
   // Doubles the window, keeping the events in it (out of line: rare, and push runs per event).
   [[gnu::noinline]] void grow_window();
