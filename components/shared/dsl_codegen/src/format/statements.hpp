@@ -22,6 +22,13 @@ struct Statement {
   bool is_import = false;
 };
 
+// Whether `name` is a keyword that cannot stand as a name in the statements read (True, False and
+// None are values there, not keywords).
+bool is_reserved_word(std::string_view name);
+
+// The space before each leaf of the statement when it stands on one line.
+void set_spacing(Statement& st);
+
 // Reads the text statement by statement, handing each to `take` before the next is read, so that
 // only one statement's leaves are held at a time. False when the text holds anything else (the
 // formatter then leaves it alone), which may be found after some statements were taken.
