@@ -155,7 +155,7 @@ class Parser {
       add(kind, text);
       return;
     }
-    add(kind, stmt_->kept.emplace_back(std::move(normal)));
+    add(kind, stmt_->kept.keep(normal));
   }
   bool take_op(char c, Kind kind, Role role = Role::plain) {
     if (!peek_op(c)) return false;
@@ -325,6 +325,23 @@ class Parser {
 };
 
 }  // namespace
+
+std::string_view TextStore::keep(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  if (size > left_) {
+    std::size_t block = std::max(size, kBlockSize);
+    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(block)).get();
+    left_ = block;
+  }
+  char* start = free_;
+  for (std::string_view part : parts) {
+    std::copy(part.begin(), part.end(), free_);
+    free_ += part.size();
+  }
+  left_ -= size;
+  return {start, size};
+}
 
 bool is_reserved_word(std::string_view name) {
   static constexpr std::array<std::string_view, 32> kKeywords = {

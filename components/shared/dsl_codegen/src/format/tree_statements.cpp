@@ -116,17 +116,12 @@ class Builder {
   }
   bool node(const ast::StringLiteral& n, int) {
     if (is_plain_string(n.text)) {
-      std::string& kept = st_.kept.emplace_back();
-      kept.reserve(n.text.size() + 2);
-      kept += '"';
-      kept += n.text;
-      kept += '"';
-      add(Kind::string, kept);
+      add(Kind::string, st_.kept.keep({"\"", n.text, "\""}));
       return true;
     }
     std::string literal = ast::string_literal(n.text);
     if (!is_one_string_token(literal)) return false;
-    add(Kind::string, st_.kept.emplace_back(normalize_string_quotes(literal)));
+    add(Kind::string, st_.kept.keep(normalize_string_quotes(literal)));
     return true;
   }
   bool node(const ast::IntLiteral& n, int nesting) { return number(n.digits, nesting); }
@@ -140,7 +135,7 @@ class Builder {
       close(Kind::rpar, ")", Role::call_bracket);
       return true;
     }
-    return number(st_.kept.emplace_back(std::move(text)), nesting);
+    return number(st_.kept.keep(text), nesting);
   }
   bool node(const ast::BoolLiteral& n, int) {
     add(Kind::name, n.value ? "True" : "False");
@@ -217,7 +212,7 @@ class Builder {
     }
     if (!valid_number(text)) return false;
     std::string normal = normalize_number(text);
-    add(Kind::number, normal == text ? text : std::string_view(st_.kept.emplace_back(std::move(normal))));
+    add(Kind::number, normal == text ? text : st_.kept.keep(normal));
     return true;
   }
 
