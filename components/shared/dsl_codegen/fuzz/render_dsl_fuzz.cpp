@@ -1,6 +1,7 @@
 // Renders arbitrary bytes as a manifest (and, after the first NUL byte, a separate models document)
 // into DSL source. Whatever the input, the result is a clean error or a module that Python
-// compiles and that the formatter leaves as it is. The warnings of what the DSL cannot express go
+// compiles and that the formatter leaves as it is; the layout made from the syntax trees is the
+// one the formatter makes of the printed text. The warnings of what the DSL cannot express go
 // to standard error: run it with -close_fd_mask=2 (libFuzzer and the sanitizers keep reporting).
 #include <Python.h>
 
@@ -50,5 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (module->find('\0') != std::string::npos || !python_compiles(*module)) std::abort();
   if (dsl_codegen::format::format_module(*module) != *module) std::abort();
+  auto from_text = dsl_codegen::render_dsl(manifest_text, models_text, dsl_codegen::Layout::from_printed_text);
+  if (!from_text || *from_text != *module) std::abort();
   return 0;
 }

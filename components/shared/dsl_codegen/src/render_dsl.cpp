@@ -54,7 +54,7 @@ constexpr yaml::ReadOptions kReading{.track_path = true, .no_document_is_eof = t
 
 }  // namespace
 
-Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state) {
+Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state, Layout layout) {
   if (manifest.inputs) collect_input_models(*manifest.inputs, state);
   if (manifest.output) collect_output_models(*manifest.output, state);
   if (manifest.rpc_output) collect_rpc_output_models(*manifest.rpc_output, state);
@@ -63,10 +63,11 @@ Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationS
   ModelsByName models(manifest.models ? &*manifest.models : nullptr);
   collect_model_needs(models, state);
   KVT_TRY_ASSIGN(spec, data_product_statement(manifest, state));
-  return assemble_module(state, model_statements(models, state), std::move(spec));
+  return assemble_module(state, model_statements(models, state), std::move(spec), layout);
 }
 
-Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml) {
+Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml,
+                                  Layout layout) {
   auto manifest = records::read_yaml<Manifest>(manifest_yaml, kReading);
   if (!manifest) return std::unexpected(read_error(manifest.error()));
   // Only a manifest without a `models` key takes the separate document; its text is not even read
@@ -77,7 +78,7 @@ Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<
     manifest->models = std::move(*models);
   }
   GenerationState state;
-  return render_manifest_dsl(*manifest, state);
+  return render_manifest_dsl(*manifest, state, layout);
 }
 
 }  // namespace kvt::dsl_codegen

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dsl_codegen/manifest/generation_state.hpp"
+#include "dsl_codegen/manifest/module_assembly.hpp"
 #include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 
 namespace kvt::dsl_codegen {
@@ -16,11 +17,13 @@ using Manifest = yaml_schemas::versions::v20260702::manifest::Manifest;
 
 // The module of a manifest that has been read (and completed with its models). Fails only for a
 // data-quality tool that cannot stand as a Python name.
-Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state);
+Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state,
+                                           Layout layout = Layout::from_trees);
 
 // Reads both texts with the path-tracking readers (the models text only when the manifest has no
 // `models` key) and renders the module. A reader's failure is "path: message", or the message
 // alone when the path is empty.
-Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml);
+Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml,
+                                  Layout layout = Layout::from_trees);
 
 }  // namespace kvt::dsl_codegen

@@ -4,6 +4,7 @@
 
 #include "format/split.hpp"
 #include "format/statements.hpp"
+#include "format/tree_statements.hpp"
 
 namespace kvt::dsl_codegen::format {
 
@@ -33,7 +34,61 @@ std::optional<std::string> format_once(std::string_view source) {
   return out;
 }
 
+void append_lines(const Arena& arena, const std::vector<Line>& lines, std::string& out) {
+  for (const Line& line : lines) {
+    line.render_into(arena, out);
+    out += '\n';
+  }
+}
+
+// Lays the statement out as the text path's two passes would: the second pass reads the first
+// one's trailing commas back as written ones, which keep their brackets expanded and may change
+// the layout around them. A statement that gained no comma reads back as it was read and comes
+// out of the second pass unchanged.
+void lay_out(Statement& st, std::string& out) {
+  std::vector<Line> lines = split_line(st.arena, statement_line(st.arena, st.leaves));
+  std::size_t laid = 0;
+  for (const Line& line : lines) laid += line.leaves.size();
+  if (laid == st.leaves.size()) {
+    append_lines(st.arena, lines, out);
+    return;
+  }
+  std::vector<LeafId> again;
+  again.reserve(laid);
+  for (const Line& line : lines) {
+    for (LeafId id : line.leaves) {
+      const Leaf& leaf = st.arena[id];
+      // Optional parentheses shown by the first pass read back as optional ones.
+      bool hidden = leaf.role == Role::optional_paren || leaf.role == Role::import_paren;
+      again.push_back(st.arena.add(Leaf{.kind = leaf.kind, .role = leaf.role, .value = hidden ? "" : leaf.value}));
+    }
+  }
+  st.leaves = std::move(again);
+  set_spacing(st);
+  append_lines(st.arena, split_line(st.arena, statement_line(st.arena, st.leaves)), out);
+}
+
 }  // namespace
+
+std::optional<std::string> format_blocks(std::span<const std::span<const ast::Statement>> blocks) {
+  std::string out;
+  bool first = true;
+  bool previous_is_import = false;
+  for (std::span<const ast::Statement> block : blocks) {
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      // One empty line between blocks, none within a block.
+      int before = first || i != 0 ? 0 : 1;
+      auto st = statement_from_tree(block[i], before);
+      if (!st) return std::nullopt;
+      if (previous_is_import && !st->is_import) before = std::max(before, 1);
+      out.append(static_cast<std::size_t>(before), '\n');
+      lay_out(*st, out);
+      first = false;
+      previous_is_import = st->is_import;
+    }
+  }
+  return out;
+}
 
 std::optional<std::string> format_module(std::string_view source) {
   auto first = format_once(source);

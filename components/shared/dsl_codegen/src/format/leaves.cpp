@@ -23,9 +23,9 @@ void BracketTracker::mark(Arena& arena, LeafId id) {
   Leaf& leaf = arena[id];
   if (is_closing(leaf.kind)) {
     --depth;
-    if (!open.empty()) {
-      leaf.opening = open.back();
-      open.pop_back();
+    if (innermost_open != kNoLeaf) {
+      leaf.opening = innermost_open;
+      innermost_open = arena[innermost_open].enclosing;
     }
     if (leaf.value.empty()) invisible.push_back(id);
   }
@@ -36,7 +36,8 @@ void BracketTracker::mark(Arena& arena, LeafId id) {
     if (leaf.kind == Kind::comma) delimiters.emplace_back(id, kCommaPriority);
   }
   if (is_opening(leaf.kind)) {
-    open.push_back(id);
+    leaf.enclosing = innermost_open;
+    innermost_open = id;
     ++depth;
     if (leaf.value.empty()) invisible.push_back(id);
   }

@@ -61,6 +61,9 @@ struct Leaf {
   bool space_before = false;  // one space before the leaf; cleared where a split starts a line with it
   bool spaced = false; // whether the leaf follows a space when its statement stands on one line
   LeafId opening = kNoLeaf;  // for a closing bracket, its opening bracket
+  // For an opening bracket, the bracket that was open around it when its line tracked it: the
+  // tracker's stack of open brackets, linked through the leaves rather than held in a list per line.
+  LeafId enclosing = kNoLeaf;
   int depth = 0;             // bracket depth within the line that last tracked the leaf
   // Columns of `value`, measured once when the leaf enters the arena: the layout asks for line
   // widths far more often than it renders lines.
@@ -109,7 +112,7 @@ struct BracketTracker {
   int depth = 0;
   LeafId previous = kNoLeaf;
   std::vector<std::pair<LeafId, int>> delimiters;  // leaf after which a split may happen, priority
-  std::vector<LeafId> open;                         // opening brackets not yet closed
+  LeafId innermost_open = kNoLeaf;                  // the top of the stack of open brackets
   std::vector<LeafId> invisible;                    // optional parentheses seen
 
   void mark(Arena& arena, LeafId id);

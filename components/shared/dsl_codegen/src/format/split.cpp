@@ -169,52 +169,63 @@ class Splitter {
  public:
   explicit Splitter(Arena& arena) : a_(arena) {}
 
-  // `line_width` is the line's width as it stands (the caller has measured it already).
-  Lines transform_line(Line line, bool force_parens, std::size_t line_width) {
-    if (!line.should_split_rhs && !line.magic_trailing_comma && line_width <= kWidth)
-      return single(std::move(line));
+  // Appends the finished lines of `line` to `out`. `line_width` is the line's width as it stands
+  // (the caller has measured it already). Every level of the recursion appends to the one list, and
+  // an attempt that is given up takes its lines back off its end: no list of lines per level.
+  void transform_line(Line line, bool force_parens, std::size_t line_width, Lines& out) {
+    if (!line.should_split_rhs && !line.magic_trailing_comma && line_width <= kWidth) {
+      out.push_back(std::move(line));
+      return;
+    }
     // The text before any transform: a transform that gives it back unchanged made no progress.
     // (Transforms change leaves in place, so it is taken now.)
     const Before line_str(a_, line, line_width);
-    if (line.inside_brackets) {
-      if (auto r = run_transformer(line, Transform::delimiter_split, force_parens, line_str)) return std::move(*r);
-    }
-    if (auto r = run_transformer(line, Transform::right_hand_split, force_parens, line_str)) return std::move(*r);
-    return single(std::move(line));
+    if (line.inside_brackets && run_transformer(line, Transform::delimiter_split, force_parens, line_str, out)) return;
+    if (run_transformer(line, Transform::right_hand_split, force_parens, line_str, out)) return;
+    out.push_back(std::move(line));
   }
 
  private:
-  static Lines single(Line line) {
-    Lines out;
-    out.push_back(std::move(line));
-    return out;
+  static void drop_from(Lines& out, std::size_t from) {
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
   }
 
   bool fits(const Line& line) const { return line.width(a_) <= kWidth; }
 
-  std::optional<Lines> run_transformer(Line& line, Transform transform, bool force_parens,
-                                       const Before& line_str) {
+  // Appends the lines the transform makes of `line` to `out`; false, with `out` as it was, when
+  // the transform does not apply or makes no progress.
+  bool run_transformer(Line& line, Transform transform, bool force_parens, const Before& line_str, Lines& out) {
     auto produced = transform == Transform::delimiter_split ? delimiter_split(line) : rhs(line, force_parens);
-    if (!produced) return std::nullopt;
-    Lines result;
+    if (!produced) return false;
+    const std::size_t first = out.size();
     for (Line& part : *produced) {
       std::size_t part_width = part.width(a_);
-      if (part_width == line_str.width && part.render(a_) == line_str.text(a_)) return std::nullopt;
-      for (Line& done : transform_line(std::move(part), force_parens, part_width)) result.push_back(std::move(done));
+      if (part_width == line_str.width && part.render(a_) == line_str.text(a_)) {
+        drop_from(out, first);
+        return false;
+      }
+      transform_line(std::move(part), force_parens, part_width, out);
     }
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
                                     [&](LeafId id) { return !a_[id].value.empty(); });
     if (transform != Transform::right_hand_split || force_parens || line.brackets.invisible.empty() ||
-        parens_shown || fits(result.front()))
-      return result;
+        parens_shown || fits(out[first]))
+      return true;
     // The first line is still too wide with the optional parentheses left out: see whether
     // showing them gets every line within the width.
     Line copy = fresh_copy(line);
-    auto second = run_transformer(copy, transform, true, line_str);
-    if (!second) return std::nullopt;
-    if (std::all_of(second->begin(), second->end(), [&](const Line& l) { return fits(l); }))
-      return std::move(*second);
-    return result;
+    const std::size_t second = out.size();
+    if (!run_transformer(copy, transform, true, line_str, out)) {
+      drop_from(out, first);
+      return false;
+    }
+    if (std::all_of(out.begin() + static_cast<std::ptrdiff_t>(second), out.end(),
+                    [&](const Line& l) { return fits(l); })) {
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(first), out.begin() + static_cast<std::ptrdiff_t>(second));
+      return true;
+    }
+    drop_from(out, second);
+    return true;
   }
 
   // The line again with new leaves (same text, same spacing), so that an alternative layout does
@@ -553,7 +564,9 @@ Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
 
 std::vector<Line> split_line(Arena& arena, Line line) {
   std::size_t width = line.width(arena);
-  return Splitter(arena).transform_line(std::move(line), false, width);
+  std::vector<Line> out;
+  Splitter(arena).transform_line(std::move(line), false, width, out);
+  return out;
 }
 
 }  // namespace kvt::dsl_codegen::format

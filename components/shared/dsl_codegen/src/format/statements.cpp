@@ -20,15 +20,6 @@ bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_reserved(std::string_view name) {
-  static constexpr std::array<std::string_view, 32> kKeywords = {
-      "and",   "as",     "assert", "async",  "await",   "break",    "class", "continue",
-      "def",   "del",    "elif",   "else",   "except",  "finally",  "for",   "from",
-      "global", "if",    "import", "in",     "is",      "lambda",   "nonlocal", "not",
-      "or",    "pass",   "raise",  "return", "try",     "while",    "with",  "yield"};
-  return std::find(kKeywords.begin(), kKeywords.end(), name) != kKeywords.end();
-}
-
 enum class Tok : std::uint8_t { name, number, string, op, newline, end };
 
 struct Token {
@@ -141,7 +132,7 @@ class Parser {
     stmt_ = &st;
     bool ok = peek_name("from") ? import_statement() : assignment();
     if (!ok || next().tok != Tok::newline) return std::nullopt;
-    assign_prefixes(st);
+    set_spacing(st);
     return st;
   }
 
@@ -164,7 +155,7 @@ class Parser {
       add(kind, text);
       return;
     }
-    add(kind, stmt_->kept.emplace_back(std::move(normal)));
+    add(kind, stmt_->kept.keep(normal));
   }
   bool take_op(char c, Kind kind, Role role = Role::plain) {
     if (!peek_op(c)) return false;
@@ -172,7 +163,7 @@ class Parser {
     return true;
   }
   bool plain_name(Role role = Role::plain) {
-    if (peek().tok != Tok::name || is_reserved(peek().text)) return false;
+    if (peek().tok != Tok::name || is_reserved_word(peek().text)) return false;
     add(Kind::name, next().text, role);
     return true;
   }
@@ -328,40 +319,69 @@ class Parser {
     return take_op(')', Kind::rpar, Role::call_bracket);
   }
 
-  // The space before each leaf when the statement stands on one line.
-  static void assign_prefixes(Statement& st) {
-    const Leaf* prev = nullptr;
-    for (LeafId id : st.leaves) {
-      Leaf& leaf = st.arena[id];
-      leaf.spaced = prev != nullptr && space_between(*prev, leaf);
-      leaf.space_before = leaf.spaced;
-      prev = &leaf;
-    }
-  }
-
-  static bool space_between(const Leaf& prev, const Leaf& leaf) {
-    if (is_closing(leaf.kind) || leaf.kind == Kind::comma || leaf.kind == Kind::colon) return false;
-    if (leaf.role == Role::call_bracket || leaf.role == Role::attribute_dot ||
-        leaf.role == Role::module_dot || leaf.role == Role::keyword_equal)
-      return false;
-    if (is_opening(prev.kind)) return false;
-    switch (prev.role) {
-      case Role::attribute_dot:
-      case Role::module_dot:
-      case Role::keyword_equal:
-      case Role::unary_minus:
-        return false;
-      default:
-        return true;
-    }
-  }
-
   const std::vector<Token>& toks_;
   std::size_t pos_ = 0;
   Statement* stmt_ = nullptr;
 };
 
 }  // namespace
+
+std::string_view TextStore::keep(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  if (size > left_) {
+    std::size_t block = std::max(size, kBlockSize);
+    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(block)).get();
+    left_ = block;
+  }
+  char* start = free_;
+  for (std::string_view part : parts) {
+    std::copy(part.begin(), part.end(), free_);
+    free_ += part.size();
+  }
+  left_ -= size;
+  return {start, size};
+}
+
+bool is_reserved_word(std::string_view name) {
+  static constexpr std::array<std::string_view, 32> kKeywords = {
+      "and",   "as",     "assert", "async",  "await",   "break",    "class", "continue",
+      "def",   "del",    "elif",   "else",   "except",  "finally",  "for",   "from",
+      "global", "if",    "import", "in",     "is",      "lambda",   "nonlocal", "not",
+      "or",    "pass",   "raise",  "return", "try",     "while",    "with",  "yield"};
+  return std::find(kKeywords.begin(), kKeywords.end(), name) != kKeywords.end();
+}
+
+namespace {
+
+bool space_between(const Leaf& prev, const Leaf& leaf) {
+  if (is_closing(leaf.kind) || leaf.kind == Kind::comma || leaf.kind == Kind::colon) return false;
+  if (leaf.role == Role::call_bracket || leaf.role == Role::attribute_dot || leaf.role == Role::module_dot ||
+      leaf.role == Role::keyword_equal)
+    return false;
+  if (is_opening(prev.kind)) return false;
+  switch (prev.role) {
+    case Role::attribute_dot:
+    case Role::module_dot:
+    case Role::keyword_equal:
+    case Role::unary_minus:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+void set_spacing(Statement& st) {
+  const Leaf* prev = nullptr;
+  for (LeafId id : st.leaves) {
+    Leaf& leaf = st.arena[id];
+    leaf.spaced = prev != nullptr && space_between(*prev, leaf);
+    leaf.space_before = leaf.spaced;
+    prev = &leaf;
+  }
+}
 
 bool read_statements(std::string_view source, const std::function<void(Statement&)>& take) {
   Tokenizer tokenizer(source);

@@ -2,8 +2,10 @@
 // Reads module text into statements of leaves: the import and assignment statements the DSL
 // generator writes, with the optional parentheses the layout may show around an assigned value and
 // around imported names, and the space each leaf takes before it on a single line.
-#include <deque>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,15 +14,37 @@
 
 namespace kvt::dsl_codegen::format {
 
+// Texts the leaves of a statement view, copied into blocks that never move: the views stay valid as
+// it grows and when the statement moves, and a statement of many literals makes a few allocations
+// rather than one per literal.
+class TextStore {
+ public:
+  // `parts` joined, kept for as long as the store.
+  std::string_view keep(std::initializer_list<std::string_view> parts);
+  std::string_view keep(std::string_view text) { return keep({text}); }
+
+ private:
+  static constexpr std::size_t kBlockSize = 4096;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 struct Statement {
   Arena arena;
-  // Texts of leaves that differ from the module text (normalized literals); a deque, so that the
-  // leaves' views stay valid as it grows and when the statement moves.
-  std::deque<std::string> kept;
+  // Texts of leaves that differ from the module text (normalized literals, quoted strings).
+  TextStore kept;
   std::vector<LeafId> leaves;
   int blank_lines_before = 0;  // empty lines between it and the statement before
   bool is_import = false;
 };
+
+// Whether `name` is a keyword that cannot stand as a name in the statements read (True, False and
+// None are values there, not keywords).
+bool is_reserved_word(std::string_view name);
+
+// The space before each leaf of the statement when it stands on one line.
+void set_spacing(Statement& st);
 
 // Reads the text statement by statement, handing each to `take` before the next is read, so that
 // only one statement's leaves are held at a time. False when the text holds anything else (the

@@ -98,15 +98,24 @@ std::vector<ast::Statement> model_statements(const ModelsByName& models, const G
   return out;
 }
 
-std::string assemble_module(const GenerationState& state, const std::vector<ast::Statement>& models, Expr spec) {
+std::string assemble_module(const GenerationState& state, const std::vector<ast::Statement>& models, Expr spec,
+                            Layout layout) {
+  const std::vector<ast::Statement> imports = import_statements(state);
+  const ast::Statement spec_statement = ast::assign_stmt("spec", std::move(spec));
+  if (layout == Layout::from_trees) {
+    const std::span<const ast::Statement> blocks[] = {imports, models, std::span(&spec_statement, 1)};
+    if (auto formatted = format::format_blocks(blocks))
+      return std::move(*formatted);
+  }
+  // A statement the layout cannot read (a name that is no Python name) keeps the printed text.
   std::string text;
-  append_joined(text, import_statements(state));
+  append_joined(text, imports);
   text += "\n\n";
   if (!models.empty()) {
     append_joined(text, models);
     text += "\n\n";
   }
-  text += ast::print_statement(ast::assign_stmt("spec", std::move(spec)));
+  text += ast::print_statement(spec_statement);
   text += '\n';
   auto formatted = format::format_module(text);
   return formatted ? std::move(*formatted) : std::move(text);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "dsl_codegen/format/format_module.hpp"
 
@@ -161,3 +164,106 @@ TEST(FormatModule, DeepNestingWithinTheBoundIsLaidOut) {
 }
 
 }  // namespace
+
+namespace kvt::dsl_codegen::format {
+namespace {
+
+using namespace ast;
+
+Expr call(std::string function, std::vector<Expr> args, Keywords keywords = {}) {
+  return call_expr(name_expr(std::move(function)), std::move(args), std::move(keywords));
+}
+
+// The statements printed one per line, blocks joined by an empty line: the text the layout made
+// from the trees must equal the formatter's layout of.
+using Blocks = std::vector<std::span<const Statement>>;
+
+std::string printed(const Blocks& blocks) {
+  std::string text;
+  for (std::span<const Statement> block : blocks) {
+    if (block.empty()) continue;
+    if (!text.empty()) text += '\n';
+    for (const Statement& s : block) text += print_statement(s) + "\n";
+  }
+  return text;
+}
+
+std::vector<Statement> model_statements() {
+  std::vector<Statement> out;
+  std::vector<std::pair<std::string, Expr>> schema;
+  for (int i = 0; i < 6; ++i)
+    schema.emplace_back("attribute_" + std::to_string(i), call("timestamp", {attribute_expr(name_expr("DurationUnit"), "Milliseconds"), string_literal_expr("UTC")}));
+  Expr chain = call("semantic_model", {string_literal_expr("orders")});
+  chain = attribute_call_expr(std::move(chain), "description", {string_literal_expr("It's \"quoted\", \\ and 日本 wide\n")});
+  chain = attribute_call_expr(std::move(chain), "schema", {dict_literal_expr(std::move(schema))});
+  out.push_back(assign_stmt("orders_model", std::move(chain)));
+  // Fits on one line: no comma is added, one pass is enough.
+  out.push_back(assign_stmt("small_model", call("semantic_model", {string_literal_expr("small")})));
+  std::vector<Expr> numbers;
+  for (double v : {-1.5, 1e20, 1e-7, 0.0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()})
+    numbers.push_back(float_literal_expr(v));
+  numbers.push_back(int_literal_expr(-42));
+  numbers.push_back(bool_literal_expr(true));
+  numbers.push_back(none_expr());
+  numbers.push_back(list_literal_expr({}));
+  out.push_back(assign_stmt("values", call("config", {list_literal_expr(std::move(numbers))}, [] {
+                                             Keywords k;
+                                             k.emplace_back("limit", int_literal_expr(-1));
+                                             k.emplace_back("items", dict_literal_expr({}));
+                                             return k;
+                                           }())));
+  return out;
+}
+
+TEST(FormatBlocks, LaysTreesOutAsTheFormatterLaysOutTheirPrintedText) {
+  const std::vector<Statement> imports = {
+      import_from_stmt("kvt.spec", {"data_product", "semantic_model", "aggregate_input", "source_aligned_input",
+                                    "scheduled_trigger", "output"}),
+      import_from_stmt("kvt.spec.data_types", {"timestamp"})};
+  const std::vector<Statement> models = model_statements();
+  Expr spec = call("data_product", {}, [] {
+    Keywords k;
+    k.emplace_back("name", string_literal_expr("x"));
+    return k;
+  }());
+  for (int i = 0; i < 40; ++i) spec = attribute_call_expr(std::move(spec), "promise", {name_expr("orders_model")});
+  const std::vector<Statement> spec_block = {assign_stmt("spec", std::move(spec))};
+  const std::vector<Statement> none;
+
+  struct Case {
+    const char* what;
+    Blocks blocks;
+  };
+  const Case cases[] = {
+      {"imports, models and a long chain", {imports, models, spec_block}},
+      {"no models between imports and the chain", {imports, none, spec_block}},
+      {"statements right after the imports", {imports, models}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto from_trees = format_blocks(c.blocks);
+    auto from_text = format_module(printed(c.blocks));
+    ASSERT_TRUE(from_trees.has_value());
+    ASSERT_TRUE(from_text.has_value());
+    EXPECT_EQ(*from_trees, *from_text);
+  }
+}
+
+TEST(FormatBlocks, RefusesWhatThePrintedTextWouldNotReadAs) {
+  const std::vector<Statement> refused[] = {
+      {assign_stmt("class", int_literal_expr(1))},
+      {assign_stmt("x", call("f", {name_expr("two words")}))},
+      {assign_stmt("x", attribute_call_expr(name_expr("a"), "import"))},
+      {import_from_stmt("kvt..spec", {"x"})},
+  };
+  for (const auto& statements : refused) {
+    SCOPED_TRACE(print_statement(statements.front()));
+    const Blocks blocks = {statements};
+    EXPECT_FALSE(format_blocks(blocks).has_value());
+    EXPECT_FALSE(format_module(printed(blocks)).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace kvt::dsl_codegen::format

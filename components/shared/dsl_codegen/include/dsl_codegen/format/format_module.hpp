@@ -15,13 +15,23 @@
 // Returns nothing when the text is not a sequence of such statements (anything the formatter
 // cannot read); the caller then keeps the unformatted text.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "dsl_codegen/ast/syntax.hpp"
 
 namespace kvt::dsl_codegen::format {
 
 inline constexpr int kLineWidth = 88;
 
 std::optional<std::string> format_module(std::string_view source);
+
+// The statements laid out straight from their syntax trees, blocks of them set off by one empty
+// line: the text format_module gives for the statements printed one per line and the blocks
+// joined by an empty line, without printing and reading them back. Only a statement that gains
+// trailing commas is laid out a second time, with those commas as if written. Empty blocks are
+// left out; nothing where format_module would refuse the printed text.
+std::optional<std::string> format_blocks(std::span<const std::span<const ast::Statement>> blocks);
 
 }  // namespace kvt::dsl_codegen::format

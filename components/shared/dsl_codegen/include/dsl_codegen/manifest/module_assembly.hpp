@@ -30,8 +30,13 @@ void collect_model_needs(const ModelsByName& models, GenerationState& state);
 // One `variable = semantic_model("name")...` statement per referenced model, in reference order.
 std::vector<ast::Statement> model_statements(const ModelsByName& models, const GenerationState& state);
 
-// The module text: imports, model statements and the `spec = ...` statement, printed, joined and
-// formatted; the unformatted text when the formatter cannot lay it out.
-std::string assemble_module(const GenerationState& state, const std::vector<ast::Statement>& models, ast::Expr spec);
+// How the module is laid out: straight from the statements' syntax trees, or by printing the
+// statements and formatting the text (slower; what the first must equal, for the fuzz target).
+enum class Layout { from_trees, from_printed_text };
+
+// The module text: imports, model statements and the `spec = ...` statement, formatted; the
+// printed, unformatted text when the formatter cannot lay it out.
+std::string assemble_module(const GenerationState& state, const std::vector<ast::Statement>& models, ast::Expr spec,
+                            Layout layout = Layout::from_trees);
 
 }  // namespace kvt::dsl_codegen

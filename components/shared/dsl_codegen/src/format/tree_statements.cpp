@@ -1,0 +1,242 @@
+#include "format/tree_statements.hpp"
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "format/literals.hpp"
+#include "nesting/limits.hpp"
+
+namespace kvt::dsl_codegen::format {
+
+namespace {
+
+constexpr int kMaxBrackets = nesting::kFormattedBrackets;
+
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+
+// One name token of the printed text, and not a keyword.
+bool is_plain_name(std::string_view text) {
+  if (text.empty() || !is_name_start(text.front())) return false;
+  for (char c : text)
+    if (!is_name_char(c)) return false;
+  return !is_reserved_word(text);
+}
+
+// Whether a printed literal reads back as one string token: it ends at its closing quote and holds
+// no line break (bytes that are not UTF-8 can swallow an escape's backslash or the quote).
+bool is_one_string_token(std::string_view literal) {
+  const char quote = literal.front();
+  std::size_t i = 1;
+  while (i < literal.size() && literal[i] != quote) {
+    if (literal[i] == '\n') return false;
+    i += literal[i] == '\\' ? 2 : 1;
+  }
+  return i == literal.size() - 1;
+}
+
+// Text printed as is between double quotes, which is also the literal's normal form.
+bool is_plain_string(std::string_view text) {
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F || c == '"' || c == '\'' || c == '\\') return false;
+  }
+  return true;
+}
+
+class Builder {
+ public:
+  explicit Builder(Statement& st) : st_(st) {}
+
+  bool import_from(const ast::ImportFrom& s) {
+    st_.is_import = true;
+    add(Kind::name, "from", Role::keyword_from);
+    std::string_view module = s.module;
+    for (;;) {
+      auto dot = module.find('.');
+      if (!name(module.substr(0, dot))) return false;
+      if (dot == std::string_view::npos) break;
+      add(Kind::dot, ".", Role::module_dot);
+      module.remove_prefix(dot + 1);
+    }
+    add(Kind::name, "import", Role::keyword_import);
+    add(Kind::lpar, "", Role::import_paren);
+    if (s.names.empty()) return false;
+    for (std::size_t i = 0; i < s.names.size(); ++i) {
+      if (i) add(Kind::comma, ",");
+      if (!name(s.names[i])) return false;
+    }
+    add(Kind::rpar, "", Role::import_paren);
+    return true;
+  }
+
+  bool assign(const ast::Assign& s) {
+    if (!name(s.target)) return false;
+    add(Kind::equal, "=", Role::assign_equal);
+    add(Kind::lpar, "", Role::optional_paren);
+    if (!expression(s.value, 0)) return false;
+    add(Kind::rpar, "", Role::optional_paren);
+    return true;
+  }
+
+ private:
+  void add(Kind kind, std::string_view value, Role role = Role::plain) {
+    st_.leaves.push_back(st_.arena.add(Leaf{.kind = kind, .role = role, .value = value}));
+  }
+  bool name(std::string_view text, Role role = Role::plain) {
+    if (!is_plain_name(text)) return false;
+    add(Kind::name, text, role);
+    return true;
+  }
+  bool open(Kind kind, std::string_view value, Role role) {
+    if (++depth_ > kMaxBrackets) return false;
+    add(kind, value, role);
+    return true;
+  }
+  void close(Kind kind, std::string_view value, Role role) {
+    --depth_;
+    add(kind, value, role);
+  }
+
+  // `nesting` counts the expressions around this one as the reader counts them: items of
+  // brackets and operands of a unary minus.
+  bool expression(const ast::Expr& e, int nesting) {
+    if (nesting > kMaxBrackets) return false;
+    return std::visit([&](const auto& n) { return node(n, nesting); }, e.node);
+  }
+
+  bool node(const ast::Name& n, int) {
+    if (n.id == "True" || n.id == "False" || n.id == "None") {
+      add(Kind::name, n.id);
+      return true;
+    }
+    return name(n.id);
+  }
+  bool node(const ast::StringLiteral& n, int) {
+    if (is_plain_string(n.text)) {
+      add(Kind::string, st_.kept.keep({"\"", n.text, "\""}));
+      return true;
+    }
+    std::string literal = ast::string_literal(n.text);
+    if (!is_one_string_token(literal)) return false;
+    add(Kind::string, st_.kept.keep(normalize_string_quotes(literal)));
+    return true;
+  }
+  bool node(const ast::IntLiteral& n, int nesting) { return number(n.digits, nesting); }
+  bool node(const ast::FloatLiteral& n, int nesting) {
+    std::string text = ast::float_literal(n.value);
+    if (text.starts_with("float(")) {
+      // Not-a-number has no literal: it is the call float("nan").
+      add(Kind::name, "float");
+      if (!open(Kind::lpar, "(", Role::call_bracket) || nesting + 1 > kMaxBrackets) return false;
+      add(Kind::string, "\"nan\"");
+      close(Kind::rpar, ")", Role::call_bracket);
+      return true;
+    }
+    return number(st_.kept.keep(text), nesting);
+  }
+  bool node(const ast::BoolLiteral& n, int) {
+    add(Kind::name, n.value ? "True" : "False");
+    return true;
+  }
+  bool node(const ast::NoneLiteral&, int) {
+    add(Kind::name, "None");
+    return true;
+  }
+  bool node(const ast::ListLiteral& n, int nesting) {
+    if (!open(Kind::lsqb, "[", Role::display_bracket)) return false;
+    for (std::size_t i = 0; i < n.items.size(); ++i) {
+      if (i) add(Kind::comma, ",");
+      if (!expression(n.items[i], nesting + 1)) return false;
+    }
+    close(Kind::rsqb, "]", Role::display_bracket);
+    return true;
+  }
+  bool node(const ast::DictLiteral& n, int nesting) {
+    if (!open(Kind::lbrace, "{", Role::display_bracket)) return false;
+    for (std::size_t i = 0; i < n.items.size(); ++i) {
+      if (i) add(Kind::comma, ",");
+      if (!expression(n.items[i].first, nesting + 1)) return false;
+      add(Kind::colon, ":", Role::dict_colon);
+      if (!expression(n.items[i].second, nesting + 1)) return false;
+    }
+    close(Kind::rbrace, "}", Role::display_bracket);
+    return true;
+  }
+  bool node(const ast::Attribute& n, int nesting) {
+    if (!expression(*n.receiver, nesting)) return false;
+    add(Kind::dot, ".", Role::attribute_dot);
+    return name(n.name);
+  }
+  bool node(const ast::Call& n, int nesting) {
+    if (!expression(*n.function, nesting)) return false;
+    return arguments(n.args, n.keywords, nesting);
+  }
+  // Links side by side, without recursion per link.
+  bool node(const ast::MethodChain& n, int nesting) {
+    if (!expression(*n.receiver, nesting)) return false;
+    for (const ast::ChainLink& link : n.links) {
+      add(Kind::dot, ".", Role::attribute_dot);
+      if (!name(link.method) || !arguments(link.args, link.keywords, nesting)) return false;
+    }
+    return true;
+  }
+
+  bool arguments(const std::vector<ast::Expr>& args, const ast::Keywords& keywords, int nesting) {
+    if (!open(Kind::lpar, "(", Role::call_bracket)) return false;
+    bool first = true;
+    for (const ast::Expr& arg : args) {
+      if (!first) add(Kind::comma, ",");
+      first = false;
+      if (!expression(arg, nesting + 1)) return false;
+    }
+    for (const auto& [key, value] : keywords) {
+      if (!first) add(Kind::comma, ",");
+      first = false;
+      if (!name(key)) return false;
+      add(Kind::equal, "=", Role::keyword_equal);
+      if (!expression(value, nesting + 1)) return false;
+    }
+    close(Kind::rpar, ")", Role::call_bracket);
+    return true;
+  }
+
+  // A number as printed: a negative one is a unary minus before its digits.
+  bool number(std::string_view text, int nesting) {
+    if (text.starts_with('-')) {
+      add(Kind::minus, "-", Role::unary_minus);
+      text.remove_prefix(1);
+      if (nesting + 1 > kMaxBrackets) return false;
+    }
+    if (!valid_number(text)) return false;
+    std::string normal = normalize_number(text);
+    add(Kind::number, normal == text ? text : st_.kept.keep(normal));
+    return true;
+  }
+
+  Statement& st_;
+  int depth_ = 0;  // brackets open
+};
+
+}  // namespace
+
+std::optional<Statement> statement_from_tree(const ast::Statement& statement, int blank_lines_before) {
+  Statement st;
+  st.blank_lines_before = blank_lines_before;
+  Builder builder(st);
+  bool built = std::visit(
+      [&](const auto& s) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, ast::Assign>)
+          return builder.assign(s);
+        else
+          return builder.import_from(s);
+      },
+      statement);
+  if (!built) return std::nullopt;
+  set_spacing(st);
+  return st;
+}
+
+}  // namespace kvt::dsl_codegen::format
