@@ -247,6 +247,8 @@ def contexts(rounds):
         return ctx.inputs, ctx.output_ports, ctx.compute_driver
 
     cases = {ours: lambda: bindings.ExecutionContext.from_json(text), built: with_python_result}
+    if (before := before_hook("_bindings")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.ExecutionContext.from_json(text)
     with_collector(f"orjson {version('orjson')}.loads", lambda: orjson.loads(text), cases)
     with_collector("json.loads (CPython)", lambda: json.loads(text), cases)
     against_ours(f"ExecutionContext.from_json, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds * 2), ours, built,

@@ -1,12 +1,36 @@
 #include "json/codec.hpp"
 
-#include "result/try.hpp"
-
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "result/try.hpp"
 
 namespace kvt::json {
 
 using decode::Found;
+
+namespace detail {
+
+void prefer_large_pages(void* data, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  if (bytes < 2 * kLargePage) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+  // Only advice: where the system keeps no large pages, the memory stays as it was.
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+}  // namespace detail
 
 Found found(const Value& v, Tree mode) {
   switch (v.kind()) {
@@ -81,11 +105,14 @@ Status Codec<std::string>::read_into(TextReader& r, std::string& out) {
   KVT_TRY_ASSIGN(c, detail::start_of_value(r));
   if (c != '"') return fail(r.invalid_type("a string"));
   r.eat();
-  KVT_TRY_ASSIGN(s, r.parse_string());
+  std::string_view text;
+  if (!r.parse_short_string(text)) {
+    KVT_TRY_ASSIGN(s, r.parse_string_slow());
+    text = s;
+  }
   // Short texts are copied inline: assign() would call memcpy for a handful of bytes. The length
   // comes from the text, not from the callback's argument: libstdc++ 12 passes the grown capacity
   // there when the string reallocates, which would copy (and keep) bytes past the text.
-  std::string_view text = s;
   out.resize_and_overwrite(text.size(), [text](char* p, std::size_t) {
     const std::size_t n = text.size();
     if (n <= 16) {

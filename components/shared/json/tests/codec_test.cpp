@@ -372,3 +372,34 @@ TEST(Unions, TaggedUnionsInsideListsReuseTheirBuffers) {
 }
 
 }  // namespace
+
+// A list that is the whole document takes room for the rest from its first elements. Whatever the
+// guess (elements that grow or shrink past the sampled ones, lists shorter than the sample, a
+// failure after it), the list read and the error placed are those of a list read element by element.
+TEST(Lists, AWholeDocumentListReadsAsAnyOtherList) {
+  auto list_text = [](std::size_t n, auto width) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i != 0) text += ',';
+      text += '"' + std::string(width(i), 'x') + '"';
+    }
+    return text + "]";
+  };
+  auto growing = [](std::size_t i) { return i < 64 ? 1 : 200; };
+  auto shrinking = [](std::size_t i) { return i < 64 ? 200 : 0; };
+  auto even = [](std::size_t) { return 5; };
+  for (std::size_t n : {0, 1, 63, 64, 65, 1000}) {
+    for (const std::string& text : {list_text(n, growing), list_text(n, shrinking), list_text(n, even)}) {
+      auto whole = from_text<std::vector<std::string>>(text);
+      auto inner = from_text<std::vector<std::vector<std::string>>>("[" + text + "]");
+      ASSERT_TRUE(whole && inner) << n;
+      EXPECT_EQ(*whole, (*inner)[0]) << n;
+      EXPECT_EQ(whole->size(), n);
+    }
+  }
+  std::string bad = list_text(100, even);
+  bad.insert(bad.size() - 1, ",7");
+  auto got = from_text<std::vector<std::string>>(bad);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().display(), "invalid type: integer `7`, expected a string at line 1 column 802");
+}

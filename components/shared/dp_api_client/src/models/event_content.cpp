@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "json/json.hpp"
+#include "records_declare/name_table.hpp"
 #include "result/try.hpp"
 
 namespace kvt::json {
@@ -39,11 +40,16 @@ const Value* tag_value(const Value& content) {
   return nullptr;
 }
 
+constexpr records::NameTable<kArms> kArmOfTag = [] {
+  std::array<int, kArms> arms{};
+  for (std::size_t arm = 0; arm < kArms; ++arm) arms[arm] = static_cast<int>(arm);
+  return records::NameTable<kArms>(kTags, arms);
+}();
+
 std::optional<std::size_t> arm_of_word(std::string_view word) {
-  for (std::size_t arm = 0; arm < kArms; ++arm) {
-    if (kTags[arm] == word) return arm;
-  }
-  return std::nullopt;
+  const int arm = kArmOfTag.find(word);
+  if (arm < 0) return std::nullopt;
+  return static_cast<std::size_t>(arm);
 }
 
 // The arm that an object's first "type" member names as a plain string, found by skipping the

@@ -1,6 +1,8 @@
 #include "dp_api_client/models/uuid.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "result/try.hpp"
@@ -53,35 +55,56 @@ std::expected<Uuid, std::string> parse_body(std::string_view body, bool hyphens,
   return out;
 }
 
-// The value of each byte as a hexadecimal digit, 0xff for any other byte.
-constexpr auto kHex = [] {
-  std::array<std::uint8_t, 256> table{};
-  table.fill(0xff);
-  for (int c = 0; c < 256; ++c) {
-    const int v = hex_digit(static_cast<char>(c));
-    if (v >= 0) table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(v);
-  }
-  return table;
-}();
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
 
-// The hyphenated form as data products send it, decoded a pair of digits at a time; none when any
-// byte is out of place, and the digit-by-digit reading then says which.
-std::optional<Uuid> parse_hyphenated(std::string_view text) {
-  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
-  static constexpr std::array<std::uint8_t, 16> kStarts{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
-  Uuid out;
-  unsigned bad = 0;
-  for (std::size_t i = 0; i < kStarts.size(); ++i) {
-    const std::uint8_t high = kHex[static_cast<unsigned char>(text[kStarts[i]])];
-    const std::uint8_t low = kHex[static_cast<unsigned char>(text[kStarts[i] + 1])];
-    bad |= high | low;
-    out.bytes[i] = static_cast<std::uint8_t>(high << 4 | (low & 0xf));
-  }
-  if ((bad & 0xf0) != 0) return std::nullopt;
-  return out;
+// The high bit of each byte of `w` (all bytes below 0x80) that lies in [lo, hi].
+constexpr std::uint64_t bytes_within(std::uint64_t w, unsigned lo, unsigned hi) {
+  return (w + kOnes * (0x80 - lo)) & ~(w + kOnes * (0x7f - hi)) & kHighs;
+}
+
+// Eight hexadecimal digits, the first in the lowest byte, as four bytes in the low half, the first
+// digit in the high nibble of the lowest byte; none when any byte is not a digit.
+constexpr std::optional<std::uint32_t> hex_word(std::uint64_t w) {
+  if ((w & kHighs) != 0) return std::nullopt;
+  const std::uint64_t digit = bytes_within(w, '0', '9');
+  const std::uint64_t letter = bytes_within(w | kOnes * 0x20, 'a', 'f');  // either case
+  if ((digit | letter) != kHighs) return std::nullopt;
+  // A digit's value is its low nibble; a letter's is its low nibble plus nine.
+  std::uint64_t v = (w & kOnes * 0x0f) + (letter >> 7) * 9;
+  v = (v << 4 | v >> 8) & 0x00ff00ff00ff00ffULL;  // pairs into the even bytes
+  v = (v | v >> 8) & 0x0000ffff0000ffffULL;  // the even bytes side by side
+  v = v | v >> 16;
+  return static_cast<std::uint32_t>(v);
+}
+
+std::uint64_t load(std::string_view text, std::size_t at, std::size_t n) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, text.data() + at, n);
+  return w;
 }
 
 }  // namespace
+
+// The hyphenated form as data products send it, decoded eight digits at a time; none when any
+// byte is out of place, and the digit-by-digit reading then says which. `text` has 36 bytes.
+std::optional<Uuid> parse_hyphenated(std::string_view text) {
+  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
+  static_assert(std::endian::native == std::endian::little, "the digits are taken from the lowest byte up");
+  const std::array<std::uint64_t, 4> words{
+      load(text, 0, 8),
+      load(text, 9, 4) | load(text, 14, 4) << 32,
+      load(text, 19, 4) | load(text, 24, 4) << 32,
+      load(text, 28, 8),
+  };
+  Uuid out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::optional<std::uint32_t> bytes = hex_word(words[i]);
+    if (!bytes) return std::nullopt;
+    std::memcpy(out.bytes.data() + 4 * i, &*bytes, 4);
+  }
+  return out;
+}
 
 std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
   constexpr std::string_view urn = "urn:uuid:";
@@ -136,6 +159,14 @@ Result<dp_api_client::models::Uuid> from_string(std::string_view text) {
 Result<dp_api_client::models::Uuid> Codec<dp_api_client::models::Uuid>::read(TextReader& r) {
   KVT_TRY_ASSIGN(c, detail::start_of_value(r));
   if (c != '"') return fail(r.invalid_type(expecting));
+  // Ids come in the hyphenated form: its 36 bytes between the quotes are hexadecimal digits and
+  // hyphens, which no escape or multi-byte sequence can hold, so they are decoded in the text.
+  if (const std::string_view rest = r.rest(); rest.size() >= 38 && rest[37] == '"') {
+    if (auto uuid = dp_api_client::models::parse_hyphenated(rest.substr(1, 36))) {
+      r.advance(38);
+      return *uuid;
+    }
+  }
   r.eat();
   KVT_TRY_ASSIGN(s, r.parse_string());
   auto out = from_string(s);

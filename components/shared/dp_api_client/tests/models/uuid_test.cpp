@@ -43,6 +43,36 @@ TEST(Uuid, RefusesOtherTextsWithTheReason) {
       });
 }
 
+// The hyphenated form is decoded eight digits at a time: every byte at every digit place must be
+// taken exactly when it is a hexadecimal digit, with its value, read alone or from JSON text.
+TEST(Uuid, EveryByteAtEveryDigitPlaceIsTakenOnlyAsAHexadecimalDigit) {
+  const std::string zeros = "00000000-0000-0000-0000-000000000000";
+  for (std::size_t at = 0; at < zeros.size(); ++at) {
+    if (zeros[at] == '-') continue;
+    const std::size_t digit = at - (at > 8) - (at > 13) - (at > 18) - (at > 23);
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string text = zeros;
+      text[at] = static_cast<char>(byte);
+      const char c = static_cast<char>(byte);
+      const int value = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      auto alone = Uuid::parse(text);
+      ASSERT_EQ(alone.has_value(), value >= 0) << "byte " << byte << " at " << at;
+      if (value >= 0) {
+        Uuid want;
+        want.bytes[digit / 2] = static_cast<std::uint8_t>(digit % 2 == 0 ? value << 4 : value);
+        EXPECT_EQ(*alone, want) << "byte " << byte << " at " << at;
+      }
+      if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') continue;
+      auto in_text = json::from_text<Uuid>("\"" + text + "\"");
+      ASSERT_EQ(in_text.has_value(), value >= 0) << "byte " << byte << " at " << at;
+      if (value >= 0) EXPECT_EQ(*in_text, *alone);
+    }
+  }
+}
+
 TEST(Uuid, NonAsciiBytesAreNamedNotCopied) {
   auto got = Uuid::parse("67e55044-10b1-426f-9247-bb680e5fe0\xc3\xa9");
   ASSERT_FALSE(got);

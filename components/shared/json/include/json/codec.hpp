@@ -123,6 +123,22 @@ Result<I> to_integer(const Number& n) {
   return fail(invalid_type_error(n.found(), name));
 }
 
+// A list that runs to the end of the text is measured after this many elements.
+inline constexpr std::size_t kSampledElements = 64;
+
+// The length of such a list, from the `read` elements that took `used` bytes and the `left` bytes
+// after them, with an eighth more for elements longer than the first ones.
+constexpr std::size_t estimated_length(std::size_t read, std::size_t used, std::size_t left) {
+  const std::size_t per_element = used / read + 1;
+  const std::size_t rest = left / per_element;
+  return read + rest + rest / 8;
+}
+
+// Asks the system to back the whole large pages inside [data, data + bytes) with large pages: a
+// buffer of many megabytes filled at once then costs a fault per 2 MiB rather than per 4 KiB, which
+// for a long list was a tenth of the reading. Memory never touched stays untouched either way.
+void prefer_large_pages(void* data, std::size_t bytes);
+
 inline double to_double(const Number& n) {
   switch (n.kind) {
     case Number::Kind::U64: return static_cast<double>(n.u);
@@ -269,19 +285,15 @@ struct Codec<std::vector<T>> {
     return out;
   }
   // Elements are read in place at the end of the list.
-  static Status read_into(TextReader& r, std::vector<T>& items) {
-    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
-    if (c != '[') return fail(r.invalid_type("a sequence"));
-    items.clear();
-    Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
-      for (;;) {
-        KVT_TRY_ASSIGN(more, seq.next());
-        if (!more) return {};
-        if (auto s = json::read_into(seq.reader(), items.emplace_back()); !s) return s;
-      }
-    });
-    if (!out) return fail(r.fix(std::move(out.error())));
-    return {};
+  static Status read_into(TextReader& r, std::vector<T>& items) { return read_into(r, items, false); }
+  // A list that is the whole document: the text after its first elements tells about how many
+  // follow, and room for them is taken once instead of by doubling, which would move every element
+  // and touch twice the memory. A guess too small grows as usual; one too large costs address space
+  // that is never touched.
+  static Result<std::vector<T>> read_document(TextReader& r) {
+    Result<std::vector<T>> out(std::in_place);
+    KVT_TRY(read_into(r, *out, true));
+    return out;
   }
   static Result<std::vector<T>> read(const Value& v, Tree mode) {
     const Array* array = v.as_array();
@@ -301,6 +313,27 @@ struct Codec<std::vector<T>> {
       if (!Codec<T>::write(s, e)) return false;
     }
     return s.end_seq();
+  }
+
+ private:
+  static Status read_into(TextReader& r, std::vector<T>& items, bool whole_document) {
+    KVT_TRY_ASSIGN(c, detail::start_of_value(r));
+    if (c != '[') return fail(r.invalid_type("a sequence"));
+    items.clear();
+    const std::size_t start = r.index();
+    Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
+      for (;;) {
+        KVT_TRY_ASSIGN(more, seq.next());
+        if (!more) return {};
+        if (whole_document && items.size() == detail::kSampledElements) {
+          items.reserve(detail::estimated_length(items.size(), r.index() - start, r.text().size() - r.index()));
+          detail::prefer_large_pages(items.data(), items.capacity() * sizeof(T));
+        }
+        if (auto s = json::read_into(seq.reader(), items.emplace_back()); !s) return s;
+      }
+    });
+    if (!out) return fail(r.fix(std::move(out.error())));
+    return {};
   }
 };
 

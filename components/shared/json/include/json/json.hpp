@@ -26,7 +26,13 @@ namespace kvt::json {
 template <class T>
 Result<T> from_text(std::string_view text, Utf8 utf8 = Utf8::validate) {
   TextReader r(text, utf8);
-  auto out = Codec<T>::read(r);
+  Result<T> out = [&] {
+    if constexpr (requires { Codec<T>::read_document(r); }) {
+      return Codec<T>::read_document(r);
+    } else {
+      return Codec<T>::read(r);
+    }
+  }();
   if (!out) return out;
   KVT_TRY(r.end());
   return out;

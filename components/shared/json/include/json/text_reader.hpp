@@ -87,6 +87,10 @@ class TextReader {
   }
   [[nodiscard]] int peek() const { return pos_ < end_ ? static_cast<unsigned char>(*pos_) : -1; }
   void eat() { ++pos_; }
+  // The text from the current index on, for a reader that recognises a token of a fixed form on
+  // its own; it then takes the token's bytes with `advance` (at most the rest's size).
+  [[nodiscard]] std::string_view rest() const { return {pos_, static_cast<std::size_t>(end_ - pos_)}; }
+  void advance(std::size_t n) { pos_ += n; }
 
   // Errors --------------------------------------------------------------------------------------
   // A syntax error at the current index.
@@ -117,8 +121,16 @@ class TextReader {
   // A string whose opening quote was taken. The view points into the text, or into a scratch
   // buffer when the string holds escapes; it stays valid until the next string is read.
   Result<std::string_view> parse_string() {
-    // Most strings are short and plain (keys, names): look for the closing quote eight bytes at a
-    // time, and leave everything else (escapes, long or non-ASCII text, the end) to the full scan.
+    std::string_view out;
+    if (parse_short_string(out)) return out;
+    return parse_string_slow();
+  }
+  // The same for the common case alone: a short plain string is taken into `out` and true returned;
+  // anything else (escapes, long or non-ASCII text, the end) takes nothing and returns false, for
+  // `parse_string_slow`. Hot readers call the two apart, so that the short string's view stays in
+  // registers instead of going through a result in memory, whose reloading stalls.
+  bool parse_short_string(std::string_view& out) {
+    // Look for the closing quote eight bytes at a time.
     if constexpr (std::endian::native == std::endian::little) {
       if (end_ - pos_ >= 16) {
         for (int half = 0; half < 2; ++half) {
@@ -130,16 +142,17 @@ class TextReader {
                                (validate_utf8_ ? (w & highs) : 0);
           if (stop != 0) {
             const char* at = pos_ + 8 * half + std::countr_zero(stop) / 8;
-            if (*at != '"') break;
-            std::string_view out(pos_, static_cast<std::size_t>(at - pos_));
+            if (*at != '"') return false;
+            out = std::string_view(pos_, static_cast<std::size_t>(at - pos_));
             pos_ = at + 1;
-            return out;
+            return true;
           }
         }
       }
     }
-    return parse_string_slow();
+    return false;
   }
+  Result<std::string_view> parse_string_slow();
   // Skips a string whose opening quote was taken.
   Status skip_string();
   // A number at '-' or a digit.
@@ -227,7 +240,8 @@ class TextReader {
         }
         first_ = false;
         r_.eat();
-        KVT_TRY_ASSIGN(text, r_.parse_string());
+        if (r_.parse_short_string(key)) return true;
+        KVT_TRY_ASSIGN(text, r_.parse_string_slow());
         key = text;
         return true;
       }
@@ -271,7 +285,6 @@ class TextReader {
   }
 
  private:
-  Result<std::string_view> parse_string_slow();
   Result<Number> parse_integer(bool positive);
   Result<double> parse_float(const char* start, bool positive);
   Status parse_escape(std::string& out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kvt_driver_wire_types/model.hpp"
+#include "records_declare/name_table.hpp"
 
 namespace kvt::wire {
 
@@ -18,15 +19,7 @@ constexpr std::array<std::string_view, kTypeKindCount> kKindNames = {
     "vector_embeddings",
 };
 
-}  // namespace
-
-std::optional<DurationUnit> duration_unit_from_text(std::string_view text) {
-  for (size_t i = 0; i < kDurationUnitTexts.size(); ++i)
-    if (kDurationUnitTexts[i] == text) return static_cast<DurationUnit>(i);
-  return std::nullopt;
-}
-
-bool is_plain(TypeKind kind) {
+constexpr bool without_payload(TypeKind kind) {
   switch (kind) {
     case TypeKind::FixedBinary:
     case TypeKind::Timestamp:
@@ -49,15 +42,40 @@ bool is_plain(TypeKind kind) {
   }
 }
 
+// The plain names, looked up for every column that names its type.
+constexpr std::size_t kPlainCount = [] {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kTypeKindCount; ++i) n += without_payload(static_cast<TypeKind>(i)) ? 1 : 0;
+  return n;
+}();
+constexpr records::NameTable<kPlainCount> kPlainNames = [] {
+  std::array<std::string_view, kPlainCount> names{};
+  std::array<int, kPlainCount> kinds{};
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < kTypeKindCount; ++i) {
+    if (!without_payload(static_cast<TypeKind>(i))) continue;
+    names[j] = kKindNames[i];
+    kinds[j++] = static_cast<int>(i);
+  }
+  return records::NameTable<kPlainCount>(names, kinds);
+}();
+
+}  // namespace
+
+std::optional<DurationUnit> duration_unit_from_text(std::string_view text) {
+  for (size_t i = 0; i < kDurationUnitTexts.size(); ++i)
+    if (kDurationUnitTexts[i] == text) return static_cast<DurationUnit>(i);
+  return std::nullopt;
+}
+
+bool is_plain(TypeKind kind) { return without_payload(kind); }
+
 std::string_view kind_name(TypeKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
 std::optional<TypeKind> plain_kind(std::string_view name) {
-  // Short names, few of them: a linear scan beats hashing here.
-  for (size_t i = 0; i < kTypeKindCount; ++i) {
-    auto kind = static_cast<TypeKind>(i);
-    if (kKindNames[i] == name && is_plain(kind)) return kind;
-  }
-  return std::nullopt;
+  const int kind = kPlainNames.find(name);
+  if (kind < 0) return std::nullopt;
+  return static_cast<TypeKind>(kind);
 }
 
 DataType::DataType(TypeKind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}

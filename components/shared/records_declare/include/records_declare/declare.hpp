@@ -26,6 +26,7 @@
 #include <variant>
 
 #include "box/optional_box.hpp"
+#include "records_declare/name_table.hpp"
 
 namespace kvt::records {
 
@@ -256,13 +257,25 @@ struct RecordTable {
     return true;
   }();
 
-  // The field whose key or alias is `key`, or -1.
-  static constexpr int find(std::string_view key) {
+  // Each keyed field's name and aliases, in field order, with the field's index.
+  static constexpr NameTable<expected_count> key_table = [] {
+    std::array<std::string_view, expected_count> keys{};
+    std::array<int, expected_count> fields{};
+    std::size_t j = 0;
     for (std::size_t i = 0; i < N; ++i) {
-      if (!flattened[i] && names[i].matches(key)) return static_cast<int>(i);
+      if (flattened[i]) continue;
+      keys[j] = names[i].name;
+      fields[j++] = static_cast<int>(i);
+      for (std::size_t k = 0; k < names[i].alias_count; ++k) {
+        keys[j] = names[i].aliases[k];
+        fields[j++] = static_cast<int>(i);
+      }
     }
-    return -1;
-  }
+    return NameTable<expected_count>(keys, fields);
+  }();
+
+  // The field whose key or alias is `key`, or -1.
+  static constexpr int find(std::string_view key) { return key_table.find(key); }
 
   // "struct X", unless the table gives its own expectation text.
   static std::string_view expecting() {

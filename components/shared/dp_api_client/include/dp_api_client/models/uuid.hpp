@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct Uuid {
 
   friend bool operator==(const Uuid&, const Uuid&) = default;
 };
+
+// The hyphenated form alone, on exactly 36 bytes: none for anything else (`Uuid::parse` says why).
+[[nodiscard]] std::optional<Uuid> parse_hyphenated(std::string_view text);
 
 }  // namespace kvt::dp_api_client::models
 
