@@ -10,7 +10,7 @@
 //     static constexpr auto properties = std::tuple{property<&Sampling::limit>("limit"),
 //                                                   property<&Sampling::method>("method").read_only()};
 //     static std::vector<PyMethodDef> methods(py::ClassDef& d) {   // records/python_methods.hpp
-//       return {records::to_dict_method<Sampling>(d), records::from_dict_method<Sampling, "(value)">(d)};
+//       return {records::to_dict_method<Sampling>(d), records::from_dict_method<Sampling, "value">(d)};
 //     }
 //   };
 //   template <> struct kvt::py::Binding<Sampling> : kvt::records::PyClass<Sampling> {};
