@@ -69,8 +69,8 @@ struct PyClassOf<core::contracts::DbtConfig> {
       property<&T::dp_dbt_mapping_path>("dp_dbt_mapping_path"),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {py::typed_static_method<T, "from_file", &py::from_file>(d, "Load a DBT bootstrap config file from the given path.",
-                                                                    py::arg("path"))};
+    return {py::typed_static_method<T, "from_file", &py::from_file>(
+        d, "Load a DBT bootstrap config file from the given path.", py::arg("path"))};
   }
 };
 

@@ -227,7 +227,8 @@ struct PyClassOf<ContractContextRecord> {
                                                                                    arg("model")),
         py::typed_method<T, "has_transform_state", &core::has_transform_state>(d, core::kHasTransformStateDoc,
                                                                                arg("model")),
-        py::noargs_method<T, "transform_state_models", &core::transform_state_models>(d, core::kTransformStateModelsDoc),
+        py::noargs_method<T, "transform_state_models", &core::transform_state_models>(
+            d, core::kTransformStateModelsDoc),
     };
   }
 };
@@ -236,7 +237,10 @@ struct PyClassOf<ContractContextRecord> {
 
 namespace kvt::py {
 
-ClassDef& Binding<kvt_core::VerificationRecord>::def() { return records::PyClass<kvt_core::VerificationRecord>::def(); }
-ClassDef& Binding<kvt_core::ContractContextRecord>::def() { return records::PyClass<kvt_core::ContractContextRecord>::def(); }
+using kvt_core::ContractContextRecord;
+using kvt_core::VerificationRecord;
+
+ClassDef& Binding<VerificationRecord>::def() { return records::PyClass<VerificationRecord>::def(); }
+ClassDef& Binding<ContractContextRecord>::def() { return records::PyClass<ContractContextRecord>::def(); }
 
 }  // namespace kvt::py

@@ -17,20 +17,20 @@ using py::Result;
 
 namespace {
 
-Result<ExecutionContext> make_execution(std::string name, std::vector<kvt_core::InputSourceReadContext> inputs,
+Result<ExecutionContext> make_execution(std::string_view name, std::vector<kvt_core::InputSourceReadContext> inputs,
                                        std::vector<kvt_core::OutputPortWriteContext> outputs,
                                        std::optional<kvt_core::ComputeDriverContext> driver) {
   auto full_name = kvt_core::DataProductFullName::parse(name);
   if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
   ExecutionContext record;
-  record.data_product = std::move(name);
+  record.data_product = name;
   record.inputs = std::move(inputs);
   record.output_ports = std::move(outputs);
   record.compute_driver = std::move(driver);
   return record;
 }
 
-Result<ProvisionContext> make_provision(std::string name, std::vector<kvt_core::OutputPortWriteContext> outputs,
+Result<ProvisionContext> make_provision(std::string_view name, std::vector<kvt_core::OutputPortWriteContext> outputs,
                                         std::optional<kvt_core::ComputeDriverContext> driver) {
   auto full_name = kvt_core::DataProductFullName::parse(name);
   if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));

@@ -20,4 +20,6 @@ struct PyClassOf<SecretString> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::core::SecretString>::def() { return records::PyClass<core::SecretString>::def(); }
+kvt::py::ClassDef& kvt::py::Binding<kvt::core::SecretString>::def() {
+  return records::PyClass<core::SecretString>::def();
+}

@@ -110,7 +110,8 @@ struct Convert<Ref> {
 
 // A dict (or subclass) taken as it is, its contents not yet read: for parameters whose kind is
 // checked with the others before any of them is converted. Anything else is refused with
-// "'X' object cannot be converted to 'PyDict'".
+// "'X' object cannot be converted to 'PyDict'". Held strongly: a dict found inside another argument
+// stays alive while later arguments run Python code.
 struct Dict {
   Ref ref;
   [[nodiscard]] PyObject* get() const { return ref.get(); }

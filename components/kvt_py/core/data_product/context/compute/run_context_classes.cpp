@@ -23,36 +23,37 @@ Result<json::Object> dict_or_empty(const std::optional<py::Dict>& dict) {
   return kvt_core::py_dict_to_json_map(dict->get());
 }
 
-ContextData bare_context(std::string type_hint, json::Object data) {
+ContextData bare_context(std::string_view type_hint, json::Object data) {
   ContextData context;
-  context.type_hint = std::move(type_hint);
+  context.type_hint = type_hint;
   context.data = std::move(data);
   return context;
 }
 
-Result<ComputeDriverContext> make_compute(std::string name, std::string version, py::Dict data) {
+Result<ComputeDriverContext> make_compute(std::string_view name, std::string_view version, py::Dict data) {
   KVT_TRY_ASSIGN(object, kvt_core::py_dict_to_json_map(data.get()));
-  return ComputeDriverContext{std::move(name), std::move(version), std::move(object)};
+  return ComputeDriverContext{std::string(name), std::string(version), std::move(object)};
 }
 
 // Both dicts are checked for their kind before either is read; the attributes are read first.
-Result<InputSourceReadContext> make_read(std::string name, std::string type_hint, std::optional<py::Dict> data,
-                                         std::optional<py::Dict> attributes) {
+Result<InputSourceReadContext> make_read(std::string_view name, std::string_view type_hint,
+                                         std::optional<py::Dict> data, std::optional<py::Dict> attributes) {
   InputSourceReadContext record;
   if (attributes) {
     KVT_TRY_ASSIGN(map, kvt_core::py_dict_to_sorted_map(attributes->get()));
     record.attributes = std::move(map);
   }
   KVT_TRY_ASSIGN(object, dict_or_empty(data));
-  record.name = std::move(name);
-  record.context = bare_context(std::move(type_hint), std::move(object));
+  record.name = name;
+  record.context = bare_context(type_hint, std::move(object));
   record.upstream = kvt_core::SourceAlignedUpstream{"unused"};
   return record;
 }
 
-Result<OutputPortWriteContext> make_write(std::string name, std::string type_hint, std::optional<py::Dict> data) {
+Result<OutputPortWriteContext> make_write(std::string_view name, std::string_view type_hint,
+                                          std::optional<py::Dict> data) {
   KVT_TRY_ASSIGN(object, dict_or_empty(data));
-  return OutputPortWriteContext{std::move(name), bare_context(std::move(type_hint), std::move(object)), "unused"};
+  return OutputPortWriteContext{std::string(name), bare_context(type_hint, std::move(object)), "unused"};
 }
 
 Result<Ref> get_data(const ComputeDriverContext& r) { return kvt_core::json_object_to_py(r.data); }
@@ -126,8 +127,12 @@ struct PyClassOf<OutputPortWriteContext> {
 
 namespace kvt::py {
 
-ClassDef& Binding<kvt_core::ComputeDriverContext>::def() { return records::PyClass<kvt_core::ComputeDriverContext>::def(); }
-ClassDef& Binding<kvt_core::InputSourceReadContext>::def() { return records::PyClass<kvt_core::InputSourceReadContext>::def(); }
-ClassDef& Binding<kvt_core::OutputPortWriteContext>::def() { return records::PyClass<kvt_core::OutputPortWriteContext>::def(); }
+using kvt_core::ComputeDriverContext;
+using kvt_core::InputSourceReadContext;
+using kvt_core::OutputPortWriteContext;
+
+ClassDef& Binding<ComputeDriverContext>::def() { return records::PyClass<ComputeDriverContext>::def(); }
+ClassDef& Binding<InputSourceReadContext>::def() { return records::PyClass<InputSourceReadContext>::def(); }
+ClassDef& Binding<OutputPortWriteContext>::def() { return records::PyClass<OutputPortWriteContext>::def(); }
 
 }  // namespace kvt::py
