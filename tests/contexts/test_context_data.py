@@ -61,6 +61,7 @@ def test_built_from_python(bindings):
         (("s", None, 5), TypeError, "argument 'models': 'int' object cannot be converted to 'Sequence'"),
         (("s", None, FailingIter()), TypeError, "argument 'models': boom"),
         (("s", {"x": 0.5}, []), Exception, "Unsupported type for serialization to JSON"),
+        (("s", {"x": 0.5}, 5), TypeError, "argument 'models': 'int' object cannot be converted to 'Sequence'"),
         (("s", None, [NoName()]), AttributeError, "name"),
         (("s", None, [ModelLike(5)]), TypeError, "'int' object cannot be converted to 'PyString'"),
         (("\ud800", None, []), UnicodeEncodeError, "surrogates not allowed"),

@@ -219,6 +219,8 @@ def test_verification_context_carries_what_it_does_not_show(bindings, read_contr
         ({"secrets": {1: {}}}, TypeError, "argument 'secrets': 'int' object cannot be converted to 'PyString'"),
         ({"secrets": {"s": 1}}, TypeError, "argument 'secrets': 'int' object cannot be converted to 'PyDict'"),
         ({"secrets": {"s": {"k": 0.5}}}, Exception, "Unsupported type for serialization to JSON"),
+        # The secrets' values are read only once every other argument has converted.
+        ({"secrets": {"s": {"k": 0.5}}, "inputs": "x"}, TypeError, "argument 'inputs': Can't extract `str` to `Vec`"),
         ({"models": "m"}, TypeError, "argument 'models': Can't extract `str` to `Vec`"),
         ({"models": [1]}, TypeError, "argument 'models': 'int' object cannot be converted to 'CoreModel'"),
         ({"triggered_by": 1}, TypeError, "argument 'triggered_by': 'int' object cannot be converted to 'TriggerContext'"),

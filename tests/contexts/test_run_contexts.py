@@ -52,6 +52,9 @@ def test_write_and_compute_contexts_from_python(bindings):
         (lambda b: b.ComputeDriverContext("n", 1, []), "argument 'version': 'int' object cannot be converted to 'PyString'"),
         (lambda b: b.ReadContext("n", "t", None, []), "argument 'attributes': 'list' object cannot be converted to 'PyDict'"),
         (lambda b: b.ReadContext("n", "t", [], []), "argument 'data': 'list' object cannot be converted to 'PyDict'"),
+        # Every argument's kind is checked before any dict's contents are read.
+        (lambda b: b.ReadContext("n", "t", {"x": 0.5}, []),
+         "argument 'attributes': 'list' object cannot be converted to 'PyDict'"),
         (lambda b: b.WriteContext(1, "t", None), "argument 'name': 'int' object cannot be converted to 'PyString'"),
         (lambda b: b.ReadContext("n", "t", extra=1), "ReadContext.__new__() got an unexpected keyword argument 'extra'"),
     ],

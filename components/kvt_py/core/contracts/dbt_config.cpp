@@ -40,34 +40,42 @@ Result<Ref> from_file(const std::string& path) {
 
 }  // namespace
 
-ClassDef& Binding<DbtConfig>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DbtConfig>("DbtConfig");
-    d.doc = "DBT bootstrap config loaded from a YAML file.";
-    d.properties = {
-        member_property<&DbtConfig::dbt_model_base_dir>("dbt_model_base_dir"),
-        member_property<&DbtConfig::dbt_model_dir_prefixes>("dbt_model_dir_prefixes"),
-        member_property<&DbtConfig::kvt_domain_prefix>("kvt_domain_prefix"),
-        member_property<&DbtConfig::kvt_domain>("kvt_domain"),
-        member_property<&DbtConfig::infra_profile_name>("infra_profile_name"),
-        member_property<&DbtConfig::kvt_service_name>("kvt_service_name"),
-        member_property<&DbtConfig::kvt_service_alias>("kvt_service_alias"),
-        member_property<&DbtConfig::repo_prefix>("repo_prefix"),
-        member_property<&DbtConfig::target_schema>("target_schema"),
-        member_property<&DbtConfig::compute_provider>("compute_provider"),
-        member_property<&DbtConfig::users_policy>("users_policy"),
-        member_property<&DbtConfig::dp_dbt_mapping_strategy>("dp_dbt_mapping_strategy"),
-        member_property<&DbtConfig::environment>("environment"),
-        member_property<&DbtConfig::select_models>("select_models"),
-        member_property<&DbtConfig::write_result_metadata>("write_result_metadata"),
-        member_property<&DbtConfig::spot_instance_affinity>("spot_instance_affinity"),
-        member_property<&DbtConfig::dp_dbt_mapping_path>("dp_dbt_mapping_path"),
-    };
-    d.methods = {typed_static_method<DbtConfig, "from_file", &from_file>(
-        d, "Load a DBT bootstrap config file from the given path.", arg("path"))};
-    return d;
-  }());
-  return def;
-}
-
 }  // namespace kvt::py
+
+namespace kvt::records {
+
+template <>
+struct PyClassOf<core::contracts::DbtConfig> {
+  using T = core::contracts::DbtConfig;
+  static constexpr std::string_view name = "DbtConfig";
+  static constexpr std::string_view doc = "DBT bootstrap config loaded from a YAML file.";
+  static constexpr auto properties = std::tuple{
+      property<&T::dbt_model_base_dir>("dbt_model_base_dir"),
+      property<&T::dbt_model_dir_prefixes>("dbt_model_dir_prefixes"),
+      property<&T::kvt_domain_prefix>("kvt_domain_prefix"),
+      property<&T::kvt_domain>("kvt_domain"),
+      property<&T::infra_profile_name>("infra_profile_name"),
+      property<&T::kvt_service_name>("kvt_service_name"),
+      property<&T::kvt_service_alias>("kvt_service_alias"),
+      property<&T::repo_prefix>("repo_prefix"),
+      property<&T::target_schema>("target_schema"),
+      property<&T::compute_provider>("compute_provider"),
+      property<&T::users_policy>("users_policy"),
+      property<&T::dp_dbt_mapping_strategy>("dp_dbt_mapping_strategy"),
+      property<&T::environment>("environment"),
+      property<&T::select_models>("select_models"),
+      property<&T::write_result_metadata>("write_result_metadata"),
+      property<&T::spot_instance_affinity>("spot_instance_affinity"),
+      property<&T::dp_dbt_mapping_path>("dp_dbt_mapping_path"),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::typed_static_method<T, "from_file", &py::from_file>(
+        d, "Load a DBT bootstrap config file from the given path.", py::arg("path"))};
+  }
+};
+
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::core::contracts::DbtConfig>::def() {
+  return records::PyClass<core::contracts::DbtConfig>::def();
+}

@@ -1,7 +1,7 @@
 #include "semantic_modeling/data_type.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
-#include "python_binding/function.hpp"
+#include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "semantic_modeling/field.hpp"
 #include "stable_hash/siphash.hpp"
@@ -129,65 +129,73 @@ Py_hash_t hash(const DataType& type) {
 
 }  // namespace kvt::semantic_modeling
 
-namespace kvt::py {
+namespace kvt::records {
 
 using semantic_modeling::DataType;
-using semantic_modeling::DataTypeName;
-using wire::TypeKind;
 
-ClassDef& Binding<DataType>::def() {
-  namespace m = semantic_modeling;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<DataType>("DataType");
-    d.module = "kvt.core._bindings";
-    d.properties = {readonly_member_property<&DataType::name>("name")};
-    d.methods = {
-        noargs_method<DataType, "to_python_type", &m::to_python_type>(d),
-        noargs_method<DataType, "python_import_code", &m::python_import_code>(d),
-        typed_static_method<DataType, "from_str", &m::from_str>(d, nullptr, arg("s")),
-        noargs_method<DataType, "to_dict", &m::to_dict>(d),
-        typed_static_method<DataType, "string", &m::plain<TypeKind::String, DataTypeName::String>>(d, nullptr),
-        typed_static_method<DataType, "boolean", &m::plain<TypeKind::Bool, DataTypeName::Bool>>(d, nullptr),
-        typed_static_method<DataType, "date", &m::plain<TypeKind::Date, DataTypeName::Date>>(d, nullptr),
-        typed_static_method<DataType, "date32", &m::plain<TypeKind::Date32, DataTypeName::Date32>>(d, nullptr),
-        typed_static_method<DataType, "date64", &m::plain<TypeKind::Date64, DataTypeName::Date64>>(d, nullptr),
-        typed_static_method<DataType, "double", &m::plain<TypeKind::Double, DataTypeName::Double>>(d, nullptr),
-        typed_static_method<DataType, "float", &m::plain<TypeKind::Float, DataTypeName::Float>>(d, nullptr),
-        typed_static_method<DataType, "float16", &m::plain<TypeKind::Float16, DataTypeName::Float16>>(d, nullptr),
-        typed_static_method<DataType, "float32", &m::plain<TypeKind::Float32, DataTypeName::Float32>>(d, nullptr),
-        typed_static_method<DataType, "float64", &m::plain<TypeKind::Float64, DataTypeName::Float64>>(d, nullptr),
-        typed_static_method<DataType, "int", &m::plain<TypeKind::Int, DataTypeName::Int>>(d, nullptr),
-        typed_static_method<DataType, "int8", &m::plain<TypeKind::Int8, DataTypeName::Int8>>(d, nullptr),
-        typed_static_method<DataType, "int16", &m::plain<TypeKind::Int16, DataTypeName::Int16>>(d, nullptr),
-        typed_static_method<DataType, "int32", &m::plain<TypeKind::Int32, DataTypeName::Int32>>(d, nullptr),
-        typed_static_method<DataType, "int64", &m::plain<TypeKind::Int64, DataTypeName::Int64>>(d, nullptr),
-        typed_static_method<DataType, "uint", &m::plain<TypeKind::UInt, DataTypeName::UInt>>(d, nullptr),
-        typed_static_method<DataType, "uint8", &m::plain<TypeKind::UInt8, DataTypeName::UInt8>>(d, nullptr),
-        typed_static_method<DataType, "uint16", &m::plain<TypeKind::UInt16, DataTypeName::UInt16>>(d, nullptr),
-        typed_static_method<DataType, "uint32", &m::plain<TypeKind::UInt32, DataTypeName::UInt32>>(d, nullptr),
-        typed_static_method<DataType, "uint64", &m::plain<TypeKind::UInt64, DataTypeName::UInt64>>(d, nullptr),
-        typed_static_method<DataType, "number", &m::plain<TypeKind::Number, DataTypeName::Number>>(d, nullptr),
-        typed_static_method<DataType, "binary", &m::binary>(d, nullptr, arg("length") = none),
-        typed_static_method<DataType, "timestamp", &m::timestamp>(d, nullptr, arg("unit"), arg("timezone") = none),
-        typed_static_method<DataType, "decimal", &m::decimal>(d, nullptr, arg("precision"), arg("scale") = none),
-        typed_static_method<DataType, "list", &m::list>(d, nullptr, arg("value_type"), arg("length") = none),
-        typed_static_method<DataType, "list_view", &m::list_like<TypeKind::List, DataTypeName::List>>(d, nullptr, arg("value_type")),
-        typed_static_method<DataType, "large_list", &m::list_like<TypeKind::LargeList, DataTypeName::LargeList>>(d, nullptr, arg("value_type")),
-        typed_static_method<DataType, "large_list_view", &m::list_like<TypeKind::LargeList, DataTypeName::LargeList>>(d, nullptr, arg("value_type")),
-        typed_static_method<DataType, "duration", &m::with_unit<TypeKind::Duration, DataTypeName::Duration>>(d, nullptr, arg("unit")),
-        typed_static_method<DataType, "time32", &m::with_unit<TypeKind::Time32, DataTypeName::Time32>>(d, nullptr, arg("unit")),
-        typed_static_method<DataType, "time64", &m::with_unit<TypeKind::Time64, DataTypeName::Time64>>(d, nullptr, arg("unit")),
-        typed_static_method<DataType, "map", &m::map>(d, nullptr, arg("key_type"), arg("value_type")),
-        typed_static_method<DataType, "dictionary", &m::dictionary>(d, nullptr, arg("key_type"), arg("value_type")),
-        typed_static_method<DataType, "struct", &m::struct_of>(d, nullptr, arg("fields")),
+template <>
+struct PyClassOf<DataType> {
+  static constexpr std::string_view name = "DataType";
+  static constexpr std::string_view module = "kvt.core._bindings";
+  static constexpr auto properties = std::tuple{property<&DataType::name>("name").read_only()};
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    namespace m = semantic_modeling;
+    using py::arg;
+    using py::none;
+    using semantic_modeling::DataTypeName;
+    using wire::TypeKind;
+    return {
+        py::noargs_method<DataType, "to_python_type", &m::to_python_type>(d),
+        py::noargs_method<DataType, "python_import_code", &m::python_import_code>(d),
+        py::typed_static_method<DataType, "from_str", &m::from_str>(d, nullptr, arg("s")),
+        py::noargs_method<DataType, "to_dict", &m::to_dict>(d),
+        py::typed_static_method<DataType, "string", &m::plain<TypeKind::String, DataTypeName::String>>(d, nullptr),
+        py::typed_static_method<DataType, "boolean", &m::plain<TypeKind::Bool, DataTypeName::Bool>>(d, nullptr),
+        py::typed_static_method<DataType, "date", &m::plain<TypeKind::Date, DataTypeName::Date>>(d, nullptr),
+        py::typed_static_method<DataType, "date32", &m::plain<TypeKind::Date32, DataTypeName::Date32>>(d, nullptr),
+        py::typed_static_method<DataType, "date64", &m::plain<TypeKind::Date64, DataTypeName::Date64>>(d, nullptr),
+        py::typed_static_method<DataType, "double", &m::plain<TypeKind::Double, DataTypeName::Double>>(d, nullptr),
+        py::typed_static_method<DataType, "float", &m::plain<TypeKind::Float, DataTypeName::Float>>(d, nullptr),
+        py::typed_static_method<DataType, "float16", &m::plain<TypeKind::Float16, DataTypeName::Float16>>(d, nullptr),
+        py::typed_static_method<DataType, "float32", &m::plain<TypeKind::Float32, DataTypeName::Float32>>(d, nullptr),
+        py::typed_static_method<DataType, "float64", &m::plain<TypeKind::Float64, DataTypeName::Float64>>(d, nullptr),
+        py::typed_static_method<DataType, "int", &m::plain<TypeKind::Int, DataTypeName::Int>>(d, nullptr),
+        py::typed_static_method<DataType, "int8", &m::plain<TypeKind::Int8, DataTypeName::Int8>>(d, nullptr),
+        py::typed_static_method<DataType, "int16", &m::plain<TypeKind::Int16, DataTypeName::Int16>>(d, nullptr),
+        py::typed_static_method<DataType, "int32", &m::plain<TypeKind::Int32, DataTypeName::Int32>>(d, nullptr),
+        py::typed_static_method<DataType, "int64", &m::plain<TypeKind::Int64, DataTypeName::Int64>>(d, nullptr),
+        py::typed_static_method<DataType, "uint", &m::plain<TypeKind::UInt, DataTypeName::UInt>>(d, nullptr),
+        py::typed_static_method<DataType, "uint8", &m::plain<TypeKind::UInt8, DataTypeName::UInt8>>(d, nullptr),
+        py::typed_static_method<DataType, "uint16", &m::plain<TypeKind::UInt16, DataTypeName::UInt16>>(d, nullptr),
+        py::typed_static_method<DataType, "uint32", &m::plain<TypeKind::UInt32, DataTypeName::UInt32>>(d, nullptr),
+        py::typed_static_method<DataType, "uint64", &m::plain<TypeKind::UInt64, DataTypeName::UInt64>>(d, nullptr),
+        py::typed_static_method<DataType, "number", &m::plain<TypeKind::Number, DataTypeName::Number>>(d, nullptr),
+        py::typed_static_method<DataType, "binary", &m::binary>(d, nullptr, arg("length") = none),
+        py::typed_static_method<DataType, "timestamp", &m::timestamp>(d, nullptr, arg("unit"), arg("timezone") = none),
+        py::typed_static_method<DataType, "decimal", &m::decimal>(d, nullptr, arg("precision"), arg("scale") = none),
+        py::typed_static_method<DataType, "list", &m::list>(d, nullptr, arg("value_type"), arg("length") = none),
+        py::typed_static_method<DataType, "list_view", &m::list_like<TypeKind::List, DataTypeName::List>>(d, nullptr, arg("value_type")),
+        py::typed_static_method<DataType, "large_list", &m::list_like<TypeKind::LargeList, DataTypeName::LargeList>>(d, nullptr, arg("value_type")),
+        py::typed_static_method<DataType, "large_list_view", &m::list_like<TypeKind::LargeList, DataTypeName::LargeList>>(d, nullptr, arg("value_type")),
+        py::typed_static_method<DataType, "duration", &m::with_unit<TypeKind::Duration, DataTypeName::Duration>>(d, nullptr, arg("unit")),
+        py::typed_static_method<DataType, "time32", &m::with_unit<TypeKind::Time32, DataTypeName::Time32>>(d, nullptr, arg("unit")),
+        py::typed_static_method<DataType, "time64", &m::with_unit<TypeKind::Time64, DataTypeName::Time64>>(d, nullptr, arg("unit")),
+        py::typed_static_method<DataType, "map", &m::map>(d, nullptr, arg("key_type"), arg("value_type")),
+        py::typed_static_method<DataType, "dictionary", &m::dictionary>(d, nullptr, arg("key_type"), arg("value_type")),
+        py::typed_static_method<DataType, "struct", &m::struct_of>(d, nullptr, arg("fields")),
     };
+  }
+  static void finish(py::ClassDef& d) {
+    namespace m = semantic_modeling;
     d.slots = {
-        {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<DataType, &m::compare>)},
-        {Py_tp_hash, reinterpret_cast<void*>(&hash_slot<DataType, &m::hash>)},
+        {Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<DataType, &m::compare>)},
+        {Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<DataType, &m::hash>)},
     };
-    return d;
-  }());
-  return def;
-}
+  }
+};
 
-}  // namespace kvt::py
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_modeling::DataType>::def() {
+  return records::PyClass<semantic_modeling::DataType>::def();
+}

@@ -1,7 +1,7 @@
 #include "semantic_modeling/field.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
-#include "python_binding/function.hpp"
+#include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "stable_hash/siphash.hpp"
 
@@ -48,10 +48,8 @@ Result<Ref> field_to_dict(const Field& field) {
 // Copies are always of Field itself, also from a subclass instance.
 Result<Ref> copy(const Field& field) { return py::wrap<Field>(Field(field)); }
 
-Result<Ref> deep_copy(const Field& field, const py::Args& args) {
-  if (!PyDict_Check(args[0])) return fail(py::argument_error(args.name(0), py::cannot_convert(args[0], "PyDict")));
-  return copy(field);
-}
+// __deepcopy__(_memo): the memo must be a dict; nothing in a Field needs it.
+Result<Ref> deep_copy(const Field& field, py::Dict) { return copy(field); }
 
 // Metadata takes no part in equality (nor in the hash).
 bool equal(const Field& a, const Field& b) {
@@ -106,36 +104,41 @@ Py_hash_t field_hash(const Field& field) {
 
 }  // namespace kvt::semantic_modeling
 
-namespace kvt::py {
+namespace kvt::records {
 
 using semantic_modeling::Field;
 
-ClassDef& Binding<Field>::def() {
-  namespace m = semantic_modeling;
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<Field>("Field");
-    d.module = "kvt.core._bindings";
-    d.text_signature = parameter_list({arg("data_type"), arg("name") = none});
+template <>
+struct PyClassOf<Field> {
+  static constexpr std::string_view name = "Field";
+  static constexpr std::string_view module = "kvt.core._bindings";
+  static constexpr auto constructor_args = std::tuple{py::arg("data_type"), py::arg("name") = py::none};
+  static constexpr auto construct = &semantic_modeling::make_field;
+  static constexpr auto properties = std::tuple{
+      property<&Field::name>("_name"),
+      property<&Field::data_type>("data_type"),
+      property<&Field::description>("_description"),
+      property<&Field::metadata>("_metadata"),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    namespace m = semantic_modeling;
+    return {
+        py::noargs_method<Field, "__copy__", &m::copy>(d),
+        py::typed_method<Field, "__deepcopy__", &m::deep_copy>(d, nullptr, py::arg("_memo")),
+        py::noargs_method<Field, "to_dict", &m::field_to_dict>(d),
+    };
+  }
+  static void finish(py::ClassDef& d) {
     d.subclassable = true;
-    d.constructor = &typed_constructor<Field, &m::make_field>;
-    d.properties = {
-        member_property<&Field::name>("_name"),
-        member_property<&Field::data_type>("data_type"),
-        member_property<&Field::description>("_description"),
-        member_property<&Field::metadata>("_metadata"),
-    };
-    d.methods = {
-        noargs_method<Field, "__copy__", &m::copy>(d),
-        method<Field, "__deepcopy__", "(_memo)", &m::deep_copy>(d),
-        noargs_method<Field, "to_dict", &m::field_to_dict>(d),
-    };
     d.slots = {
-        {Py_tp_richcompare, reinterpret_cast<void*>(&m::richcompare)},
-        {Py_tp_hash, reinterpret_cast<void*>(&hash_slot<Field, &m::field_hash>)},
+        {Py_tp_richcompare, reinterpret_cast<void*>(&semantic_modeling::richcompare)},
+        {Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<Field, &semantic_modeling::field_hash>)},
     };
-    return d;
-  }());
-  return def;
-}
+  }
+};
 
-}  // namespace kvt::py
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_modeling::Field>::def() {
+  return records::PyClass<semantic_modeling::Field>::def();
+}

@@ -204,17 +204,14 @@ namespace {
 
 Result<Ref> get_size(const Shape& s) { return Convert<std::int64_t>::to_python(std::get<0>(s.value)); }
 Result<Ref> get_name(const Shape& s) { return make_str(std::get<1>(s.value)); }
-Result<Shape> make_size(const Args& a) {
-  KVT_TRY_ASSIGN(v, a.get<std::int64_t>(0));
-  return Shape{v};
-}
+Result<Shape> make_size(std::int64_t size) { return Shape{size}; }
 
 ClassDef& size_def();
 ClassDef& size_def() {
   static ClassDef& d = *new ClassDef([] {
     ClassDef d = variant_def<Shape>("Shape_Size", {"_0"});
     d.text_signature = "(_0)";
-    d.constructor = &constructor<Shape, &make_size, &size_def>;
+    d.constructor = &typed_constructor<Shape, &make_size, &size_def>;
     add_tuple_variant_members<Shape, &get_size>(d);
     return d;
   }());

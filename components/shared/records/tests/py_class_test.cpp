@@ -35,7 +35,7 @@ struct kvt::records::PyClassOf<test_records::Sampling> {
   static constexpr auto properties =
       std::tuple{property<&Sampling::limit>("limit"), property<&Sampling::method>("method").read_only()};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {to_dict_method<Sampling>(d), to_yaml_method<Sampling>(d), from_dict_method<Sampling, "(value)">(d)};
+    return {to_dict_method<Sampling>(d), to_yaml_method<Sampling>(d), from_dict_method<Sampling, "value">(d)};
   }
 };
 

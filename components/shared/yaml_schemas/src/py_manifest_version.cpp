@@ -1,5 +1,6 @@
 #include "yaml_schemas/py_manifest_version.hpp"
 
+#include "records/python_class.hpp"
 #include "stable_hash/siphash.hpp"
 
 namespace kvt::py {
@@ -18,18 +19,28 @@ std::optional<bool> version_compare(const ManifestVersion& a, const ManifestVers
 
 }  // namespace
 
-ClassDef& Binding<ManifestVersion>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<ManifestVersion>("ManifestVersion");
-    d.doc = "Semantic versioning, e.g. 1.0.0. Append `-dev` in order to overwrite and prototype faster.";
-    d.slots = {
-        {Py_tp_str, reinterpret_cast<void*>(&unary_slot<ManifestVersion, &version_str>)},
-        {Py_tp_hash, reinterpret_cast<void*>(&hash_slot<ManifestVersion, &version_hash>)},
-        {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<ManifestVersion, &version_compare>)},
-    };
-    return d;
-  }());
-  return def;
-}
-
 }  // namespace kvt::py
+
+namespace kvt::records {
+
+using yaml_schemas::ManifestVersion;
+
+template <>
+struct PyClassOf<ManifestVersion> {
+  static constexpr std::string_view name = "ManifestVersion";
+  static constexpr std::string_view doc =
+      "Semantic versioning, e.g. 1.0.0. Append `-dev` in order to overwrite and prototype faster.";
+  static void finish(py::ClassDef& d) {
+    d.slots = {
+        {Py_tp_str, reinterpret_cast<void*>(&py::unary_slot<ManifestVersion, &py::version_str>)},
+        {Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<ManifestVersion, &py::version_hash>)},
+        {Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<ManifestVersion, &py::version_compare>)},
+    };
+  }
+};
+
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::ManifestVersion>::def() {
+  return records::PyClass<yaml_schemas::ManifestVersion>::def();
+}

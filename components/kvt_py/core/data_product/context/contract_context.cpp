@@ -9,6 +9,7 @@
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "python_binding/dict_by_key.hpp"
+#include "records/python_class.hpp"
 #include "result/try.hpp"
 
 namespace kvt::core {
@@ -54,14 +55,11 @@ constexpr const char* kTransformStateModelsDoc =
     "been seeded at all (DP without transform-state, or pre-feature wire\n"
     "payload). Mirrors `ExecutionContext.transform_state_models`.";
 
-// VerificationContext(service, models_to_verify)
-Result<VerificationRecord> make_verification(const py::Args& args) {
-  KVT_TRY_ASSIGN(service, kvt_core::extract_context_data(args[0], args.name(0)));
-  KVT_TRY_ASSIGN(models, args.get<std::vector<std::string>>(1));
+Result<VerificationRecord> make_verification(kvt_core::ContextData service, std::vector<std::string> models_to_verify) {
   VerificationRecord record;
   record.service = std::move(service);
   record.service.attributes.clear();
-  record.models_to_verify = std::move(models);
+  record.models_to_verify = std::move(models_to_verify);
   return record;
 }
 
@@ -73,45 +71,26 @@ Result<Ref> verification_service(const VerificationRecord& r) {
 
 Result<Ref> verification_models(const VerificationRecord& r) { return py::to_python(r.models_to_verify); }
 
-// The secrets argument: service names to dicts, in name order; the values are converted later.
-Result<std::map<std::string, Ref>> secrets_argument(PyObject* obj, std::string_view argument) {
-  if (!PyDict_Check(obj)) return fail(py::argument_error(argument, py::cannot_convert(obj, "PyDict")));
-  Ref items = Ref::steal(PyDict_Items(obj));
-  if (!items) return py::fail_fetched();
-  std::map<std::string, Ref> out;
-  Py_ssize_t n = PyList_Size(items.get());
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    PyObject* pair = PyList_GetItem(items.get(), i);
-    auto service = py::extract<std::string>(PyTuple_GetItem(pair, 0));
-    if (!service) return fail(py::argument_error(argument, std::move(service.error())));
-    PyObject* values = PyTuple_GetItem(pair, 1);
-    if (!PyDict_Check(values)) return fail(py::argument_error(argument, py::cannot_convert(values, "PyDict")));
-    out.insert_or_assign(std::move(*service), Ref::borrow(values));
-  }
-  return out;
-}
-
-// ContractContext(compute_context, verification_context, secrets, models, triggered_by=None, inputs=None)
-Result<ContractContextRecord> make_contract(const py::Args& args) {
-  KVT_TRY_ASSIGN(compute, extract_compute_driver_context(args[0], args.name(0)));
-  KVT_TRY_ASSIGN(verification, args.get<VerificationRecord>(1));
-  KVT_TRY_ASSIGN(secrets, secrets_argument(args[2], args.name(2)));
-  KVT_TRY_ASSIGN(models, args.get<std::vector<wire::Model>>(3));
-  if (args.given(4) && args[4] != Py_None) {
-    KVT_TRY_ASSIGN(trigger, extract_trigger_context(args[4], args.name(4)));
-    verification.triggered_by = std::move(trigger);
-  }
-  if (args.given(5) && args[5] != Py_None) {
-    KVT_TRY_ASSIGN(inputs, extract_read_context_list(args[5]));
-    verification.inputs = std::move(inputs);
-  }
+// `secrets` maps service names to dicts: every key and the kind of every value are checked with the
+// other arguments; the values are read after all of them.
+Result<ContractContextRecord> make_contract(kvt_core::ComputeDriverContext compute_context,
+                                            VerificationRecord verification_context,
+                                            records::OrderedMap<py::Dict> secrets,
+                                            std::vector<wire::Model> models,
+                                            std::optional<TriggerContextObject> triggered_by,
+                                            std::optional<std::vector<kvt_core::InputSourceReadContext>> inputs) {
+  if (triggered_by) verification_context.triggered_by = std::move(triggered_by->context);
+  if (inputs) verification_context.inputs = std::move(*inputs);
+  // One entry per service, in name order.
+  std::map<std::string_view, PyObject*> by_service;
+  for (const auto& [service, values] : secrets) by_service.insert_or_assign(service, values.get());
   ContractContextRecord record;
-  record.compute_context = std::move(compute);
-  record.verification_context = std::move(verification);
-  record.secrets.reserve(secrets.size());
-  for (const auto& [service, values] : secrets) {
-    KVT_TRY_ASSIGN(map, kvt_core::py_dict_to_sorted_map(values.get()));
-    record.secrets.push_back(kvt_core::SecretsHandler{service, std::move(map)});
+  record.compute_context = std::move(compute_context);
+  record.verification_context = std::move(verification_context);
+  record.secrets.reserve(by_service.size());
+  for (const auto& [service, values] : by_service) {
+    KVT_TRY_ASSIGN(map, kvt_core::py_dict_to_sorted_map(values));
+    record.secrets.push_back(kvt_core::SecretsHandler{std::string(service), std::move(map)});
   }
   record.models = std::move(models);
   return record;
@@ -138,26 +117,22 @@ Result<Ref> contract_inputs(const ContractContextRecord& r) {
 }
 
 // The bag of one model in a state map; an empty dict when the model is not there.
-Result<Ref> state_bag(const kvt_core::StateByModel& states, const py::Args& args) {
-  auto model = py::extract_str_view(args[0]);
-  if (!model) return fail(py::argument_error(args.name(0), std::move(model.error())));
-  auto it = states.find(std::string(*model));
+Result<Ref> state_bag(const kvt_core::StateByModel& states, std::string_view model) {
+  auto it = states.find(std::string(model));
   if (it == states.end()) return kvt_core::json_map_to_py({});
   return kvt_core::json_map_to_py(it->second);
 }
 
-Result<Ref> transform_state(const ContractContextRecord& r, const py::Args& args) {
-  return state_bag(r.verification_context.transform_state, args);
+Result<Ref> transform_state(const ContractContextRecord& r, std::string_view model) {
+  return state_bag(r.verification_context.transform_state, model);
 }
 
-Result<Ref> prior_transform_state(const ContractContextRecord& r, const py::Args& args) {
-  return state_bag(r.verification_context.prior_transform_state, args);
+Result<Ref> prior_transform_state(const ContractContextRecord& r, std::string_view model) {
+  return state_bag(r.verification_context.prior_transform_state, model);
 }
 
-Result<Ref> has_transform_state(const ContractContextRecord& r, const py::Args& args) {
-  auto model = py::extract_str_view(args[0]);
-  if (!model) return fail(py::argument_error(args.name(0), std::move(model.error())));
-  return py::to_python(r.verification_context.transform_state.contains(std::string(*model)));
+Result<bool> has_transform_state(const ContractContextRecord& r, std::string_view model) {
+  return r.verification_context.transform_state.contains(std::string(model));
 }
 
 // The names of both maps, each once, in byte order.
@@ -177,12 +152,8 @@ Result<Ref> transform_state_models(const ContractContextRecord& r) {
 }
 
 // from_json(json, models_json): both texts are Python strs, valid UTF-8 already.
-Result<Ref> contract_from_json(const py::Args& args) {
-  auto json = py::extract_str_view(args[0]);
-  if (!json) return fail(py::argument_error(args.name(0), std::move(json.error())));
-  auto models = py::extract_str_view(args[1]);
-  if (!models) return fail(py::argument_error(args.name(1), std::move(models.error())));
-  auto record = kvt_core::contract_context_from_json(*json, *models, json::Utf8::trusted);
+Result<Ref> contract_from_json(std::string_view json, std::string_view models_json) {
+  auto record = kvt_core::contract_context_from_json(json, models_json, json::Utf8::trusted);
   if (!record) return fail(json::exception_from_json_error(record.error()));
   return py::wrap(std::move(*record));
 }
@@ -191,52 +162,62 @@ Result<Ref> contract_from_json(const py::Args& args) {
 
 }  // namespace kvt::core
 
+namespace kvt::records {
+
+using kvt_core::ContractContextRecord;
+using kvt_core::VerificationRecord;
+
+template <>
+struct PyClassOf<VerificationRecord> {
+  static constexpr std::string_view name = "VerificationContext";
+  static constexpr std::string_view doc = "Exposes the verification context to Python";
+  static constexpr auto constructor_args = std::tuple{py::arg("service"), py::arg("models_to_verify")};
+  static constexpr auto construct = &core::make_verification;
+  static constexpr auto properties = std::tuple{
+      computed<&core::verification_service>("service"),
+      computed<&core::verification_models>("models_to_verify"),
+  };
+};
+
+template <>
+struct PyClassOf<ContractContextRecord> {
+  static constexpr std::string_view name = "ContractContext";
+  static constexpr auto constructor_args =
+      std::tuple{py::arg("compute_context"), py::arg("verification_context"), py::arg("secrets"),
+                 py::arg("models"),          py::arg("triggered_by") = py::none, py::arg("inputs") = py::none};
+  static constexpr auto construct = &core::make_contract;
+  static constexpr auto properties = std::tuple{
+      computed<&core::contract_compute_context>("compute_context"),
+      computed<&core::contract_verification_context>("verification_context"),
+      computed<&core::contract_secrets>("secrets"),
+      computed<&core::contract_models>("models"),
+      computed<&core::contract_triggered_by>("triggered_by"),
+      computed<&core::contract_inputs>("inputs"),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    using py::arg;
+    using T = ContractContextRecord;
+    return {
+        py::typed_static_method<T, "from_json", &core::contract_from_json>(d, nullptr, arg("json"), arg("models_json")),
+        py::typed_method<T, "transform_state", &core::transform_state>(d, core::kTransformStateDoc, arg("model")),
+        py::typed_method<T, "prior_transform_state", &core::prior_transform_state>(d, core::kPriorTransformStateDoc,
+                                                                                   arg("model")),
+        py::typed_method<T, "has_transform_state", &core::has_transform_state>(d, core::kHasTransformStateDoc,
+                                                                               arg("model")),
+        py::noargs_method<T, "transform_state_models", &core::transform_state_models>(
+            d, core::kTransformStateModelsDoc),
+    };
+  }
+};
+
+}  // namespace kvt::records
+
 namespace kvt::py {
 
 using kvt_core::ContractContextRecord;
 using kvt_core::VerificationRecord;
 
-ClassDef& Binding<VerificationRecord>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<VerificationRecord>("VerificationContext");
-    d.text_signature = "(service, models_to_verify)";
-    d.doc = "Exposes the verification context to Python";
-    d.constructor = &constructor<VerificationRecord, &core::make_verification>;
-    d.properties = {
-        readonly_property("service", &getter<VerificationRecord, &core::verification_service>),
-        readonly_property("models_to_verify", &getter<VerificationRecord, &core::verification_models>),
-    };
-    return d;
-  }());
-  return def;
-}
-
-ClassDef& Binding<ContractContextRecord>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<ContractContextRecord>("ContractContext");
-    d.text_signature = "(compute_context, verification_context, secrets, models, triggered_by=None, inputs=None)";
-    d.constructor = &constructor<ContractContextRecord, &core::make_contract>;
-    d.properties = {
-        readonly_property("compute_context", &getter<ContractContextRecord, &core::contract_compute_context>),
-        readonly_property("verification_context", &getter<ContractContextRecord, &core::contract_verification_context>),
-        readonly_property("secrets", &getter<ContractContextRecord, &core::contract_secrets>),
-        readonly_property("models", &getter<ContractContextRecord, &core::contract_models>),
-        readonly_property("triggered_by", &getter<ContractContextRecord, &core::contract_triggered_by>),
-        readonly_property("inputs", &getter<ContractContextRecord, &core::contract_inputs>),
-    };
-    d.methods = {
-        static_method<ContractContextRecord, "from_json", "(json, models_json)", &core::contract_from_json>(d),
-        method<ContractContextRecord, "transform_state", "(model)", &core::transform_state>(d, core::kTransformStateDoc),
-        method<ContractContextRecord, "prior_transform_state", "(model)", &core::prior_transform_state>(
-            d, core::kPriorTransformStateDoc),
-        method<ContractContextRecord, "has_transform_state", "(model)", &core::has_transform_state>(
-            d, core::kHasTransformStateDoc),
-        noargs_method<ContractContextRecord, "transform_state_models", &core::transform_state_models>(
-            d, core::kTransformStateModelsDoc),
-    };
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<VerificationRecord>::def() { return records::PyClass<VerificationRecord>::def(); }
+ClassDef& Binding<ContractContextRecord>::def() { return records::PyClass<ContractContextRecord>::def(); }
 
 }  // namespace kvt::py

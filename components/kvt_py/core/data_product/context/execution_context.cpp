@@ -4,6 +4,7 @@
 #include "data_product/models/triggers/trigger_classes.hpp"
 #include "json/exception.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
+#include "records/python_class.hpp"
 #include "result/try.hpp"
 
 namespace kvt::core {
@@ -16,34 +17,21 @@ using py::Result;
 
 namespace {
 
-// The arguments both constructors share, converted in order: the name, the lists, the driver.
-Result<std::optional<kvt_core::ComputeDriverContext>> compute_driver_argument(const py::Args& args, std::size_t i) {
-  if (args[i] == Py_None) return std::optional<kvt_core::ComputeDriverContext>();
-  KVT_TRY_ASSIGN(driver, extract_compute_driver_context(args[i], args.name(i)));
-  return std::optional<kvt_core::ComputeDriverContext>(std::move(driver));
-}
-
-// ExecutionContext(data_product_name, inputs, outputs, compute_driver)
-Result<ExecutionContext> make_execution(const py::Args& args) {
-  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(inputs, extract_read_context_list(args[1]));
-  KVT_TRY_ASSIGN(outputs, extract_write_context_list(args[2]));
-  KVT_TRY_ASSIGN(driver, compute_driver_argument(args, 3));
+Result<ExecutionContext> make_execution(std::string_view name, std::vector<kvt_core::InputSourceReadContext> inputs,
+                                       std::vector<kvt_core::OutputPortWriteContext> outputs,
+                                       std::optional<kvt_core::ComputeDriverContext> driver) {
   auto full_name = kvt_core::DataProductFullName::parse(name);
   if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
   ExecutionContext record;
-  record.data_product = std::move(name);
+  record.data_product = name;
   record.inputs = std::move(inputs);
   record.output_ports = std::move(outputs);
   record.compute_driver = std::move(driver);
   return record;
 }
 
-// ProvisionContext(data_product_name, outputs, compute_driver)
-Result<ProvisionContext> make_provision(const py::Args& args) {
-  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(outputs, extract_write_context_list(args[1]));
-  KVT_TRY_ASSIGN(driver, compute_driver_argument(args, 2));
+Result<ProvisionContext> make_provision(std::string_view name, std::vector<kvt_core::OutputPortWriteContext> outputs,
+                                        std::optional<kvt_core::ComputeDriverContext> driver) {
   auto full_name = kvt_core::DataProductFullName::parse(name);
   if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
   ProvisionContext record;
@@ -89,8 +77,7 @@ Result<Ref> key_list(const Map& map) {
 
 Result<Ref> execution_transform_state_models(const ExecutionContext& c) { return key_list(c.prior_transform_state); }
 
-Result<Ref> execution_prior_transform_state(const ExecutionContext& c, const py::Args& args) {
-  KVT_TRY_ASSIGN(model, args.get<std::string>(0));
+Result<Ref> execution_prior_transform_state(const ExecutionContext& c, std::string model) {
   auto it = c.prior_transform_state.find(model);
   if (it == c.prior_transform_state.end()) return kvt_core::json_map_to_py({});
   return kvt_core::json_map_to_py(it->second);
@@ -100,10 +87,8 @@ Result<Ref> prior_provision_state(const ProvisionContext& c) { return kvt_core::
 
 // from_json(json): the text is a Python str, valid UTF-8 already.
 template <class Context, json::Result<Context> (*Read)(std::string_view, json::Utf8)>
-Result<Ref> from_json(const py::Args& args) {
-  auto text = py::extract_str_view(args[0]);
-  if (!text) return fail(py::argument_error(args.name(0), std::move(text.error())));
-  auto record = Read(*text, json::Utf8::trusted);
+Result<Ref> from_json(std::string_view text) {
+  auto record = Read(text, json::Utf8::trusted);
   if (!record) return fail(json::exception_from_json_error(record.error()));
   return py::wrap(std::move(*record));
 }
@@ -112,60 +97,71 @@ Result<Ref> from_json(const py::Args& args) {
 
 }  // namespace kvt::core
 
-namespace kvt::py {
+namespace kvt::records {
 
 using kvt_core::ExecutionContext;
 using kvt_core::ProvisionContext;
 
-ClassDef& Binding<ExecutionContext>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<ExecutionContext>("ExecutionContext");
-    d.text_signature = "(data_product_name, inputs, outputs, compute_driver)";
-    d.doc = "Exposes the transform execution context to Python";
-    d.constructor = &constructor<ExecutionContext, &core::make_execution>;
-    d.properties = {
-        readonly_property("inputs", &getter<ExecutionContext, &core::get_inputs>),
-        readonly_property("output_ports", &getter<ExecutionContext, &core::get_output_ports<ExecutionContext>>),
-        readonly_property("compute_driver", &getter<ExecutionContext, &core::get_compute_driver<ExecutionContext>>),
-        readonly_property("triggered_by", &getter<ExecutionContext, &core::get_triggered_by>),
-    };
-    d.methods = {
-        noargs_method<ExecutionContext, "transform_state_models", &core::execution_transform_state_models>(
+template <>
+struct PyClassOf<ExecutionContext> {
+  static constexpr std::string_view name = "ExecutionContext";
+  static constexpr std::string_view doc = "Exposes the transform execution context to Python";
+  static constexpr auto constructor_args =
+      std::tuple{py::arg("data_product_name"), py::arg("inputs"), py::arg("outputs"), py::arg("compute_driver")};
+  static constexpr auto construct = &core::make_execution;
+  static constexpr auto properties = std::tuple{
+      computed<&core::get_inputs>("inputs"),
+      computed<&core::get_output_ports<ExecutionContext>>("output_ports"),
+      computed<&core::get_compute_driver<ExecutionContext>>("compute_driver"),
+      computed<&core::get_triggered_by>("triggered_by"),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    using py::arg;
+    return {
+        py::noargs_method<ExecutionContext, "transform_state_models", &core::execution_transform_state_models>(
             d,
             "Model names that carry transform-state (the keys the kernel seeded and\n"
             "will read back on commit). Empty before the first run with state plumbing."),
-        method<ExecutionContext, "prior_transform_state", "(model)", &core::execution_prior_transform_state>(
+        py::typed_method<ExecutionContext, "prior_transform_state", &core::execution_prior_transform_state>(
             d,
             "Prior committed transform-state bag for a single model, as a Python dict.\n"
-            "Empty dict if the model has no prior state."),
-        static_method<ExecutionContext, "from_json", "(json)",
-                      &core::from_json<ExecutionContext, &kvt_core::execution_context_from_json>>(d),
+            "Empty dict if the model has no prior state.",
+            arg("model")),
+        py::typed_static_method<ExecutionContext, "from_json",
+                                &core::from_json<ExecutionContext, &kvt_core::execution_context_from_json>>(
+            d, nullptr, arg("json")),
     };
-    return d;
-  }());
-  return def;
-}
+  }
+};
 
-ClassDef& Binding<ProvisionContext>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<ProvisionContext>("ProvisionContext");
-    d.text_signature = "(data_product_name, outputs, compute_driver)";
-    d.constructor = &constructor<ProvisionContext, &core::make_provision>;
-    d.properties = {
-        readonly_property("output_ports", &getter<ProvisionContext, &core::get_output_ports<ProvisionContext>>),
-        readonly_property("compute_driver", &getter<ProvisionContext, &core::get_compute_driver<ProvisionContext>>),
-    };
-    d.methods = {
-        noargs_method<ProvisionContext, "prior_provision_state", &core::prior_provision_state>(
+template <>
+struct PyClassOf<ProvisionContext> {
+  static constexpr std::string_view name = "ProvisionContext";
+  static constexpr auto constructor_args =
+      std::tuple{py::arg("data_product_name"), py::arg("outputs"), py::arg("compute_driver")};
+  static constexpr auto construct = &core::make_provision;
+  static constexpr auto properties = std::tuple{
+      computed<&core::get_output_ports<ProvisionContext>>("output_ports"),
+      computed<&core::get_compute_driver<ProvisionContext>>("compute_driver"),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {
+        py::noargs_method<ProvisionContext, "prior_provision_state", &core::prior_provision_state>(
             d,
             "Prior provision-state bag committed by the last successful `@on_provision`\n"
             "run, as a Python dict. Empty dict on first run or after a manifest bump."),
-        static_method<ProvisionContext, "from_json", "(json)",
-                      &core::from_json<ProvisionContext, &kvt_core::provision_context_from_json>>(d),
+        py::typed_static_method<ProvisionContext, "from_json",
+                                &core::from_json<ProvisionContext, &kvt_core::provision_context_from_json>>(
+            d, nullptr, py::arg("json")),
     };
-    return d;
-  }());
-  return def;
-}
+  }
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<kvt_core::ExecutionContext>::def() { return records::PyClass<kvt_core::ExecutionContext>::def(); }
+ClassDef& Binding<kvt_core::ProvisionContext>::def() { return records::PyClass<kvt_core::ProvisionContext>::def(); }
 
 }  // namespace kvt::py

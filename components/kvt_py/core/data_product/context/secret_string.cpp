@@ -1,32 +1,25 @@
 #include "data_product/context/secret_string.hpp"
 
-#include "result/try.hpp"
+#include "records/python_class.hpp"
 
-namespace kvt::py {
+namespace kvt::records {
 
 using core::SecretString;
 
-namespace {
+template <>
+struct PyClassOf<SecretString> {
+  static py::Result<py::Ref> masked(const SecretString&) { return py::make_str("********"); }
 
-Result<SecretString> make(const Args& args) {
-  KVT_TRY_ASSIGN(value, args.get<std::string>(0));
-  return SecretString{std::move(value)};
+  static constexpr std::string_view name = "SecretString";
+  static constexpr auto params = std::tuple{param<&SecretString::value>("value")};
+  static constexpr auto properties = std::tuple{property<&SecretString::value>("value")};
+  static void finish(py::ClassDef& d) {
+    d.slots = {{Py_tp_repr, reinterpret_cast<void*>(&py::unary_slot<SecretString, &masked>)}};
+  }
+};
+
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::core::SecretString>::def() {
+  return records::PyClass<core::SecretString>::def();
 }
-
-Result<Ref> masked(const SecretString&) { return make_str("********"); }
-
-}  // namespace
-
-ClassDef& Binding<SecretString>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<SecretString>("SecretString");
-    d.text_signature = "(value)";
-    d.constructor = &constructor<SecretString, &make>;
-    d.properties = {member_property<&SecretString::value>("value")};
-    d.slots = {{Py_tp_repr, reinterpret_cast<void*>(&unary_slot<SecretString, &masked>)}};
-    return d;
-  }());
-  return def;
-}
-
-}  // namespace kvt::py

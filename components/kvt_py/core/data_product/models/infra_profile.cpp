@@ -1,7 +1,6 @@
 #include "data_product/models/infra_profile.hpp"
 
 #include "records/python_class.hpp"
-#include "result/try.hpp"
 
 namespace kvt::core::data_product::models {
 
@@ -23,47 +22,34 @@ const InfraProfile* InfraProfileCollection::find(std::string_view name, std::opt
 
 }  // namespace kvt::core::data_product::models
 
-namespace kvt::py {
+namespace kvt::records {
 
 using core::data_product::models::InfraProfile;
 using core::data_product::models::InfraProfileCollection;
 using core::data_product::models::InfraProfileService;
 
-namespace {
-
 constexpr std::string_view kProfileModule = "kvt.core._bindings";
 
-// get(name, domain): a new InfraProfile holding a copy of the filed profile, or None.
-Result<Ref> get_profile(const InfraProfileCollection& collection, const Args& args) {
-  KVT_TRY_ASSIGN(name, args.get<std::string>(0));
-  KVT_TRY_ASSIGN(domain, args.optional<std::string>(1));
-  const InfraProfile* found = collection.find(name, domain);
-  if (found == nullptr) return Ref::borrow(Py_None);
-  return wrap<InfraProfile>(*found);
-}
+template <>
+struct PyClassOf<InfraProfileCollection> {
+  // get(name, domain): a new InfraProfile holding a copy of the filed profile, or None.
+  static py::Result<py::Ref> get(const InfraProfileCollection& collection, std::string_view name,
+                                 std::optional<std::string_view> domain) {
+    const InfraProfile* found = collection.find(name, domain);
+    if (found == nullptr) return py::Ref::borrow(Py_None);
+    return py::wrap<InfraProfile>(*found);
+  }
 
-}  // namespace
-
-ClassDef& Binding<InfraProfileCollection>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<InfraProfileCollection>("InfraProfileCollection");
-    d.methods = {method<InfraProfileCollection, "get", "(name, domain)", &get_profile>(d)};
-    return d;
-  }());
-  return def;
-}
-
-}  // namespace kvt::py
-
-namespace kvt::records {
-
-using core::data_product::models::InfraProfile;
-using core::data_product::models::InfraProfileService;
+  static constexpr std::string_view name = "InfraProfileCollection";
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::typed_method<InfraProfileCollection, "get", &get>(d, nullptr, py::arg("name"), py::arg("domain"))};
+  }
+};
 
 template <>
 struct PyClassOf<InfraProfile> {
   static constexpr std::string_view name = "InfraProfile";
-  static constexpr std::string_view module = py::kProfileModule;
+  static constexpr std::string_view module = kProfileModule;
   static constexpr auto properties = std::tuple{
       property<&InfraProfile::name>("name").read_only(),
       property<&InfraProfile::domain>("domain").read_only(),
@@ -75,7 +61,7 @@ struct PyClassOf<InfraProfile> {
 template <>
 struct PyClassOf<InfraProfileService> {
   static constexpr std::string_view name = "InfraProfileService";
-  static constexpr std::string_view module = py::kProfileModule;
+  static constexpr std::string_view module = kProfileModule;
   static constexpr auto params = std::tuple{
       param<&InfraProfileService::name>("name"),
       param<&InfraProfileService::driver>("driver"),
@@ -92,6 +78,11 @@ struct PyClassOf<InfraProfileService> {
 
 namespace kvt::py {
 
+using core::data_product::models::InfraProfile;
+using core::data_product::models::InfraProfileCollection;
+using core::data_product::models::InfraProfileService;
+
+ClassDef& Binding<InfraProfileCollection>::def() { return records::PyClass<InfraProfileCollection>::def(); }
 ClassDef& Binding<InfraProfile>::def() { return records::PyClass<InfraProfile>::def(); }
 ClassDef& Binding<InfraProfileService>::def() { return records::PyClass<InfraProfileService>::def(); }
 

@@ -3,6 +3,7 @@
 
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "records/python_class.hpp"
 #include "result/try.hpp"
 
 namespace kvt::kvt_core {
@@ -13,37 +14,25 @@ using py::Result;
 
 namespace {
 
-// ContextData(type_hint, data, models)
-Result<ContextData> make(const py::Args& args) {
-  KVT_TRY_ASSIGN(type_hint, args.get<std::string>(0));
-  PyObject* data = args[1];
-  if (data != Py_None && !PyDict_Check(data)) return fail(py::argument_error(args.name(1), py::cannot_convert(data, "PyDict")));
-  PyObject* models = args[2];
-  if (auto s = py::check_sequence(models); !s) return fail(py::argument_error(args.name(2), std::move(s.error())));
-  std::vector<Ref> items;
-  auto collected = py::for_each_item(models, [&](PyObject* item) -> py::Status {
-    items.push_back(Ref::borrow(item));
-    return {};
-  });
-  if (!collected) return fail(py::argument_error(args.name(2), std::move(collected.error())));
-
+// The data's kind and the models' sequence are checked with the type hint; their contents are
+// read after.
+Result<ContextData> make(std::string type_hint, std::optional<py::Dict> data, std::vector<Ref> models) {
   ContextData value;
   value.type_hint = std::move(type_hint);
-  if (data == Py_None) {
+  if (!data) {
     value.data = json::Object();
   } else {
-    KVT_TRY_ASSIGN(object, py_dict_to_json_map(data));
+    KVT_TRY_ASSIGN(object, py_dict_to_json_map(data->get()));
     value.data = std::move(object);
   }
-  value.models.reserve(items.size());
-  for (const Ref& item : items) {
+  value.models.reserve(models.size());
+  for (const Ref& item : models) {
     KVT_TRY_ASSIGN(model, wire::core_model_from_py(item.get()));
     value.models.push_back(ModelContext{std::move(model), std::nullopt});
   }
   return value;
 }
 
-Result<Ref> get_type_hint(const ContextData& v) { return py::make_str(v.type_hint); }
 Result<Ref> get_data(const ContextData& v) { return json_to_py_dict(v.data); }
 Result<Ref> get_attributes(const ContextData& v) { return json_map_to_py(v.attributes); }
 
@@ -53,36 +42,32 @@ Result<Ref> get_models(const ContextData& v) { return wire::core_models_by_name(
 
 Result<Ref> context_data_into_py(ContextData value) { return py::wrap(std::move(value)); }
 
-Result<ContextData> extract_context_data(PyObject* obj, std::string_view argument) {
-  auto v = py::extract<ContextData>(obj);
-  if (!v) return fail(py::argument_error(argument, std::move(v.error())));
-  return v;
-}
-
 }  // namespace kvt::kvt_core
 
-namespace kvt::py {
+namespace kvt::records {
 
 using kvt_core::ContextData;
 
-ClassDef& Binding<ContextData>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<ContextData>("ContextData");
-    d.text_signature = "(type_hint, data, models)";
-    d.doc = "Exposes the opaque context data for a service or driver to Python";
-    d.constructor = &constructor<ContextData, &kvt_core::make>;
-    d.properties = {
-        PyGetSetDef{"type_hint", &getter<ContextData, &kvt_core::get_type_hint>, nullptr, nullptr, nullptr},
-        PyGetSetDef{"data", &getter<ContextData, &kvt_core::get_data>, nullptr, nullptr, nullptr},
-        PyGetSetDef{"models", &getter<ContextData, &kvt_core::get_models>, nullptr, nullptr, nullptr},
-        PyGetSetDef{"attributes", &getter<ContextData, &kvt_core::get_attributes>, nullptr,
-                    "Input config attributes (infra-profile public attributes + source-aligned\n"
-                    "`.config({...})` passthrough keys). Empty for non-input contexts.",
-                    nullptr},
-    };
-    return d;
-  }());
-  return def;
-}
+template <>
+struct PyClassOf<ContextData> {
+  static constexpr std::string_view name = "ContextData";
+  static constexpr std::string_view doc = "Exposes the opaque context data for a service or driver to Python";
+  static constexpr auto constructor_args = std::tuple{py::arg("type_hint"), py::arg("data"), py::arg("models")};
+  static constexpr auto construct = &kvt_core::make;
+  static constexpr auto properties = std::tuple{
+      property<&ContextData::type_hint>("type_hint").read_only(),
+      computed<&kvt_core::get_data>("data"),
+      computed<&kvt_core::get_models>("models"),
+      computed<&kvt_core::get_attributes>("attributes")
+          .documented("Input config attributes (infra-profile public attributes + source-aligned\n"
+                      "`.config({...})` passthrough keys). Empty for non-input contexts."),
+  };
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<kvt_core::ContextData>::def() { return records::PyClass<kvt_core::ContextData>::def(); }
 
 }  // namespace kvt::py

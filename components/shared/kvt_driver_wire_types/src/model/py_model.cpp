@@ -46,9 +46,8 @@ Ref config_item(PyObject* dict, py::Interned& key) {
 
 // CoreModel.from_config(dict): all four keys must be there; each failure gets its own message and
 // the underlying error is dropped.
-Result<Ref> core_model_from_config(const py::Args& args) {
-  PyObject* dict = args[0];
-  if (!PyDict_Check(dict)) return fail(py::argument_error(args.name(0), py::cannot_convert(dict, "PyDict")));
+Result<Ref> core_model_from_config(py::Dict config) {
+  PyObject* dict = config.get();
   auto invalid = [](const char* key) {
     return fail(py::value_error(std::string("Invalid field `") + key + "` for Model"));
   };
@@ -106,8 +105,8 @@ Result<Ref> sampling_to_dict(const SamplingEntry& entry) {
 
 Result<Ref> method_to_string(const SamplingMethod& method) { return py::make_str(to_text(method)); }
 
-Result<Ref> constraints_not_null(const py::Args&) { return constraints_into_py(Constraints{{}, {}, false}); }
-Result<Ref> constraints_nullable(const py::Args&) { return constraints_into_py(Constraints{{}, {}, true}); }
+Result<Ref> constraints_not_null() { return constraints_into_py(Constraints{{}, {}, false}); }
+Result<Ref> constraints_nullable() { return constraints_into_py(Constraints{{}, {}, true}); }
 
 }  // namespace
 
@@ -210,7 +209,7 @@ struct PyClassOf<Model> {
       property<&Model::sampling>("sampling").read_only(),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {py::static_method<Model, "from_config", "(dict)", &wire::core_model_from_config>(d)};
+    return {py::typed_static_method<Model, "from_config", &wire::core_model_from_config>(d, nullptr, py::arg("dict"))};
   }
   static void finish(py::ClassDef& d) {
     d.slots = {
@@ -232,6 +231,17 @@ struct PyClassOf<SamplingEntry> {
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {py::noargs_method<SamplingEntry, "to_dict", &wire::sampling_to_dict>(d)};
+  }
+};
+
+template <>
+struct PyClassOf<wire::Constraints> {
+  static constexpr std::string_view name = "Constraints";
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {
+        py::typed_static_method<wire::Constraints, "not_null", &wire::constraints_not_null>(d, nullptr),
+        py::typed_static_method<wire::Constraints, "nullable", &wire::constraints_nullable>(d, nullptr),
+    };
   }
 };
 
@@ -259,16 +269,6 @@ ClassDef& Binding<SamplingMethod>::def() {
 
 Result<Ref> Binding<SamplingMethod>::to_python(SamplingMethod value) { return wrap<SamplingMethod>(value); }
 
-ClassDef& Binding<Constraints>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<Constraints>("Constraints");
-    d.methods = {
-        static_method<Constraints, "not_null", "()", &wire::constraints_not_null>(d),
-        static_method<Constraints, "nullable", "()", &wire::constraints_nullable>(d),
-    };
-    return d;
-  }());
-  return def;
-}
+ClassDef& Binding<Constraints>::def() { return records::PyClass<Constraints>::def(); }
 
 }  // namespace kvt::py

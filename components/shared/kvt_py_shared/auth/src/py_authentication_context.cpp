@@ -2,6 +2,7 @@
 
 #include "dp_api_client/data_product_api_url.hpp"
 #include "python_binding/function.hpp"
+#include "records/python_class.hpp"
 
 namespace kvt::py_shared {
 
@@ -42,22 +43,34 @@ Result<Ref> get_dp_api_url(const AuthenticationContext& self, std::string name) 
 
 }  // namespace
 
-ClassDef& Binding<AuthenticationContext>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<AuthenticationContext>("AuthenticationContext");
-    d.properties = {PyGetSetDef{"api_url", &getter<AuthenticationContext, &api_url>, nullptr, nullptr, nullptr}};
-    d.methods = {
-        typed_method<AuthenticationContext, "get_dp_api_url", &get_dp_api_url>(d, nullptr, arg("dp_name")),
-        typed_static_method<AuthenticationContext, "try_client_credentials", &try_client_credentials>(
+}  // namespace kvt::py
+
+namespace kvt::records {
+
+using py_shared::AuthenticationContext;
+
+template <>
+struct PyClassOf<AuthenticationContext> {
+  static constexpr std::string_view name = "AuthenticationContext";
+  static constexpr auto properties = std::tuple{computed<&py::api_url>("api_url")};
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    using py::arg;
+    using py::none;
+    using T = AuthenticationContext;
+    return {
+        py::typed_method<T, "get_dp_api_url", &py::get_dp_api_url>(d, nullptr, arg("dp_name")),
+        py::typed_static_method<T, "try_client_credentials", &py::try_client_credentials>(
             d, nullptr, arg("client_id") = none, arg("client_secret") = none, arg("kvt_domain") = none,
             arg("api_url") = none, arg("token_url") = none, arg("config_path") = none),
-        typed_static_method<AuthenticationContext, "try_default", &try_default>(
+        py::typed_static_method<T, "try_default", &py::try_default>(
             d, nullptr, arg("kvt_domain") = none, arg("api_url") = none, arg("id_token") = none,
             arg("config_path") = none),
     };
-    return d;
-  }());
-  return def;
-}
+  }
+};
 
-}  // namespace kvt::py
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::py_shared::AuthenticationContext>::def() {
+  return records::PyClass<py_shared::AuthenticationContext>::def();
+}

@@ -294,31 +294,6 @@ PyGetSetDef readonly_member_property(const char* name, const char* doc = nullptr
   return PyGetSetDef{name, &getter<C, &get_member<Member>>, nullptr, doc, const_cast<char*>(name)};
 }
 
-// Methods: `Fn(const T&, const Args&) -> Result<Ref>` (shared borrow) or `Fn(T&, const Args&)`
-// (exclusive borrow), bound against the signature "(a, b=None)".
-template <BoundClass T, FixedString Name, FixedString Params, auto Fn>
-PyObject* method_trampoline(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return guard([&]() -> PyObject* {
-    if (auto s = check_instance<T>(self); !s) return raise(std::move(s.error()));
-    static const Signature signature(Binding<T>::def().name, Name.view(), Params.view());
-    BoundArgs bound;
-    if (auto s = signature.bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
-    Args a(signature, bound.data());
-    Result<Ref> out = [&]() -> Result<Ref> {
-      if constexpr (std::is_invocable_v<decltype(Fn), T&, const Args&> &&
-                    !std::is_invocable_v<decltype(Fn), const T&, const Args&>) {
-        KVT_TRY_ASSIGN(borrow, ExclusiveBorrow::take(self));
-        return Fn(payload<T>(self), a);
-      } else {
-        KVT_TRY_ASSIGN(borrow, SharedBorrow::take(self));
-        return Fn(std::as_const(payload<T>(self)), a);
-      }
-    }();
-    if (!out) return raise(std::move(out.error()));
-    return out->release();
-  });
-}
-
 // A method without parameters: `Fn(const T&) -> Result<Ref>`.
 template <BoundClass T, auto Fn>
 PyObject* noargs_trampoline(PyObject* self, PyObject*) {
@@ -332,40 +307,13 @@ PyObject* noargs_trampoline(PyObject* self, PyObject*) {
   });
 }
 
-// A static or class method: `Fn(const Args&) -> Result<Ref>`.
-template <BoundClass T, FixedString Name, FixedString Params, auto Fn>
-PyObject* static_trampoline(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return guard([&]() -> PyObject* {
-    static const Signature signature(Binding<T>::def().name, Name.view(), Params.view());
-    BoundArgs bound;
-    if (auto s = signature.bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
-    Result<Ref> out = Fn(Args(signature, bound.data()));
-    if (!out) return raise(std::move(out.error()));
-    return out->release();
-  });
-}
-
 // "name($self, a)\n--\n\n" + doc, kept by the class definition.
 const char* method_doc(ClassDef& def, std::string_view name, std::string_view params, bool has_self,
                        const char* doc);
 
-template <BoundClass T, FixedString Name, FixedString Params, auto Fn>
-PyMethodDef method(ClassDef& def, const char* doc = nullptr) {
-  return PyMethodDef{Name.c_str(),
-                     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&method_trampoline<T, Name, Params, Fn>)),
-                     METH_FASTCALL | METH_KEYWORDS, method_doc(def, Name.view(), Params.view(), true, doc)};
-}
-
 template <BoundClass T, FixedString Name, auto Fn>
 PyMethodDef noargs_method(ClassDef& def, const char* doc = nullptr) {
   return PyMethodDef{Name.c_str(), &noargs_trampoline<T, Fn>, METH_NOARGS, method_doc(def, Name.view(), "", true, doc)};
-}
-
-template <BoundClass T, FixedString Name, FixedString Params, auto Fn>
-PyMethodDef static_method(ClassDef& def, const char* doc = nullptr) {
-  return PyMethodDef{Name.c_str(),
-                     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&static_trampoline<T, Name, Params, Fn>)),
-                     METH_FASTCALL | METH_KEYWORDS | METH_STATIC, method_doc(def, Name.view(), Params.view(), false, doc)};
 }
 
 // Slots -----------------------------------------------------------------------------------------

@@ -108,6 +108,23 @@ struct Convert<Ref> {
   static Result<Ref> to_python(const Ref& value) { return value; }
 };
 
+// A dict (or subclass) taken as it is, its contents not yet read: for parameters whose kind is
+// checked with the others before any of them is converted. Anything else is refused with
+// "'X' object cannot be converted to 'PyDict'". Held strongly: a dict found inside another argument
+// stays alive while later arguments run Python code.
+struct Dict {
+  Ref ref;
+  [[nodiscard]] PyObject* get() const { return ref.get(); }
+};
+
+template <>
+struct Convert<Dict> {
+  static Result<Dict> extract(PyObject* obj) {
+    if (!PyDict_Check(obj)) return fail(cannot_convert(obj, "PyDict"));
+    return Dict{Ref::borrow(obj)};
+  }
+};
+
 // None (or an absent argument) is the empty value.
 template <class T>
 struct Convert<std::optional<T>> {

@@ -55,22 +55,9 @@ ClassDef variant_def(std::string name, std::vector<const char*> match_args) {
   return def;
 }
 
-// Constructor of a variant class: `Make(const Args&) -> Result<U>`, bound against the variant
-// class's own name and text signature (`Def` returns the variant's definition), so that messages
-// read "Base_Variant.__new__() ...".
-template <BoundClass U, ClassDef& (*Def)(), auto Make>
-PyObject* variant_constructor(PyTypeObject* subtype, PyObject* args, PyObject* kwargs) {
-  return guard([&]() -> PyObject* {
-    static const Signature signature(Def().name, "__new__", Def().text_signature);
-    BoundArgs bound;
-    if (auto s = signature.bind_tuple(args, kwargs, bound.data()); !s) return raise(std::move(s.error()));
-    Result<U> value = Make(Args(signature, bound.data()));
-    if (!value) return raise(std::move(value.error()));
-    auto obj = new_instance(subtype, std::move(*value));
-    if (!obj) return raise(std::move(obj.error()));
-    return obj->release();
-  });
-}
+// A variant class's constructor is `typed_constructor<U, &make, &variant_def_fn>` (function.hpp):
+// bound against the variant class's own name and text signature, so that messages read
+// "Base_Variant.__new__() ...".
 
 PythonError tuple_index_out_of_range();
 

@@ -10,7 +10,7 @@
 //     static constexpr auto properties = std::tuple{property<&Sampling::limit>("limit"),
 //                                                   property<&Sampling::method>("method").read_only()};
 //     static std::vector<PyMethodDef> methods(py::ClassDef& d) {   // records/python_methods.hpp
-//       return {records::to_dict_method<Sampling>(d), records::from_dict_method<Sampling, "(value)">(d)};
+//       return {records::to_dict_method<Sampling>(d), records::from_dict_method<Sampling, "value">(d)};
 //     }
 //   };
 //   template <> struct kvt::py::Binding<Sampling> : kvt::records::PyClass<Sampling> {};
@@ -18,10 +18,13 @@
 // A parameter or property converts with py::Convert<M> unless a converter is named: a type with
 // `static py::Result<M> extract(PyObject*)` (and `to_python(const M&)` for properties). A
 // parameter that is not given keeps the member's default value. A check across the converted
-// members is `static py::Result<T> validate(T)`. A class whose constructor is a special grammar
-// gives `constructor_args` (py::arg declarations, python_binding/function.hpp) and a typed
-// `construct(...)` (a static function, or a constexpr pointer to one) instead of `params`; its
-// arguments are converted as a module function's. A read-only property computed from the value is
+// members is `static py::Result<T> validate(T)`. A converter whose check must wait until every
+// argument has converted (so that a wrong argument after it is reported first) gives
+// `static py::Result<M> check_after_all(PyObject*)`, whose value then replaces what `extract`
+// gave. A class whose constructor is a special grammar gives `constructor_args` (py::arg
+// declarations, python_binding/function.hpp) and a typed `construct(...)` (a static function, or
+// a constexpr pointer to one) instead of `params`; its arguments are converted as a module
+// function's. A read-only property computed from the value is
 // `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`).
 // `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
 #include "result/try.hpp"
@@ -64,6 +67,28 @@ py::Result<T> construct_from_params(const py::Args& args) {
              return;
            }
            out.*(P::member) = std::move(*v);
+         }()),
+         ...);
+      },
+      PyClassOf<T>::params);
+  if (error) return py::fail(std::move(*error));
+  // Checks a converter defers until every argument has converted, in signature order.
+  i = 0;
+  std::apply(
+      [&](const auto&... p) {
+        (([&] {
+           std::size_t index = i++;
+           using P = std::remove_cvref_t<decltype(p)>;
+           if constexpr (requires { converter_of<P>::check_after_all(args[index]); }) {
+             if (error || !args.given(index)) return;
+             if (p.none_keeps_default && args[index] == Py_None) return;
+             auto v = converter_of<P>::check_after_all(args[index]);
+             if (!v) {
+               error.emplace(std::move(v.error()));
+               return;
+             }
+             out.*(P::member) = std::move(*v);
+           }
          }()),
          ...);
       },
@@ -161,9 +186,6 @@ py::ClassDef make_class_def() {
   if constexpr (requires { C::constructor_args; }) {
     d.text_signature = std::apply([](auto... a) { return py::parameter_list({a...}); }, C::constructor_args);
     d.constructor = &py::typed_constructor<T, C::construct>;  // a static function, or a constexpr pointer to one
-  } else if constexpr (requires { C::construct; }) {
-    d.text_signature = std::string(C::text_signature);
-    d.constructor = &py::constructor<T, &C::construct>;
   } else if constexpr (requires { C::params; }) {
     d.text_signature = text_signature_of<T>();
     d.constructor = &py::constructor<T, &construct_from_params<T>>;

@@ -2,6 +2,7 @@
 // The conversion methods every declared record's Python class may offer, written once over the
 // record's codecs: to_dict(), to_yaml() and the static from_dict(value).
 #include "python_binding/class.hpp"
+#include "python_binding/function.hpp"
 #include "records/io.hpp"
 #include "records/record.hpp"
 
@@ -36,14 +37,11 @@ py::Result<py::Ref> from_py_object(PyObject* obj) {
   if (!v) return py::fail(std::move(v.error()).into_python());
   return py::wrap<T>(std::move(*v));
 }
-template <class T>
-py::Result<py::Ref> from_dict_body(const py::Args& args) {
-  return from_py_object<T>(args[0]);
-}
-// from_dict(value): a static method reading the record from a dict or other mapping.
-template <class T, py::FixedString Params>
+// from_dict(dict): a static method reading the record from a dict or other mapping; `Param` names
+// its one parameter.
+template <class T, py::FixedString Param = "dict">
 PyMethodDef from_dict_method(py::ClassDef& def, const char* doc = nullptr) {
-  return py::static_method<T, "from_dict", Params, &from_dict_body<T>>(def, doc);
+  return py::typed_static_method<T, "from_dict", &from_py_object<T>>(def, doc, py::arg(Param.view()));
 }
 
 }  // namespace kvt::records

@@ -1,5 +1,7 @@
 #include "yaml_schemas/common/limit.hpp"
 
+#include "records/python_class.hpp"
+
 namespace kvt::records {
 
 using yaml_schemas::kNonzeroU64;
@@ -51,11 +53,16 @@ py::Result<py::Ref> wrap_limit(Limit limit) { return py::wrap(limit); }
 
 }  // namespace kvt::yaml_schemas
 
-namespace kvt::py {
+namespace kvt::records {
 
-ClassDef& Binding<yaml_schemas::Limit>::def() {
-  static ClassDef& def = *new ClassDef(class_def<yaml_schemas::Limit>("Limit"));
-  return def;
+// Python only receives limits: no constructor, no properties.
+template <>
+struct PyClassOf<yaml_schemas::Limit> {
+  static constexpr std::string_view name = "Limit";
+};
+
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::Limit>::def() {
+  return records::PyClass<yaml_schemas::Limit>::def();
 }
-
-}  // namespace kvt::py

@@ -3,6 +3,7 @@
 #include "result/try.hpp"
 #include "json/python.hpp"
 #include "python_binding/args.hpp"
+#include "records/python_class.hpp"
 #include "python_binding/walk.hpp"
 
 namespace kvt::yaml_schemas {
@@ -59,36 +60,24 @@ struct ConfigPolicy {
 
 using ConfigWalk = py::walk::Walk<ConfigPolicy>;
 
-// The constructor's `pairs`: a sequence (not a str) of (str, value) tuples, all extracted before
-// anything is converted; a later pair with a key already given replaces its value in place.
-py::Result<OpaqueConfig> make_opaque_config(const py::Args& args) {
-  PyObject* pairs = args[0];
-  auto prefixed = [&](py::PythonError e) { return py::fail(py::argument_error(args.name(0), std::move(e))); };
-  if (auto s = py::check_sequence(pairs); !s) return prefixed(std::move(s.error()));
-  std::vector<std::pair<std::string, py::Ref>> extracted;
-  extracted.reserve(static_cast<size_t>(py::length_hint(pairs)));
-  auto s = py::for_each_item(pairs, [&](PyObject* item) -> py::Status {
-    if (!PyTuple_Check(item)) return py::fail(py::cannot_convert(item, "PyTuple"));
-    Py_ssize_t n = PyTuple_Size(item);
-    if (n != 2)
-      return py::fail(py::value_error("expected tuple of length 2, but got tuple of length " + std::to_string(n)));
-    KVT_TRY_ASSIGN(key, py::Convert<std::string>::extract(PyTuple_GetItem(item, 0)));
-    extracted.emplace_back(std::move(key), py::Ref::borrow(PyTuple_GetItem(item, 1)));
-    return {};
-  });
-  if (!s) return prefixed(std::move(s.error()));
-  json::Object map;
-  map.reserve(extracted.size());
-  for (auto& [key, value] : extracted) {
-    KVT_TRY_ASSIGN(converted, ConfigWalk::value(value.get(), 1));
-    map.insert_or_assign(std::move(key), std::move(converted));
-  }
+py::Result<OpaqueConfig> make_opaque_config(ConfigPairs pairs) {
+  KVT_TRY_ASSIGN(map, config_map_from_pairs(std::move(pairs)));
   return OpaqueConfig{std::move(map)};
 }
 
 }  // namespace
 
 py::Result<json::Value> opaque_config_value_from_py(PyObject* obj) { return ConfigWalk::value(obj, 1); }
+
+py::Result<json::Object> config_map_from_pairs(ConfigPairs pairs) {
+  json::Object map;
+  map.reserve(pairs.items.size());
+  for (auto& [key, value] : pairs.items) {
+    KVT_TRY_ASSIGN(converted, ConfigWalk::value(value.get(), 1));
+    map.insert_or_assign(std::move(key), std::move(converted));
+  }
+  return map;
+}
 
 py::Result<py::Ref> wrap_opaque_config(json::Object map) { return py::wrap(OpaqueConfig{std::move(map)}); }
 
@@ -101,16 +90,37 @@ py::Result<json::Object> extract_opaque_config(PyObject* obj) {
 
 namespace kvt::py {
 
+using yaml_schemas::ConfigPairs;
 using yaml_schemas::OpaqueConfig;
 
-ClassDef& Binding<OpaqueConfig>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<OpaqueConfig>("OpaqueConfig");
-    d.text_signature = "(pairs)";
-    d.constructor = &constructor<OpaqueConfig, &yaml_schemas::make_opaque_config>;
-    return d;
-  }());
-  return def;
+Result<ConfigPairs> Convert<ConfigPairs>::extract(PyObject* obj) {
+  KVT_TRY(check_sequence(obj));
+  ConfigPairs pairs;
+  pairs.items.reserve(static_cast<size_t>(length_hint(obj)));
+  KVT_TRY(for_each_item(obj, [&](PyObject* item) -> Status {
+    if (!PyTuple_Check(item)) return fail(cannot_convert(item, "PyTuple"));
+    Py_ssize_t n = PyTuple_Size(item);
+    if (n != 2) return fail(value_error("expected tuple of length 2, but got tuple of length " + std::to_string(n)));
+    KVT_TRY_ASSIGN(key, Convert<std::string>::extract(PyTuple_GetItem(item, 0)));
+    pairs.items.emplace_back(std::move(key), Ref::borrow(PyTuple_GetItem(item, 1)));
+    return {};
+  }));
+  return pairs;
 }
 
 }  // namespace kvt::py
+
+namespace kvt::records {
+
+template <>
+struct PyClassOf<yaml_schemas::OpaqueConfig> {
+  static constexpr std::string_view name = "OpaqueConfig";
+  static constexpr auto constructor_args = std::tuple{py::arg("pairs")};
+  static constexpr auto construct = &yaml_schemas::make_opaque_config;
+};
+
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::OpaqueConfig>::def() {
+  return records::PyClass<yaml_schemas::OpaqueConfig>::def();
+}

@@ -1,8 +1,7 @@
 #include "yaml_schemas/common/service_reference.hpp"
 
 #include "result/try.hpp"
-#include "python_binding/function.hpp"
-#include "python_binding/args.hpp"
+#include "records/python_class.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -13,30 +12,22 @@ py::Result<std::string> extract_service_reference(PyObject* obj) {
   return std::move(v.name);
 }
 
-namespace {
-
-py::Result<ServiceReference> make_service_reference(std::string value) {
-  return ServiceReference{std::move(value)};
-}
-
-}  // namespace
-
 }  // namespace kvt::yaml_schemas
 
-namespace kvt::py {
+namespace kvt::records {
 
 using yaml_schemas::ServiceReference;
 
-ClassDef& Binding<ServiceReference>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<ServiceReference>("ServiceReference");
-    d.text_signature = parameter_list({arg("value")});
-    d.doc = "A reference to an infra profile service";
-    d.constructor = &typed_constructor<ServiceReference, &yaml_schemas::make_service_reference>;
-    d.properties = {member_property<&ServiceReference::name>("name")};
-    return d;
-  }());
-  return def;
-}
+template <>
+struct PyClassOf<ServiceReference> {
+  static constexpr std::string_view name = "ServiceReference";
+  static constexpr std::string_view doc = "A reference to an infra profile service";
+  static constexpr auto params = std::tuple{param<&ServiceReference::name>("value")};
+  static constexpr auto properties = std::tuple{property<&ServiceReference::name>("name")};
+};
 
-}  // namespace kvt::py
+}  // namespace kvt::records
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::ServiceReference>::def() {
+  return records::PyClass<yaml_schemas::ServiceReference>::def();
+}

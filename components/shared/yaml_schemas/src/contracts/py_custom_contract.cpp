@@ -65,6 +65,7 @@ using yaml_schemas::CustomContract;
 using yaml_schemas::CustomContractCompute;
 using yaml_schemas::CustomPythonContract;
 using yaml_schemas::DataQualityContract;
+using yaml_schemas::OpaqueConfig;
 using yaml_schemas::OpaqueConfigObject;
 using yaml_schemas::ServiceReference;
 
@@ -96,15 +97,11 @@ ClassDef& compute_service_name_variant() {
 }
 
 // The two compute variants with fields: a constructor over (config, X) and read-only properties.
-template <class V, auto Member, class MemberConv>
-Result<CustomContractCompute> make_compute(const Args& args) {
-  auto config = OpaqueConfigObject::extract(args[0]);
-  if (!config) return fail(argument_error(args.name(0), std::move(config.error())));
-  auto other = MemberConv::extract(args[1]);
-  if (!other) return fail(argument_error(args.name(1), std::move(other.error())));
+template <class V, auto Member>
+Result<CustomContractCompute> make_compute(OpaqueConfig config, typename MemberTraits<decltype(Member)>::Field other) {
   V v;
-  v.config = std::move(*config);
-  v.*Member = std::move(*other);
+  v.config = std::move(config);
+  v.*Member = std::move(other);
   return CustomContractCompute(std::move(v));
 }
 
@@ -127,7 +124,7 @@ template <class V, auto Member, class MemberConv, ClassDef& (*Self)()>
 ClassDef compute_fields_def(const char* name, const char* member_name, const char* signature) {
   ClassDef d = variant_def<CustomContractCompute>(name, {"config", member_name});
   d.text_signature = signature;
-  d.constructor = &variant_constructor<CustomContractCompute, Self, &make_compute<V, Member, MemberConv>>;
+  d.constructor = &typed_constructor<CustomContractCompute, &make_compute<V, Member>, Self>;
   d.properties.push_back(
       PyGetSetDef{"config", &getter<CustomContractCompute, &get_config<V>>, nullptr, nullptr, nullptr});
   d.properties.push_back(PyGetSetDef{member_name, &getter<CustomContractCompute, &get_member<V, Member, MemberConv>>,

@@ -4,6 +4,8 @@
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
 
+#include "python_binding/function.hpp"
+
 namespace kvt::py {
 
 using yaml_schemas::ComplexType;
@@ -33,34 +35,16 @@ Result<Ref> get_variant_member(const ComplexType& value) {
 template <class V, auto Member>
 constexpr ::getter property_getter = &kvt::py::getter<ComplexType, &get_variant_member<V, Member>>;
 
-// Builds the variant V from the arguments converted in parameter order as Ts...; the first failed
-// conversion ends the call and nothing is built.
-template <class V, class... Ts, std::size_t... I>
-Result<ComplexType> make_variant_impl(const Args& args, std::index_sequence<I...>) {
-  std::tuple<std::optional<Ts>...> values;
-  std::optional<PythonError> error;
-  bool ok = ([&] {
-    auto v = args.get<Ts>(I);
-    if (!v) {
-      error.emplace(std::move(v.error()));
-      return false;
-    }
-    std::get<I>(values).emplace(std::move(*v));
-    return true;
-  }() && ...);
-  if (!ok) return fail(std::move(*error));
-  ComplexType made(V{std::move(*std::get<I>(values))...});
+// Builds the variant V from its converted arguments.
+template <class V, class... Ts>
+Result<ComplexType> make_variant(Ts... values) {
+  ComplexType made(V{std::move(values)...});
   // Nesting grows one level per constructor call; refusing past the bound keeps every later
   // recursive walk of the value (copy, compare, hash, write, drop) within the stack.
   if (yaml_schemas::nesting_depth(made) > yaml_schemas::kMaxDataTypeDepth)
     return fail(value_error("data types nest at most " + std::to_string(yaml_schemas::kMaxDataTypeDepth) +
                             " levels deep"));
   return made;
-}
-
-template <class V, class... Ts>
-Result<ComplexType> make_variant(const Args& args) {
-  return make_variant_impl<V, Ts...>(args, std::index_sequence_for<Ts...>{});
 }
 
 struct Property {
@@ -80,11 +64,11 @@ ClassDef variant_class_def(const char* name, const char* signature, newfunc cons
 }
 
 // One definition per variant class, made once.
-#define KVT_VARIANT_CLASS(FN, NAME, SIGNATURE, V, PARAMS, ...)                                       \
-  ClassDef& FN() {                                                                                  \
-    static ClassDef& def = *new ClassDef(variant_class_def(                                         \
-        NAME, SIGNATURE, &variant_constructor<ComplexType, &FN, &make_variant<V, PARAMS>>, {__VA_ARGS__})); \
-    return def;                                                                                     \
+#define KVT_VARIANT_CLASS(FN, NAME, SIGNATURE, V, PARAMS, ...)                                         \
+  ClassDef& FN() {                                                                                    \
+    static ClassDef& def = *new ClassDef(variant_class_def(                                           \
+        NAME, SIGNATURE, &typed_constructor<ComplexType, &make_variant<V, PARAMS>, &FN>, {__VA_ARGS__})); \
+    return def;                                                                                       \
   }
 
 #define KVT_PARAMS(...) __VA_ARGS__

@@ -7,58 +7,10 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
-using PairItems = std::vector<std::pair<std::string, py::Ref>>;
-
-// `pairs`, its shape only: None, or a sequence of 2-tuples of a str key and a value kept
-// unconverted, so that a wrong `links` argument is reported before any value is converted.
-py::Result<PairItems> pairs_argument(PyObject* obj) {
-  PairItems items;
-  if (obj == Py_None) return items;
-  auto argument = [](py::PythonError e) { return py::argument_error("pairs", std::move(e)); };
-  if (auto s = py::check_sequence(obj); !s) return py::fail(argument(std::move(s.error())));
-  items.reserve(static_cast<std::size_t>(py::length_hint(obj)));
-  KVT_TRY(py::for_each_item(obj, [&](PyObject* item) -> py::Status {
-    if (!PyTuple_Check(item)) return py::fail(argument(py::cannot_convert(item, "PyTuple")));
-    Py_ssize_t n = PyTuple_Size(item);
-    if (n != 2)
-      return py::fail(py::value_error("expected tuple of length 2, but got tuple of length " + std::to_string(n)));
-    auto key = py::Convert<std::string>::extract(PyTuple_GetItem(item, 0));
-    if (!key) return py::fail(argument(std::move(key.error())));
-    items.emplace_back(std::move(*key), py::Ref::borrow(PyTuple_GetItem(item, 1)));
-    return {};
-  }));
-  return items;
-}
-
-// The pairs' values converted as OpaqueConfig values, in order; a repeated key keeps its first
-// place and takes the later value.
-py::Result<json::Object> pairs_map(PairItems items) {
-  json::Object out;
-  out.reserve(items.size());
-  for (auto& [key, value] : items) {
-    KVT_TRY_ASSIGN(v, opaque_config_value_from_py(value.get()));
-    out.insert_or_assign(std::move(key), std::move(v));
-  }
-  return out;
-}
-
 py::Result<std::vector<MetadataLink>> links_from_json(const json::Value& value) {
   auto links = metadata_links_from_json(value);
   if (!links) return py::fail(py::value_error(links.error()));
   return std::move(*links);
-}
-
-// `links` given, its shape only: a sequence whose elements are kept unconverted.
-py::Result<std::vector<py::Ref>> links_argument(PyObject* obj) {
-  auto argument = [](py::PythonError e) { return py::argument_error("links", std::move(e)); };
-  if (auto s = py::check_sequence(obj); !s) return py::fail(argument(std::move(s.error())));
-  std::vector<py::Ref> elements;
-  elements.reserve(static_cast<std::size_t>(py::length_hint(obj)));
-  KVT_TRY(py::for_each_item(obj, [&](PyObject* item) -> py::Status {
-    elements.push_back(py::Ref::borrow(item));
-    return {};
-  }));
-  return elements;
 }
 
 // Each element as a JSON value, the whole list read in its JSON form.
@@ -72,26 +24,24 @@ py::Result<std::vector<MetadataLink>> links_list(const std::vector<py::Ref>& ele
   return links_from_json(json::Value(std::move(list)));
 }
 
-// Both arguments are checked for their kind before any value is converted.
-py::Result<DataProductMetadata> make_metadata(const py::Args& args) {
+// Both arguments are checked for their kind before any value is converted: the links' elements
+// are kept unconverted until the pairs have been read.
+py::Result<DataProductMetadata> make_metadata(std::optional<ConfigPairs> pairs,
+                                              std::optional<std::vector<py::Ref>> links) {
   DataProductMetadata out;
-  KVT_TRY_ASSIGN(items, pairs_argument(args[0]));
-  std::optional<std::vector<py::Ref>> elements;
-  if (args[1] != Py_None) {
-    KVT_TRY_ASSIGN(given, links_argument(args[1]));
-    elements = std::move(given);
+  if (pairs) {
+    KVT_TRY_ASSIGN(map, config_map_from_pairs(std::move(*pairs)));
+    out.pairs = std::move(map);
   }
-  KVT_TRY_ASSIGN(pairs, pairs_map(std::move(items)));
-  out.pairs = std::move(pairs);
-  if (!elements) {
+  if (!links) {
     if (auto taken = take_links_pair(out.pairs)) {
-      KVT_TRY_ASSIGN(links, links_from_json(*taken));
-      out.links = std::move(links);
+      KVT_TRY_ASSIGN(list, links_from_json(*taken));
+      out.links = std::move(list);
     }
     return out;
   }
-  KVT_TRY_ASSIGN(links, links_list(*elements));
-  out.links = std::move(links);
+  KVT_TRY_ASSIGN(list, links_list(*links));
+  out.links = std::move(list);
   // The list given wins over a pair of the same name, which is dropped.
   (void)take_links_pair(out.pairs);
   return out;
@@ -162,10 +112,8 @@ template <>
 struct PyClassOf<yaml_schemas::DataProductMetadata> {
   static constexpr std::string_view name = "DataProductMetadata";
   static constexpr std::string_view doc = "Data Product Metadata";
-  static constexpr std::string_view text_signature = "(pairs, links)";
-  static py::Result<yaml_schemas::DataProductMetadata> construct(const py::Args& args) {
-    return yaml_schemas::make_metadata(args);
-  }
+  static constexpr auto constructor_args = std::tuple{py::arg("pairs"), py::arg("links")};
+  static constexpr auto construct = &yaml_schemas::make_metadata;
 };
 
 }  // namespace kvt::records

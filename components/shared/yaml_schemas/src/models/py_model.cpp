@@ -90,7 +90,7 @@ struct PyClassOf<Model> {
       property<&Model::relates_to>("relates_to"),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
-    return {from_dict_method<Model, "(dict)">(d)};
+    return {from_dict_method<Model>(d)};
   }
 };
 

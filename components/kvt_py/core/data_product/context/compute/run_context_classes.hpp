@@ -1,7 +1,6 @@
 #pragma once
 // ComputeDriverContext, ReadContext and WriteContext: the compute driver, an input and an output
 // port of a run, and the conversions the other context classes build on.
-#include <string_view>
 #include <vector>
 
 #include "kvt_core/data_product/run_contexts.hpp"
@@ -25,13 +24,6 @@ struct kvt::py::Binding<kvt::kvt_core::OutputPortWriteContext> {
 namespace kvt::core {
 
 namespace py = kvt::py;
-
-// A copy of the record of a ComputeDriverContext argument ("argument '{name}': ..." otherwise).
-py::Result<kvt_core::ComputeDriverContext> extract_compute_driver_context(PyObject* obj, std::string_view argument);
-// The records of a sequence of ReadContext objects passed as `inputs`, in iteration order.
-py::Result<std::vector<kvt_core::InputSourceReadContext>> extract_read_context_list(PyObject* obj);
-// The records of a sequence of WriteContext objects passed as `outputs`, in iteration order.
-py::Result<std::vector<kvt_core::OutputPortWriteContext>> extract_write_context_list(PyObject* obj);
 
 py::Result<py::Ref> compute_driver_context_into_py(kvt_core::ComputeDriverContext record);
 py::Result<py::Ref> read_context_into_py(kvt_core::InputSourceReadContext record);

@@ -3,6 +3,7 @@
 #include "kvt_core/data_product/uuid_v7.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "python_binding/interned.hpp"
+#include "records/python_class.hpp"
 #include "result/try.hpp"
 
 namespace kvt::core {
@@ -16,7 +17,7 @@ using py::Result;
 
 namespace {
 
-constexpr const char* kTargetModelDoc =
+constexpr std::string_view kTargetModelDoc =
     "Get the target model being executed, if this is a subtransform execution.\n"
     "\n"
     "Returns `None` when executing all models (default behavior).\n"
@@ -53,47 +54,23 @@ Result<Ref> utc_datetime(kvt_core::UnixMillis t) {
   return steal_new(PyObject_Call(cls->get(), args->get(), kwargs->get()));
 }
 
-Result<Ref> event_type_hint(const TriggerEvent& e) { return py::make_str(e.type_hint); }
-Result<Ref> event_trigger_version(const TriggerEvent& e) { return py::make_str(e.trigger_version); }
-Result<Ref> event_instance_id(const TriggerEvent& e) { return py::make_str(e.instance_id); }
 Result<Ref> event_timestamp(const TriggerEvent& e) { return utc_datetime(e.timestamp); }
 Result<Ref> event_value(const TriggerEvent& e) { return kvt_core::json_to_py_dict(e.value); }
 
-Result<Ref> data_trigger_name(const TriggerData& d) { return py::make_str(d.trigger_name); }
-Result<Ref> data_events(const TriggerData& d) { return py::to_python(d.events); }
-
-// TriggerContext(id, data)
-Result<TriggerContextObject> make_context(const py::Args& args) {
-  std::optional<std::string> id;
-  if (args[0] != Py_None) {
-    KVT_TRY_ASSIGN(text, args.get<std::string>(0));
-    id = std::move(text);
-  }
+// No id: a fresh one. The data's keys and values are all converted before the context is made.
+Result<TriggerContextObject> make_context(std::optional<std::string> id,
+                                          std::optional<records::OrderedMap<TriggerData>> data) {
   TriggerContextObject out;
-  PyObject* data = args[1];
-  if (data != Py_None) {
-    if (!PyDict_Check(data)) return fail(py::argument_error(args.name(1), py::cannot_convert(data, "PyDict")));
-    Ref items = Ref::steal(PyDict_Items(data));
-    if (!items) return py::fail_fetched();
-    Py_ssize_t n = PyList_Size(items.get());
-    for (Py_ssize_t i = 0; i < n; ++i) {
-      PyObject* pair = PyList_GetItem(items.get(), i);
-      auto key = py::extract<std::string>(PyTuple_GetItem(pair, 0));
-      if (!key) return fail(py::argument_error(args.name(1), std::move(key.error())));
-      auto value = py::extract<TriggerData>(PyTuple_GetItem(pair, 1));
-      if (!value) return fail(py::argument_error(args.name(1), std::move(value.error())));
-      out.context.items.insert_or_assign(std::move(*key), std::move(*value));
-    }
+  if (data) {
+    for (auto& [name, trigger] : *data) out.context.items.insert_or_assign(name, std::move(trigger));
   }
   out.id = id ? std::move(*id) : kvt_core::new_uuid_v7();
   return out;
 }
 
-Result<Ref> context_id(const TriggerContextObject& c) { return py::make_str(c.id); }
 Result<Ref> context_target_model(const TriggerContextObject& c) { return py::to_python(c.context.target_model); }
 
-Result<Ref> triggers_for(const TriggerContextObject& c, const py::Args& args) {
-  KVT_TRY_ASSIGN(key, args.get<std::string>(0));
+Result<Ref> triggers_for(const TriggerContextObject& c, std::string key) {
   auto it = c.context.items.find(key);
   if (it == c.context.items.end()) return Ref::borrow(Py_None);
   return py::wrap(TriggerData(it->second));
@@ -116,64 +93,59 @@ Result<Ref> trigger_context_into_py(const TriggerContext& record) {
   return py::wrap(TriggerContextObject{kvt_core::new_uuid_v7(), record});
 }
 
-Result<TriggerContext> extract_trigger_context(PyObject* obj, std::string_view argument) {
-  auto v = py::extract<TriggerContextObject>(obj);
-  if (!v) return fail(py::argument_error(argument, std::move(v.error())));
-  return std::move(v->context);
-}
-
 }  // namespace kvt::core
 
-namespace kvt::py {
+namespace kvt::records {
 
 using core::TriggerContextObject;
 using kvt_core::TriggerData;
 using kvt_core::TriggerEvent;
 
-ClassDef& Binding<TriggerEvent>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<TriggerEvent>("TriggerEvent");
-    d.properties = {
-        readonly_property("type_hint", &getter<TriggerEvent, &core::event_type_hint>),
-        readonly_property("trigger_version", &getter<TriggerEvent, &core::event_trigger_version>),
-        readonly_property("instance_id", &getter<TriggerEvent, &core::event_instance_id>),
-        readonly_property("timestamp", &getter<TriggerEvent, &core::event_timestamp>),
-        readonly_property("value", &getter<TriggerEvent, &core::event_value>),
-    };
-    return d;
-  }());
-  return def;
-}
+template <>
+struct PyClassOf<TriggerEvent> {
+  static constexpr std::string_view name = "TriggerEvent";
+  static constexpr auto properties = std::tuple{
+      property<&TriggerEvent::type_hint>("type_hint").read_only(),
+      property<&TriggerEvent::trigger_version>("trigger_version").read_only(),
+      property<&TriggerEvent::instance_id>("instance_id").read_only(),
+      computed<&core::event_timestamp>("timestamp"),
+      computed<&core::event_value>("value"),
+  };
+};
 
-ClassDef& Binding<TriggerData>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<TriggerData>("TriggerData");
-    d.properties = {
-        readonly_property("trigger_name", &getter<TriggerData, &core::data_trigger_name>),
-        readonly_property("events", &getter<TriggerData, &core::data_events>),
-    };
-    return d;
-  }());
-  return def;
-}
+template <>
+struct PyClassOf<TriggerData> {
+  static constexpr std::string_view name = "TriggerData";
+  static constexpr auto properties = std::tuple{
+      property<&TriggerData::trigger_name>("trigger_name").read_only(),
+      property<&TriggerData::events>("events").read_only(),
+  };
+};
 
-ClassDef& Binding<TriggerContextObject>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = class_def<TriggerContextObject>("TriggerContext");
-    d.module = "kvt.core._bindings";
-    d.text_signature = "(id, data)";
-    d.constructor = &constructor<TriggerContextObject, &core::make_context>;
-    d.properties = {
-        readonly_property("id", &getter<TriggerContextObject, &core::context_id>),
-        readonly_property("target_model", &getter<TriggerContextObject, &core::context_target_model>, core::kTargetModelDoc),
+template <>
+struct PyClassOf<TriggerContextObject> {
+  static constexpr std::string_view name = "TriggerContext";
+  static constexpr std::string_view module = "kvt.core._bindings";
+  static constexpr auto constructor_args = std::tuple{py::arg("id"), py::arg("data")};
+  static constexpr auto construct = &core::make_context;
+  static constexpr auto properties = std::tuple{
+      property<&TriggerContextObject::id>("id").read_only(),
+      computed<&core::context_target_model>("target_model").documented(core::kTargetModelDoc),
+  };
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {
+        py::typed_method<TriggerContextObject, "triggers_for", &core::triggers_for>(d, nullptr, py::arg("key")),
+        py::noargs_method<TriggerContextObject, "trigger_names", &core::trigger_names>(d),
     };
-    d.methods = {
-        method<TriggerContextObject, "triggers_for", "(key)", &core::triggers_for>(d),
-        noargs_method<TriggerContextObject, "trigger_names", &core::trigger_names>(d),
-    };
-    return d;
-  }());
-  return def;
-}
+  }
+};
+
+}  // namespace kvt::records
+
+namespace kvt::py {
+
+ClassDef& Binding<kvt_core::TriggerEvent>::def() { return records::PyClass<kvt_core::TriggerEvent>::def(); }
+ClassDef& Binding<kvt_core::TriggerData>::def() { return records::PyClass<kvt_core::TriggerData>::def(); }
+ClassDef& Binding<core::TriggerContextObject>::def() { return records::PyClass<core::TriggerContextObject>::def(); }
 
 }  // namespace kvt::py

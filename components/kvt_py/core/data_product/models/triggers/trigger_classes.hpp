@@ -37,7 +37,5 @@ namespace py = kvt::py;
 
 // A new TriggerContext with a fresh identifier: two reads of a context's trigger give two ids.
 py::Result<py::Ref> trigger_context_into_py(const kvt_core::TriggerContext& record);
-// The record of a TriggerContext argument; its identifier is dropped.
-py::Result<kvt_core::TriggerContext> extract_trigger_context(PyObject* obj, std::string_view argument);
 
 }  // namespace kvt::core

@@ -4,6 +4,10 @@
 // text, array, object values); integers are kept unsigned when 0 or more, floats come only from
 // YAML, never from Python values. Written in place as a plain YAML mapping.
 #include "result/try.hpp"
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "json/value.hpp"
 #include "python_binding/class.hpp"
 #include "records/json_value.hpp"
@@ -22,6 +26,18 @@ struct OpaqueConfig {
 // Exception "Unsupported type {type} for OpaqueConfig". Values nested deeper than 128 levels raise
 // RecursionError instead of exhausting the stack.
 py::Result<json::Value> opaque_config_value_from_py(PyObject* obj);
+
+// Configuration given as pairs, the form of OpaqueConfig's and DataProductMetadata's constructors:
+// a sequence (not a str) of (str, value) tuples, the keys taken and the values kept unconverted, so
+// that every argument's shape is checked before any value is converted. As a parameter type an
+// item that is no tuple fails with "'X' object cannot be converted to 'PyTuple'", a tuple of
+// another length with ValueError "expected tuple of length 2, but got tuple of length N".
+struct ConfigPairs {
+  std::vector<std::pair<std::string, py::Ref>> items;
+};
+// The values converted as opaque_config_value_from_py does, in order; a repeated key keeps its
+// first place and takes the later value.
+py::Result<json::Object> config_map_from_pairs(ConfigPairs pairs);
 
 // A new Python OpaqueConfig holding `map`.
 py::Result<py::Ref> wrap_opaque_config(json::Object map);
@@ -51,6 +67,11 @@ struct Schema<yaml_schemas::OpaqueConfig> {
 };
 
 }  // namespace kvt::records
+
+template <>
+struct kvt::py::Convert<kvt::yaml_schemas::ConfigPairs> {
+  static Result<kvt::yaml_schemas::ConfigPairs> extract(PyObject* obj);
+};
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::OpaqueConfig> {

@@ -5,6 +5,7 @@
 #include "result/try.hpp"
 #include <utility>
 
+#include "python_binding/function.hpp"
 #include "python_binding/union.hpp"
 
 namespace kvt::py {
@@ -13,9 +14,8 @@ template <class U, std::size_t I>
 using NewtypePayload = std::variant_alternative_t<I, typename U::variant>;
 
 template <class U, std::size_t I>
-Result<U> make_newtype_variant(const Args& args) {
-  KVT_TRY_ASSIGN(v, args.get<NewtypePayload<U, I>>(0));
-  return U(std::in_place_index<I>, std::move(v));
+Result<U> make_newtype_variant(NewtypePayload<U, I> payload) {
+  return U(std::in_place_index<I>, std::move(payload));
 }
 
 template <class U, std::size_t I>
@@ -29,7 +29,7 @@ template <class U, std::size_t I, ClassDef& (*Self)()>
 ClassDef newtype_variant_def(const char* name) {
   ClassDef d = variant_def<U>(name, {"_0"});
   d.text_signature = "(_0)";
-  d.constructor = &variant_constructor<U, Self, &make_newtype_variant<U, I>>;
+  d.constructor = &typed_constructor<U, &make_newtype_variant<U, I>, Self>;
   add_tuple_variant_members<U, &newtype_variant_payload<U, I>>(d);
   return d;
 }

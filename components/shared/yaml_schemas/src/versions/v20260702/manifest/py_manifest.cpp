@@ -30,6 +30,12 @@ struct VersionArgument {
     KVT_TRY(py::extract_str_view(obj));
     return ManifestVersion();
   }
+  static py::Result<ManifestVersion> check_after_all(PyObject* obj) {
+    KVT_TRY_ASSIGN(text, py::extract_str_view(obj));
+    auto version = check_manifest_version(text);
+    if (!version) return py::fail(py::exception_from_message(version.error()));
+    return std::move(*version);
+  }
 };
 
 // Writes the manifest's one written form into a sink of the one writer interface.
@@ -73,10 +79,6 @@ struct PyClassOf<Manifest> {
   using T = Manifest;
   using Version = yaml_schemas::versions::v20260702::manifest::VersionArgument;
   static constexpr std::string_view name = "Manifest";
-  static constexpr std::string_view text_signature =
-      "(name, domain, version, access_instructions, description, executor, inputs, metadata, documentation, models, "
-      "output, policies, relates_to, rpc_output, user_functions, defer_provisioning, always_reprovision_on_boot, "
-      "provision_timeout_secs, executors=None, orchestration=None)";
   static constexpr auto params = std::tuple{
       param<&T::name>("name"),
       param<&T::domain>("domain"),
@@ -99,15 +101,6 @@ struct PyClassOf<Manifest> {
       param<&T::executors>("executors").default_none().none_is_default(),
       param<&T::orchestration>("orchestration").default_none(),
   };
-  // The conversions in signature order, then the version check of the text given.
-  static py::Result<Manifest> construct(const py::Args& args) {
-    KVT_TRY_ASSIGN(m, construct_from_params<Manifest>(args));
-    KVT_TRY_ASSIGN(text, py::extract_str_view(args[2]));
-    auto version = yaml_schemas::check_manifest_version(text);
-    if (!version) return py::fail(py::exception_from_message(version.error()));
-    m.version = std::move(*version);
-    return m;
-  }
   static constexpr auto properties = std::tuple{
       property<&T::access_instructions>("access_instructions"),
       property<&T::description>("description"),
