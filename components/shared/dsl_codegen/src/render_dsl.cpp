@@ -52,9 +52,13 @@ GenerationError read_error(const yaml::Error& error) { return GenerationError{er
 // of input, not an empty manifest.
 constexpr yaml::ReadOptions kReading{.track_path = true, .no_document_is_eof = true};
 
-}  // namespace
+// The statements of the module, which own all they hold: the manifest may go before the layout.
+struct ModuleStatements {
+  std::vector<ast::Statement> models;
+  Expr spec;
+};
 
-Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state, Layout layout) {
+Generated<ModuleStatements> module_statements(const Manifest& manifest, GenerationState& state) {
   if (manifest.inputs) collect_input_models(*manifest.inputs, state);
   if (manifest.output) collect_output_models(*manifest.output, state);
   if (manifest.rpc_output) collect_rpc_output_models(*manifest.rpc_output, state);
@@ -63,7 +67,14 @@ Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationS
   ModelsByName models(manifest.models ? &*manifest.models : nullptr);
   collect_model_needs(models, state);
   KVT_TRY_ASSIGN(spec, data_product_statement(manifest, state));
-  return assemble_module(state, model_statements(models, state), std::move(spec), layout);
+  return ModuleStatements{model_statements(models, state), std::move(spec)};
+}
+
+}  // namespace
+
+Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state, Layout layout) {
+  KVT_TRY_ASSIGN(statements, module_statements(manifest, state));
+  return assemble_module(state, statements.models, std::move(statements.spec), layout);
 }
 
 Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml,
@@ -78,7 +89,12 @@ Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<
     manifest->models = std::move(*models);
   }
   GenerationState state;
-  return render_manifest_dsl(*manifest, state, layout);
+  // The manifest read is released before the layout, which holds the output beside the statements.
+  KVT_TRY_ASSIGN(statements, [&] {
+    const Manifest read = std::move(*manifest);
+    return module_statements(read, state);
+  }());
+  return assemble_module(state, statements.models, std::move(statements.spec), layout);
 }
 
 }  // namespace kvt::dsl_codegen

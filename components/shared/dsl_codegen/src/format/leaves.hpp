@@ -3,11 +3,13 @@
 // on. Leaves live in one arena per statement and are referred to by index, because a split keeps
 // the identity of a bracket (which pair it omits, which optional parentheses it made visible)
 // across the lines it produces and the alternatives it tries.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "format/text_width.hpp"
@@ -104,6 +106,32 @@ class Arena {
   LeafId size_ = 0;
 };
 
+// Split points of a line, in order: most lines hold one or two (an item and its comma), so those
+// stay in place, and only a line with more takes a list.
+class Delimiters {
+ public:
+  using Entry = std::pair<LeafId, int>;  // leaf after which a split may happen, priority
+
+  void emplace_back(LeafId id, int priority) {
+    if (size_ < kInline) {
+      inline_[size_++] = {id, priority};
+      return;
+    }
+    if (size_ == kInline) spilled_.assign(inline_.begin(), inline_.end());
+    spilled_.emplace_back(id, priority);
+    ++size_;
+  }
+  bool empty() const { return size_ == 0; }
+  const Entry* begin() const { return size_ <= kInline ? inline_.data() : spilled_.data(); }
+  const Entry* end() const { return begin() + size_; }
+
+ private:
+  static constexpr std::size_t kInline = 2;
+  std::array<Entry, kInline> inline_{};
+  std::vector<Entry> spilled_;
+  std::size_t size_ = 0;
+};
+
 inline constexpr int kCommaPriority = 18;
 inline constexpr int kDotPriority = 1;
 
@@ -111,7 +139,7 @@ inline constexpr int kDotPriority = 1;
 struct BracketTracker {
   int depth = 0;
   LeafId previous = kNoLeaf;
-  std::vector<std::pair<LeafId, int>> delimiters;  // leaf after which a split may happen, priority
+  Delimiters delimiters;
   LeafId innermost_open = kNoLeaf;                  // the top of the stack of open brackets
   std::vector<LeafId> invisible;                    // optional parentheses seen
 
