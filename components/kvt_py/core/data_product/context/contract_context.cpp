@@ -4,7 +4,6 @@
 
 #include "data_product/context/compute/run_context_classes.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
-#include "json/exception.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
@@ -205,9 +204,8 @@ Result<Ref> contract_from_json(const py::Args& args) {
   if (!json) return fail(py::argument_error(args.name(0), std::move(json.error())));
   auto models = py::extract_str_view(args[1]);
   if (!models) return fail(py::argument_error(args.name(1), std::move(models.error())));
-  auto record = kvt_core::contract_context_from_json(*json, *models, json::Utf8::trusted);
-  if (!record) return fail(json::exception_from_json_error(record.error()));
-  return py::wrap(std::move(*record));
+  KVT_TRY_ASSIGN(record, kvt_core::contract_context_from_json(*json, *models, json::Utf8::trusted));
+  return py::wrap(std::move(record));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "data_product/context/compute/run_context_classes.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
-#include "json/exception.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "result/try.hpp"
 
@@ -103,9 +102,8 @@ template <class Context, json::Result<Context> (*Read)(std::string_view, json::U
 Result<Ref> from_json(const py::Args& args) {
   auto text = py::extract_str_view(args[0]);
   if (!text) return fail(py::argument_error(args.name(0), std::move(text.error())));
-  auto record = Read(*text, json::Utf8::trusted);
-  if (!record) return fail(json::exception_from_json_error(record.error()));
-  return py::wrap(std::move(*record));
+  KVT_TRY_ASSIGN(record, Read(*text, json::Utf8::trusted));
+  return py::wrap(std::move(record));
 }
 
 }  // namespace
