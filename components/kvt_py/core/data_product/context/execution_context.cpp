@@ -28,8 +28,7 @@ Result<ExecutionContext> make_execution(const py::Args& args) {
   KVT_TRY_ASSIGN(inputs, extract_read_context_list(args[1]));
   KVT_TRY_ASSIGN(outputs, extract_write_context_list(args[2]));
   KVT_TRY_ASSIGN(driver, compute_driver_argument(args, 3));
-  auto full_name = kvt_core::DataProductFullName::parse(name);
-  if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
+  KVT_TRY(kvt_core::DataProductFullName::parse(name));
   ExecutionContext record;
   record.data_product = std::move(name);
   record.inputs = std::move(inputs);
@@ -43,10 +42,9 @@ Result<ProvisionContext> make_provision(const py::Args& args) {
   KVT_TRY_ASSIGN(name, args.get<std::string>(0));
   KVT_TRY_ASSIGN(outputs, extract_write_context_list(args[1]));
   KVT_TRY_ASSIGN(driver, compute_driver_argument(args, 2));
-  auto full_name = kvt_core::DataProductFullName::parse(name);
-  if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
+  KVT_TRY_ASSIGN(full_name, kvt_core::DataProductFullName::parse(name));
   ProvisionContext record;
-  record.data_product = std::move(*full_name);
+  record.data_product = std::move(full_name);
   record.output_ports = std::move(outputs);
   record.compute_driver = std::move(driver);
   return record;

@@ -186,4 +186,6 @@ AuthResult<AuthenticationContext> build_client_credentials_context(const OptText
   return client_credentials_context_from(client_id, client_secret, domain, api_url, token_url);
 }
 
+result::Failure to_failure(const AuthError& error) { return result::Failure::exception(error.display()); }
+
 }  // namespace kvt::py_shared

@@ -11,13 +11,23 @@
 //   Failure to_failure(const Error& error);
 //
 // Nothing here knows about the interpreter; the binding layer turns a Failure into the exception.
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace kvt::result {
+
+struct Failure;
+
+// An error type with a `to_failure` beside it that gives a Failure.
+template <class E>
+concept FailureSource = !std::is_same_v<std::remove_cvref_t<E>, Failure> && requires(E&& error) {
+  { to_failure(std::forward<E>(error)) } -> std::same_as<Failure>;
+};
 
 struct Failure {
   // Each kind is raised as the Python exception class of the same name.
@@ -25,6 +35,13 @@ struct Failure {
 
   Kind kind = Kind::exception;
   std::string text;
+
+  Failure(Kind kind, std::string text) : kind(kind), text(std::move(text)) {}
+  // Another component's error, so that KVT_TRY carries it into a function that fails with a
+  // Failure as well.
+  template <FailureSource E>
+  Failure(E&& error)  // NOLINT(google-explicit-constructor)
+      : Failure(to_failure(std::forward<E>(error))) {}
 
   // The built-in Exception itself: what the platform functions and most readers raise.
   static Failure exception(std::string text) { return {Kind::exception, std::move(text)}; }
