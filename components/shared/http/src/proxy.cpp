@@ -36,16 +36,15 @@ ProxySettings proxy_settings_from_env() {
                        read_pair("no_proxy", "NO_PROXY")};
 }
 
-std::expected<ClientConfig, std::string> apply_proxy_settings(const ProxySettings& settings,
-                                                              ClientConfig config) {
+result::Outcome<ClientConfig> apply_proxy_settings(const ProxySettings& settings, ClientConfig config) {
   if (settings.https_proxy) {
     auto p = make_proxy(*settings.https_proxy, settings.no_proxy);
-    if (!p) return std::unexpected("Invalid HTTPS proxy: " + p.error());
+    if (!p) return result::fail(result::Failure::exception("Invalid HTTPS proxy: " + p.error()));
     config.https_proxy = std::move(*p);
   }
   if (settings.http_proxy) {
     auto p = make_proxy(*settings.http_proxy, settings.no_proxy);
-    if (!p) return std::unexpected("Invalid HTTP proxy: " + p.error());
+    if (!p) return result::fail(result::Failure::exception("Invalid HTTP proxy: " + p.error()));
     config.http_proxy = std::move(*p);
   }
   return config;

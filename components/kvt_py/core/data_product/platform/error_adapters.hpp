@@ -9,8 +9,6 @@ namespace kvt::core::platform {
 
 // "<description> (os error N)".
 [[nodiscard]] py::PythonError exception_from_io_error(int errnum);
-// The personal-access-token operation's outermost message, without its causes.
-[[nodiscard]] py::PythonError personal_access_token_error_to_pyerr(std::string message);
 // "<qualified type name>: <str(exception)>", or "<qualified type name>: <exception str() failed>":
 // a Python exception of any type becomes a plain Exception whose text keeps the former type.
 [[nodiscard]] py::PythonError exception_from_py_error(py::PythonError error);

@@ -85,7 +85,7 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   }
   const auto& client = sign_in_http_client();
   if (!client) {
-    debug("Unable to exchange refresh token. " + client.error());
+    debug("Unable to exchange refresh token. " + client.error().text);
     return std::nullopt;
   }
   auto answer = request_token(rt, *client, endpoint,

@@ -24,7 +24,7 @@ ProviderError failure(const OAuthError& e) { return ProviderError{e.display(), e
 Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& config, const DeviceFlowHooks& hooks) {
   if (tracing::enabled()) tracing::event(tracing::Level::debug, kLoginTarget, "starting device auth flow");
   const auto& client = sign_in_http_client();
-  if (!client) return std::unexpected(ProviderError{client.error(), {}, false});
+  if (!client) return std::unexpected(ProviderError{client.error().text, {}, false});
 
   std::string scope;
   for (const auto& s : config.scopes) scope.append(scope.empty() ? "" : " ").append(s);
