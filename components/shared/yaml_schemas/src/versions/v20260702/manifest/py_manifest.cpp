@@ -103,9 +103,8 @@ struct PyClassOf<Manifest> {
   static py::Result<Manifest> construct(const py::Args& args) {
     KVT_TRY_ASSIGN(m, construct_from_params<Manifest>(args));
     KVT_TRY_ASSIGN(text, py::extract_str_view(args[2]));
-    auto version = yaml_schemas::check_manifest_version(text);
-    if (!version) return py::fail(py::exception_from_message(version.error()));
-    m.version = std::move(*version);
+    KVT_TRY_ASSIGN(version, yaml_schemas::check_manifest_version(text));
+    m.version = std::move(version);
     return m;
   }
   static constexpr auto properties = std::tuple{
