@@ -34,7 +34,7 @@ py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const p
   if (read) return std::move(*read);
   // Older data planes hand out the details in their own shape: the caller gets them unchanged.
   KVT_TRY(write_stderr("credential details not in ContextData format, falling back to raw details (older kernel?): " +
-                       read.error() + "\n"));
+                       std::string(read.error().message()) + "\n"));
   return kvt_core::ContextData{"", details, {}, {}};
 }
 
