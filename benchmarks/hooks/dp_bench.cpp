@@ -1,7 +1,6 @@
 // A private extension for the benchmarks: the data-plane event-list reader on its own, which the
 // package reaches only through its platform functions. Built beside the package, never installed.
 #include "dp_api_client/models/read.hpp"
-#include "json/exception.hpp"
 #include "python_binding/module.hpp"
 
 namespace {
@@ -14,7 +13,7 @@ py::Result<py::Ref> read_events(const py::Args& args) {
   auto text = py::extract_str_view(args[0]);
   if (!text) return py::fail(std::move(text.error()));
   auto events = kvt::dp_api_client::models::read_events(*text, json::Utf8::trusted);
-  if (!events) return py::fail(json::value_error_from_json_error(events.error()));
+  if (!events) return py::fail(std::move(events.error()));
   PyObject* count = PyLong_FromSize_t(events->size());
   if (count == nullptr) return py::fail_fetched();
   return py::Ref::steal(count);

@@ -1,6 +1,5 @@
 // A private extension for the benchmarks: the bare JSON reader on its own, which the package uses
 // only inside its readers. Built beside the package and never installed.
-#include "json/exception.hpp"
 #include "json/json.hpp"
 #include "python_binding/module.hpp"
 #include "semantic_registry/types.hpp"
@@ -17,7 +16,7 @@ py::Result<std::string_view> text_argument(const py::Args& args) {
 }
 
 py::Result<py::Ref> done(const json::Status& s) {
-  if (!s) return py::fail(json::value_error_from_json_error(s.error()));
+  if (!s) return py::fail(std::move(s.error()));
   return py::Ref::borrow(Py_None);
 }
 

@@ -1,7 +1,6 @@
 // A private extension for the benchmarks: the package reads wire models from JSON only inside the
 // execution contexts, so this module exposes the reader on its own. Built beside the package and
 // never installed.
-#include "json/exception.hpp"
 #include "kvt_driver_wire_types/json.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "python_binding/module.hpp"
@@ -17,8 +16,8 @@ py::Result<py::Ref> read_core_model(const py::Args& args) {
   if (!text) return py::fail(std::move(text.error()));
   json::TextReader reader(*text, json::Utf8::trusted);
   auto model = kvt::wire::read_wire_model_json_text(reader);
-  if (!model) return py::fail(json::value_error_from_json_error(model.error()));
-  if (auto end = reader.end(); !end) return py::fail(json::value_error_from_json_error(end.error()));
+  if (!model) return py::fail(std::move(model.error()));
+  if (auto end = reader.end(); !end) return py::fail(std::move(end.error()));
   return kvt::wire::core_model_into_py(std::move(*model));
 }
 
@@ -27,9 +26,9 @@ py::Result<py::Ref> read_core_model_via_value(const py::Args& args) {
   auto text = py::extract_str_view(args[0]);
   if (!text) return py::fail(std::move(text.error()));
   auto value = json::parse(*text, json::Utf8::trusted);
-  if (!value) return py::fail(json::value_error_from_json_error(value.error()));
+  if (!value) return py::fail(std::move(value.error()));
   auto model = kvt::wire::read_wire_model_json_value(*value);
-  if (!model) return py::fail(json::value_error_from_json_error(model.error()));
+  if (!model) return py::fail(std::move(model.error()));
   return kvt::wire::core_model_into_py(std::move(*model));
 }
 

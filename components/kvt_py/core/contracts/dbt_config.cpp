@@ -33,9 +33,8 @@ using core::contracts::DbtConfig;
 namespace {
 
 Result<Ref> from_file(const std::string& path) {
-  auto config = core::contracts::load_dbt_config(path);
-  if (!config) return fail(std::move(config.error()).into_python());
-  return wrap<DbtConfig>(std::move(*config));
+  KVT_TRY_ASSIGN(config, core::contracts::load_dbt_config(path));
+  return wrap<DbtConfig>(std::move(config));
 }
 
 }  // namespace

@@ -16,4 +16,7 @@ struct DbtFileError {
   [[nodiscard]] py::PythonError into_python() &&;
 };
 
+// At the Python boundary: as into_python gives it.
+inline py::PythonError to_failure(DbtFileError&& error) { return std::move(error).into_python(); }
+
 }  // namespace kvt::core::contracts

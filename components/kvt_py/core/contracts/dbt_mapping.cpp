@@ -93,9 +93,8 @@ py::Result<py::Ref> mapping_into_py(const DbtMapping& mapping) {
 }
 
 py::Result<py::Ref> load_dbt_mapping_file(const std::string& path) {
-  auto mapping = load_dbt_mapping(path);
-  if (!mapping) return py::fail(std::move(mapping.error()).into_python());
-  return mapping_into_py(*mapping);
+  KVT_TRY_ASSIGN(mapping, load_dbt_mapping(path));
+  return mapping_into_py(mapping);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "data_product/platform/platform_functions.hpp"
 
 #include "data_product/platform/call_runtime.hpp"
-#include "data_product/platform/error_adapters.hpp"
 #include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
@@ -32,13 +31,10 @@ py::Result<client_auth::AuthenticatedClient> client_for(const std::optional<py_s
   if (context) {
     address = api_address_of(*context);
   } else {
-    auto found = client_auth::default_config_path();
-    if (!found) return py::fail(py::exception_from_message(found.error().text()));
-    path = std::move(*found);
+    KVT_TRY_ASSIGN(found, client_auth::default_config_path());
+    path = std::move(found);
   }
-  auto client = client_auth::authenticated_client_from_config(path, address);
-  if (!client) return py::fail(py::exception_from_message(std::move(client.error())));
-  return std::move(*client);
+  return client_auth::authenticated_client_from_config(path, address);
 }
 
 py::Result<py::Ref> create_personal_access_token(std::string name, std::optional<std::string> description,
@@ -46,17 +42,13 @@ py::Result<py::Ref> create_personal_access_token(std::string name, std::optional
                                                  std::optional<py_shared::AuthenticationContext> context) {
   KVT_TRY_ASSIGN(client, client_for(context));
   cli_shared::AccessTokenConfig request{std::nullopt, std::move(name), std::move(description), std::move(expires)};
-  auto created = platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<cli_shared::CreatedTokens> {
-    auto tokens = cli_shared::add_personal_access_tokens(rt, client, request);
-    if (!tokens) return py::fail(platform::personal_access_token_error_to_pyerr(std::move(tokens.error())));
-    return std::move(*tokens);
-  });
-  if (!created) return py::fail(std::move(created.error()));
-  if (created->size() != 1) {
-    return py::fail(platform::personal_access_token_error_to_pyerr(
-        "Expected exactly one token to be created, got " + std::to_string(created->size())));
+  KVT_TRY_ASSIGN(created, platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<cli_shared::CreatedTokens> {
+                   return cli_shared::add_personal_access_tokens(rt, client, request);
+                 }));
+  if (created.size() != 1) {
+    return py::fail(py::Failure::exception("Expected exactly one token to be created, got " + std::to_string(created.size())));
   }
-  const auto& [token_name, value] = created->front();
+  const auto& [token_name, value] = created.front();
   // The token is shown this once; the platform keeps no copy it could show again.
   KVT_TRY(write_stdout("Created personal access token " + token_name + "\n"));
   KVT_TRY(write_stdout("Save this token in a secure place. You will not be able to retrieve it again.\n\n"));

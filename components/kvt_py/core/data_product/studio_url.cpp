@@ -3,16 +3,13 @@
 #include "data_product/platform/platform_functions.hpp"
 #include "python_binding/function.hpp"
 #include "kvt_py_shared/auth/auth_context.hpp"
-#include "kvt_py_shared/auth/py_authentication_context.hpp"
 
 namespace kvt::core {
 
 namespace {
 
 py::Result<std::string> kvt_studio_url(std::optional<std::string> config_path) {
-  auto url = py_shared::studio_app_url(config_path);
-  if (!url) return py::fail(py_shared::auth_error_to_pyerr(url.error()));
-  return std::move(*url);
+  return py_shared::studio_app_url(config_path);
 }
 
 }  // namespace

@@ -11,9 +11,7 @@ namespace kvt::core::dsl {
 namespace {
 
 py::Result<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml) {
-  auto module = dsl_codegen::render_dsl(manifest_yaml, models_yaml);
-  if (!module) return py::fail(py::value_error(std::move(module.error().message)));
-  return std::move(*module);
+  return dsl_codegen::render_dsl(manifest_yaml, models_yaml);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 
 namespace kvt::dp_api_client {
 
-std::expected<std::string, std::string> data_product_api_url(const kw_api_types::EndpointContext& endpoint,
-                                                             std::string_view name) {
+result::Outcome<std::string> data_product_api_url(const kw_api_types::EndpointContext& endpoint,
+                                                  std::string_view name) {
   std::optional<std::string> segment = path_segment(name);
   if (!segment) {
-    return std::unexpected("invalid data product name \"" + std::string(name) +
-                           "\": \".\" and \"..\" cannot name a data product in its address");
+    return result::fail(result::Failure::exception("invalid data product name \"" + std::string(name) +
+                                                   "\": \".\" and \"..\" cannot name a data product in its address"));
   }
   const auto* external = std::get_if<kw_api_types::External>(&endpoint);
   std::string url = external != nullptr ? external->scheme : std::string("http");

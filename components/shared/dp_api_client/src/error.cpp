@@ -23,4 +23,6 @@ std::string DpApiError::display() const {
   return std::visit(Visit{}, cause_);
 }
 
+result::Failure to_failure(const DpApiError& error) { return result::Failure::exception(error.display()); }
+
 }  // namespace kvt::dp_api_client

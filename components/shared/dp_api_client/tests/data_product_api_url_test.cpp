@@ -73,7 +73,7 @@ TEST(DataProductApiUrl, DotNamesAreRefused) {
   for (std::string_view name : {".", ".."}) {
     auto address = data_product_api_url(external(false), name);
     ASSERT_FALSE(address) << name;
-    EXPECT_EQ(address.error(), "invalid data product name \"" + std::string(name) +
+    EXPECT_EQ(address.error().text, "invalid data product name \"" + std::string(name) +
                                    "\": \".\" and \"..\" cannot name a data product in its address");
   }
 }

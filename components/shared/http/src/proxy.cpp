@@ -15,16 +15,15 @@ std::optional<std::string> read_pair(const char* lower, const char* upper) {
   return value;
 }
 
-std::expected<Proxy, std::string> make_proxy(const std::string& value,
-                                             const std::optional<std::string>& no_proxy) {
+result::Outcome<Proxy> make_proxy(const std::string& value, const std::optional<std::string>& no_proxy) {
   // A value without a scheme is a plain HTTP proxy at that host and port.
   std::string text = value.find("://") == std::string::npos ? "http://" + value : value;
   auto parsed = url::Url::parse(text);
-  if (!parsed) return std::unexpected(Error(ErrorKind::builder, {}).display());
+  if (!parsed) return result::fail(to_failure(Error(ErrorKind::builder, {})));
   std::string_view scheme = parsed->scheme();
   if (scheme != "http" && scheme != "https" && scheme != "socks4" && scheme != "socks4a" &&
       scheme != "socks5" && scheme != "socks5h") {
-    return std::unexpected(Error(ErrorKind::builder, {}).display());
+    return result::fail(to_failure(Error(ErrorKind::builder, {})));
   }
   return Proxy{parsed->href(), no_proxy};
 }
@@ -36,16 +35,15 @@ ProxySettings proxy_settings_from_env() {
                        read_pair("no_proxy", "NO_PROXY")};
 }
 
-std::expected<ClientConfig, std::string> apply_proxy_settings(const ProxySettings& settings,
-                                                              ClientConfig config) {
+result::Outcome<ClientConfig> apply_proxy_settings(const ProxySettings& settings, ClientConfig config) {
   if (settings.https_proxy) {
     auto p = make_proxy(*settings.https_proxy, settings.no_proxy);
-    if (!p) return std::unexpected("Invalid HTTPS proxy: " + p.error());
+    if (!p) return result::fail(std::move(p.error()).prefixed("Invalid HTTPS proxy: "));
     config.https_proxy = std::move(*p);
   }
   if (settings.http_proxy) {
     auto p = make_proxy(*settings.http_proxy, settings.no_proxy);
-    if (!p) return std::unexpected("Invalid HTTP proxy: " + p.error());
+    if (!p) return result::fail(std::move(p.error()).prefixed("Invalid HTTP proxy: "));
     config.http_proxy = std::move(*p);
   }
   return config;

@@ -60,8 +60,8 @@ TEST_F(ProxyEnv, ApplyAddsBothProxiesWithTheSameExceptions) {
 }
 
 TEST_F(ProxyEnv, UnreadableValuesAreReported) {
-  EXPECT_EQ(apply_proxy_settings({"http://[bad", {}, {}}, ClientConfig{}).error(), "Invalid HTTPS proxy: builder error");
-  EXPECT_EQ(apply_proxy_settings({{}, "ftp://p.test", {}}, ClientConfig{}).error(), "Invalid HTTP proxy: builder error");
+  EXPECT_EQ(apply_proxy_settings({"http://[bad", {}, {}}, ClientConfig{}).error().text, "Invalid HTTPS proxy: builder error");
+  EXPECT_EQ(apply_proxy_settings({{}, "ftp://p.test", {}}, ClientConfig{}).error().text, "Invalid HTTP proxy: builder error");
 }
 
 }  // namespace

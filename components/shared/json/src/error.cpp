@@ -68,4 +68,6 @@ std::string Error::display() const {
   return out;
 }
 
+result::Failure to_failure(const Error& error) { return result::Failure::exception(error.display()); }
+
 }  // namespace kvt::json

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "json/exception.hpp"
 #include "json/json.hpp"
+#include "python_binding/error.hpp"
+#include "result/try.hpp"
 
 using namespace kvt;
 
@@ -28,17 +29,24 @@ std::string raised_text(py::PythonError error, PyObject* expected_type) {
   return out;
 }
 
-TEST(Exception, DisplayTextWithPositionWhenKnown) {
-  auto read = json::parse("[1,]");
-  ASSERT_FALSE(read);
-  EXPECT_EQ(raised_text(json::exception_from_json_error(read.error()), PyExc_Exception), "trailing comma at line 1 column 4");
+// A Python-callable body that reads JSON: the reader's error leaves it through KVT_TRY alone.
+py::Result<json::Value> parsed(std::string_view text) {
+  KVT_TRY_ASSIGN(value, json::parse(text));
+  return std::move(value);
+}
+py::Result<std::string> text_of(const json::Value& value) {
+  KVT_TRY_ASSIGN(text, json::from_value<std::string>(value));
+  return std::move(text);
+}
 
-  auto data = json::from_value<std::string>(json::Value(5));
+TEST(Exception, DisplayTextWithPositionWhenKnown) {
+  auto read = parsed("[1,]");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(raised_text(std::move(read.error()), PyExc_Exception), "trailing comma at line 1 column 4");
+
+  auto data = text_of(json::Value(5));
   ASSERT_FALSE(data);
-  EXPECT_EQ(raised_text(json::exception_from_json_error(data.error()), PyExc_Exception),
-            "invalid type: integer `5`, expected a string");
-  EXPECT_EQ(raised_text(json::value_error_from_json_error(data.error()), PyExc_ValueError),
-            "invalid type: integer `5`, expected a string");
+  EXPECT_EQ(raised_text(std::move(data.error()), PyExc_Exception), "invalid type: integer `5`, expected a string");
 }
 
 }  // namespace

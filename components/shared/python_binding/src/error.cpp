@@ -5,6 +5,24 @@ namespace kvt::py {
 PythonError::PythonError(PyObject* type, std::string message)
     : type_(Ref::borrow(type)), message_(std::move(message)) {}
 
+namespace {
+
+PyObject* exception_class_of(Failure::Kind kind) {
+  switch (kind) {
+    case Failure::Kind::value_error: return PyExc_ValueError;
+    case Failure::Kind::type_error: return PyExc_TypeError;
+    case Failure::Kind::runtime_error: return PyExc_RuntimeError;
+    case Failure::Kind::file_not_found_error: return PyExc_FileNotFoundError;
+    case Failure::Kind::exception: break;
+  }
+  return PyExc_Exception;
+}
+
+}  // namespace
+
+PythonError::PythonError(Failure failure)
+    : type_(Ref::borrow(exception_class_of(failure.kind))), message_(std::move(failure.text)) {}
+
 PythonError::~PythonError() = default;
 
 PythonError PythonError::fetch() {

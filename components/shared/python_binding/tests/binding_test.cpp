@@ -162,6 +162,34 @@ TEST(Errors, ArgumentPrefixOnlyForTypeErrors) {
   EXPECT_TRUE(PyObject_IsInstance(cause.get(), PyExc_ValueError));
 }
 
+// A component's own error, with the conversion beside it that the boundary finds by itself.
+struct LookupError {
+  std::string key;
+};
+Failure to_failure(const LookupError& e) { return Failure::value_error("no entry `" + e.key + "`"); }
+
+std::expected<int, LookupError> look_up(std::string key) { return std::unexpected(LookupError{std::move(key)}); }
+
+Result<int> doubled(std::string key) {
+  KVT_TRY_ASSIGN(v, look_up(std::move(key)));
+  return v * 2;
+}
+
+TEST(Errors, FailuresReachPythonThroughTry) {
+  auto r = doubled("a");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(error_of(std::move(r.error())), "ValueError: no entry `a`");
+  using Kind = Failure::Kind;
+  const std::pair<Kind, const char*> kinds[] = {
+      {Kind::exception, "Exception: t"},       {Kind::value_error, "ValueError: t"},
+      {Kind::type_error, "TypeError: t"},      {Kind::runtime_error, "RuntimeError: t"},
+      {Kind::file_not_found_error, "FileNotFoundError: t"},
+  };
+  for (const auto& [kind, raised] : kinds) EXPECT_EQ(error_of(Failure{kind, "t"}), raised);
+  // A TypeError from a failure still takes the argument's name, as one raised in Python does.
+  EXPECT_EQ(error_of(argument_error("x", Failure::type_error("bad"))), "TypeError: argument 'x': bad");
+}
+
 TEST(Errors, DebugFormAndOsErrors) {
   EXPECT_EQ(import_error("no").debug(), "PyErr { type: <class 'ImportError'>, value: ImportError('no'), traceback: None }");
   EXPECT_EQ(error_of(os_error(EPIPE)), "BrokenPipeError: Broken pipe (os error 32)");

@@ -27,14 +27,9 @@ bool matches_version_pattern(std::string_view text) {
 
 }  // namespace
 
-std::expected<ManifestVersion, std::string> check_manifest_version(std::string_view text) {
-  if (text.empty()) return std::unexpected(std::string("shorter than 1 characters"));
-  if (!matches_version_pattern(text)) {
-    std::string msg = "doesn't match pattern \"";
-    msg.append(kManifestVersionPattern);
-    msg += '"';
-    return std::unexpected(std::move(msg));
-  }
+std::expected<ManifestVersion, ConstraintError> check_manifest_version(std::string_view text) {
+  if (text.empty()) return std::unexpected(ConstraintError::empty());
+  if (!matches_version_pattern(text)) return std::unexpected(ConstraintError::mismatch(kManifestVersionPattern));
   return ManifestVersion(std::string(text));
 }
 

@@ -22,9 +22,9 @@ TEST(ManifestVersion, Refused) {
                            "1.0.0\n", "1..0", "1.0.", "-dev", "1.0.0-", "\xd9\xa1.0.0"}) {
     auto v = check_manifest_version(text);
     ASSERT_FALSE(v.has_value()) << text;
-    EXPECT_EQ(v.error(), kPatternMessage) << text;
+    EXPECT_EQ(v.error().text(), kPatternMessage) << text;
   }
-  EXPECT_EQ(check_manifest_version("").error(), "shorter than 1 characters");
+  EXPECT_EQ(check_manifest_version("").error().text(), "shorter than 1 characters");
   EXPECT_FALSE(check_manifest_version(std::string_view("1.0.0\0", 6)).has_value());
 }
 

@@ -4,7 +4,6 @@
 
 #include "data_product/context/compute/run_context_classes.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
-#include "json/exception.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
@@ -153,9 +152,8 @@ Result<Ref> transform_state_models(const ContractContextRecord& r) {
 
 // from_json(json, models_json): both texts are Python strs, valid UTF-8 already.
 Result<Ref> contract_from_json(std::string_view json, std::string_view models_json) {
-  auto record = kvt_core::contract_context_from_json(json, models_json, json::Utf8::trusted);
-  if (!record) return fail(json::exception_from_json_error(record.error()));
-  return py::wrap(std::move(*record));
+  KVT_TRY_ASSIGN(record, kvt_core::contract_context_from_json(json, models_json, json::Utf8::trusted));
+  return py::wrap(std::move(record));
 }
 
 }  // namespace

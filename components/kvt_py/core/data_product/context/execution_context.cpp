@@ -2,7 +2,6 @@
 
 #include "data_product/context/compute/run_context_classes.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
-#include "json/exception.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
@@ -20,8 +19,7 @@ namespace {
 Result<ExecutionContext> make_execution(std::string_view name, std::vector<kvt_core::InputSourceReadContext> inputs,
                                        std::vector<kvt_core::OutputPortWriteContext> outputs,
                                        std::optional<kvt_core::ComputeDriverContext> driver) {
-  auto full_name = kvt_core::DataProductFullName::parse(name);
-  if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
+  KVT_TRY(kvt_core::DataProductFullName::parse(name));
   ExecutionContext record;
   record.data_product = name;
   record.inputs = std::move(inputs);
@@ -32,10 +30,9 @@ Result<ExecutionContext> make_execution(std::string_view name, std::vector<kvt_c
 
 Result<ProvisionContext> make_provision(std::string_view name, std::vector<kvt_core::OutputPortWriteContext> outputs,
                                         std::optional<kvt_core::ComputeDriverContext> driver) {
-  auto full_name = kvt_core::DataProductFullName::parse(name);
-  if (!full_name) return fail(py::exception_from_message(std::move(full_name.error())));
+  KVT_TRY_ASSIGN(full_name, kvt_core::DataProductFullName::parse(name));
   ProvisionContext record;
-  record.data_product = std::move(*full_name);
+  record.data_product = std::move(full_name);
   record.output_ports = std::move(outputs);
   record.compute_driver = std::move(driver);
   return record;
@@ -88,9 +85,8 @@ Result<Ref> prior_provision_state(const ProvisionContext& c) { return kvt_core::
 // from_json(json): the text is a Python str, valid UTF-8 already.
 template <class Context, json::Result<Context> (*Read)(std::string_view, json::Utf8)>
 Result<Ref> from_json(std::string_view text) {
-  auto record = Read(text, json::Utf8::trusted);
-  if (!record) return fail(json::exception_from_json_error(record.error()));
-  return py::wrap(std::move(*record));
+  KVT_TRY_ASSIGN(record, Read(text, json::Utf8::trusted));
+  return py::wrap(std::move(record));
 }
 
 }  // namespace

@@ -7,14 +7,20 @@
 
 namespace kvt::core::data_plane {
 
-std::expected<kvt_core::DataProductFullName, std::string> data_product_full_name_from_parts(
+using result::Failure;
+
+result::Outcome<kvt_core::DataProductFullName> data_product_full_name_from_parts(
     std::string_view name, const std::optional<std::string>& environment) {
   if (name.find("//") != std::string_view::npos) {
-    return std::unexpected("Invalid data product name: " + std::string(name) + ", must not contain the `//` sequence");
+    return result::fail(Failure::exception("Invalid data product name: " + std::string(name) +
+                                           ", must not contain the `//` sequence"));
   }
-  if (name.empty()) return std::unexpected("Invalid data product name: " + std::string(name) + ", must not be empty");
+  if (name.empty()) {
+    return result::fail(Failure::exception("Invalid data product name: " + std::string(name) + ", must not be empty"));
+  }
   if (environment && environment->find("//") != std::string::npos) {
-    return std::unexpected("Invalid environment name: " + *environment + ", must not contain the `//` sequence");
+    return result::fail(
+        Failure::exception("Invalid environment name: " + *environment + ", must not contain the `//` sequence"));
   }
   if (!environment || environment->empty()) {
     // Without "//" the text is a bare name.
@@ -24,16 +30,15 @@ std::expected<kvt_core::DataProductFullName, std::string> data_product_full_name
   return kvt_core::DataProductFullName::from_parts(name, *environment);
 }
 
-std::expected<std::string, std::string> format_data_product_url(const AuthenticationContext& context,
-                                                                std::string_view name) {
+result::Outcome<std::string> format_data_product_url(const AuthenticationContext& context, std::string_view name) {
   return dp_api_client::data_product_api_url(context.client.endpoint, name);
 }
 
-std::expected<std::string, std::string> data_plane_address(const AuthenticationContext& context,
-                                                           std::string_view full_name_or_url) {
+result::Outcome<std::string> data_plane_address(const AuthenticationContext& context,
+                                                std::string_view full_name_or_url) {
   if (full_name_or_url.find("://") == std::string_view::npos) return format_data_product_url(context, full_name_or_url);
   auto parsed = url::Url::parse(full_name_or_url);
-  if (!parsed) return std::unexpected(std::string(url::message(parsed.error())));
+  if (!parsed) return result::fail(Failure::exception(std::string(url::message(parsed.error()))));
   return std::string(parsed->href());
 }
 

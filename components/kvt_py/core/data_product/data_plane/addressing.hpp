@@ -10,24 +10,25 @@
 #include "dp_api_client/configuration.hpp"
 #include "kvt_core/data_product/full_name.hpp"
 #include "kvt_py_shared/auth/auth_context.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::core::data_plane {
 
 using py_shared::AuthenticationContext;
 
 // The name must be non-empty and neither part may contain "//"; an empty environment counts as
-// none. The error is the message users read.
-[[nodiscard]] std::expected<kvt_core::DataProductFullName, std::string> data_product_full_name_from_parts(
+// none.
+[[nodiscard]] result::Outcome<kvt_core::DataProductFullName> data_product_full_name_from_parts(
     std::string_view name, const std::optional<std::string>& environment);
 
 // Where a data product named `name` serves its API (without "/api") under the context's platform.
-[[nodiscard]] std::expected<std::string, std::string> format_data_product_url(const AuthenticationContext& context,
-                                                                              std::string_view name);
+[[nodiscard]] result::Outcome<std::string> format_data_product_url(const AuthenticationContext& context,
+                                                                   std::string_view name);
 
 // An argument that contains "://" is an absolute URL and the address is its normalised form (an
 // unparsable one fails with the URL parser's message); anything else names the data product.
-[[nodiscard]] std::expected<std::string, std::string> data_plane_address(const AuthenticationContext& context,
-                                                                         std::string_view full_name_or_url);
+[[nodiscard]] result::Outcome<std::string> data_plane_address(const AuthenticationContext& context,
+                                                              std::string_view full_name_or_url);
 
 // The client of one operation: base path = address + "/api", an HTTP client sharing the context's
 // connections whose one middleware puts the context's token headers on every request.

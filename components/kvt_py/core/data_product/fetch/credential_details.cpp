@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "decode_errors/messages.hpp"
 #include "json/json.hpp"
 #include "result/try.hpp"
 
@@ -25,25 +26,28 @@ std::string_view kind_of(const json::Value& v) {
   return "value";
 }
 
-std::string invalid_type(const json::Value& v, std::string_view expected) {
-  return "invalid type: " + std::string(kind_of(v)) + ", expected " + std::string(expected);
+// A refusal: a data error without a position, whose text names no value.
+std::unexpected<json::Error> refused(std::string message) { return json::fail(json::Error::data(std::move(message))); }
+
+std::unexpected<json::Error> invalid_type(const json::Value& v, std::string_view expected) {
+  return refused("invalid type: " + std::string(kind_of(v)) + ", expected " + std::string(expected));
 }
 
 // Reads one member into `out`; the first failure ends the reading.
-std::expected<void, std::string> read_member(std::size_t index, const json::Value& v, ContextData& out) {
+json::Status read_member(std::size_t index, const json::Value& v, ContextData& out) {
   switch (index) {
     case 0:
       if (const json::String* s = v.as_string()) {
         out.type_hint = *s;
         return {};
       }
-      return std::unexpected(invalid_type(v, "a string"));
+      return invalid_type(v, "a string");
     case 1:
       out.data = v;
       return {};
     default: {
       auto models = json::from_value<std::vector<kvt_core::ModelContext>>(v);
-      if (!models) return std::unexpected(without_values(models.error().message()));
+      if (!models) return refused(without_values(models.error().message()));
       out.models = std::move(*models);
       return {};
     }
@@ -52,35 +56,34 @@ std::expected<void, std::string> read_member(std::size_t index, const json::Valu
 
 constexpr std::string_view kKeys[] = {"type_hint", "data", "models"};
 
-std::expected<ContextData, std::string> from_object(const json::Object& object) {
+json::Result<ContextData> from_object(const json::Object& object) {
   ContextData out;
   bool seen[3] = {false, false, false};
   for (const json::Member& m : object) {
     for (std::size_t i = 0; i < 3; ++i) {
       if (m.key != kKeys[i]) continue;
-      if (seen[i]) return std::unexpected("duplicate field `" + std::string(kKeys[i]) + "`");
+      if (seen[i]) return refused(decode::duplicate_field(kKeys[i]));
       seen[i] = true;
       KVT_TRY(read_member(i, m.value, out));
     }
   }
   for (std::size_t i = 0; i < 3; ++i) {
-    if (!seen[i]) return std::unexpected("missing field `" + std::string(kKeys[i]) + "`");
+    if (!seen[i]) return refused(decode::missing_field(kKeys[i]));
   }
   return out;
 }
 
-std::expected<ContextData, std::string> from_list(const json::Array& items) {
+json::Result<ContextData> from_list(const json::Array& items) {
   ContextData out;
   std::size_t n = std::min<std::size_t>(items.size(), 3);
   for (std::size_t i = 0; i < n; ++i) {
     KVT_TRY(read_member(i, items[i], out));
   }
   if (items.size() < 3) {
-    return std::unexpected("invalid length " + std::to_string(items.size()) +
-                           ", expected struct ContextData with 3 elements");
+    return refused(decode::invalid_length(items.size(), "struct ContextData with 3 elements"));
   }
   if (items.size() > 3) {
-    return std::unexpected("invalid length " + std::to_string(items.size()) + ", expected fewer elements in array");
+    return refused(decode::invalid_length(items.size(), "fewer elements in array"));
   }
   return out;
 }
@@ -130,10 +133,10 @@ std::string without_values(std::string_view message) {
   return std::string(message);
 }
 
-std::expected<ContextData, std::string> read_credential_details(const json::Value& details) {
+json::Result<ContextData> read_credential_details(const json::Value& details) {
   if (const json::Object* o = details.as_object()) return from_object(*o);
   if (const json::Array* a = details.as_array()) return from_list(*a);
-  return std::unexpected(invalid_type(details, "struct ContextData"));
+  return invalid_type(details, "struct ContextData");
 }
 
 }  // namespace kvt::core::fetch

@@ -4,13 +4,15 @@
 #include <expected>
 #include <string>
 
+#include "json/error.hpp"
 #include "json/value.hpp"
 #include "kvt_core/model/context_data.hpp"
 
 namespace kvt::core::fetch {
 
 // An object {type_hint, data, models} (other keys skipped) or a list of exactly those three.
-[[nodiscard]] std::expected<kvt_core::ContextData, std::string> read_credential_details(const json::Value& details);
+// The failure is a data error without a position.
+[[nodiscard]] json::Result<kvt_core::ContextData> read_credential_details(const json::Value& details);
 
 // A reader's message with every found value replaced by its kind: "invalid type: string \"s\",
 // expected u32" becomes "invalid type: string, expected u32".

@@ -37,13 +37,11 @@ DataProduct data_product_of(const dp_api_client::models::Output& answer) {
 py::Result<py::Ref> data_product_get(std::string full_name_or_url,
                                      std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
-  auto address = data_plane::data_plane_address(context, full_name_or_url);
-  if (!address) return py::fail(py::exception_from_message(std::move(address.error())));
-  dp_api_client::Configuration config = data_plane::data_plane_configuration(context, *address);
+  KVT_TRY_ASSIGN(address, data_plane::data_plane_address(context, full_name_or_url));
+  dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
-    auto outputs = dp_api_client::discovery_v1_api::get_outputs(rt, config);
-    if (!outputs) return py::fail(py::exception_from_message(outputs.error().display()));
-    return py::wrap<DataProduct>(data_product_of(*outputs));
+    KVT_TRY_ASSIGN(outputs, dp_api_client::discovery_v1_api::get_outputs(rt, config));
+    return py::wrap<DataProduct>(data_product_of(outputs));
   });
 }
 

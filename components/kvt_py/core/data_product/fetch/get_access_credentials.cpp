@@ -21,11 +21,10 @@ using dp_api_client::models::OutputConnectResponseOneOf1;
 py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const platform::AuthenticationContext& context,
                                                       std::string_view full_name_or_url,
                                                       std::string_view output_name) {
-  auto address = data_plane::data_plane_address(context, full_name_or_url);
-  if (!address) return py::fail(py::exception_from_message(std::move(address.error())));
-  dp_api_client::Configuration config = data_plane::data_plane_configuration(context, *address);
+  KVT_TRY_ASSIGN(address, data_plane::data_plane_address(context, full_name_or_url));
+  dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
   auto answer = dp_api_client::discovery_v1_api::output_connect(rt, config, output_name, {});
-  if (!answer) return py::fail(py::exception_from_message("Failed to connect to output port: " + answer.error().display()));
+  if (!answer) return py::fail(to_failure(answer.error()).prefixed("Failed to connect to output port: "));
   if (std::holds_alternative<OutputConnectResponseOneOf1>(*answer)) {
     return py::fail(py::exception_from_message("Approval is required before access can be granted"));
   }
@@ -36,7 +35,7 @@ py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const p
   if (read) return std::move(*read);
   // Older data planes hand out the details in their own shape: the caller gets them unchanged.
   KVT_TRY(write_stderr("credential details not in ContextData format, falling back to raw details (older kernel?): " +
-                       read.error() + "\n"));
+                       std::string(read.error().message()) + "\n"));
   return kvt_core::ContextData{"", details, {}, {}};
 }
 

@@ -39,9 +39,8 @@ py::Result<py::Ref> get_infra_profiles(std::optional<std::string> name, std::opt
                                        std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
-    auto profiles = kw_api_types::query_infra_profiles(rt, context.client, name, domain);
-    if (!profiles) return py::fail(platform::exception_from_graphql_error(profiles.error()));
-    return py::wrap<InfraProfileCollection>(collection_of(std::move(*profiles)));
+    KVT_TRY_ASSIGN(profiles, kw_api_types::query_infra_profiles(rt, context.client, name, domain));
+    return py::wrap<InfraProfileCollection>(collection_of(std::move(profiles)));
   });
 }
 

@@ -2,7 +2,6 @@
 
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/launch/project_directory.hpp"
-#include "data_product/platform/error_adapters.hpp"
 #include "lib/console.hpp"
 #include "yaml_schemas/common/project_file.hpp"
 
@@ -87,8 +86,7 @@ LaunchFailure inspected(std::string_view what, const DocumentError& error) {
   if (auto shown = write_stdout("inspecting error from " + std::string(what) + ": " + text + "\n"); !shown) {
     return LaunchFailure{std::move(shown.error())};
   }
-  if (outside != nullptr) return LaunchFailure{py::exception_from_message(std::move(text))};
-  return LaunchFailure{platform::exception_from_schema_error(std::get<YamlSchemaError>(error))};
+  return LaunchFailure{py::Failure::exception(std::move(text))};
 }
 
 }  // namespace
@@ -106,7 +104,7 @@ LaunchResult<LaunchProject> take_in_project(const std::string& project_dir) {
   std::optional<std::string> environment;
   if (!spec->first.environment.empty()) environment = spec->first.environment;
   auto full_name = data_plane::data_product_full_name_from_parts(manifest->manifest.name, environment);
-  if (!full_name) return launch_failed(py::exception_from_message(std::move(full_name.error())));
+  if (!full_name) return launch_failed(std::move(full_name.error()));
 
   return LaunchProject{std::move(manifest->manifest), std::move(spec->first),    std::move(*full_name),
                        std::move(manifest->text),     std::move(spec->second),   std::move(manifest->models_text)};

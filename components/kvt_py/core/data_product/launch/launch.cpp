@@ -81,12 +81,8 @@ py::Result<py::Ref> launch_data_product_from_path(std::string path, bool debug,
                                                   std::optional<py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
-    auto launched = launch_data_product(rt, path, debug, context);
-    if (launched) return platform::none();
-    // Marked failures reach Python as they are; every other failure as a plain Exception that
-    // names the former type.
-    if (launched.error().as_is) return py::fail(std::move(launched.error().error));
-    return py::fail(platform::exception_from_py_error(std::move(launched.error().error)));
+    KVT_TRY(launch_data_product(rt, path, debug, context));
+    return platform::none();
   });
 }
 

@@ -73,7 +73,7 @@ py::Result<py::Ref> get_data_product_logs(std::string full_name, std::optional<b
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     auto logs = fetch_data_product_logs(rt, context.client, full_name, debug.value_or(false));
-    if (!logs) return py::fail(platform::exception_from_py_error(platform::exception_from_graphql_error(logs.error())));
+    if (!logs) return py::fail(platform::exception_from_py_error(logs.error()));
     return py::make_str(*logs);
   });
 }

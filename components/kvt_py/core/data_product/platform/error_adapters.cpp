@@ -7,18 +7,6 @@ namespace kvt::core::platform {
 
 py::PythonError exception_from_io_error(int errnum) { return py::exception_from_message(files::os_error_text(errnum)); }
 
-py::PythonError exception_from_graphql_error(const kw_api_types::ApiClientError& error) {
-  return py::exception_from_message(error.display());
-}
-
-py::PythonError exception_from_schema_error(const yaml_schemas::YamlSchemaError& error) {
-  return py::exception_from_message(error.text());
-}
-
-py::PythonError personal_access_token_error_to_pyerr(std::string message) {
-  return py::exception_from_message(std::move(message));
-}
-
 std::string py_error_display(py::PythonError error) {
   py::Ref value = std::move(error).into_value();
   if (!value) {

@@ -3,20 +3,12 @@
 // gives the built-in Exception (not a subclass) carrying the error's display text and nothing else.
 #include <string>
 
-#include "kw_api_types/shared/api_client_error.hpp"
 #include "python_binding/error.hpp"
-#include "yaml_schemas/common/schema_error.hpp"
 
 namespace kvt::core::platform {
 
 // "<description> (os error N)".
 [[nodiscard]] py::PythonError exception_from_io_error(int errnum);
-// The platform client's error by its display text. (A wait ended by Ctrl-C ends the call with the
-// signal's own exception, which the call's runtime holds: see call_runtime.hpp.)
-[[nodiscard]] py::PythonError exception_from_graphql_error(const kw_api_types::ApiClientError& error);
-[[nodiscard]] py::PythonError exception_from_schema_error(const yaml_schemas::YamlSchemaError& error);
-// The personal-access-token operation's outermost message, without its causes.
-[[nodiscard]] py::PythonError personal_access_token_error_to_pyerr(std::string message);
 // "<qualified type name>: <str(exception)>", or "<qualified type name>: <exception str() failed>":
 // a Python exception of any type becomes a plain Exception whose text keeps the former type.
 [[nodiscard]] py::PythonError exception_from_py_error(py::PythonError error);

@@ -56,10 +56,9 @@ py::Result<py::Ref> wait_for_promise_check(http::Runtime& rt, data_plane::Operat
   dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
   data_plane::StatusRetryPolicy policy(timeout_secs, clock);
   while (true) {
-    auto events = policy.run(rt, [&] { return dp_api_client::events_v1_api::get_events(rt, config); });
-    if (!events) return py::fail(py::exception_from_message(events.error().display()));
-    KVT_TRY(write_stdout("Received events " + std::to_string(events->size()) + "\n"));
-    KVT_TRY_ASSIGN(found, scan(*events, promise_name));
+    KVT_TRY_ASSIGN(events, policy.run(rt, [&] { return dp_api_client::events_v1_api::get_events(rt, config); }));
+    KVT_TRY(write_stdout("Received events " + std::to_string(events.size()) + "\n"));
+    KVT_TRY_ASSIGN(found, scan(events, promise_name));
     if (found) return platform::none();
     if (policy.past_limit()) {
       return py::fail(py::exception_from_message("No checked_promise event found in the data product events"));

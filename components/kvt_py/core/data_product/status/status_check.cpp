@@ -22,16 +22,16 @@ using dp_api_client::models::DataProductState;
 
 enum class ExitCondition : std::uint8_t { StartedOrRunning, Started, Running, Failed };
 
-std::expected<ExitCondition, std::string> exit_condition_of(const std::optional<std::string>& given) {
+result::Outcome<ExitCondition> exit_condition_of(const std::optional<std::string>& given) {
   if (!given) return ExitCondition::StartedOrRunning;
   std::string lower = unicode::to_lowercase(*given);
   if (lower == "started") return ExitCondition::Started;
   if (lower == "running") return ExitCondition::Running;
   if (lower == "failed") return ExitCondition::Failed;
-  return std::unexpected("Invalid exit condition: " + *given);
+  return result::fail(py::Failure::exception("Invalid exit condition: " + *given));
 }
 
-std::expected<void, std::string> compare(ExitCondition expected, DataProductState state) {
+result::Outcome<void> compare(ExitCondition expected, DataProductState state) {
   bool ok = false;
   switch (expected) {
     case ExitCondition::StartedOrRunning: ok = state != DataProductState::Failed; break;
@@ -40,22 +40,21 @@ std::expected<void, std::string> compare(ExitCondition expected, DataProductStat
     case ExitCondition::Failed: ok = state == DataProductState::Failed; break;
   }
   if (ok) return {};
-  if (state == DataProductState::Failed) return std::unexpected(std::string("Data product failed to start"));
-  return std::unexpected("Data product is not yet in the expected state (current: " +
-                         std::string(dp_api_client::models::display_name(state)) + ")");
+  if (state == DataProductState::Failed) return result::fail(py::Failure::exception("Data product failed to start"));
+  return result::fail(py::Failure::exception("Data product is not yet in the expected state (current: " +
+                                             std::string(dp_api_client::models::display_name(state)) + ")"));
 }
 
-std::expected<void, std::string> check_data_product_status(http::Runtime& rt, data_plane::OperationClock& clock,
-                                                           std::optional<std::uint64_t> timeout_secs,
-                                                           const std::optional<std::string>& exit_condition,
-                                                           const platform::AuthenticationContext& context,
-                                                           std::string_view address) {
+result::Outcome<void> check_data_product_status(http::Runtime& rt, data_plane::OperationClock& clock,
+                                                std::optional<std::uint64_t> timeout_secs,
+                                                const std::optional<std::string>& exit_condition,
+                                                const platform::AuthenticationContext& context,
+                                                std::string_view address) {
   KVT_TRY_ASSIGN(expected, exit_condition_of(exit_condition));
   dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
   data_plane::StatusRetryPolicy policy(timeout_secs, clock);
-  auto status = policy.run(rt, [&] { return dp_api_client::discovery_v1_api::get_status(rt, config, {}); });
-  if (!status) return std::unexpected(status.error().display());
-  return compare(expected, status->state);
+  KVT_TRY_ASSIGN(status, policy.run(rt, [&] { return dp_api_client::discovery_v1_api::get_status(rt, config, {}); }));
+  return compare(expected, status.state);
 }
 
 py::Result<py::Ref> dp_status_check(std::string name, std::optional<std::string> environment,
@@ -65,8 +64,7 @@ py::Result<py::Ref> dp_status_check(std::string name, std::optional<std::string>
                                                 "Checking status of data product: "));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     data_plane::SteadyClock clock;
-    auto checked = check_data_product_status(rt, clock, timeout_secs, exit_condition, target.context, target.address);
-    if (!checked) return py::fail(py::exception_from_message(std::move(checked.error())));
+    KVT_TRY(check_data_product_status(rt, clock, timeout_secs, exit_condition, target.context, target.address));
     return platform::none();
   });
 }

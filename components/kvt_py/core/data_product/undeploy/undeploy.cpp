@@ -84,7 +84,7 @@ std::string remove_request_body(std::string_view full_name) {
 }
 
 py::PythonError undeploy_failure(const ApiClientError& error) {
-  return platform::exception_from_py_error(platform::exception_from_graphql_error(error));
+  return platform::exception_from_py_error(error);
 }
 
 py::Result<py::Ref> undeploy_data_product(std::string full_name,

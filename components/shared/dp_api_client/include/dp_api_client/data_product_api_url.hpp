@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kw_api_types/context/endpoint_context.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::dp_api_client {
 
@@ -18,7 +19,7 @@ namespace kvt::dp_api_client {
 // the query or fragment, so every byte outside the unreserved characters is percent-encoded (valid
 // names come out unchanged). "." and ".." would resolve to the parent path however they are
 // written, so they are refused with a message naming them.
-[[nodiscard]] std::expected<std::string, std::string> data_product_api_url(const kw_api_types::EndpointContext& endpoint,
-                                                                           std::string_view name);
+[[nodiscard]] result::Outcome<std::string> data_product_api_url(const kw_api_types::EndpointContext& endpoint,
+                                                                std::string_view name);
 
 }  // namespace kvt::dp_api_client

@@ -19,6 +19,7 @@
 #include "http/error.hpp"
 #include "http/middleware.hpp"
 #include "json/error.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::dp_api_client {
 
@@ -52,6 +53,9 @@ class DpApiError {
  private:
   Cause cause_;
 };
+
+// At the Python boundary: the built-in Exception carrying the display text.
+[[nodiscard]] result::Failure to_failure(const DpApiError& error);
 
 template <class T>
 using Result = std::expected<T, DpApiError>;

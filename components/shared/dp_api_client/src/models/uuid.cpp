@@ -38,17 +38,17 @@ std::string bad_character(char c, std::size_t at, std::string_view expected) {
 
 // 32 digits, with hyphens after digits 8, 12, 16 and 20 when `hyphens` is set. `offset` is where
 // `body` starts in the whole text, for the positions in the reasons.
-std::expected<Uuid, std::string> parse_body(std::string_view body, bool hyphens, std::size_t offset) {
+result::Outcome<Uuid> parse_body(std::string_view body, bool hyphens, std::size_t offset) {
   Uuid out;
   std::size_t digit = 0;
   for (std::size_t i = 0; i < body.size(); ++i) {
     const char c = body[i];
     if (hyphens && (i == 8 || i == 13 || i == 18 || i == 23)) {
-      if (c != '-') return std::unexpected(bad_character(c, offset + i + 1, "`-`"));
+      if (c != '-') return result::fail(result::Failure::exception(bad_character(c, offset + i + 1, "`-`")));
       continue;
     }
     const int v = hex_digit(c);
-    if (v < 0) return std::unexpected(bad_character(c, offset + i + 1, "a hexadecimal digit"));
+    if (v < 0) return result::fail(result::Failure::exception(bad_character(c, offset + i + 1, "a hexadecimal digit")));
     out.bytes[digit / 2] = static_cast<std::uint8_t>(out.bytes[digit / 2] | (digit % 2 == 0 ? v << 4 : v));
     ++digit;
   }
@@ -106,7 +106,7 @@ std::optional<Uuid> parse_hyphenated(std::string_view text) {
   return out;
 }
 
-std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
+result::Outcome<Uuid> Uuid::parse(std::string_view text) {
   constexpr std::string_view urn = "urn:uuid:";
   if (text.size() == 36) {
     if (auto fast = parse_hyphenated(text)) return *fast;
@@ -115,18 +115,18 @@ std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
     case 32: return parse_body(text, false, 0);
     case 36: return parse_body(text, true, 0);
     case 38:
-      if (text.front() != '{') return std::unexpected(bad_character(text.front(), 1, "`{`"));
-      if (text.back() != '}') return std::unexpected(bad_character(text.back(), 38, "`}`"));
+      if (text.front() != '{') return result::fail(result::Failure::exception(bad_character(text.front(), 1, "`{`")));
+      if (text.back() != '}') return result::fail(result::Failure::exception(bad_character(text.back(), 38, "`}`")));
       return parse_body(text.substr(1, 36), true, 1);
     case 45:
       if (text.substr(0, urn.size()) != urn) {
-        return std::unexpected("invalid prefix: expected `urn:uuid:` before a hyphenated UUID");
+        return result::fail(result::Failure::exception("invalid prefix: expected `urn:uuid:` before a hyphenated UUID"));
       }
       return parse_body(text.substr(urn.size()), true, urn.size());
     default:
-      return std::unexpected("invalid length: expected 32 hexadecimal digits, or 36, 38 or 45 characters for the "
+      return result::fail(result::Failure::exception("invalid length: expected 32 hexadecimal digits, or 36, 38 or 45 characters for the "
                              "hyphenated, braced or URN form, found " +
-                             std::to_string(text.size()));
+                             std::to_string(text.size())));
   }
 }
 
@@ -150,7 +150,7 @@ namespace {
 
 Result<dp_api_client::models::Uuid> from_string(std::string_view text) {
   auto uuid = dp_api_client::models::Uuid::parse(text);
-  if (!uuid) return fail(Error::data("UUID parsing failed: " + uuid.error()));
+  if (!uuid) return fail(Error::data("UUID parsing failed: " + uuid.error().text));
   return *uuid;
 }
 

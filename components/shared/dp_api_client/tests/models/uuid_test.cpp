@@ -76,7 +76,7 @@ TEST(Uuid, EveryByteAtEveryDigitPlaceIsTakenOnlyAsAHexadecimalDigit) {
 TEST(Uuid, NonAsciiBytesAreNamedNotCopied) {
   auto got = Uuid::parse("67e55044-10b1-426f-9247-bb680e5fe0\xc3\xa9");
   ASSERT_FALSE(got);
-  EXPECT_EQ(got.error(), "invalid character: expected a hexadecimal digit, found a non-printable or non-ASCII byte at 35");
+  EXPECT_EQ(got.error().text, "invalid character: expected a hexadecimal digit, found a non-printable or non-ASCII byte at 35");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "result/failure.hpp"
+
 namespace kvt::http {
 
 enum class ErrorKind : std::uint8_t {
@@ -64,5 +66,8 @@ class Error {
 
 template <class T>
 using Result = std::expected<T, Error>;
+
+// At the Python boundary: the built-in Exception carrying the display text.
+[[nodiscard]] inline result::Failure to_failure(const Error& error) { return result::Failure::exception(error.display()); }
 
 }  // namespace kvt::http

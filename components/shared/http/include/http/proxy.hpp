@@ -7,6 +7,7 @@
 #include <string>
 
 #include "http/client.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::http {
 
@@ -20,7 +21,6 @@ struct ProxySettings {
 
 // Adds the proxies to the configuration, or fails with "Invalid HTTPS proxy: ..." /
 // "Invalid HTTP proxy: ..." followed by the client's error text.
-[[nodiscard]] std::expected<ClientConfig, std::string> apply_proxy_settings(const ProxySettings& settings,
-                                                                            ClientConfig config);
+[[nodiscard]] result::Outcome<ClientConfig> apply_proxy_settings(const ProxySettings& settings, ClientConfig config);
 
 }  // namespace kvt::http

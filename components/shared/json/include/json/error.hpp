@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "result/failure.hpp"
+
 namespace kvt::json {
 
 enum class ErrorCode : std::uint8_t {
@@ -85,5 +87,8 @@ using Result = std::expected<T, Error>;
 using Status = Result<void>;
 
 inline std::unexpected<Error> fail(Error error) { return std::unexpected(std::move(error)); }
+
+// At the Python boundary: the built-in Exception itself carrying the display text.
+[[nodiscard]] result::Failure to_failure(const Error& error);
 
 }  // namespace kvt::json

@@ -119,11 +119,11 @@ std::string add_personal_access_token_body(const AddPersonalAccessTokenInput& in
   return kw_api_types::graphql_operation_body_of(Variables{input}, kAddPersonalAccessTokenMutation, "AddPersonalAccessToken");
 }
 
-std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_request(
+result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
     http::Runtime& rt, const client_auth::AuthenticatedClient& client, const std::string& graphql_url,
     const AddPersonalAccessTokenInput& input) {
   auto token = client.token_provider.get_headers(rt);
-  if (!token) return std::unexpected("Unable to get auth token " + token.error().text);
+  if (!token) return result::fail(result::Failure::exception("Unable to get auth token " + token.error().text));
   http::HeaderMap headers = (*token)->headers;
   if (auto fallback = environment::var("KVT_FALLBACK"); fallback && http::valid_header_value(*fallback)) {
     headers.insert("fallback", std::move(*fallback));
@@ -131,9 +131,9 @@ std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_r
   http::RequestBuilder builder("POST", graphql_url);
   builder.headers(headers).json(add_personal_access_token_body(input));
   auto request = builder.build();
-  if (!request) return std::unexpected(request.error().display());
+  if (!request) return result::fail(result::Failure::exception(request.error().display()));
   auto answer = client.http_client.send(rt, std::move(*request));
-  if (!answer) return std::unexpected(answer.error().display());
+  if (!answer) return result::fail(result::Failure::exception(answer.error().display()));
   if (tracing::enabled()) {
     // Header values are left out with the body: either may carry a secret.
     std::string response = "Response { url: \"" + url::shown(answer->url) + "\", status: " + std::to_string(answer->status) + " }";
@@ -142,14 +142,14 @@ std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_r
     tracing::event(tracing::Level::trace, kGqlTarget, "text for " + std::string(kQualifiedName));
   }
   auto envelope = json::from_text<Envelope>(answer->body);
-  if (!envelope) return std::unexpected(envelope.error().display());
+  if (!envelope) return result::fail(result::Failure::exception(envelope.error().display()));
   if (envelope->errors && !envelope->errors->is_null()) {
     auto typed = kw_api_types::read_graphql_response(answer->body);
-    if (!typed) return std::unexpected(typed.error().display());
-    if (typed->errors && !typed->errors->empty()) return std::unexpected(error_lines(*typed->errors));
+    if (!typed) return result::fail(result::Failure::exception(typed.error().display()));
+    if (typed->errors && !typed->errors->empty()) return result::fail(result::Failure::exception(error_lines(*typed->errors)));
   }
   if (envelope->data) return std::move(envelope->data->token);
-  return std::unexpected(std::string("No graphql data was returned when there were no errors"));
+  return result::fail(result::Failure::exception("No graphql data was returned when there were no errors"));
 }
 
 }  // namespace kvt::cli_shared

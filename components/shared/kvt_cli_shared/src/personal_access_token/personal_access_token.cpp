@@ -42,25 +42,25 @@ Timestamp instant_of(const pat::UtcTime& t) {
 
 }  // namespace
 
-std::expected<void, std::string> parse_personal_access_tokens(std::string_view text,
+result::Outcome<void> parse_personal_access_tokens(std::string_view text,
                                                               std::vector<PersonalAccessTokenSpec>& out) {
   if (no_documents(text)) return {};
   yaml::Loader loader(text);
   while (std::optional<yaml::Document> doc = loader.next_document()) {
     // A broken document is refused as a whole, before any of its records is read.
     doc->parse_ahead();
-    if (doc->error()) return std::unexpected(doc->error()->text());
+    if (doc->error()) return result::fail(result::Failure::exception(doc->error()->text()));
     yaml::ReadState state;
     state.doc = &*doc;
     std::size_t pos = 0;
     yaml::PathFrame root;
     yaml::Cursor cursor(state, pos, &root);
     const yaml::Event* first_event = doc->at(0);
-    if (first_event == nullptr) return std::unexpected(std::string(kNotRecords));
+    if (first_event == nullptr) return result::fail(result::Failure::exception(std::string(kNotRecords)));
     const yaml::Event first = *first_event;
     if (first.kind == yaml::EventKind::MappingStart && !doc->has_tag(first)) {
       auto record = pat::read_personal_access_token_request(cursor);
-      if (!record) return std::unexpected(record_error(std::move(record.error())));
+      if (!record) return result::fail(result::Failure::exception(record_error(std::move(record.error()))));
       out.push_back(std::move(*record));
     } else if (first.kind == yaml::EventKind::SequenceStart && !doc->has_tag(first)) {
       std::optional<std::string> failure;
@@ -80,23 +80,23 @@ std::expected<void, std::string> parse_personal_access_tokens(std::string_view t
           if (!s) return s;
         }
       });
-      if (!read) return std::unexpected(failure ? *failure : read.error().text());
+      if (!read) return result::fail(result::Failure::exception(failure ? *failure : read.error().text()));
     } else {
-      return std::unexpected(std::string(kNotRecords));
+      return result::fail(result::Failure::exception(std::string(kNotRecords)));
     }
   }
   return {};
 }
 
-std::expected<std::vector<PersonalAccessTokenSpec>, std::string> personal_access_token_records(
+result::Outcome<std::vector<PersonalAccessTokenSpec>> personal_access_token_records(
     const AccessTokenConfig& config, const ExpiryOptions& options) {
   std::vector<PersonalAccessTokenSpec> records;
   if ((config.name && !config.expires) || (!config.name && (config.description || config.expires))) {
-    return std::unexpected(std::string("Invalid access token config. Please provide a name and expiration"));
+    return result::fail(result::Failure::exception("Invalid access token config. Please provide a name and expiration"));
   }
   if (config.name) {
     auto instant = expiry_instant(*config.expires, options);
-    if (!instant) return std::unexpected(std::string("Unable to parse expiration as timestamp or time span"));
+    if (!instant) return result::fail(result::Failure::exception("Unable to parse expiration as timestamp or time span"));
     PersonalAccessTokenSpec spec;
     spec.name = *config.name;
     spec.description = config.description;
@@ -105,13 +105,13 @@ std::expected<std::vector<PersonalAccessTokenSpec>, std::string> personal_access
   }
   for (const std::string& path : config.files.value_or(std::vector<std::string>{})) {
     auto text = client_auth::read_file(path);
-    if (!text || !decode::is_utf8(*text)) return std::unexpected("Unable to read file " + path);
+    if (!text || !decode::is_utf8(*text)) return result::fail(result::Failure::exception("Unable to read file " + path));
     KVT_TRY(parse_personal_access_tokens(*text, records));
   }
   return records;
 }
 
-std::expected<CreatedTokens, std::string> add_personal_access_tokens(http::Runtime& rt,
+result::Outcome<CreatedTokens> add_personal_access_tokens(http::Runtime& rt,
                                                                      const client_auth::AuthenticatedClient& client,
                                                                      const AccessTokenConfig& config,
                                                                      const ExpiryOptions& options) {
@@ -125,12 +125,12 @@ std::expected<CreatedTokens, std::string> add_personal_access_tokens(http::Runti
     } else if (record.expires.expiry_text) {
       expires = *record.expires.expiry_text;
     } else {
-      return std::unexpected(std::string("Must supply value for expires"));
+      return result::fail(result::Failure::exception("Must supply value for expires"));
     }
     KVT_TRY_ASSIGN(answer, add_personal_access_token_request(rt, client, graphql_url,
                                                              AddPersonalAccessTokenInput{record.description, expires,
                                                                                          record.name}));
-    if (!answer.value) return std::unexpected(std::string("No token value returned"));
+    if (!answer.value) return result::fail(result::Failure::exception("No token value returned"));
     created.emplace_back(std::move(answer.name), std::move(*answer.value));
   }
   return created;

@@ -38,7 +38,7 @@ class Tokens : public ::testing::Test {
     b.body(std::move(body));
     (void)rt.send(c, b.build().value());
   }
-  std::expected<CreatedTokens, std::string> add(const AccessTokenConfig& config, std::string_view api = "/api") {
+  result::Outcome<CreatedTokens> add(const AccessTokenConfig& config, std::string_view api = "/api") {
     http::Runtime rt;
     return add_personal_access_tokens(rt, client(api), config, kOptions);
   }
@@ -47,7 +47,7 @@ class Tokens : public ::testing::Test {
 TEST_F(Tokens, OneTokenFromTheRequestFields) {
   tracing::RecordingSink sink;
   auto created = add({std::nullopt, "n", std::nullopt, "2031-05-01T10:00:00+02:00"});
-  ASSERT_TRUE(created) << created.error() << FakeServer::shared().log();
+  ASSERT_TRUE(created) << created.error().text << FakeServer::shared().log();
   EXPECT_EQ(*created, (CreatedTokens{{"n", "pat-value-n"}}));
   auto seen = FakeServer::shared().requests();
   ASSERT_EQ(seen.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(Tokens, RequestChecks) {
     if (c.error.empty()) {
       EXPECT_EQ(r.value(), CreatedTokens{});
     } else {
-      EXPECT_EQ(r.error(), c.error);
+      EXPECT_EQ(r.error().text, c.error);
     }
   }
   EXPECT_TRUE(FakeServer::shared().requests().empty());
@@ -101,7 +101,7 @@ TEST_F(Tokens, TokenFiles) {
                                     "- {name: b, expires: 30d, description: second}\n- name: c\n  expires: '2031-01-01T00:00:00.5Z'\n");
   std::string json = home.write("one.json", R"({"name": "j", "expires": "never"})");
   auto created = add({std::vector<std::string>{two_docs, json}, "first", std::nullopt, "1h"});
-  ASSERT_TRUE(created) << created.error();
+  ASSERT_TRUE(created) << created.error().text;
   EXPECT_EQ(*created, (CreatedTokens{{"first", "pat-value-first"}, {"a", "pat-value-a"}, {"b", "pat-value-b"},
                                      {"c", "pat-value-c"}, {"j", "pat-value-j"}}));
   auto seen = FakeServer::shared().requests();
@@ -127,13 +127,13 @@ TEST_F(Tokens, TokenFiles) {
     std::vector<PersonalAccessTokenSpec> out;
     auto r = parse_personal_access_tokens(c.text, out);
     ASSERT_FALSE(r) << c.text;
-    EXPECT_NE(r.error().find(c.error), std::string::npos) << c.text << " -> " << r.error();
+    EXPECT_NE(r.error().text.find(c.error), std::string::npos) << c.text << " -> " << r.error().text;
   }
   std::vector<PersonalAccessTokenSpec> none;
   EXPECT_TRUE(parse_personal_access_tokens("# nothing\n\n", none));
   EXPECT_TRUE(none.empty());
   home.write("latin1.yaml", "name: caf\xe9\nexpires: 1d\n");
-  EXPECT_EQ(add({std::vector<std::string>{home / "latin1.yaml"}, std::nullopt, std::nullopt, std::nullopt}).error(),
+  EXPECT_EQ(add({std::vector<std::string>{home / "latin1.yaml"}, std::nullopt, std::nullopt, std::nullopt}).error().text,
             "Unable to read file " + home / "latin1.yaml");
 }
 
@@ -145,10 +145,10 @@ TEST_F(Tokens, TheSecondOfThreeFails) {
   http::Runtime rt;
   auto c = client("/api?mode=canned&x=");
   auto first = add_personal_access_token_request(rt, c, c.config.url + "/graphql", {std::nullopt, "1d", "a"});
-  ASSERT_TRUE(first) << first.error();
+  ASSERT_TRUE(first) << first.error().text;
   can(R"({"errors":[{"message":"denied"}]})");
   auto r = add({std::vector<std::string>{file}, std::nullopt, std::nullopt, std::nullopt}, "/api?mode=canned&x=");
-  EXPECT_EQ(r.error(), "<query>:0:0: denied");
+  EXPECT_EQ(r.error().text, "<query>:0:0: denied");
   EXPECT_EQ(FakeServer::shared().requests().size(), 2u);  // the first request above and the first record
 }
 
@@ -177,12 +177,12 @@ TEST_F(Tokens, MutationAnswers) {
     can(std::string(c.answer));
     auto cl = client("/api?mode=canned&status=" + std::to_string(c.status) + "&x=");
     auto r = add_personal_access_token_request(rt, cl, cl.config.url + "/graphql", {std::nullopt, "1d", "n"});
-    std::string got = r ? "ok:" + r->value.value_or("(none)") : r.error();
+    std::string got = r ? "ok:" + r->value.value_or("(none)") : r.error().text;
     EXPECT_TRUE(got.starts_with(c.result)) << c.answer << " -> " << got;
   }
   // A null value is refused by the creation.
   can(std::string(cases[0].answer));
-  EXPECT_EQ(add({std::nullopt, "n", std::nullopt, "1d"}, "/api?mode=canned&x=").error(), "No token value returned");
+  EXPECT_EQ(add({std::nullopt, "n", std::nullopt, "1d"}, "/api?mode=canned&x=").error().text, "No token value returned");
 }
 
 TEST_F(Tokens, FallbackHeader) {
@@ -206,7 +206,7 @@ TEST_F(Tokens, ProviderFailure) {
   auto c = client();
   auto r = add_personal_access_token_request(rt, c, "not a url", {std::nullopt, "1d", "n"});
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().starts_with("builder error")) << r.error();
+  EXPECT_TRUE(r.error().text.starts_with("builder error")) << r.error().text;
   // A provider that fails.
   auto failing = client_auth::TokenProvider::make([]() -> client_auth::PendingFetch {
     return [](http::Runtime&) -> client_auth::Result<client_auth::TokenRef> {
@@ -214,7 +214,7 @@ TEST_F(Tokens, ProviderFailure) {
     };
   });
   client_auth::AuthenticatedClient broken{c.config, failing, c.http_client};
-  EXPECT_EQ(add_personal_access_token_request(rt, broken, c.config.url + "/graphql", {std::nullopt, "1d", "n"}).error(),
+  EXPECT_EQ(add_personal_access_token_request(rt, broken, c.config.url + "/graphql", {std::nullopt, "1d", "n"}).error().text,
             "Unable to get auth token no token here");
 }
 

@@ -9,18 +9,17 @@
 
 namespace kvt::client_auth {
 
-std::expected<AuthenticatedClient, std::string> authenticated_client_from_config(
+result::Outcome<AuthenticatedClient> authenticated_client_from_config(
     const std::optional<std::string>& config_path, const std::optional<std::string>& url_override) {
   auto loaded = load_config(config_path);
   Config config = loaded ? std::move(*loaded) : Config::default_for(config_path);
   if (url_override) config.url = *url_override;
   auto shared = std::make_shared<const Config>(config);
   auto chain = make_token_provider_chain(providers_for_config(shared));
-  if (!chain) return std::unexpected(std::move(chain.error().text));
+  if (!chain) return result::fail(result::Failure::exception(std::move(chain.error().text)));
   KVT_TRY_ASSIGN(settings, http::apply_proxy_settings(http::proxy_settings_from_env(), http::ClientConfig{}));
-  auto client = http::Client::build(std::move(settings));
-  if (!client) return std::unexpected(client.error().display());
-  http::MiddlewareClient middleware(std::move(*client), {provider_middleware(*chain)});
+  KVT_TRY_ASSIGN(client, http::Client::build(std::move(settings)));
+  http::MiddlewareClient middleware(std::move(client), {provider_middleware(*chain)});
   return AuthenticatedClient{std::move(config), std::move(*chain), std::move(middleware)};
 }
 

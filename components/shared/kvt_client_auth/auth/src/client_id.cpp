@@ -35,7 +35,7 @@ Result<std::string> fetch_client_id(http::Runtime& rt, const http::Client& clien
 
 Result<std::string> fetch_client_id(http::Runtime& rt, std::string_view auth_url) {
   const auto& client = sign_in_http_client();
-  if (!client) return std::unexpected(ProviderError{client.error(), {}, false});
+  if (!client) return std::unexpected(ProviderError{client.error().text, {}, false});
   return fetch_client_id(rt, *client, auth_url);
 }
 

@@ -22,7 +22,7 @@ std::optional<TokenMap> read_map(const Config& config) {
   std::string path = join_path(config.config_dir, "tokens.json");
   auto text = read_file(path);
   if (!text) {
-    debug("Unable to open file " + path + ". " + text.error());
+    debug("Unable to open file " + path + ". " + files::failure_text(text.error()));
     debug("Getting default file");
     auto dir = config_dir();
     if (!dir) {
@@ -32,13 +32,13 @@ std::optional<TokenMap> read_map(const Config& config) {
     std::string fallback = join_path(*dir, "tokens.json");
     text = read_file(fallback);
     if (!text) {
-      debug("Unable to open file " + fallback + ". " + text.error());
+      debug("Unable to open file " + fallback + ". " + files::failure_text(text.error()));
       return std::nullopt;
     }
   }
   auto map = read_tokens_json(*text);
   if (!map) {
-    debug("Unable to deserialize json from " + path + ". " + map.error());
+    debug("Unable to deserialize json from " + path + ". " + map.error().text);
     return TokenMap{};
   }
   return std::move(*map);
@@ -86,7 +86,7 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   }
   const auto& client = sign_in_http_client();
   if (!client) {
-    debug("Unable to exchange refresh token. " + client.error());
+    debug("Unable to exchange refresh token. " + client.error().text);
     return std::nullopt;
   }
   auto answer = request_token(rt, *client, endpoint,
@@ -99,7 +99,7 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   }
   SerdeToken renewed = stored_token_from_response(*answer, hooks.clock());
   if (auto stored = store_token(renewed, config, *auth_url); !stored) {
-    debug("Unable to save new token. " + stored.error());
+    debug("Unable to save new token. " + stored.error().text);
     return std::nullopt;
   }
   return renewed;

@@ -81,9 +81,9 @@ namespace {
 constexpr std::string_view kFileName = "tokens.json";
 constexpr std::int64_t kExpiryMarginSeconds = 10;
 
-std::expected<url::Url, std::string> parse_url(std::string_view text) {
+result::Outcome<url::Url> parse_url(std::string_view text) {
   auto u = url::Url::parse(text);
-  if (!u) return std::unexpected(std::string(url::message(u.error())));
+  if (!u) return result::fail(result::Failure::exception(std::string(url::message(u.error()))));
   return std::move(*u);
 }
 
@@ -102,11 +102,11 @@ bool make_private_dirs(const std::string& dir) {
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-std::expected<void, std::string> write_all(int fd, std::string_view data) {
+result::Outcome<void> write_all(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(os_error_text(errno));
+    if (n < 0) return result::fail(result::Failure::exception(os_error_text(errno)));
     data.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -114,18 +114,18 @@ std::expected<void, std::string> write_all(int fd, std::string_view data) {
 
 // Writes `content` to `path` through a temporary file of mode 0600 beside it, flushed to disk and
 // renamed over `path`, so that readers see the old or the new content and never a part of either.
-std::expected<void, std::string> replace_file(const std::string& path, std::string_view content,
+result::Outcome<void> replace_file(const std::string& path, std::string_view content,
                                               const std::string& open_error_prefix) {
   std::string temp = path + ".XXXXXX";
   files::Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return std::unexpected(open_error_prefix + os_error_text(errno));
-  auto fail = [&](std::string text) -> std::expected<void, std::string> {
+  if (fd.get() < 0) return result::fail(result::Failure::exception(open_error_prefix + os_error_text(errno)));
+  auto fail = [&](std::string text) -> result::Outcome<void> {
     fd.reset();
     ::unlink(temp.c_str());
-    return std::unexpected(std::move(text));
+    return result::fail(result::Failure::exception(std::move(text)));
   };
   if (::fchmod(fd.get(), 0600) != 0) return fail(os_error_text(errno));
-  if (auto w = write_all(fd.get(), content); !w) return fail(std::move(w.error()));
+  if (auto w = write_all(fd.get(), content); !w) return fail(std::move(w.error().text));
   if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
   if (::close(fd.release()) != 0) return fail(os_error_text(errno));
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(os_error_text(errno));
@@ -174,45 +174,47 @@ SerdeToken stored_token_from_response(const TokenResponse& response, Timestamp n
 
 std::string write_tokens_json(const TokenMap& map) { return json::to_text(map); }
 
-std::expected<TokenMap, std::string> read_tokens_json(std::string_view text) {
+result::Outcome<TokenMap> read_tokens_json(std::string_view text) {
   auto map = json::from_text<TokenMap>(text);
-  if (!map) return std::unexpected(map.error().display());
+  if (!map) return result::fail(result::Failure::exception(map.error().display()));
   return std::move(*map);
 }
 
-std::expected<std::string, std::string> token_key(std::string_view auth_url) {
+result::Outcome<std::string> token_key(std::string_view auth_url) {
   KVT_TRY_ASSIGN(u, parse_url(auth_url));
   return without_trailing_slashes(u.href());
 }
 
-std::expected<bool, std::string> url_has_path(std::string_view auth_url) {
+result::Outcome<bool> url_has_path(std::string_view auth_url) {
   KVT_TRY_ASSIGN(u, parse_url(auth_url));
   return !without_trailing_slashes(u.path()).empty();
 }
 
-std::expected<std::string, std::string> host_key(std::string_view auth_url) {
+result::Outcome<std::string> host_key(std::string_view auth_url) {
   KVT_TRY_ASSIGN(u, parse_url(auth_url));
   if (u.host_kind() == url::HostKind::none) return std::string("localhost");
   return std::string(u.host());
 }
 
-std::expected<void, std::string> store_token(SerdeToken token, const Config& config, std::string_view auth_url) {
+result::Outcome<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url) {
   const std::string path = join_path(config.config_dir, kFileName);
   const std::string open_error = "Unable to open file " + path + ". ";
-  if (path.find('\0') != std::string::npos) return std::unexpected(open_error + std::string(kNulInPath));
+  if (path.find('\0') != std::string::npos) return result::fail(result::Failure::exception(open_error + std::string(kNulInPath)));
   // Both keys first: a URL that is not one changes nothing on disk.
   KVT_TRY_ASSIGN(has_path, url_has_path(auth_url));
   KVT_TRY_ASSIGN(key, token_key(auth_url));
 
   // Without its directory a completed sign-in could never be saved.
-  if (!make_private_dirs(config.config_dir)) return std::unexpected(open_error + os_error_text(errno));
+  if (!make_private_dirs(config.config_dir)) return result::fail(result::Failure::exception(open_error + os_error_text(errno)));
   const std::string lock_path = path + ".lock";
   auto lock = lock_exclusively(lock_path);
-  if (!lock) return std::unexpected("Unable to open file " + lock_path + ". " + os_error_text(lock.error()));
+  if (!lock) return result::fail(result::Failure::exception("Unable to open file " + lock_path + ". " + os_error_text(lock.error())));
 
   TokenMap map;
   auto old = read_file(path);
-  if (!old && old.error() != os_error_text(ENOENT)) return std::unexpected(open_error + old.error());
+  if (!old && files::failure_text(old.error()) != os_error_text(ENOENT)) {
+    return result::fail(result::Failure::exception(open_error + files::failure_text(old.error())));
+  }
   if (old) {
     if (auto read = read_tokens_json(*old)) {
       map = std::move(*read);

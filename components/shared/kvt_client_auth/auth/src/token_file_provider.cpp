@@ -23,7 +23,7 @@ Result<TokenRef> fetch_stored_token(http::Runtime& rt, const Config& config, con
   auto token = provider_token_of(*entry, hooks.clock);
   if (!token) return token;
   if (auto stored = store_token(std::move(*entry), config, *auth_url); !stored) {
-    return std::unexpected(ProviderError{std::move(stored.error()), {}, false});
+    return std::unexpected(ProviderError{std::move(stored.error().text), {}, false});
   }
   return token;
 }

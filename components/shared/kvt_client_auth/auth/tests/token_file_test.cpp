@@ -67,7 +67,7 @@ TEST(TokenFile, ReadForms) {
   for (const auto& c : cases) {
     auto r = read_tokens_json(c.text);
     ASSERT_FALSE(r) << c.text;
-    EXPECT_NE(r.error().find(c.error), std::string::npos) << c.text << " -> " << r.error();
+    EXPECT_NE(r.error().text.find(c.error), std::string::npos) << c.text << " -> " << r.error().text;
   }
 }
 
@@ -89,7 +89,7 @@ TEST(TokenFile, Keys) {
     EXPECT_EQ(url_has_path(c.url).value(), c.has_path) << c.url;
     EXPECT_EQ(host_key(c.url).value(), c.host) << c.url;
   }
-  EXPECT_EQ(token_key("nope").error(), "relative URL without a base");
+  EXPECT_EQ(token_key("nope").error().text, "relative URL without a base");
 }
 
 TEST(TokenFile, ResponseConversion) {
@@ -158,10 +158,10 @@ TEST(StoreToken, UnreadableContentIsKeptAside) {
 TEST(StoreToken, Failures) {
   TempDir home;
   // A URL that is not one changes nothing on disk.
-  EXPECT_EQ(store_token(token("t"), config_in(home / "d"), "relative").error(), "relative URL without a base");
+  EXPECT_EQ(store_token(token("t"), config_in(home / "d"), "relative").error().text, "relative URL without a base");
   EXPECT_FALSE(std::filesystem::exists(home / "d"));
   // A NUL byte in the path.
-  EXPECT_EQ(store_token(token("t"), config_in(std::string("a\0b", 3)), "http://auth.localhost").error(),
+  EXPECT_EQ(store_token(token("t"), config_in(std::string("a\0b", 3)), "http://auth.localhost").error().text,
             "Unable to open file " + std::string("a\0b", 3) + "/tokens.json. file name contained an unexpected NUL byte");
   // A directory where nothing can be written: the old content stays whole.
   std::string old = R"({"k":{"access_token":"old","token_type":"bearer"}})";
@@ -170,16 +170,16 @@ TEST(StoreToken, Failures) {
   if (geteuid() != 0) {
     auto r = store_token(token("t"), config_in(home / "ro"), "http://auth.localhost");
     ASSERT_FALSE(r);
-    EXPECT_TRUE(r.error().starts_with("Unable to open file " + home / "ro/tokens.json. Permission denied")) << r.error();
+    EXPECT_TRUE(r.error().text.starts_with("Unable to open file " + home / "ro/tokens.json. Permission denied")) << r.error().text;
     EXPECT_EQ(read_text(home / "ro/tokens.json"), old);
   }
   // A configuration directory that is a file.
   home.write("file", "x");
   auto r = store_token(token("t"), config_in(home / "file"), "http://auth.localhost");
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().starts_with("Unable to open file " + home / "file/tokens.json. ")) << r.error();
+  EXPECT_TRUE(r.error().text.starts_with("Unable to open file " + home / "file/tokens.json. ")) << r.error().text;
   // No token text ever reaches an error.
-  EXPECT_EQ(r.error().find("t\""), std::string::npos);
+  EXPECT_EQ(r.error().text.find("t\""), std::string::npos);
 }
 
 }  // namespace

@@ -23,10 +23,8 @@ std::string parent_dir(std::string_view path) {
   return parent.empty() ? "/" : std::string(parent);
 }
 
-std::expected<std::string, std::string> read_file(const std::string& path) {
-  auto text = files::read_whole_file(path);
-  if (!text) return std::unexpected(files::failure_text(text.error()));
-  return std::move(*text);
+std::expected<std::string, files::ReadFailure> read_file(const std::string& path) {
+  return files::read_whole_file(path);
 }
 
 }  // namespace kvt::client_auth

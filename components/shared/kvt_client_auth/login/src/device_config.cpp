@@ -8,15 +8,15 @@ namespace kvt::client_auth {
 
 namespace {
 
-std::expected<url::Url, std::string> parse(std::string text) {
+result::Outcome<url::Url> parse(std::string text) {
   auto u = url::Url::parse(text);
-  if (!u) return std::unexpected(std::string(url::message(u.error())));
+  if (!u) return result::fail(result::Failure::exception(std::string(url::message(u.error()))));
   return std::move(*u);
 }
 
 }  // namespace
 
-std::expected<DeviceConfig, std::string> device_config(std::string_view auth_url, std::string_view app_url,
+result::Outcome<DeviceConfig> device_config(std::string_view auth_url, std::string_view app_url,
                                                        std::string client_id) {
   std::string base(auth_url);
   KVT_TRY_ASSIGN(device, parse(base + "/oauth2/device/code"));

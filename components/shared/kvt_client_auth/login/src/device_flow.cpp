@@ -24,7 +24,7 @@ ProviderError failure(const OAuthError& e) { return ProviderError{e.display(), e
 Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& config, const DeviceFlowHooks& hooks) {
   if (tracing::enabled()) tracing::event(tracing::Level::debug, kLoginTarget, "starting device auth flow");
   const auto& client = sign_in_http_client();
-  if (!client) return std::unexpected(ProviderError{client.error(), {}, false});
+  if (!client) return std::unexpected(ProviderError{client.error().text, {}, false});
 
   std::string scope;
   for (const auto& s : config.scopes) scope.append(scope.empty() ? "" : " ").append(s);
@@ -33,7 +33,7 @@ Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& con
   if (!device) return std::unexpected(failure(device.error()));
 
   auto opened = hooks.open_browser ? hooks.open_browser(device->verification_uri) : launch_browser(device->verification_uri);
-  if (!opened) return std::unexpected(ProviderError{std::move(opened.error()), {}, false});
+  if (!opened) return std::unexpected(ProviderError{std::move(opened.error().text), {}, false});
 
   // A server's interval is taken as given, but no wait ever reaches past the deadline.
   Timestamp deadline = add_seconds(hooks.clock(), static_cast<std::uint64_t>(kPollDeadline.count()));

@@ -45,14 +45,14 @@ bool not_found(int e) { return e == ENOENT || e == ENOTDIR; }
 
 }  // namespace
 
-std::expected<void, std::string> launch_browser(const std::string& url) {
+result::Outcome<void> launch_browser(const std::string& url) {
   if (tracing::enabled()) tracing::event(tracing::Level::debug, kLoginTarget, "Opening " + kvt::url::shown(url));
   // Everything the children need is made before forking: after fork only exec, write and _exit.
   const char* names[2] = {"open", "xdg-open"};
   std::vector<std::string> paths[2] = {candidates(names[0]), candidates(names[1])};
-  if (url.find('\0') != std::string::npos) return std::unexpected("failed to launch browser via `open`: " + std::string(kNulInPath));
+  if (url.find('\0') != std::string::npos) return result::fail(result::Failure::exception("failed to launch browser via `open`: " + std::string(kNulInPath)));
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected("failed to launch browser via `open`: " + os_error_text(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return result::fail(result::Failure::exception("failed to launch browser via `open`: " + os_error_text(errno)));
   pid_t middle = ::fork();
   if (middle == 0) {
     pid_t child = ::fork();
@@ -78,7 +78,7 @@ std::expected<void, std::string> launch_browser(const std::string& url) {
   ::close(fds[1]);
   if (middle < 0) {
     ::close(fds[0]);
-    return std::unexpected("failed to launch browser via `open`: " + os_error_text(fork_error));
+    return result::fail(result::Failure::exception("failed to launch browser via `open`: " + os_error_text(fork_error)));
   }
   int status = 0;
   while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
@@ -94,7 +94,7 @@ std::expected<void, std::string> launch_browser(const std::string& url) {
   ::close(fds[0]);
   if (got == 0) return {};  // the opener runs: its exec closed the pipe
   std::string via = outcome.opener == 1 ? "`xdg-open`" : outcome.opener == 2 ? "`open` or `xdg-open`" : "`open`";
-  return std::unexpected("failed to launch browser via " + via + ": " + os_error_text(outcome.error));
+  return result::fail(result::Failure::exception("failed to launch browser via " + via + ": " + os_error_text(outcome.error)));
 }
 
 }  // namespace kvt::client_auth

@@ -39,14 +39,14 @@ Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHo
     return std::unexpected(std::move(e));
   }
   auto device = device_config(auth_url, app_url, std::move(*client_id));
-  if (!device) return std::unexpected(error(std::move(device.error())));
+  if (!device) return std::unexpected(error(std::move(device.error().text)));
   if (tracing::enabled()) {
     std::string form = device->debug();
     tracing::event(tracing::Level::debug, kLoginTarget, "OAuth2 config loaded", {{"oauth_config", std::string_view(form)}});
   }
   KVT_TRY_ASSIGN(token, run_device_flow(rt, *device, hooks.flow));
   if (auto stored = store_token(stored_token_from_response(token, hooks.stored.clock()), config, auth_url); !stored) {
-    return std::unexpected(error("Unable to save token: " + stored.error()));
+    return std::unexpected(error("Unable to save token: " + stored.error().text));
   }
   return {};
 }
@@ -59,7 +59,7 @@ Result<TokenRef> login_and_fetch_token(http::Runtime& rt, const Config& config, 
   if (!entry) return std::unexpected(error("Unable to load auth token"));
   KVT_TRY_ASSIGN(token, provider_token_of(*entry, hooks.stored.clock));
   if (auto stored = store_token(std::move(*entry), config, auth_url); !stored) {
-    return std::unexpected(error(std::move(stored.error())));
+    return std::unexpected(error(std::move(stored.error().text)));
   }
   return token;
 }

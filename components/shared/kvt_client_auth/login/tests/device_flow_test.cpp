@@ -39,7 +39,7 @@ DeviceFlowHooks fake_hooks(bool approve = true) {
     return {};
   };
   // The user signs in at the page (or never does).
-  h.open_browser = [approve](const std::string& url) -> std::expected<void, std::string> {
+  h.open_browser = [approve](const std::string& url) -> kvt::result::Outcome<void> {
     if (approve) {
       http::Runtime rt;
       auto client = http::Client::build({}).value();
@@ -65,8 +65,8 @@ TEST(DeviceConfigTest, Addresses) {
             "DeviceConfig { client_id: \"id\", device_auth_url: \"https://auth.example.com/oauth2/device/code\", "
             "token_url: \"https://auth.example.com/oauth2/device/token\", auth_url: \"https://auth.example.com/oauth2/auth\", "
             "scopes: [\"offline_access\", \"openid\", \"email\", \"profile\"], redirect_url: \"https://app.example.com/\" }");
-  EXPECT_EQ(device_config("auth", "https://app", "id").error(), "relative URL without a base");
-  EXPECT_EQ(device_config("https://auth", "app", "id").error(), "relative URL without a base");
+  EXPECT_EQ(device_config("auth", "https://app", "id").error().text, "relative URL without a base");
+  EXPECT_EQ(device_config("https://auth", "app", "id").error().text, "relative URL without a base");
 }
 
 TEST(DeviceFlow, FirstPollAtOnceThenAtTheInterval) {
@@ -96,7 +96,7 @@ TEST(DeviceFlow, DefaultIntervalAndTheBrowserPage) {
   auto hooks = fake_hooks(false);
   std::string opened;
   int polls_before_approval = 3;
-  hooks.open_browser = [&](const std::string& url) -> std::expected<void, std::string> {
+  hooks.open_browser = [&](const std::string& url) -> kvt::result::Outcome<void> {
     opened = url;
     return {};
   };
@@ -172,7 +172,7 @@ TEST(DeviceFlow, Failures) {
     fresh.set(c.settings);
     auto hooks = fake_hooks();
     bool opened = false;
-    hooks.open_browser = [&](const std::string&) -> std::expected<void, std::string> {
+    hooks.open_browser = [&](const std::string&) -> kvt::result::Outcome<void> {
       opened = true;
       return {};
     };
@@ -185,7 +185,7 @@ TEST(DeviceFlow, Failures) {
   // A browser that cannot start ends the flow before any poll.
   AuthServer fresh;
   auto hooks = fake_hooks();
-  hooks.open_browser = [](const std::string&) -> std::expected<void, std::string> { return std::unexpected("no browser"); };
+  hooks.open_browser = [](const std::string&) -> kvt::result::Outcome<void> { return kvt::result::fail(kvt::result::Failure::exception("no browser")); };
   EXPECT_EQ(run_device_flow(rt, config_for(fresh), hooks).error().text, "no browser");
   EXPECT_EQ(fresh.server().requests().size(), 1u);
 }
@@ -228,12 +228,12 @@ TEST_F(Opener, XdgOpenWhereThereIsNoOpen) {
 
 TEST_F(Opener, NeitherOpenerFound) {
   ScopedEnv path{{"PATH", bin.path()}};
-  EXPECT_EQ(launch_browser("http://x").error(),
+  EXPECT_EQ(launch_browser("http://x").error().text,
             "failed to launch browser via `open` or `xdg-open`: No such file or directory (os error 2)");
   testing::TempDir other;
   other.write("open", "not a program", 0644);
   ScopedEnv path2{{"PATH", other.path()}};
-  EXPECT_EQ(launch_browser("http://x").error(), "failed to launch browser via `open`: Permission denied (os error 13)");
+  EXPECT_EQ(launch_browser("http://x").error().text, "failed to launch browser via `open`: Permission denied (os error 13)");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TokenProvider client_credentials_provider(std::string token_url, std::string cli
   return TokenProvider::make([settings]() -> PendingFetch {
     return [settings](http::Runtime& rt) -> Result<TokenRef> {
       const auto& client = sign_in_http_client();
-      if (!client) return std::unexpected(ProviderError{client.error(), {}, false});
+      if (!client) return std::unexpected(ProviderError{client.error().text, {}, false});
       return fetch_client_credentials_token(rt, *client, settings->token_url, settings->client_secret,
                                             settings->client_id, settings->form);
     };

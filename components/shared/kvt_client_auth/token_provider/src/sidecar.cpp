@@ -51,7 +51,7 @@ TokenProvider sidecar_provider(std::string url) {
           std::string message = "Trying sidecar proxy to " + kvt::url::shown(*shared_url);
           tracing::event(tracing::Level::trace, "kvt_client_auth::token_provider", message);
         }
-        return std::unexpected(ProviderError{client.error(), {}, false});
+        return std::unexpected(ProviderError{client.error().text, {}, false});
       }
       return fetch_sidecar_token(rt, *client, *shared_url);
     };

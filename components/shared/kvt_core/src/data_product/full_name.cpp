@@ -4,13 +4,13 @@
 
 namespace kvt::kvt_core {
 
-std::expected<DataProductFullName, std::string> DataProductFullName::parse(std::string_view text) {
+std::expected<DataProductFullName, InvalidFullName> DataProductFullName::parse(std::string_view text) {
   constexpr std::string_view sep = "//";
   std::size_t first = text.find(sep);
   DataProductFullName out;
   out.full_name_ = std::make_shared<const std::string>(text);
   if (first == std::string_view::npos) return out;
-  if (text.find(sep, first + sep.size()) != std::string_view::npos) return std::unexpected(std::string(kInvalidFullName));
+  if (text.find(sep, first + sep.size()) != std::string_view::npos) return std::unexpected(InvalidFullName{});
   out.environment_at_ = first + sep.size();
   return out;
 }
@@ -48,14 +48,14 @@ using kvt_core::DataProductFullName;
 Result<DataProductFullName> Codec<DataProductFullName>::read(TextReader& r) {
   KVT_TRY_ASSIGN(text, Codec<std::string>::read(r));
   auto name = DataProductFullName::parse(text);
-  if (!name) return fail(Error::data(std::move(name.error())));
+  if (!name) return fail(Error::data(std::string(kvt_core::kInvalidFullName)));
   return std::move(*name);
 }
 
 Result<DataProductFullName> Codec<DataProductFullName>::read(const Value& v, Tree mode) {
   KVT_TRY_ASSIGN(text, Codec<std::string>::read(v, mode));
   auto name = DataProductFullName::parse(text);
-  if (!name) return fail(Error::data(std::move(name.error())));
+  if (!name) return fail(Error::data(std::string(kvt_core::kInvalidFullName)));
   return std::move(*name);
 }
 

@@ -36,8 +36,8 @@ TEST(FullName, RefusesMoreThanOneSeparator) {
   for (const char* text : {"a////b", "a//b//c", "////"}) {
     auto name = DataProductFullName::parse(text);
     ASSERT_FALSE(name) << text;
-    EXPECT_EQ(name.error(), "Invalid full name, should contain at most one `//` separator instance");
-    EXPECT_EQ(name.error().size(), 69u);
+    EXPECT_EQ(to_failure(name.error()),
+              result::Failure::exception("Invalid full name, should contain at most one `//` separator instance"));
   }
 }
 

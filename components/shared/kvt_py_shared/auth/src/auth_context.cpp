@@ -172,7 +172,7 @@ AuthResult<AuthenticationContext> build_auth_context_from_env(const OptText& dom
       provider = client_auth::sidecar_provider(std::move(*sidecar));
     }
     auto endpoint = kw_api_types::endpoint_context_from_env();
-    if (!endpoint) return std::unexpected(AuthError(auth_error::Message{std::move(endpoint.error())}));
+    if (!endpoint) return std::unexpected(AuthError(auth_error::Message{std::move(endpoint.error().text)}));
     return context_of(std::move(provider), std::move(*endpoint), true);
   }
   return build_external_auth_context(domain, api_url, std::move(bearer), config_path);
@@ -185,5 +185,7 @@ AuthResult<AuthenticationContext> build_client_credentials_context(const OptText
   KVT_TRY_ASSIGN(domain, domain_for(domain_arg, api_url));
   return client_credentials_context_from(client_id, client_secret, domain, api_url, token_url);
 }
+
+result::Failure to_failure(const AuthError& error) { return result::Failure::exception(error.display()); }
 
 }  // namespace kvt::py_shared

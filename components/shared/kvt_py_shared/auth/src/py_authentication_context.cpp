@@ -4,12 +4,6 @@
 #include "python_binding/function.hpp"
 #include "records/python_class.hpp"
 
-namespace kvt::py_shared {
-
-py::PythonError auth_error_to_pyerr(const AuthError& error) { return py::exception_from_message(error.display()); }
-
-}  // namespace kvt::py_shared
-
 namespace kvt::py {
 
 using py_shared::AuthenticationContext;
@@ -17,8 +11,8 @@ using py_shared::AuthenticationContext;
 namespace {
 
 Result<Ref> wrap_result(py_shared::AuthResult<AuthenticationContext> built) {
-  if (!built) return fail(py_shared::auth_error_to_pyerr(built.error()));
-  return wrap(std::move(*built));
+  KVT_TRY_ASSIGN(context, std::move(built));
+  return wrap(std::move(context));
 }
 
 Result<Ref> try_default(std::optional<std::string> domain, std::optional<std::string> api_url,
@@ -36,9 +30,8 @@ Result<Ref> try_client_credentials(std::optional<std::string> client_id, std::op
 Result<Ref> api_url(const AuthenticationContext& self) { return make_str(self.client.endpoint.graphql_url()); }
 
 Result<Ref> get_dp_api_url(const AuthenticationContext& self, std::string name) {
-  auto url = dp_api_client::data_product_api_url(self.client.endpoint, name);
-  if (!url) return fail(exception_from_message(std::move(url.error())));
-  return make_str(*url);
+  KVT_TRY_ASSIGN(url, dp_api_client::data_product_api_url(self.client.endpoint, name));
+  return make_str(url);
 }
 
 }  // namespace

@@ -61,11 +61,14 @@ std::uint16_t parse_gateway_port(const std::optional<std::string>& text) {
   return static_cast<std::uint16_t>(value);
 }
 
-std::expected<EndpointContext, std::string> endpoint_context_from_env() {
+result::Outcome<EndpointContext> endpoint_context_from_env() {
   auto host = environment::var("KVT_ENVOY_SERVICE_HOST");
-  if (!host) return std::unexpected(std::string("KVT_ENVOY_SERVICE_HOST is not set; inside the cluster it names the gateway's IP address"));
+  if (!host) {
+    return result::fail(
+        result::Failure::exception("KVT_ENVOY_SERVICE_HOST is not set; inside the cluster it names the gateway's IP address"));
+  }
   auto gateway = parse_ip_address(*host);
-  if (!gateway) return std::unexpected("KVT_ENVOY_SERVICE_HOST is not an IP address: " + *host);
+  if (!gateway) return result::fail(result::Failure::exception("KVT_ENVOY_SERVICE_HOST is not an IP address: " + *host));
   gateway->port = parse_gateway_port(environment::var("KVT_ENVOY_SERVICE_PORT_HTTP"));
   bool single_domain = environment::var("SINGLE_DOMAIN_ENABLED") == std::optional<std::string>("true");
   auto domain = environment::var("KVT_DOMAIN");

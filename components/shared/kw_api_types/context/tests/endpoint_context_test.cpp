@@ -64,7 +64,7 @@ TEST_F(EndpointEnv, AnUnusableGatewayHostIsAnErrorNotACrash) {
     setenv("KVT_ENVOY_SERVICE_HOST", bad, 1);
     auto ctx = endpoint_context_from_env();
     ASSERT_FALSE(ctx) << bad;
-    EXPECT_NE(ctx.error().find("KVT_ENVOY_SERVICE_HOST"), std::string::npos);
+    EXPECT_NE(ctx.error().text.find("KVT_ENVOY_SERVICE_HOST"), std::string::npos);
   }
 }
 

@@ -9,14 +9,14 @@ namespace kvt::kw_api_types {
 
 namespace {
 // The proxy variables are read once per process, as the client's default behaviour does.
-const std::expected<http::ClientConfig, std::string>& environment_proxies() {
-  static const std::expected<http::ClientConfig, std::string> config =
+const result::Outcome<http::ClientConfig>& environment_proxies() {
+  static const result::Outcome<http::ClientConfig> config =
       http::apply_proxy_settings(http::proxy_settings_from_env(), http::ClientConfig{});
   return config;
 }
 }  // namespace
 
-std::expected<http::ClientConfig, std::string> client_config_for(const EndpointContext& endpoint) {
+result::Outcome<http::ClientConfig> client_config_for(const EndpointContext& endpoint) {
   auto config = environment_proxies();
   if (!config) return config;
   if (const auto* in = std::get_if<InCluster>(&endpoint)) {
@@ -29,7 +29,7 @@ std::expected<GqlApiClient, ApiClientError> GqlApiClient::make(client_auth::Toke
                                                                EndpointContext endpoint) {
   auto config = client_config_for(endpoint);
   if (!config) {
-    return std::unexpected(ApiClientError(api_error::Request{http::Error(http::ErrorKind::builder, {}, config.error())}));
+    return std::unexpected(ApiClientError(api_error::Request{http::Error(http::ErrorKind::builder, {}, config.error().text)}));
   }
   auto client = http::Client::build(std::move(*config));
   if (!client) return std::unexpected(ApiClientError(api_error::Request{std::move(client.error())}));

@@ -85,4 +85,6 @@ bool ApiClientError::is_interrupted() const {
   return false;
 }
 
+result::Failure to_failure(const ApiClientError& error) { return result::Failure::exception(error.display()); }
+
 }  // namespace kvt::kw_api_types

@@ -11,13 +11,32 @@
 #include <type_traits>
 
 #include "python_binding/ref.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::py {
+
+using result::Failure;
+
+class PythonError;
+
+// An error type that reaches Python through a `to_failure` beside it (a Failure, or a PythonError
+// for errors that hold an exception the interpreter raised).
+template <class E>
+concept ToFailure = !std::is_same_v<std::remove_cvref_t<E>, PythonError> && requires(E&& error) {
+  to_failure(std::forward<E>(error));
+};
 
 class PythonError {
  public:
   // A lazy error: nothing is made in Python until it is raised. `type` is an exception class.
   PythonError(PyObject* type, std::string message);
+  // The exception a Failure is raised as: the built-in class its kind names, carrying its text.
+  PythonError(Failure failure);  // NOLINT(google-explicit-constructor): every failure converts
+  // Any component error with a `to_failure`, so that KVT_TRY carries it out of a Python-callable
+  // function with no conversion written at the call.
+  template <ToFailure E>
+  PythonError(E&& error)  // NOLINT(google-explicit-constructor)
+      : PythonError(to_failure(std::forward<E>(error))) {}
 
   // Takes the exception currently set in the interpreter (or SystemError when none is set).
   [[nodiscard]] static PythonError fetch();

@@ -60,6 +60,9 @@ class PyReadError {
   std::unique_ptr<py::PythonError> python_;
 };
 
+// At the Python boundary: the exception its kind fixes.
+inline py::PythonError to_failure(PyReadError&& error) { return std::move(error).into_python(); }
+
 template <class T>
 using PyRead = std::expected<T, PyReadError>;
 using PyStatus = PyRead<void>;

@@ -33,9 +33,8 @@ PyMethodDef to_yaml_method(py::ClassDef& def, const char* doc = nullptr) {
 // A record read from a Python value, as a new object of its class; failures raise by their kind.
 template <class T>
 py::Result<py::Ref> from_py_object(PyObject* obj) {
-  auto v = from_py<T>(obj);
-  if (!v) return py::fail(std::move(v.error()).into_python());
-  return py::wrap<T>(std::move(*v));
+  KVT_TRY_ASSIGN(v, from_py<T>(obj));
+  return py::wrap<T>(std::move(v));
 }
 // from_dict(dict): a static method reading the record from a dict or other mapping; `Param` names
 // its one parameter.

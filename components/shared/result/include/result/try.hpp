@@ -9,6 +9,7 @@
 // type, so both must carry the same error type (or one the function's error type converts from
 // implicitly). KVT_TRY_ASSIGN binds the name to the value inside the result (no copy, no move).
 #include <expected>
+#include <type_traits>
 #include <utility>
 
 #define KVT_TRY(...)                                                                         \
@@ -34,6 +35,18 @@ struct Nothing {};
 template <class E>
 Nothing value_of(std::expected<void, E>&&) {
   return {};
+}
+
+// The result with its error passed through `map` (std::expected::transform_error, which the GCC 12
+// library lacks): for a caller that gives a component's error another meaning.
+template <class T, class E, class Map>
+auto map_error(std::expected<T, E>&& r, Map&& map) -> std::expected<T, std::invoke_result_t<Map, E&>> {
+  if (!r) return std::unexpected(map(r.error()));
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(*r);
+  }
 }
 
 }  // namespace kvt::result

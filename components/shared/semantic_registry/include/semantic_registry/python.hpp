@@ -112,6 +112,10 @@ struct SemanticRegistryView {
 json::Result<SemanticRegistryView> semantic_registry_view_from_json(std::string_view text,
                                                                     json::Utf8 utf8 = json::Utf8::validate);
 
+// A registry text that does not read is a bad argument of the Python functions: a ValueError with
+// the reader's display text.
+[[nodiscard]] result::Failure invalid_registry(const json::Error& error);
+
 }  // namespace kvt::semantic_registry
 
 namespace kvt::py {

@@ -1,6 +1,5 @@
 // nested_to_flat and nested_to_flat_json: the one shared flatten, so that the flat payload has a
 // single producer.
-#include "json/exception.hpp"
 #include "python_binding/function.hpp"
 #include "semantic_registry/python.hpp"
 
@@ -11,15 +10,12 @@ namespace {
 // The `json` argument is read as UTF-8 without a copy. A str from Python is valid UTF-8 (lone
 // surrogates fail at the conversion with the interpreter's UnicodeEncodeError), hence `trusted`.
 py::Result<py::Ref> nested_to_flat(std::string_view text) {
-  auto flat = nested_json_to_flat(text, json::Utf8::trusted);
-  if (!flat) return py::fail(json::value_error_from_json_error(flat.error()));
-  return py::wrap<FlatRegistry>(std::move(*flat));
+  KVT_TRY_ASSIGN(flat, result::map_error(nested_json_to_flat(text, json::Utf8::trusted), invalid_registry));
+  return py::wrap<FlatRegistry>(std::move(flat));
 }
 
 py::Result<std::string> nested_to_flat_json(std::string_view text) {
-  auto flat = nested_json_to_flat_json(text, json::Utf8::trusted);
-  if (!flat) return py::fail(json::value_error_from_json_error(flat.error()));
-  return std::move(*flat);
+  return result::map_error(nested_json_to_flat_json(text, json::Utf8::trusted), invalid_registry);
 }
 
 }  // namespace

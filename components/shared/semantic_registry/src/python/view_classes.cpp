@@ -1,7 +1,6 @@
 // SemanticRegistry, SemanticModel, FieldDef and Role: read-only views of a nested registry.
 #include "semantic_registry/python.hpp"
 
-#include "json/exception.hpp"
 #include "python_binding/function.hpp"
 #include "records/python_class.hpp"
 
@@ -36,9 +35,9 @@ namespace {
 
 // A str from Python is valid UTF-8 (lone surrogates fail at the conversion), hence `trusted`.
 py::Result<py::Ref> from_json(std::string_view json) {
-  auto view = sr::semantic_registry_view_from_json(json, json::Utf8::trusted);
-  if (!view) return py::fail(json::value_error_from_json_error(view.error()));
-  return py::wrap<sr::SemanticRegistryView>(std::move(*view));
+  KVT_TRY_ASSIGN(view, result::map_error(sr::semantic_registry_view_from_json(json, json::Utf8::trusted),
+                                         sr::invalid_registry));
+  return py::wrap<sr::SemanticRegistryView>(std::move(view));
 }
 
 }  // namespace

@@ -15,4 +15,6 @@ json::Result<SemanticRegistryView> semantic_registry_view_from_json(std::string_
   return view;
 }
 
+result::Failure invalid_registry(const json::Error& error) { return result::Failure::value_error(error.display()); }
+
 }  // namespace kvt::semantic_registry

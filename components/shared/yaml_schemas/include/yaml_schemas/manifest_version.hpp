@@ -3,6 +3,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include "yaml_schemas/common/constraint_error.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -17,14 +18,14 @@ class ManifestVersion {
   friend auto operator<=>(const ManifestVersion&, const ManifestVersion&) = default;
 
  private:
-  friend std::expected<ManifestVersion, std::string> check_manifest_version(std::string_view text);
+  friend std::expected<ManifestVersion, ConstraintError> check_manifest_version(std::string_view text);
   explicit ManifestVersion(std::string text) : text_(std::move(text)) {}
   std::string text_;
 };
 
 inline constexpr std::string_view kManifestVersionPattern = R"(^\d+\.\d+\.\d+(?:-dev)?$)";
 
-// Checks `text` against the version pattern; the error is the message the caller reports.
-std::expected<ManifestVersion, std::string> check_manifest_version(std::string_view text);
+// Checks `text` against the version pattern.
+std::expected<ManifestVersion, ConstraintError> check_manifest_version(std::string_view text);
 
 }  // namespace kvt::yaml_schemas

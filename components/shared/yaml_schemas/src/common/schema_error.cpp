@@ -36,4 +36,6 @@ std::string YamlSchemaError::text() const {
                     kind);
 }
 
+result::Failure to_failure(const YamlSchemaError& error) { return result::Failure::exception(error.text()); }
+
 }  // namespace kvt::yaml_schemas

@@ -12,11 +12,8 @@ using yaml_schemas::driver_scheme::SemanticVersion;
 namespace {
 
 Result<Ref> from_string(std::string_view value) {
-  auto scheme = yaml_schemas::driver_scheme::parse_driver_scheme(value);
-  if (!scheme) {
-    return fail(exception_from_message(std::string(yaml_schemas::driver_scheme::driver_scheme_error_text(scheme.error()))));
-  }
-  return wrap(std::move(*scheme));
+  KVT_TRY_ASSIGN(scheme, yaml_schemas::driver_scheme::parse_driver_scheme(value));
+  return wrap(std::move(scheme));
 }
 
 // A version as its printed form, "latest" when there is none (and back).

@@ -14,51 +14,52 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
-using Bare = std::unexpected<std::string>;
+// A refusal: a data error of the JSON reader's vocabulary, without a position.
+std::unexpected<json::Error> refused(std::string message) { return json::fail(json::Error::data(std::move(message))); }
 constexpr const auto& kCategories = records::EnumOf<MetadataLinkCategory>::tokens;
 
-Bare invalid_type(const json::Value& v, std::string_view expected) {
-  return Bare(decode::invalid_type(json::found(v, json::Tree::value), expected));
+std::unexpected<json::Error> invalid_type(const json::Value& v, std::string_view expected) {
+  return refused(decode::invalid_type(json::found(v, json::Tree::value), expected));
 }
 
-std::expected<std::string, std::string> text(const json::Value& v) {
+json::Result<std::string> text(const json::Value& v) {
   if (const auto* s = v.as_string()) return std::string(*s);
   return invalid_type(v, "a string");
 }
 
-std::expected<std::optional<std::string>, std::string> optional_text(const json::Value& v) {
+json::Result<std::optional<std::string>> optional_text(const json::Value& v) {
   if (v.is_null()) return std::optional<std::string>{};
   auto t = text(v);
-  if (!t) return Bare(std::move(t.error()));
+  if (!t) return json::fail(std::move(t.error()));
   return std::optional<std::string>(std::move(*t));
 }
 
-std::expected<MetadataLinkCategory, std::string> category_named(std::string_view name) {
+json::Result<MetadataLinkCategory> category_named(std::string_view name) {
   for (std::size_t i = 0; i < kCategories.size(); ++i) {
     if (kCategories[i] == name) return static_cast<MetadataLinkCategory>(i);
   }
-  return Bare(decode::unknown_variant(name, kCategories));
+  return refused(decode::unknown_variant(name, kCategories));
 }
 
 // One field of a link from its value: 0 url, 1 category, 2 label.
-std::expected<void, std::string> read_field(std::size_t i, const json::Value& v, MetadataLink& out) {
+json::Result<void> read_field(std::size_t i, const json::Value& v, MetadataLink& out) {
   if (i == 0) {
     auto t = text(v);
-    if (!t) return Bare(std::move(t.error()));
+    if (!t) return json::fail(std::move(t.error()));
     out.url = std::move(*t);
   } else if (i == 1) {
     auto c = metadata_link_category_from_json(v);
-    if (!c) return Bare(std::move(c.error()));
+    if (!c) return json::fail(std::move(c.error()));
     out.category = *c;
   } else {
     auto t = optional_text(v);
-    if (!t) return Bare(std::move(t.error()));
+    if (!t) return json::fail(std::move(t.error()));
     out.label = std::move(*t);
   }
   return {};
 }
 
-std::expected<MetadataLink, std::string> read_link(const json::Value& v) {
+json::Result<MetadataLink> read_link(const json::Value& v) {
   static constexpr std::array<std::string_view, 3> keys = {"url", "category", "label"};
   MetadataLink out;
   if (const json::Object* object = v.as_object()) {
@@ -67,20 +68,20 @@ std::expected<MetadataLink, std::string> read_link(const json::Value& v) {
       std::size_t i = 0;
       while (i < keys.size() && keys[i] != key) ++i;
       if (i == keys.size()) continue;
-      if (seen[i]) return Bare(decode::duplicate_field(keys[i]));
+      if (seen[i]) return refused(decode::duplicate_field(keys[i]));
       seen[i] = true;
-      if (auto r = read_field(i, value, out); !r) return Bare(std::move(r.error()));
+      if (auto r = read_field(i, value, out); !r) return json::fail(std::move(r.error()));
     }
-    if (!seen[0]) return Bare(decode::missing_field("url"));
-    if (!seen[1]) return Bare(decode::missing_field("category"));
+    if (!seen[0]) return refused(decode::missing_field("url"));
+    if (!seen[1]) return refused(decode::missing_field("category"));
     return out;
   }
   if (const json::Array* list = v.as_array()) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (i >= list->size()) return Bare(decode::invalid_length(list->size(), "struct MetadataLink with 3 elements"));
-      if (auto r = read_field(i, (*list)[i], out); !r) return Bare(std::move(r.error()));
+      if (i >= list->size()) return refused(decode::invalid_length(list->size(), "struct MetadataLink with 3 elements"));
+      if (auto r = read_field(i, (*list)[i], out); !r) return json::fail(std::move(r.error()));
     }
-    if (list->size() > keys.size()) return Bare(decode::invalid_length(list->size(), "fewer elements in array"));
+    if (list->size() > keys.size()) return refused(decode::invalid_length(list->size(), "fewer elements in array"));
     return out;
   }
   return invalid_type(v, "struct MetadataLink");
@@ -88,11 +89,11 @@ std::expected<MetadataLink, std::string> read_link(const json::Value& v) {
 
 }  // namespace
 
-std::expected<MetadataLinkCategory, std::string> metadata_link_category_from_json(const json::Value& value) {
+json::Result<MetadataLinkCategory> metadata_link_category_from_json(const json::Value& value) {
   if (const auto* name = value.as_string()) return category_named(*name);
   if (const json::Object* object = value.as_object()) {
     if (object->size() != 1)
-      return Bare(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
+      return refused(decode::invalid_value(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
     const auto& [name, content] = *object->begin();
     auto c = category_named(name);
     if (!c) return c;
@@ -102,14 +103,14 @@ std::expected<MetadataLinkCategory, std::string> metadata_link_category_from_jso
   return invalid_type(value, "string or map");
 }
 
-std::expected<std::vector<MetadataLink>, std::string> metadata_links_from_json(const json::Value& value) {
+json::Result<std::vector<MetadataLink>> metadata_links_from_json(const json::Value& value) {
   const json::Array* list = value.as_array();
   if (list == nullptr) return invalid_type(value, "a sequence");
   std::vector<MetadataLink> out;
   out.reserve(list->size());
   for (const json::Value& item : *list) {
     auto link = read_link(item);
-    if (!link) return Bare(std::move(link.error()));
+    if (!link) return json::fail(std::move(link.error()));
     out.push_back(std::move(*link));
   }
   return out;

@@ -9,7 +9,7 @@ namespace {
 
 py::Result<std::vector<MetadataLink>> links_from_json(const json::Value& value) {
   auto links = metadata_links_from_json(value);
-  if (!links) return py::fail(py::value_error(links.error()));
+  if (!links) return py::fail(py::Failure::value_error(links.error().display()));
   return std::move(*links);
 }
 

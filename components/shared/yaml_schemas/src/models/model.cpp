@@ -11,11 +11,11 @@ bool is_name_char(char c) { return is_lower(c) || (c >= '0' && c <= '9') || c ==
 
 // The pattern ^[a-z][a-z0-9_-]*$ is matched by hand: it is anchored at both ends and every
 // character class is plain ASCII, so a scan decides it exactly as a regex engine would.
-std::expected<DataModelReference, std::string> check_model_name(std::string text) {
-  if (text.empty()) return std::unexpected(std::string("shorter than 1 characters"));
+std::expected<DataModelReference, ConstraintError> check_model_name(std::string text) {
+  if (text.empty()) return std::unexpected(ConstraintError::empty());
   bool ok = is_lower(text.front());
   for (size_t i = 1; ok && i < text.size(); ++i) ok = is_name_char(text[i]);
-  if (!ok) return std::unexpected("doesn't match pattern \"" + std::string(kModelNamePattern) + "\"");
+  if (!ok) return std::unexpected(ConstraintError::mismatch(kModelNamePattern));
   return DataModelReference{std::move(text)};
 }
 

@@ -49,9 +49,7 @@ struct PyClassOf<DataModelReference> {
   static constexpr auto params = std::tuple{param<&DataModelReference::name>("url")};
   static constexpr auto properties = std::tuple{property<&DataModelReference::name>("name")};
   static py::Result<DataModelReference> validate(DataModelReference ref) {
-    auto checked = yaml_schemas::check_model_name(std::move(ref.name));
-    if (!checked) return py::fail(py::exception_from_message(std::move(checked.error())));
-    return std::move(*checked);
+    return yaml_schemas::check_model_name(std::move(ref.name));
   }
 };
 

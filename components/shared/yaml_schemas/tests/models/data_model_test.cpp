@@ -78,8 +78,8 @@ TEST(ModelName, Check) {
   for (const char* ok : {"orders", "a", "a1", "order-items", "order_items_v2"})
     EXPECT_TRUE(yaml_schemas::check_model_name(ok)) << ok;
   for (const char* bad : {"Orders", "1orders", "_orders", "-orders", "order.items", "order items", "orders\n", "ordérs"})
-    EXPECT_EQ(yaml_schemas::check_model_name(bad).error(), R"(doesn't match pattern "^[a-z][a-z0-9_-]*$")") << bad;
-  EXPECT_EQ(yaml_schemas::check_model_name("").error(), "shorter than 1 characters");
+    EXPECT_EQ(yaml_schemas::check_model_name(bad).error().text(), R"(doesn't match pattern "^[a-z][a-z0-9_-]*$")") << bad;
+  EXPECT_EQ(yaml_schemas::check_model_name("").error().text(), "shorter than 1 characters");
 }
 
 }  // namespace

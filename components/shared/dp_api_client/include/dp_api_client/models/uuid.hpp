@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "json/codec.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::dp_api_client::models {
 
@@ -17,7 +18,7 @@ struct Uuid {
   std::array<std::uint8_t, 16> bytes{};
 
   // The reason a text is not a UUID (shown after "UUID parsing failed: ").
-  [[nodiscard]] static std::expected<Uuid, std::string> parse(std::string_view text);
+  [[nodiscard]] static result::Outcome<Uuid> parse(std::string_view text);
   // The hyphenated lower-case form.
   [[nodiscard]] std::string text() const;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsl_codegen/ast/syntax.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::dsl_codegen {
 
@@ -33,6 +34,8 @@ class NameList {
 struct GenerationError {
   std::string message;
 };
+// At the Python boundary: a ValueError (the bad input is the caller's argument).
+inline result::Failure to_failure(GenerationError error) { return result::Failure::value_error(std::move(error.message)); }
 template <class T>
 using Generated = std::expected<T, GenerationError>;
 

@@ -7,6 +7,7 @@
 
 #include "http/runtime.hpp"
 #include "kvt_client_auth/auth/authenticated_client.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::cli_shared {
 
@@ -36,7 +37,7 @@ struct AddedPersonalAccessToken {
 [[nodiscard]] std::string add_personal_access_token_body(const AddPersonalAccessTokenInput& input);
 
 // Sends the mutation; the error is the text users read (never the token).
-[[nodiscard]] std::expected<AddedPersonalAccessToken, std::string> add_personal_access_token_request(
+[[nodiscard]] result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
     http::Runtime& rt, const client_auth::AuthenticatedClient& client, const std::string& graphql_url,
     const AddPersonalAccessTokenInput& input);
 

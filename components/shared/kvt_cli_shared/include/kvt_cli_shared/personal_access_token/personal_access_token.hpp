@@ -12,6 +12,7 @@
 #include "kvt_cli_shared/personal_access_token/expiry.hpp"
 #include "kvt_client_auth/auth/authenticated_client.hpp"
 #include "yaml_schemas/versions/v20250502/personal_access_token/personal_access_token_request.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::cli_shared {
 
@@ -28,14 +29,14 @@ struct AccessTokenConfig {
 using CreatedTokens = std::vector<std::pair<std::string, std::string>>;
 
 // Appends the records of every document of `text` (a mapping, or a sequence of mappings).
-[[nodiscard]] std::expected<void, std::string> parse_personal_access_tokens(std::string_view text,
+[[nodiscard]] result::Outcome<void> parse_personal_access_tokens(std::string_view text,
                                                                             std::vector<PersonalAccessTokenSpec>& out);
 
 // The records a request describes: the one of its fields first, then those of its files.
-[[nodiscard]] std::expected<std::vector<PersonalAccessTokenSpec>, std::string> personal_access_token_records(
+[[nodiscard]] result::Outcome<std::vector<PersonalAccessTokenSpec>> personal_access_token_records(
     const AccessTokenConfig& config, const ExpiryOptions& options = {});
 
-[[nodiscard]] std::expected<CreatedTokens, std::string> add_personal_access_tokens(
+[[nodiscard]] result::Outcome<CreatedTokens> add_personal_access_tokens(
     http::Runtime& rt, const client_auth::AuthenticatedClient& client, const AccessTokenConfig& config,
     const ExpiryOptions& options = {});
 

@@ -9,16 +9,24 @@
 #include <string_view>
 
 #include "json/json.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::kvt_core {
+
+inline constexpr std::string_view kInvalidFullName = "Invalid full name, should contain at most one `//` separator instance";
+
+// The one way a full name is refused: more than one separator. Raised as Exception with the text
+// above.
+struct InvalidFullName {};
+inline result::Failure to_failure(InvalidFullName) { return result::Failure::exception(std::string(kInvalidFullName)); }
 
 class DataProductFullName {
  public:
   DataProductFullName() : full_name_(std::make_shared<const std::string>()) {}
 
   // Splits at "//" (the scan resumes after each match, so "a///b" gives "a" and "/b"); more than
-  // one separator fails with the error text below.
-  static std::expected<DataProductFullName, std::string> parse(std::string_view text);
+  // one separator fails.
+  static std::expected<DataProductFullName, InvalidFullName> parse(std::string_view text);
   // A name and an environment joined by the separator.
   static DataProductFullName from_parts(std::string_view name, std::string_view environment);
 
@@ -37,8 +45,6 @@ class DataProductFullName {
   // Where the environment starts in the full name, when there is one.
   std::optional<std::size_t> environment_at_;
 };
-
-inline constexpr std::string_view kInvalidFullName = "Invalid full name, should contain at most one `//` separator instance";
 
 }  // namespace kvt::kvt_core
 

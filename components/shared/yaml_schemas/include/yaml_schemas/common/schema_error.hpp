@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "yaml/error.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -52,5 +53,8 @@ struct YamlSchemaError {
   // {path} {error}", the path with each invalid UTF-8 sequence shown as U+FFFD.
   [[nodiscard]] std::string text() const;
 };
+
+// At the Python boundary: the built-in Exception carrying the text.
+[[nodiscard]] result::Failure to_failure(const YamlSchemaError& error);
 
 }  // namespace kvt::yaml_schemas

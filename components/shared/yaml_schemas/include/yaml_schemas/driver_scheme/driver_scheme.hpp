@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "yaml_schemas/driver_scheme/semantic_version.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::yaml_schemas::driver_scheme {
 
@@ -26,6 +27,10 @@ enum class DriverSchemeError { Format, Name, Namespace, Version };
 
 // The message users see for each failure.
 std::string_view driver_scheme_error_text(DriverSchemeError error);
+// At the Python boundary: the built-in Exception carrying that message.
+inline result::Failure to_failure(DriverSchemeError error) {
+  return result::Failure::exception(std::string(driver_scheme_error_text(error)));
+}
 
 // Splits `text` at every ":" and checks the parts in the order count, name, namespace, version;
 // the first failure is returned.

@@ -31,8 +31,8 @@ struct DataProductMetadata {
 // objects ({url, category, label}, other keys ignored) or as lists [url, category, label]. A
 // category is "BI" or "App", or an object with that one key and a null value. Failures are the
 // messages a JSON value reader gives ("invalid type: null, expected struct MetadataLink", ...).
-std::expected<std::vector<MetadataLink>, std::string> metadata_links_from_json(const json::Value& value);
-std::expected<MetadataLinkCategory, std::string> metadata_link_category_from_json(const json::Value& value);
+json::Result<std::vector<MetadataLink>> metadata_links_from_json(const json::Value& value);
+json::Result<MetadataLinkCategory> metadata_link_category_from_json(const json::Value& value);
 
 // A link as the JSON object {url, category, label} (label null when absent).
 json::Value metadata_link_to_json(const MetadataLink& link);

@@ -11,6 +11,7 @@
 #include "yaml_schemas/ordered_map.hpp"
 #include "yaml_schemas/relationships/relationship_types.hpp"
 #include "yaml_schemas/models/sampling.hpp"
+#include "yaml_schemas/common/constraint_error.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -23,10 +24,9 @@ struct DataModelReference {
 
 inline constexpr std::string_view kModelNamePattern = "^[a-z][a-z0-9_-]*$";
 
-// "shorter than 1 characters" for the empty text, "doesn't match pattern \"^[a-z][a-z0-9_-]*$\""
-// for a text that is not a lower-case ASCII letter followed by lower-case letters, digits, '_'
-// or '-'.
-std::expected<DataModelReference, std::string> check_model_name(std::string text);
+// Refuses the empty text, and a text that is not a lower-case ASCII letter followed by lower-case
+// letters, digits, '_' or '-' (the pattern above).
+std::expected<DataModelReference, ConstraintError> check_model_name(std::string text);
 
 // Two optional flags of a model; both absent is still a present record.
 struct ModelMetadata {

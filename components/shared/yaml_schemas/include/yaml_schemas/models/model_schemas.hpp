@@ -71,7 +71,7 @@ struct Schema<yaml_schemas::DataModelReference> {
   static PyRead<yaml_schemas::DataModelReference> from_py(PyObject* obj) {
     KVT_TRY_ASSIGN(t, py_text(obj));
     auto name = yaml_schemas::check_model_name(std::string(t));
-    if (!name) return fail(PyReadError::message(std::move(name.error())));
+    if (!name) return fail(PyReadError::message(name.error().text()));
     return std::move(*name);
   }
   template <class Sink>
@@ -82,7 +82,7 @@ struct Schema<yaml_schemas::DataModelReference> {
  private:
   static yaml::Result<yaml_schemas::DataModelReference> checked(std::string text) {
     auto name = yaml_schemas::check_model_name(std::move(text));
-    if (!name) return yaml::fail_message(std::move(name.error()));
+    if (!name) return yaml::fail_message(name.error().text());
     return std::move(*name);
   }
 };

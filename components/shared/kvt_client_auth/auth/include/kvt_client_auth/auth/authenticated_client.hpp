@@ -9,6 +9,7 @@
 #include "http/middleware.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "kvt_client_auth/token_provider/provider.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::client_auth {
 
@@ -22,7 +23,7 @@ struct AuthenticatedClient {
 // Loads the configuration (defaults placed at `config_path` when it cannot be loaded), applies the
 // URL override, and builds the chain and the client. Fails only when the HTTP client cannot be
 // built (an unreadable proxy variable), with that reason.
-[[nodiscard]] std::expected<AuthenticatedClient, std::string> authenticated_client_from_config(
+[[nodiscard]] result::Outcome<AuthenticatedClient> authenticated_client_from_config(
     const std::optional<std::string>& config_path, const std::optional<std::string>& url_override);
 
 }  // namespace kvt::client_auth

@@ -12,6 +12,7 @@
 #include "kvt_client_auth/auth/oauth.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "kvt_client_auth/token_provider/provider.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::client_auth {
 
@@ -37,14 +38,14 @@ using TokenMap = std::map<std::string, SerdeToken>;
 // The written form: compact JSON, no whitespace, no final line feed, absent members left out.
 [[nodiscard]] std::string write_tokens_json(const TokenMap& map);
 // The read form; the error text is the JSON reader's (it never holds a token).
-[[nodiscard]] std::expected<TokenMap, std::string> read_tokens_json(std::string_view text);
+[[nodiscard]] result::Outcome<TokenMap> read_tokens_json(std::string_view text);
 
 // The key of an auth URL's entry: its serialisation without trailing "/".
-[[nodiscard]] std::expected<std::string, std::string> token_key(std::string_view auth_url);
+[[nodiscard]] result::Outcome<std::string> token_key(std::string_view auth_url);
 // Whether the URL's path, without trailing "/", is not empty.
-[[nodiscard]] std::expected<bool, std::string> url_has_path(std::string_view auth_url);
+[[nodiscard]] result::Outcome<bool> url_has_path(std::string_view auth_url);
 // The URL's host ("localhost" when it has none): the key of entries written by older tools.
-[[nodiscard]] std::expected<std::string, std::string> host_key(std::string_view auth_url);
+[[nodiscard]] result::Outcome<std::string> host_key(std::string_view auth_url);
 
 // Writes `token` under the auth URL's key into tokens.json of the configuration's directory,
 // keeping the other entries. The file is replaced atomically (a temporary file with mode 0600 in
@@ -54,7 +55,7 @@ using TokenMap = std::map<std::string, SerdeToken>;
 // The read-change-replace holds an exclusive advisory lock (flock) on tokens.json.lock beside it,
 // so that writers in other processes that overlap, each signing in against its own authorisation
 // server, keep every entry instead of the last writer's reading alone.
-[[nodiscard]] std::expected<void, std::string> store_token(SerdeToken token, const Config& config,
+[[nodiscard]] result::Outcome<void> store_token(SerdeToken token, const Config& config,
                                                            std::string_view auth_url);
 
 // How the stored-token reader tells the time and fetches; tests replace them.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kvt_client_auth/config/files.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::client_auth {
 
@@ -20,6 +21,9 @@ struct ConfigError {
   std::string message;
   [[nodiscard]] const std::string& text() const { return message; }
 };
+
+// At the Python boundary: the built-in Exception carrying the text.
+inline result::Failure to_failure(const ConfigError& error) { return result::Failure::exception(error.message); }
 
 template <class T>
 using ConfigResult = std::expected<T, ConfigError>;

@@ -20,8 +20,8 @@ using files::os_error_text;
 // The operating system's refusal of a path holding a NUL byte, which no system call can name.
 inline constexpr std::string_view kNulInPath = files::kNulInName;
 
-// The whole content of a file, or the text of why it could not be opened or read (a FIFO, socket
-// or device is not read: it could keep the caller waiting).
-[[nodiscard]] std::expected<std::string, std::string> read_file(const std::string& path);
+// The whole content of a file, or why it could not be opened or read (a FIFO, socket or device is
+// not read: it could keep the caller waiting); files::failure_text words it.
+[[nodiscard]] std::expected<std::string, files::ReadFailure> read_file(const std::string& path);
 
 }  // namespace kvt::client_auth

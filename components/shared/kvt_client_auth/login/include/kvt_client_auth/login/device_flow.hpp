@@ -12,6 +12,7 @@
 #include "kvt_client_auth/auth/oauth.hpp"
 #include "kvt_client_auth/token_provider/provider.hpp"
 #include "url/url.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::client_auth {
 
@@ -35,7 +36,7 @@ struct DeviceConfig {
 
 // The endpoints below `auth_url` (appended as they are) and the studio page at `app_url`; the
 // first address that does not parse fails with the URL parser's text.
-[[nodiscard]] std::expected<DeviceConfig, std::string> device_config(std::string_view auth_url, std::string_view app_url,
+[[nodiscard]] result::Outcome<DeviceConfig> device_config(std::string_view auth_url, std::string_view app_url,
                                                                      std::string client_id);
 
 // How the flow tells the time, waits and opens the browser; tests replace them.
@@ -44,7 +45,7 @@ struct DeviceFlowHooks {
   // Waits on the runtime's timer (a signal ends the wait); empty: Runtime::sleep.
   std::function<http::Result<void>(http::Runtime&, std::chrono::milliseconds)> sleep;
   // Opens the verification page; empty: launch_browser.
-  std::function<std::expected<void, std::string>(const std::string&)> open_browser;
+  std::function<result::Outcome<void>(const std::string&)> open_browser;
 };
 
 [[nodiscard]] Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& config,
@@ -52,6 +53,6 @@ struct DeviceFlowHooks {
 
 // Starts the system's URL opener with `url` and does not wait for it: `open` from the search path,
 // or `xdg-open` where there is no `open` (Linux desktops).
-[[nodiscard]] std::expected<void, std::string> launch_browser(const std::string& url);
+[[nodiscard]] result::Outcome<void> launch_browser(const std::string& url);
 
 }  // namespace kvt::client_auth

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "http/client.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::client_auth {
 
 // A new client set up as above, or the reason it cannot be built ("Invalid HTTPS proxy: ...").
-[[nodiscard]] std::expected<http::Client, std::string> build_auth_http_client();
+[[nodiscard]] result::Outcome<http::Client> build_auth_http_client();
 
 // The shared client (built on the first call; a failure is kept and reported to every caller).
-[[nodiscard]] const std::expected<http::Client, std::string>& sign_in_http_client();
+[[nodiscard]] const result::Outcome<http::Client>& sign_in_http_client();
 
 }  // namespace kvt::client_auth

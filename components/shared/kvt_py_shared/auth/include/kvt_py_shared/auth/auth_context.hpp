@@ -14,6 +14,7 @@
 #include "kvt_client_auth/token_provider/provider.hpp"
 #include "kw_api_types/context/endpoint_context.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::py_shared {
 
@@ -37,6 +38,9 @@ struct AuthError : std::variant<auth_error::ClientCredentialsNotFound, auth_erro
   // "KVT_CLIENT_ID and KVT_CLIENT_SECRET not found", or the held text.
   [[nodiscard]] std::string display() const;
 };
+
+// At the Python boundary: the built-in Exception carrying the display text.
+[[nodiscard]] result::Failure to_failure(const AuthError& error);
 
 // One GraphQL client: the endpoint, an HTTP client and a token provider. Copies share the HTTP
 // client's connections and the provider's token cache.

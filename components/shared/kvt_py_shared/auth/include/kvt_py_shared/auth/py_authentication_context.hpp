@@ -9,13 +9,6 @@
 #include "kvt_py_shared/auth/auth_context.hpp"
 #include "python_binding/class.hpp"
 
-namespace kvt::py_shared {
-
-// A Python Exception carrying the error's text.
-[[nodiscard]] py::PythonError auth_error_to_pyerr(const AuthError& error);
-
-}  // namespace kvt::py_shared
-
 template <>
 struct kvt::py::Binding<kvt::py_shared::AuthenticationContext> {
   static ClassDef& def();

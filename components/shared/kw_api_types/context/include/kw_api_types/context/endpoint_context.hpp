@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "http/client.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::kw_api_types {
 
@@ -46,7 +47,7 @@ struct EndpointContext : std::variant<InCluster, External> {
 // From KVT_ENVOY_SERVICE_HOST (an IP address, required), KVT_ENVOY_SERVICE_PORT_HTTP (8080 unless
 // a valid port), SINGLE_DOMAIN_ENABLED (exactly "true") and KVT_DOMAIN. A missing or unusable
 // gateway host is an error, not a crash.
-[[nodiscard]] std::expected<EndpointContext, std::string> endpoint_context_from_env();
+[[nodiscard]] result::Outcome<EndpointContext> endpoint_context_from_env();
 
 // Parsing helpers of the environment values, exposed for their own tests.
 [[nodiscard]] std::optional<http::SocketAddress> parse_ip_address(std::string_view text);

@@ -27,7 +27,7 @@ struct GqlApiClient {
 
 // The HTTP client settings of an endpoint: defaults, the proxies the environment names, and for
 // the in-cluster endpoint one address override per platform host.
-[[nodiscard]] std::expected<http::ClientConfig, std::string> client_config_for(const EndpointContext& endpoint);
+[[nodiscard]] result::Outcome<http::ClientConfig> client_config_for(const EndpointContext& endpoint);
 
 // The provider's headers, the traced POST of `body` (the request JSON) under `operation_name` and
 // the status (401 Unauthorized, another error status Request, neither body read): the answer's text.

@@ -10,6 +10,7 @@
 #include "http/error.hpp"
 #include "kvt_client_auth/token_provider/token.hpp"
 #include "kw_api_types/shared/graphql.hpp"
+#include "result/failure.hpp"
 
 namespace kvt::kw_api_types {
 
@@ -53,5 +54,8 @@ struct ApiClientError
   // A Ctrl-C ended the operation: the Python exception is already set.
   [[nodiscard]] bool is_interrupted() const;
 };
+
+// At the Python boundary: the built-in Exception carrying the display text.
+[[nodiscard]] result::Failure to_failure(const ApiClientError& error);
 
 }  // namespace kvt::kw_api_types

@@ -8,11 +8,9 @@ namespace kvt::py {
 
 namespace {
 
-template <class Q, std::expected<Q, std::string> (*Parse)(std::string_view)>
+template <class Q, std::expected<Q, yaml_schemas::ConstraintError> (*Parse)(std::string_view)>
 Result<Q> make_quantity(std::string_view value) {
-  auto q = Parse(value);
-  if (!q) return fail(exception_from_message(std::move(q.error())));
-  return std::move(*q);
+  return Parse(value);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 
 namespace kvt::yaml_schemas::versions::v20260702::manifest {
 
-std::expected<json::Value, std::string> manifest_to_json(const Manifest& manifest) {
+result::Outcome<json::Value> manifest_to_json(const Manifest& manifest) {
   json::ValueBuilder builder;
-  if (!records::Schema<Manifest>::write(builder, manifest)) return std::unexpected(std::string("the value could not be built"));
+  if (!records::Schema<Manifest>::write(builder, manifest)) {
+    return result::fail(result::Failure::exception("serialization error: the value could not be built"));
+  }
   json::Value tree = std::move(builder).take();
   null_opted_out_approvals(tree);
   return tree;

@@ -45,9 +45,7 @@ bool write_tree(Sink& sink, const json::Value& tree) {
 }
 
 py::Result<json::Value> tree_of(const Manifest& m) {
-  auto tree = manifest_to_json(m);
-  if (!tree) return py::fail(py::exception_from_message("serialization error: " + tree.error()));
-  return std::move(*tree);
+  return manifest_to_json(m);
 }
 
 py::Result<py::Ref> manifest_to_dict(const Manifest& m) {

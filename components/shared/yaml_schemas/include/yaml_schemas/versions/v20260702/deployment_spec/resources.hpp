@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "records/record.hpp"
+#include "yaml_schemas/common/constraint_error.hpp"
 
 namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
 
@@ -22,9 +23,9 @@ struct DeploymentSpecResourcesMemory {
 inline constexpr std::string_view kCpuPattern = "^[-+]?[0-9]+([mkMGTPE])?$";
 inline constexpr std::string_view kMemoryPattern = "^[-+]?[0-9]+([KMGTPE]i)?$";
 
-// The quantity check: the text unchanged, or "doesn't match pattern \"<pattern>\"".
-std::expected<DeploymentSpecResourcesCpu, std::string> parse_resources_cpu(std::string_view text);
-std::expected<DeploymentSpecResourcesMemory, std::string> parse_resources_memory(std::string_view text);
+// The quantity check: the text unchanged, or refused as not matching the pattern.
+std::expected<DeploymentSpecResourcesCpu, ConstraintError> parse_resources_cpu(std::string_view text);
+std::expected<DeploymentSpecResourcesMemory, ConstraintError> parse_resources_memory(std::string_view text);
 
 struct DeploymentSpecContainerResourceSpec {
   std::optional<std::string> cpu;
@@ -50,13 +51,13 @@ namespace kvt::records {
 
 // A checked quantity: any scalar's text, refused at its own node when it misses the pattern;
 // written as its text.
-template <class Q, std::expected<Q, std::string> (*Parse)(std::string_view)>
+template <class Q, std::expected<Q, yaml_schemas::ConstraintError> (*Parse)(std::string_view)>
 struct QuantitySchema {
   static yaml::Result<Q> read(yaml::Cursor& c) {
     return c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<Q> {
       if (e.kind != yaml::EventKind::Scalar) return yaml::fail(yaml::invalid_type_of(nc.document(), e, "a string", nc.tagged_already()));
       auto q = Parse(nc.text(e));
-      if (!q) return yaml::fail_message(std::move(q.error()));
+      if (!q) return yaml::fail_message(q.error().text());
       return std::move(*q);
     });
   }

@@ -95,7 +95,7 @@ std::expected<Manifest, YamlSchemaError> merge_models_text(Manifest manifest, st
 
 // The manifest's one written form, with the file's keys in declaration order; what a reader fills
 // in by itself is left out. An approval of the output or of a port that names the opt-out service
-// is written as null. The error is the value builder's text.
-std::expected<json::Value, std::string> manifest_to_json(const Manifest& manifest);
+// is written as null. It fails only when the value builder does.
+result::Outcome<json::Value> manifest_to_json(const Manifest& manifest);
 
 }  // namespace kvt::yaml_schemas::versions::v20260702::manifest

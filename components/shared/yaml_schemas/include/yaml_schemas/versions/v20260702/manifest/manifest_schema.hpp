@@ -37,7 +37,7 @@ struct Schema<yaml_schemas::ManifestVersion> {
  private:
   static yaml::Result<yaml_schemas::ManifestVersion> checked(std::string_view text) {
     auto v = yaml_schemas::check_manifest_version(text);
-    if (!v) return yaml::fail_message(std::move(v.error()));
+    if (!v) return yaml::fail_message(v.error().text());
     return std::move(*v);
   }
 };
