@@ -32,9 +32,8 @@ struct VersionArgument {
   }
   static py::Result<ManifestVersion> check_after_all(PyObject* obj) {
     KVT_TRY_ASSIGN(text, py::extract_str_view(obj));
-    auto version = check_manifest_version(text);
-    if (!version) return py::fail(py::exception_from_message(version.error()));
-    return std::move(*version);
+    KVT_TRY_ASSIGN(version, check_manifest_version(text));
+    return std::move(version);
   }
 };
 
