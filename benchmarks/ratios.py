@@ -150,6 +150,8 @@ def registry_from_json(rounds):
 
     text = nested_registry_text()
     cases = {"kvt SemanticRegistry.from_json": lambda: semantics.SemanticRegistry.from_json(text)}
+    if (before := before_hook("_bindings")) is not None:
+        cases["kvt SemanticRegistry.from_json (before)"] = lambda: before.semantics.SemanticRegistry.from_json(text)
     with_collector("json.loads", lambda: json.loads(text), cases)
     if orjson is not None:
         with_collector("orjson.loads", lambda: orjson.loads(text), cases)
@@ -243,6 +245,8 @@ def contexts(rounds):
         return ctx.inputs, ctx.output_ports, ctx.compute_driver
 
     cases = {ours: lambda: bindings.ExecutionContext.from_json(text), built: with_python_result}
+    if (before := before_hook("_bindings")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.ExecutionContext.from_json(text)
     with_collector(f"orjson {version('orjson')}.loads", lambda: orjson.loads(text), cases)
     with_collector("json.loads (CPython)", lambda: json.loads(text), cases)
     against_ours(f"ExecutionContext.from_json, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds * 2), ours, built,
@@ -261,6 +265,8 @@ def models_typed(rounds):
         built: lambda: schemas._read_models_yaml(text).to_dict(),
         f"libyaml {libyaml_version()} bare C events": lambda: libyaml.events(text),
     }
+    if (before := before_hook("_bindings")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.yaml_schemas._read_models_yaml(text)
     with_collector(f"PyYAML {version('PyYAML')} C loader", lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     against_ours(f"typed models read, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),
                  ["below 1 for the bare event parse: it builds nothing, so it is the floor a typed read stands on"])
@@ -276,6 +282,8 @@ def manifest_read(rounds):
         ours: lambda: hook.read_manifest(text),
         built: lambda: hook.manifest_object(text).to_dict(),
     }
+    if (before := before_hook("_manifest_bench")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.read_manifest(text)
     with_collector(f"PyYAML {version('PyYAML')} C loader (libyaml {libyaml_version()})",
                    lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     against_ours(f"manifest read + check, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),

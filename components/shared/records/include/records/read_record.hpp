@@ -19,6 +19,7 @@
 //   template <class T> Status end_collected(T& out);    // collect: after every entry was read
 //   Error unknown_field(const EntryKey&, std::span<const std::string_view> expected);
 //   Error message(std::string text);                    // a bare message, placed as the source does
+//   static constexpr bool positions = true;             // optional: keys may be positions
 //
 // A source of a positional form (a sequence holding the fields in declaration order) offers:
 //
@@ -26,7 +27,6 @@
 //   template <class F, class T> Status read_field(const F& decl, T& out);
 //   Status end(std::size_t fields);                     // after the fields: what is left over
 //   Error message(std::string text);
-#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "decode_errors/messages.hpp"
@@ -54,18 +55,47 @@ namespace detail {
 template <class S>
 using SourceStatus = std::expected<void, typename S::Error>;
 
-// Reads field I of T from the source's current entry.
-template <class T, class S, std::size_t I>
-SourceStatus<S> read_field_at(S& s, T& out) {
-  return s.read_field(std::get<I>(RecordOf<T>::fields), out);
-}
-
+// Reads field i of T from the source's current entry.
 template <class T, class S>
 SourceStatus<S> read_field_at(S& s, std::size_t i, T& out) {
-  static constexpr auto readers = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<SourceStatus<S> (*)(S&, T&), sizeof...(I)>{&read_field_at<T, S, I>...};
+  SourceStatus<S> r;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)((i == I ? (r = s.read_field(std::get<I>(RecordOf<T>::fields), out), true) : false) || ...);
   }(std::make_index_sequence<RecordTable<T>::N>{});
-  return readers[i](s, out);
+  return r;
+}
+
+// Which fields were given, one bit each.
+template <std::size_t N>
+class SeenFields {
+ public:
+  [[nodiscard]] bool test(std::size_t i) const {
+    if constexpr (N <= 64) {
+      return (bits_ >> i & 1) != 0;
+    } else {
+      return bits_.test(i);
+    }
+  }
+  void set(std::size_t i) {
+    if constexpr (N <= 64) {
+      bits_ |= std::uint64_t{1} << i;
+    } else {
+      bits_.set(i);
+    }
+  }
+
+ private:
+  std::conditional_t<N <= 64, std::uint64_t, std::bitset<N>> bits_{};
+};
+
+// Whether a source may name a field by its position (buffered content does).
+template <class S>
+constexpr bool takes_positions() {
+  if constexpr (requires { S::positions; }) {
+    return S::positions;
+  } else {
+    return false;
+  }
 }
 
 // The default of field I when it was not given (a table's default_to value; otherwise the member
@@ -83,14 +113,14 @@ template <class T, class S>
 detail::SourceStatus<S> read_record_entries(S& s, T& out) {
   using Table = RecordTable<T>;
   constexpr std::size_t N = Table::N;
-  std::bitset<N> seen;
+  detail::SeenFields<N> seen;
   EntryKey key;
   for (;;) {
     auto more = s.next(key);
     if (!more) return std::unexpected(std::move(more.error()));
     if (!*more) break;
     int i;
-    if (key.is_position) {
+    if (detail::takes_positions<S>() && key.is_position) {
       // A numeric key names a field by its position.
       if (key.position < N) {
         i = static_cast<int>(key.position);
@@ -114,15 +144,15 @@ detail::SourceStatus<S> read_record_entries(S& s, T& out) {
       continue;
     }
     const auto at = static_cast<std::size_t>(i);
-    if (seen[at]) return std::unexpected(s.message(decode::duplicate_field(Table::names[at].name)));
-    seen[at] = true;
+    if (seen.test(at)) return std::unexpected(s.message(decode::duplicate_field(Table::names[at].name)));
+    seen.set(at);
     if (auto r = detail::read_field_at(s, at, out); !r) return r;
   }
   // Absent fields: the first required one fails; defaulted ones take their defaults.
   detail::SourceStatus<S> result;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (void)(([&] {
-       if (seen[I]) return true;
+       if (seen.test(I)) return true;
        constexpr auto& f = std::get<I>(RecordOf<T>::fields);
        if (f.presence == Presence::required) {
          result = std::unexpected(s.message(decode::missing_field(f.key())));
