@@ -87,7 +87,7 @@ class TextVariant {
 };
 
 // The variant named in a tree: a string, or the key of an object's one member, whose value is the
-// unit.
+// unit or the variant's content.
 class TreeVariant {
  public:
   using Error = json::Error;
@@ -97,6 +97,11 @@ class TreeVariant {
     return unknown_variant_error(key.text, expected);
   }
   [[nodiscard]] Status unit() const { return unit_ == nullptr ? Status{} : tree_unit(*unit_, mode_); }
+  template <class A>
+  Result<A> content(std::string_view expected) const {
+    if (unit_ == nullptr) return fail(invalid_type_error(decode::Found::of(decode::Found::Kind::UnitVariant), expected));
+    return Codec<A>::read(*unit_, mode_);
+  }
   static Error message(std::string text) { return Error::data(std::move(text)); }
 
  private:

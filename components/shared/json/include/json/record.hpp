@@ -71,21 +71,22 @@ Status member_from_tree(const Value& item, Tree mode, T& value) {
 }
 
 // The members of an object being read from text. Failures are bare, placed when the reader leaves
-// the object.
+// the object. Its steps are inlined into the record's loop: contexts and event lists spend most
+// of their time there.
 class TextEntries {
  public:
   using Error = json::Error;
   TextEntries(TextReader::Map& map, std::optional<std::string_view> foreign_key, bool within_depth)
       : map_(map), foreign_key_(foreign_key), within_depth_(within_depth) {}
 
-  Result<bool> next(records::EntryKey& key) {
+  [[gnu::always_inline]] Result<bool> next(records::EntryKey& key) {
     KVT_TRY_ASSIGN(more, map_.next_key(key.text));
     if (!more) return false;
     if (foreign_key_ && same_text(key.text, *foreign_key_)) return fail(duplicate_field_error(*foreign_key_));
     return true;
   }
   template <class F, class T>
-  Status read_field(const F&, T& value) {
+  [[gnu::always_inline]] Status read_field(const F&, T& value) {
     KVT_TRY(map_.colon());
     return member_from_text<F>(map_.reader(), value);
   }

@@ -85,6 +85,7 @@ class YamlEntries {
 class ContentEntries {
  public:
   using Error = yaml::Error;
+  static constexpr bool positions = true;
   explicit ContentEntries(const yaml::Content& map) : map_(map) {}
 
   yaml::Result<bool> next(EntryKey& key) {
