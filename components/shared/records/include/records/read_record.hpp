@@ -27,6 +27,7 @@
 //   template <class F, class T> Status read_field(const F& decl, T& out);
 //   Status end(std::size_t fields);                     // after the fields: what is left over
 //   Error message(std::string text);
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -55,15 +56,37 @@ namespace detail {
 template <class S>
 using SourceStatus = std::expected<void, typename S::Error>;
 
-// Reads field i of T from the source's current entry.
+// Reads field I of T from the source's current entry.
+template <class T, class S, std::size_t I>
+SourceStatus<S> read_field(S& s, T& out) {
+  return s.read_field(std::get<I>(RecordOf<T>::fields), out);
+}
+
+// Reads field i: one indirect call whose result is returned as it is.
 template <class T, class S>
 SourceStatus<S> read_field_at(S& s, std::size_t i, T& out) {
-  SourceStatus<S> r;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((i == I ? (r = s.read_field(std::get<I>(RecordOf<T>::fields), out), true) : false) || ...);
+  static constexpr auto readers = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<SourceStatus<S> (*)(S&, T&), sizeof...(I)>{&read_field<T, S, I>...};
   }(std::make_index_sequence<RecordTable<T>::N>{});
-  return r;
+  return readers[i](s, out);
 }
+
+// Whether every field absent from `seen` may be left as it is: no required field missing and no
+// default to make. Checked on one word before the field-by-field pass that runs otherwise.
+template <class T>
+struct AbsentFields {
+  static constexpr std::size_t N = RecordTable<T>::N;
+  static constexpr bool makes_defaults = []<std::size_t... I>(std::index_sequence<I...>) {
+    return ((std::get<I>(RecordOf<T>::fields).make_default != nullptr) || ...);
+  }(std::make_index_sequence<N>{});
+  static constexpr std::uint64_t required = [] {
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < N && i < 64; ++i) {
+      if (RecordTable<T>::presence[i] == Presence::required) mask |= std::uint64_t{1} << i;
+    }
+    return mask;
+  }();
+};
 
 // Which fields were given, one bit each.
 template <std::size_t N>
@@ -81,6 +104,14 @@ class SeenFields {
       bits_ |= std::uint64_t{1} << i;
     } else {
       bits_.set(i);
+    }
+  }
+  // Whether every field of `mask` was given (records of up to 64 fields).
+  [[nodiscard]] bool all_of(std::uint64_t mask) const {
+    if constexpr (N <= 64) {
+      return (bits_ & mask) == mask;
+    } else {
+      return false;
     }
   }
 
@@ -146,7 +177,13 @@ detail::SourceStatus<S> read_record_entries(S& s, T& out) {
     const auto at = static_cast<std::size_t>(i);
     if (seen.test(at)) return std::unexpected(s.message(decode::duplicate_field(Table::names[at].name)));
     seen.set(at);
-    if (auto r = detail::read_field_at(s, at, out); !r) return r;
+    auto read = detail::read_field_at(s, at, out);
+    if (!read) [[unlikely]] return std::unexpected(std::move(read.error()));
+  }
+  using Absent = detail::AbsentFields<T>;
+  if (!Absent::makes_defaults && seen.all_of(Absent::required)) {
+    if constexpr (Table::unknown == UnknownKeys::collect) return s.end_collected(out);
+    return {};
   }
   // Absent fields: the first required one fails; defaulted ones take their defaults.
   detail::SourceStatus<S> result;
