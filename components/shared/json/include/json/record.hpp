@@ -80,14 +80,15 @@ class TextEntries {
       : map_(map), foreign_key_(foreign_key), within_depth_(within_depth) {}
 
   [[gnu::always_inline]] Result<bool> next(records::EntryKey& key) {
-    KVT_TRY_ASSIGN(more, map_.next_key(key.text));
-    if (!more) return false;
-    if (foreign_key_ && same_text(key.text, *foreign_key_)) return fail(duplicate_field_error(*foreign_key_));
-    return true;
+    Result<bool> more = map_.next_key(key.text);
+    if (foreign_key_ && more && *more && same_text(key.text, *foreign_key_)) [[unlikely]] {
+      return fail(duplicate_field_error(*foreign_key_));
+    }
+    return more;
   }
   template <class F, class T>
   [[gnu::always_inline]] Status read_field(const F&, T& value) {
-    KVT_TRY(map_.colon());
+    if (Status colon = map_.colon(); !colon) [[unlikely]] return colon;
     return member_from_text<F>(map_.reader(), value);
   }
   Status skip_value() {
