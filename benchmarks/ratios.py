@@ -154,6 +154,8 @@ def registry_from_json(rounds):
 
     text = nested_registry_text()
     cases = {"kvt SemanticRegistry.from_json": lambda: semantics.SemanticRegistry.from_json(text)}
+    if (before := before_hook("_bindings")) is not None:
+        cases["kvt SemanticRegistry.from_json (before)"] = lambda: before.semantics.SemanticRegistry.from_json(text)
     with_collector("json.loads", lambda: json.loads(text), cases)
     if orjson is not None:
         with_collector("orjson.loads", lambda: orjson.loads(text), cases)

@@ -64,18 +64,6 @@ Error unknown_variant_error(std::string_view name, std::span<const std::string_v
   return Error::data(decode::unknown_variant(name, expected));
 }
 
-std::string elements_in_sequence(std::size_t n) {
-  return std::to_string(n) + (n == 1 ? " element in sequence" : " elements in sequence");
-}
-
-std::string with_elements(std::string_view expecting, std::size_t n) {
-  std::string out(expecting);
-  out += " with ";
-  out += std::to_string(n);
-  out += n == 1 ? " element" : " elements";
-  return out;
-}
-
 namespace detail {
 
 Result<Number> read_number(TextReader& r, std::string_view expected) {

@@ -13,6 +13,8 @@ using namespace kvt::json;
 namespace {
 
 enum class Method : std::uint8_t { Disabled, Random, Head };
+// An enumeration with another spelling of one member, as the YAML tables declare them.
+enum class Scope : std::uint8_t { Product, Outputs };
 
 struct Sampling {
   Method method = Method::Disabled;
@@ -68,6 +70,12 @@ struct Choice : std::variant<Nothing, std::string, Sampling> {
 
 namespace kvt::records {
 
+template <>
+struct EnumOf<Scope> {
+  static constexpr std::string_view name = "Scope";
+  static constexpr std::array<std::string_view, 2> tokens{"product", "outputs"};
+  static constexpr std::array<EnumAlias, 1> aliases{{{"DATA_PRODUCT", 0}}};
+};
 template <>
 struct EnumOf<Method> {
   static constexpr std::string_view name = "Method";
@@ -250,6 +258,21 @@ TEST(Records, MessagesInEachMode) {
     std::string got = c.text.starts_with("{\"method\"") ? outcome<Sampling>(c.mode, c.text) : outcome<Model>(c.mode, c.text);
     EXPECT_EQ(got, c.expect) << c.text;
   }
+}
+
+// JSON reads an enumeration with the same table as YAML and Python values: aliases name their
+// member, and the list of expected names gives them.
+TEST(Enumerations, AliasesNameTheirMember) {
+  for (Mode mode : {Mode::text, Mode::value, Mode::buffered}) {
+    auto alias = read_as<Scope>(mode, R"("DATA_PRODUCT")");
+    ASSERT_TRUE(alias) << alias.error().display();
+    EXPECT_EQ(*alias, Scope::Product);
+    auto tagged = read_as<Scope>(mode, R"({"DATA_PRODUCT": null})");
+    ASSERT_TRUE(tagged) << tagged.error().display();
+    EXPECT_EQ(*tagged, Scope::Product);
+    EXPECT_EQ(to_text(Scope::Product), R"("product")");
+  }
+  EXPECT_EQ(outcome<Scope>(Mode::value, R"("owner")"), "unknown variant `owner`, expected one of `DATA_PRODUCT`, `product`, `outputs`");
 }
 
 TEST(Records, UnknownKeyPolicies) {

@@ -26,6 +26,7 @@
 #include "json/value.hpp"
 #include "json/write_value.hpp"
 #include "json/writer.hpp"
+#include "records_declare/read_record.hpp"
 
 namespace kvt::json {
 
@@ -54,10 +55,7 @@ Error missing_field_error(std::string_view key);
 Error duplicate_field_error(std::string_view key);
 Error unknown_field_error(std::string_view key, std::span<const std::string_view> expected);
 Error unknown_variant_error(std::string_view name, std::span<const std::string_view> expected);
-// "1 element in sequence", "3 elements in sequence"
-std::string elements_in_sequence(std::size_t n);
-// "struct X with 1 element", "struct X with 8 elements"
-std::string with_elements(std::string_view expecting, std::size_t n);
+using records::elements_in_sequence;
 
 template <class T>
 struct Codec;

@@ -9,7 +9,7 @@
 //
 // The enumeration's values are 0..N-1 in the order of `tokens`. Written as the token; read from the
 // name (exact, case-sensitive) or from the reference library's enum form, an object with one key,
-// the name, whose value is null: {"sum": null}. Messages:
+// the name, whose value is null: {"sum": null}; a member's aliases name it too. Messages:
 //   - an unknown name: "unknown variant `x`, expected one of `a`, `b`, `c`";
 //   - from text, a value that is neither a string nor an object: "expected value"; a non-null value
 //     under the name: "invalid type: ..., expected unit";
@@ -19,11 +19,14 @@
 #include "result/try.hpp"
 #include <array>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "json/codec.hpp"
 #include "records_declare/declare.hpp"
+#include "records_declare/read_enum.hpp"
 #include "records_declare/write.hpp"
 
 namespace kvt::json {
@@ -53,32 +56,77 @@ Status tree_unit(const Value& v, Tree mode);
 
 }  // namespace detail
 
+namespace detail {
+
+// The variant named in text: a string, followed by a unit inside the object form {"name": null}.
+// An unknown name is placed just after the string.
+class TextVariant {
+ public:
+  using Error = json::Error;
+  TextVariant(TextReader& r, bool in_object) : r_(r), in_object_(in_object) {}
+  Result<records::EntryKey> variant_name() {
+    KVT_TRY_ASSIGN(c, start_of_value(r_));
+    if (c != '"') return fail(r_.invalid_type("variant identifier"));
+    r_.eat();
+    KVT_TRY_ASSIGN(name, r_.parse_string());
+    return records::EntryKey{name};
+  }
+  [[nodiscard]] Error unknown_variant(const records::EntryKey& key, std::span<const std::string_view> expected) const {
+    return r_.fix(unknown_variant_error(key.text, expected));
+  }
+  Status unit() {
+    if (!in_object_) return {};
+    KVT_TRY(r_.parse_colon());
+    return read_unit(r_);
+  }
+  [[nodiscard]] Error message(std::string text) const { return r_.fix(Error::data(std::move(text))); }
+
+ private:
+  TextReader& r_;
+  bool in_object_;
+};
+
+// The variant named in a tree: a string, or the key of an object's one member, whose value is the
+// unit or the variant's content.
+class TreeVariant {
+ public:
+  using Error = json::Error;
+  TreeVariant(std::string_view name, const Value* unit, Tree mode) : name_(name), unit_(unit), mode_(mode) {}
+  [[nodiscard]] Result<records::EntryKey> variant_name() const { return records::EntryKey{name_}; }
+  static Error unknown_variant(const records::EntryKey& key, std::span<const std::string_view> expected) {
+    return unknown_variant_error(key.text, expected);
+  }
+  [[nodiscard]] Status unit() const { return unit_ == nullptr ? Status{} : tree_unit(*unit_, mode_); }
+  template <class A>
+  Result<A> content(std::string_view expected) const {
+    if (unit_ == nullptr) return fail(invalid_type_error(decode::Found::of(decode::Found::Kind::UnitVariant), expected));
+    return Codec<A>::read(*unit_, mode_);
+  }
+  static Error message(std::string text) { return Error::data(std::move(text)); }
+
+ private:
+  std::string_view name_;
+  const Value* unit_;
+  Tree mode_;
+};
+
+}  // namespace detail
+
 template <class E>
 struct EnumCodec {
-  static constexpr const auto& names = EnumOf<E>::tokens;
-
-  static std::string_view name_of(E value) { return names[static_cast<std::size_t>(value)]; }
-
-  static Result<E> from_name(std::string_view name) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == name) return static_cast<E>(i);
-    }
-    return fail(unknown_variant_error(name, names));
-  }
+  static std::string_view name_of(E value) { return EnumOf<E>::tokens[static_cast<std::size_t>(value)]; }
 
   static Result<E> read(TextReader& r) {
     KVT_TRY_ASSIGN(c, detail::start_of_value(r));
-    if (c == '"') return detail::read_identifier<E>(r, &from_name);
+    if (c == '"') {
+      detail::TextVariant source(r, false);
+      return records::read_enum<E>(source);
+    }
     if (c != '{') return fail(r.peek_error(ErrorCode::ExpectedSomeValue));
     KVT_TRY(r.enter());
     r.eat();
-    auto value = [&]() -> Result<E> {
-      auto v = detail::read_identifier<E>(r, &from_name);
-      if (!v) return v;
-      KVT_TRY(r.parse_colon());
-      KVT_TRY(detail::read_unit(r));
-      return v;
-    }();
+    detail::TextVariant source(r, true);
+    auto value = records::read_enum<E>(source);
     r.leave();
     if (!value) return value;
     int end = r.peek_ws();
@@ -90,13 +138,14 @@ struct EnumCodec {
   }
 
   static Result<E> read(const Value& v, Tree mode) {
-    if (const json::String* s = v.as_string()) return from_name(*s);
+    if (const json::String* s = v.as_string()) {
+      detail::TreeVariant source(*s, nullptr, mode);
+      return records::read_enum<E>(source);
+    }
     if (const Object* o = v.as_object()) {
       if (o->size() != 1) return fail(invalid_value_error(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
-      auto value = from_name((*o)[0].key);
-      if (!value) return value;
-      KVT_TRY(detail::tree_unit((*o)[0].value, mode));
-      return value;
+      detail::TreeVariant source((*o)[0].key, &(*o)[0].value, mode);
+      return records::read_enum<E>(source);
     }
     return fail(invalid_type_error(found(v, mode), "string or map"));
   }

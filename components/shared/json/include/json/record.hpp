@@ -31,6 +31,7 @@
 
 #include "json/codec.hpp"
 #include "records_declare/declare.hpp"
+#include "records_declare/read_record.hpp"
 #include "records_declare/write.hpp"
 
 namespace kvt::json {
@@ -46,13 +47,169 @@ using field_codec = std::conditional_t<std::is_same_v<typename F::codec, records
                                        Codec<typename F::Type>, typename F::codec>;
 
 template <class T>
+struct RecordCodec;
+
+namespace detail {
+
+// Reads a member from text, in place where its codec can.
+template <class F, class T>
+Status member_from_text(TextReader& r, T& value) {
+  if constexpr (requires { field_codec<F>::read_into(r, value.*F::member); }) {
+    return field_codec<F>::read_into(r, value.*F::member);
+  } else {
+    KVT_TRY_ASSIGN(v, field_codec<F>::read(r));
+    value.*F::member = std::move(v);
+    return {};
+  }
+}
+
+template <class F, class T>
+Status member_from_tree(const Value& item, Tree mode, T& value) {
+  KVT_TRY_ASSIGN(v, field_codec<F>::read(item, mode));
+  value.*F::member = std::move(v);
+  return {};
+}
+
+// The members of an object being read from text. Failures are bare, placed when the reader leaves
+// the object. Its steps are inlined into the record's loop: contexts and event lists spend most
+// of their time there.
+class TextEntries {
+ public:
+  using Error = json::Error;
+  TextEntries(TextReader::Map& map, std::optional<std::string_view> foreign_key, bool within_depth)
+      : map_(map), foreign_key_(foreign_key), within_depth_(within_depth) {}
+
+  [[gnu::always_inline]] Result<bool> next(records::EntryKey& key) {
+    Result<bool> more = map_.next_key(key.text);
+    if (foreign_key_ && more && *more && same_text(key.text, *foreign_key_)) [[unlikely]] {
+      return fail(duplicate_field_error(*foreign_key_));
+    }
+    return more;
+  }
+  template <class F, class T>
+  [[gnu::always_inline]] Status read_field(const F&, T& value) {
+    if (Status colon = map_.colon(); !colon) [[unlikely]] return colon;
+    return member_from_text<F>(map_.reader(), value);
+  }
+  Status skip_value() {
+    KVT_TRY(map_.colon());
+    return map_.reader().skip_value(within_depth_);
+  }
+  template <class T>
+  Status collect(const records::EntryKey& key, T& value) {
+    std::string name(key.text);
+    KVT_TRY(map_.colon());
+    KVT_TRY_ASSIGN(v, map_.reader().parse_value(Duplicates::keep));
+    RecordCodec<T>::extra(value).push_back(std::move(name), std::move(v));
+    return {};
+  }
+  template <class T>
+  static Status end_collected(T&) {
+    return {};
+  }
+  static Error unknown_field(const records::EntryKey& key, std::span<const std::string_view> expected) {
+    return unknown_field_error(key.text, expected);
+  }
+  static Error message(std::string text) { return Error::data(std::move(text)); }
+
+ private:
+  TextReader::Map& map_;
+  std::optional<std::string_view> foreign_key_;
+  bool within_depth_;
+};
+
+// The elements of a list being read from text as a record's positional form; what follows the
+// fields is refused when the list must end.
+class TextElements {
+ public:
+  using Error = json::Error;
+  explicit TextElements(TextReader::Seq& seq) : seq_(seq) {}
+
+  Result<bool> next() { return seq_.next(); }
+  template <class F, class T>
+  Status read_field(const F&, T& value) {
+    return member_from_text<F>(seq_.reader(), value);
+  }
+  static Status end(std::size_t) { return {}; }
+  static Error message(std::string text) { return Error::data(std::move(text)); }
+
+ private:
+  TextReader::Seq& seq_;
+};
+
+// The members of an object in memory; a member named `skip_key` is passed over (a union's tag).
+class TreeEntries {
+ public:
+  using Error = json::Error;
+  TreeEntries(const Object& object, Tree mode, std::optional<std::string_view> skip_key)
+      : object_(object), mode_(mode), skip_key_(skip_key) {}
+
+  Result<bool> next(records::EntryKey& key) {
+    while (at_ < object_.size()) {
+      const Member& m = object_[at_++];
+      if (skip_key_ && same_text(m.key, *skip_key_)) continue;
+      key.text = m.key;
+      return true;
+    }
+    return false;
+  }
+  template <class F, class T>
+  Status read_field(const F&, T& value) {
+    return member_from_tree<F>(current().value, mode_, value);
+  }
+  static Status skip_value() { return {}; }
+  template <class T>
+  Status collect(const records::EntryKey&, T& value) {
+    RecordCodec<T>::extra(value).push_back(current().key, current().value);
+    return {};
+  }
+  template <class T>
+  static Status end_collected(T&) {
+    return {};
+  }
+  static Error unknown_field(const records::EntryKey& key, std::span<const std::string_view> expected) {
+    return unknown_field_error(key.text, expected);
+  }
+  static Error message(std::string text) { return Error::data(std::move(text)); }
+
+ private:
+  [[nodiscard]] const Member& current() const { return object_[at_ - 1]; }
+  const Object& object_;
+  Tree mode_;
+  std::optional<std::string_view> skip_key_;
+  std::size_t at_ = 0;
+};
+
+// The elements of a list in memory as a record's positional form.
+class TreeElements {
+ public:
+  using Error = json::Error;
+  TreeElements(std::span<const Value> items, Tree mode) : items_(items), mode_(mode) {}
+
+  Result<bool> next() { return at_ < items_.size() ? (++at_, true) : false; }
+  template <class F, class T>
+  Status read_field(const F&, T& value) {
+    return member_from_tree<F>(items_[at_ - 1], mode_, value);
+  }
+  [[nodiscard]] Status end(std::size_t fields) const {
+    if (items_.size() <= fields) return {};
+    return fail(invalid_length_error(items_.size(), mode_ == Tree::value ? std::string("fewer elements in array")
+                                                                      : elements_in_sequence(fields)));
+  }
+  static Error message(std::string text) { return Error::data(std::move(text)); }
+
+ private:
+  std::span<const Value> items_;
+  Tree mode_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace detail
+
+template <class T>
 struct RecordCodec {
   using Table = records::RecordTable<T>;
   static constexpr std::size_t N = Table::N;
-  static_assert(N <= 64, "a record has at most 64 fields");
-
-  // The fields of the positional form: all but the flattened one.
-  static constexpr std::size_t positional = N - (Table::flattened_index >= 0 ? 1 : 0);
 
   static constexpr UnknownKeys unknown_keys() { return Table::unknown; }
   static std::string_view expecting() { return Table::expecting(); }
@@ -90,64 +247,14 @@ struct RecordCodec {
   // The same into a default-constructed record, saving a move of the whole record.
   static Status fill_from_map(TextReader::Map& map, T& value, std::optional<std::string_view> foreign_key = {},
                               bool within_depth = false) {
-    TextReader& r = map.reader();
-    std::uint64_t seen = 0;
-    for (;;) {
-      std::string_view key;
-      KVT_TRY_ASSIGN(more, map.next_key(key));
-      if (!more) break;
-      if (foreign_key && same_text(key, *foreign_key)) return fail(duplicate_field_error(*foreign_key));
-      int i = index_of(key);
-      if (i < 0) {
-        KVT_TRY(unknown_from_text(map, key, value, within_depth));
-        continue;
-      }
-      std::uint64_t bit = std::uint64_t{1} << i;
-      if ((seen & bit) != 0) return fail(duplicate_field_error(key_at(static_cast<std::size_t>(i))));
-      seen |= bit;
-      KVT_TRY(map.colon());
-      Status s = Table::template at<Status>(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_text(r, f, value); });
-      if (!s) return fail(std::move(s.error()));
-    }
-    return check_missing(seen);
+    detail::TextEntries entries(map, foreign_key, within_depth);
+    return records::read_record_entries(entries, value);
   }
 
-  static Result<T> from_seq(TextReader::Seq& seq) {
-    Result<T> out(std::in_place);
-    KVT_TRY(fill_from_seq(seq, *out));
-    return out;
-  }
-
-  // A list that ends early leaves the remaining defaulted fields at their defaults; the first other
-  // field fails with its position in the list (the number of fields before it), which exceeds the
-  // number of elements given when defaulted fields were passed on the way.
+  // The elements of a list whose '[' was taken, as the fields in table order.
   static Status fill_from_seq(TextReader::Seq& seq, T& value) {
-    std::size_t position = 0;
-    bool ended = false;
-    Status status;
-    Table::each_while([&](const auto& f) -> bool {
-      if (f.flattened) return true;
-      if (!ended) {
-        auto more = seq.next();
-        if (!more) {
-          status = fail(std::move(more.error()));
-          return false;
-        }
-        ended = !*more;
-      }
-      if (!ended) {
-        status = member_from_text(seq.reader(), f, value);
-        ++position;
-        return status.has_value();
-      }
-      if (f.presence != Presence::defaulted) {
-        status = fail(invalid_length_error(position, with_elements(expecting(), positional)));
-        return false;
-      }
-      ++position;
-      return true;
-    });
-    return status;
+    detail::TextElements elements(seq);
+    return records::read_record_positional(elements, value);
   }
 
   // Trees ---------------------------------------------------------------------------------------
@@ -160,55 +267,18 @@ struct RecordCodec {
 
   // The members of an object; a member named `skip_key` is passed over (a union's tag).
   static Result<T> from_members(const Object& object, Tree mode, std::optional<std::string_view> skip_key = {}) {
-    T value{};
-    std::uint64_t seen = 0;
-    for (const Member& m : object) {
-      if (skip_key && same_text(m.key, *skip_key)) continue;
-      int i = index_of(m.key);
-      if (i < 0) {
-        if constexpr (unknown_keys() == UnknownKeys::refuse) {
-          return fail(unknown_field_error(m.key, all_names()));
-        } else if constexpr (unknown_keys() == UnknownKeys::collect) {
-          extra(value).push_back(m.key, m.value);
-        }
-        continue;
-      }
-      std::uint64_t bit = std::uint64_t{1} << i;
-      if ((seen & bit) != 0) return fail(duplicate_field_error(key_at(static_cast<std::size_t>(i))));
-      seen |= bit;
-      Status s = Table::template at<Status>(static_cast<std::size_t>(i), [&](const auto& f) { return member_from_tree(m.value, mode, f, value); });
-      if (!s) return fail(std::move(s.error()));
-    }
-    KVT_TRY(check_missing(seen));
-    return value;
+    Result<T> out(std::in_place);
+    detail::TreeEntries entries(object, mode, skip_key);
+    KVT_TRY(records::read_record_entries(entries, *out));
+    return out;
   }
 
-  // The elements of a positional list (failures as in fill_from_seq).
+  // The elements of a positional list.
   static Result<T> from_elements(std::span<const Value> items, Tree mode) {
-    T value{};
-    std::size_t position = 0;
-    Status status;
-    Table::each_while([&](const auto& f) -> bool {
-      if (f.flattened) return true;
-      if (position < items.size()) {
-        status = member_from_tree(items[position], mode, f, value);
-        ++position;
-        return status.has_value();
-      }
-      if (f.presence != Presence::defaulted) {
-        status = fail(invalid_length_error(position, with_elements(expecting(), positional)));
-        return false;
-      }
-      ++position;
-      return true;
-    });
-    if (!status) return fail(std::move(status.error()));
-    const std::size_t given = std::min(position, items.size());
-    if (given < items.size()) {
-      return fail(invalid_length_error(items.size(), mode == Tree::value ? std::string("fewer elements in array")
-                                                                   : elements_in_sequence(given)));
-    }
-    return value;
+    Result<T> out(std::in_place);
+    detail::TreeElements elements(items, mode);
+    KVT_TRY(records::read_record_positional(elements, *out));
+    return out;
   }
 
   // Writing -------------------------------------------------------------------------------------
@@ -218,69 +288,10 @@ struct RecordCodec {
     return records::DeclaredWriter<Codec>::write_record(s, v);
   }
 
-  // Table access --------------------------------------------------------------------------------
-
-  static int index_of(std::string_view key) { return Table::find(key); }
-  static constexpr std::string_view key_at(std::size_t i) { return Table::names[i].name; }
-  static constexpr std::span<const std::string_view> all_names() { return Table::expected; }
-
   // The flattened member that collects unknown entries.
   static auto& extra(T& value) {
     using F = std::remove_cvref_t<decltype(std::get<Table::flattened_index>(records::RecordOf<T>::fields))>;
     return value.*(F::member);
-  }
-
- private:
-  template <class F>
-  static Status member_from_text(TextReader& r, const F&, T& value) {
-    if constexpr (requires { field_codec<F>::read_into(r, value.*F::member); }) {
-      return field_codec<F>::read_into(r, value.*F::member);
-    } else {
-      KVT_TRY_ASSIGN(v, field_codec<F>::read(r));
-      value.*F::member = std::move(v);
-      return {};
-    }
-  }
-
-  template <class F>
-  static Status member_from_tree(const Value& item, Tree mode, const F&, T& value) {
-    KVT_TRY_ASSIGN(v, field_codec<F>::read(item, mode));
-    value.*F::member = std::move(v);
-    return {};
-  }
-
-  static Status unknown_from_text(TextReader::Map& map, std::string_view key, T& value, bool within_depth) {
-    if constexpr (unknown_keys() == UnknownKeys::refuse) {
-      (void)map;
-      (void)value;
-      (void)within_depth;
-      return fail(unknown_field_error(key, all_names()));
-    } else if constexpr (unknown_keys() == UnknownKeys::collect) {
-      (void)within_depth;
-      std::string name(key);
-      if (auto s = map.colon(); !s) return s;
-      KVT_TRY_ASSIGN(v, map.reader().parse_value(Duplicates::keep));
-      extra(value).push_back(std::move(name), std::move(v));
-      return {};
-    } else {
-      (void)key;
-      (void)value;
-      if (auto s = map.colon(); !s) return s;
-      return map.reader().skip_value(within_depth);
-    }
-  }
-
-  static Status check_missing(std::uint64_t seen) {
-    Status out;
-    std::size_t i = 0;
-    Table::each_while([&](const auto& f) {
-      if ((seen >> i++ & 1) == 0 && f.presence == Presence::required) {
-        out = fail(missing_field_error(f.key()));
-        return false;
-      }
-      return true;
-    });
-    return out;
   }
 };
 

@@ -40,6 +40,7 @@
 #include "json/enumeration.hpp"
 #include "json/record.hpp"
 #include "records_declare/declare.hpp"
+#include "records_declare/read_union.hpp"
 #include "records_declare/write.hpp"
 
 namespace kvt::json {
@@ -334,34 +335,16 @@ struct ExternalCodec {
 
   static Result<V> read(const Value& v, Tree mode) {
     if (const json::String* name = v.as_string()) {
-      KVT_TRY_ASSIGN(i, variant_index(*name));
-      return detail::with_alternative<V, N>(i, [&](auto index) -> Result<V> {
-        constexpr std::size_t I = decltype(index)::value;
-        if constexpr (is_unit<I>) {
-          return V(std::in_place_index<I>);
-        } else {
-          constexpr bool structure = std::get<I>(Table::variants).kind == records::VariantKind::structure;
-          return fail(invalid_type_error(decode::Found::of(decode::Found::Kind::UnitVariant),
-                                         structure ? "struct variant" : "newtype variant"));
-        }
-      });
+      detail::TreeVariant source(*name, nullptr, mode);
+      return records::read_external_union<V>(source);
     }
     if (const Object* object = v.as_object()) {
       if (object->size() != 1) {
         return fail(invalid_value_error(decode::Found::of(decode::Found::Kind::Map), "map with a single key"));
       }
       const Member& entry = (*object)[0];
-      KVT_TRY_ASSIGN(i, variant_index(entry.key));
-      return detail::with_alternative<V, N>(i, [&](auto index) -> Result<V> {
-        constexpr std::size_t I = decltype(index)::value;
-        if constexpr (is_unit<I>) {
-          KVT_TRY(detail::tree_unit(entry.value, mode));
-          return V(std::in_place_index<I>);
-        } else {
-          KVT_TRY_ASSIGN(content, Codec<Alternative<I>>::read(entry.value, mode));
-          return V(std::in_place_index<I>, std::move(content));
-        }
-      });
+      detail::TreeVariant source(entry.key, &entry.value, mode);
+      return records::read_external_union<V>(source);
     }
     return fail(invalid_type_error(found(v, mode), "string or map"));
   }
@@ -369,18 +352,6 @@ struct ExternalCodec {
   template <class Sink>
   static bool write(Sink& s, const V& v) {
     return records::DeclaredWriter<Codec>::write_union(s, v);
-  }
-
- private:
-  template <std::size_t I>
-  using Alternative = std::variant_alternative_t<I, typename Union::Base>;
-  template <std::size_t I>
-  static constexpr bool is_unit = records::DeclaredWriter<Codec>::template is_unit<Alternative<I>>;
-
-  static Result<std::size_t> variant_index(std::string_view name) {
-    const int i = Union::find(name);
-    if (i < 0) return fail(unknown_variant_error(name, Union::names));
-    return static_cast<std::size_t>(i);
   }
 };
 

@@ -19,29 +19,16 @@
 #include "result/try.hpp"
 #include <array>
 #include <utility>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "records_declare/declare.hpp"
+#include "records_declare/read_enum.hpp"
 #include "records/schema.hpp"
 #include "records_declare/write.hpp"
 
 namespace kvt::records {
-
-// Another spelling under which a member is read (never written):
-//   static constexpr std::array<EnumAlias, 1> aliases{{{"DATA_PRODUCT", 0}}};
-struct EnumAlias {
-  std::string_view token;
-  std::size_t member;
-};
-
-template <class E>
-constexpr auto enum_aliases() {
-  if constexpr (requires { EnumOf<E>::aliases; }) {
-    return EnumOf<E>::aliases;
-  } else {
-    return std::array<EnumAlias, 0>{};
-  }
-}
 
 template <class E>
 constexpr yaml::NonNullUnit tagged_non_null() {
@@ -52,73 +39,85 @@ constexpr yaml::NonNullUnit tagged_non_null() {
   }
 }
 
+// The variant of a YAML enumeration node: a scalar's text, or the local tag of a node that must
+// then hold a null.
+class YamlVariant {
+ public:
+  using Error = yaml::Error;
+  YamlVariant(yaml::VariantAccess& v, yaml::NonNullUnit non_null) : v_(v), non_null_(non_null) {}
+  [[nodiscard]] yaml::Result<EntryKey> variant_name() const { return EntryKey{v_.name()}; }
+  [[nodiscard]] Error unknown_variant(const EntryKey&, std::span<const std::string_view> expected) const {
+    return v_.unknown(expected);
+  }
+  yaml::Status unit() { return v_.unit(non_null_); }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  yaml::VariantAccess& v_;
+  yaml::NonNullUnit non_null_;
+};
+
+// The variant of buffered content: a text, or a map of one entry from the name (a text or a
+// position) to a unit.
+class ContentVariant {
+ public:
+  using Error = yaml::Error;
+  static constexpr bool positions = true;
+  explicit ContentVariant(const VariantContent& v) : v_(v) {}
+  [[nodiscard]] yaml::Result<EntryKey> variant_name() const {
+    if (v_.name->kind() == yaml::Content::Kind::String) return EntryKey{v_.name->text()};
+    if (v_.name->kind() == yaml::Content::Kind::U64) return EntryKey{{}, true, v_.name->u64()};
+    return content_invalid_type(*v_.name, "variant identifier");
+  }
+  static Error unknown_variant(const EntryKey& key, std::span<const std::string_view> expected) {
+    return message(decode::unknown_variant(key.text, expected));
+  }
+  [[nodiscard]] yaml::Status unit() const {
+    if (v_.value != nullptr && v_.value->kind() != yaml::Content::Kind::Unit) return content_invalid_type(*v_.value, "unit variant");
+    return {};
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  const VariantContent& v_;
+};
+
+// The variant of a Python value: a str, or a mapping of one entry whose key names it (its value
+// is not looked at).
+class PyVariant {
+ public:
+  using Error = PyReadError;
+  explicit PyVariant(std::string_view name) : name_(name) {}
+  [[nodiscard]] PyRead<EntryKey> variant_name() const { return EntryKey{name_}; }
+  static Error unknown_variant(const EntryKey& key, std::span<const std::string_view> expected) {
+    return message(decode::unknown_variant(key.text, expected));
+  }
+  static PyStatus unit() { return {}; }
+  static Error message(std::string text) { return PyReadError::message(std::move(text)); }
+
+ private:
+  std::string_view name_;
+};
+
 template <PlainEnum E>
 struct Schema<E> {
-  static constexpr const auto& tokens = EnumOf<E>::tokens;
-  static constexpr auto aliases = enum_aliases<E>();
-
-  // The spellings an "expected ..." list gives: each member's token and aliases, sorted.
-  static constexpr std::array<std::string_view, tokens.size() + aliases.size()> expected = [] {
-    std::array<std::string_view, tokens.size() + aliases.size()> out{};
-    std::size_t j = 0;
-    for (std::size_t m = 0; m < tokens.size(); ++m) {
-      std::size_t first = j;
-      out[j++] = tokens[m];
-      for (const EnumAlias& a : aliases) {
-        if (a.member == m) out[j++] = a.token;
-      }
-      for (std::size_t x = first + 1; x < j; ++x) {
-        for (std::size_t y = x; y > first && out[y] < out[y - 1]; --y) std::swap(out[y], out[y - 1]);
-      }
-    }
-    return out;
-  }();
-
-  static int find(std::string_view token) {
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-      if (tokens[i] == token) return static_cast<int>(i);
-    }
-    for (const EnumAlias& a : aliases) {
-      if (a.token == token) return static_cast<int>(a.member);
-    }
-    return -1;
-  }
-  [[nodiscard]] static std::string_view token(E value) { return tokens[static_cast<std::size_t>(value)]; }
-
   static yaml::Result<E> read(yaml::Cursor& c) {
     return c.enumeration(EnumOf<E>::name, [](yaml::VariantAccess& v) -> yaml::Result<E> {
-      int i = find(v.name());
-      if (i < 0) return yaml::fail(v.unknown(expected));
-      KVT_TRY(v.unit(tagged_non_null<E>()));
-      return static_cast<E>(i);
+      YamlVariant source(v, tagged_non_null<E>());
+      return read_enum<E>(source);
     });
   }
 
   static yaml::Result<E> read_buffered(const yaml::Content& c) {
-    using K = yaml::Content::Kind;
     KVT_TRY_ASSIGN(split, split_variant_content(c));
-    const auto [name, value] = split;
-    int i = -1;
-    if (name->kind() == K::String) {
-      i = find(name->text());
-      if (i < 0) return yaml::fail_message(decode::unknown_variant(name->text(), expected));
-    } else if (name->kind() == K::U64) {
-      if (name->u64() >= tokens.size())
-        return yaml::fail_message(decode::invalid_value(decode::Found::unsigned_integer(name->u64()),
-                                                        "variant index 0 <= i < " + std::to_string(tokens.size())));
-      i = static_cast<int>(name->u64());
-    } else {
-      return content_invalid_type(*name, "variant identifier");
-    }
-    if (value != nullptr && value->kind() != K::Unit) return content_invalid_type(*value, "unit variant");
-    return static_cast<E>(i);
+    ContentVariant source(split);
+    return read_enum<E>(source);
   }
 
   static PyRead<E> from_py(PyObject* obj) {
     KVT_TRY_ASSIGN(variant, py_variant_name(obj));
-    int i = find(variant.name);
-    if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant.name, expected)));
-    return static_cast<E>(i);
+    PyVariant source(variant.name);
+    return read_enum<E>(source);
   }
 
   template <class Sink>

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "records_declare/declare.hpp"
+#include "records_declare/read_record.hpp"
 #include "records/schema.hpp"
 #include "records_declare/write.hpp"
 
@@ -33,18 +34,180 @@ using field_schema =
 
 using CollectedEntries = std::vector<std::pair<yaml::Content, yaml::Content>>;
 
+template <class T>
+struct RecordCodec;
+
+// The entries of a YAML mapping read directly: keys are any scalar's text; an unknown key is
+// refused at the key itself; collected values are buffered.
+class YamlEntries {
+ public:
+  using Error = yaml::Error;
+  explicit YamlEntries(yaml::MapAccess& m) : m_(m) {}
+
+  yaml::Result<bool> next(EntryKey& key) {
+    KVT_TRY_ASSIGN(more, m_.next());
+    if (!more) return false;
+    KVT_TRY_ASSIGN(text, m_.key("field identifier"));
+    key.text = text;
+    return true;
+  }
+  template <class F, class T>
+  yaml::Status read_field(const F&, T& out) {
+    return m_.value([&](yaml::Cursor& v) -> yaml::Status {
+      KVT_TRY_ASSIGN(value, field_schema<F>::read(v));
+      out.*(F::member) = std::move(value);
+      return {};
+    });
+  }
+  yaml::Status skip_value() { return m_.skip_value(); }
+  template <class T>
+  yaml::Status collect(const EntryKey& key, T&) {
+    yaml::Content k = yaml::Content::string(std::string(key.text));
+    KVT_TRY_ASSIGN(value, m_.value([](yaml::Cursor& v) { return v.read_content(); }));
+    collected_.emplace_back(std::move(k), std::move(value));
+    return {};
+  }
+  template <class T>
+  yaml::Status end_collected(T& out) {
+    return RecordCodec<T>::read_collected(collected_, out);
+  }
+  [[nodiscard]] Error unknown_field(const EntryKey& key, std::span<const std::string_view> expected) const {
+    return m_.key_error(decode::unknown_field(key.text, expected));
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  yaml::MapAccess& m_;
+  CollectedEntries collected_;
+};
+
+// The entries of a buffered map: keys are texts, bytes (compared as text) or a field's position.
+class ContentEntries {
+ public:
+  using Error = yaml::Error;
+  static constexpr bool positions = true;
+  explicit ContentEntries(const yaml::Content& map) : map_(map) {}
+
+  yaml::Result<bool> next(EntryKey& key) {
+    if (at_ == map_.map_size()) return false;
+    const yaml::Content& k = map_.key(at_++);
+    switch (k.kind()) {
+      case yaml::Content::Kind::String:
+      case yaml::Content::Kind::Bytes:
+        key = EntryKey{k.text()};
+        return true;
+      case yaml::Content::Kind::U64:
+        // Only a numeric key of an identifier's width names a field.
+        if (!is_position(k)) return content_invalid_type(k, "field identifier");
+        key = EntryKey{{}, true, k.u64()};
+        return true;
+      default:
+        return content_invalid_type(k, "field identifier");
+    }
+  }
+  template <class F, class T>
+  yaml::Status read_field(const F&, T& out) {
+    KVT_TRY_ASSIGN(value, field_schema<F>::read_buffered(map_.value(at_ - 1)));
+    out.*(F::member) = std::move(value);
+    return {};
+  }
+  static yaml::Status skip_value() { return {}; }
+  template <class T>
+  yaml::Status collect(const EntryKey&, T&) {
+    collected_.emplace_back(map_.key(at_ - 1), map_.value(at_ - 1));
+    return {};
+  }
+  template <class T>
+  yaml::Status end_collected(T& out) {
+    return RecordCodec<T>::read_collected(collected_, out);
+  }
+  [[nodiscard]] Error unknown_field(const EntryKey&, std::span<const std::string_view> expected) const {
+    return message(decode::unknown_field(identifier_text(map_.key(at_ - 1)), expected));
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  const yaml::Content& map_;
+  std::size_t at_ = 0;
+  CollectedEntries collected_;
+};
+
+// A buffered sequence holding a record's fields in order.
+class ContentElements {
+ public:
+  using Error = yaml::Error;
+  explicit ContentElements(const std::vector<yaml::Content>& items) : items_(items) {}
+
+  yaml::Result<bool> next() { return at_ < items_.size() ? (++at_, true) : false; }
+  template <class F, class T>
+  yaml::Status read_field(const F&, T& out) {
+    KVT_TRY_ASSIGN(value, field_schema<F>::read_buffered(items_[at_ - 1]));
+    out.*(F::member) = std::move(value);
+    return {};
+  }
+  [[nodiscard]] yaml::Status end(std::size_t fields) const {
+    if (items_.size() > fields) return yaml::fail_message(decode::invalid_length(items_.size(), elements_in_sequence(fields)));
+    return {};
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  const std::vector<yaml::Content>& items_;
+  std::size_t at_ = 0;
+};
+
+// The entries of a Python mapping: keys must be str; collected values are buffered.
+class PyEntries {
+ public:
+  using Error = PyReadError;
+  explicit PyEntries(const MappingView& view) : view_(view) {}
+
+  PyRead<bool> next(EntryKey& key) {
+    if (at_ == view_.size()) return false;
+    PyObject* k = view_.key(at_++);
+    if (!PyUnicode_Check(k)) return fail(PyReadError::non_text_key());
+    KVT_TRY_ASSIGN(text, py_text(k));
+    key.text = text;
+    return true;
+  }
+  template <class F, class T>
+  PyStatus read_field(const F&, T& out) {
+    KVT_TRY_ASSIGN(value, field_schema<F>::from_py(view_.value(at_ - 1)));
+    out.*(F::member) = std::move(value);
+    return {};
+  }
+  static PyStatus skip_value() { return {}; }
+  template <class T>
+  PyStatus collect(const EntryKey& key, T&) {
+    KVT_TRY_ASSIGN(value, content_from_py(view_.value(at_ - 1)));
+    collected_.emplace_back(yaml::Content::string(std::string(key.text)), std::move(value));
+    return {};
+  }
+  template <class T>
+  PyStatus end_collected(T& out) {
+    if (auto s = RecordCodec<T>::read_collected(collected_, out); !s) return fail(PyReadError::from_yaml(s.error()));
+    return {};
+  }
+  static Error unknown_field(const EntryKey& key, std::span<const std::string_view> expected) {
+    return message(decode::unknown_field(key.text, expected));
+  }
+  static Error message(std::string text) { return PyReadError::message(std::move(text)); }
+
+ private:
+  const MappingView& view_;
+  Py_ssize_t at_ = 0;
+  CollectedEntries collected_;
+};
+
 // The generic machinery over one record's declaration.
 template <class T>
 struct RecordCodec {
   using R = RecordOf<T>;
   using Table = RecordTable<T>;
   static constexpr std::size_t N = Table::N;
-  static constexpr auto& expected_keys = Table::expected;
 
   static constexpr UnknownKeys unknown() { return Table::unknown; }
   static std::string_view expecting() { return Table::expecting(); }
-  static int find(std::string_view key) { return Table::find(key); }
-  static constexpr std::string_view key_at(std::size_t i) { return Table::names[i].name; }
 
   template <std::size_t I>
   static yaml::Status read_flattened_field(const CollectedEntries& entries, T& out) {
@@ -69,55 +232,6 @@ struct RecordCodec {
 
   // Direct YAML ------------------------------------------------------------------------------
 
-  template <std::size_t I>
-  static yaml::Status read_field(yaml::Cursor& c, T& out) {
-    constexpr auto& f = std::get<I>(R::fields);
-    using F = std::remove_cvref_t<decltype(f)>;
-    KVT_TRY_ASSIGN(v, field_schema<F>::read(c));
-    out.*(F::member) = std::move(v);
-    return {};
-  }
-
-  template <std::size_t I>
-  static yaml::Status read_field_buffered(const yaml::Content& c, T& out) {
-    constexpr auto& f = std::get<I>(R::fields);
-    using F = std::remove_cvref_t<decltype(f)>;
-    KVT_TRY_ASSIGN(v, field_schema<F>::read_buffered(c));
-    out.*(F::member) = std::move(v);
-    return {};
-  }
-
-  template <std::size_t I>
-  static PyStatus field_from_py(PyObject* obj, T& out) {
-    constexpr auto& f = std::get<I>(R::fields);
-    using F = std::remove_cvref_t<decltype(f)>;
-    KVT_TRY_ASSIGN(v, field_schema<F>::from_py(obj));
-    out.*(F::member) = std::move(v);
-    return {};
-  }
-
-  // Fills what was not given: defaults, or the first missing required field's failure.
-  template <class Fail>
-  static auto finish(const std::bitset<N>& seen, T& out, Fail&& missing) {
-    using Ret = decltype(missing(std::string_view{}));
-    Ret result{};
-    bool failed = false;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (([&] {
-         if (failed || seen[I]) return;
-         constexpr auto& f = std::get<I>(R::fields);
-         if (f.presence == Presence::required) {
-           result = missing(f.key());
-           failed = true;
-         } else if (f.presence == Presence::defaulted && f.make_default != nullptr) {
-           out.*(std::remove_cvref_t<decltype(f)>::member) = f.make_default();
-         }
-       }()),
-       ...);
-    }(std::make_index_sequence<N>{});
-    return result;
-  }
-
   static yaml::Result<T> read(yaml::Cursor& c) {
     // A record that collects unknown keys builds their values whole: the replays of the whole
     // record are counted before any of it is built.
@@ -126,116 +240,28 @@ struct RecordCodec {
   }
 
   static yaml::Result<T> read_entries(yaml::Cursor& c) {
-    static constexpr auto readers = []<std::size_t... I>(std::index_sequence<I...>) {
-      return std::array<yaml::Status (*)(yaml::Cursor&, T&), N>{&read_field<I>...};
-    }(std::make_index_sequence<N>{});
     return c.map(expecting(), [](yaml::MapAccess& m) -> yaml::Result<T> {
-      T out{};
-      std::bitset<N> seen;
-      CollectedEntries collected;
-      while (true) {
-        KVT_TRY_ASSIGN(more, m.next());
-        if (!more) break;
-        KVT_TRY_ASSIGN(key, m.key("field identifier"));
-        int i = find(key);
-        if (i < 0) {
-          if constexpr (unknown() == UnknownKeys::refuse) {
-            return yaml::fail(m.key_error(decode::unknown_field(key, expected_keys)));
-          } else if constexpr (unknown() == UnknownKeys::collect) {
-            yaml::Content k = yaml::Content::string(std::string(key));
-            KVT_TRY_ASSIGN(value, m.value([](yaml::Cursor& v) { return v.read_content(); }));
-            collected.emplace_back(std::move(k), std::move(value));
-            continue;
-          } else {
-            KVT_TRY(m.skip_value());
-            continue;
-          }
-        }
-        if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(key_at(static_cast<std::size_t>(i))));
-        seen[static_cast<std::size_t>(i)] = true;
-        KVT_TRY_ASSIGN(s, m.value([&](yaml::Cursor& v) { return readers[static_cast<std::size_t>(i)](v, out); }));
-
-      }
-      KVT_TRY(finish(seen, out, [](std::string_view key) -> yaml::Status {
-        return yaml::fail_message(decode::missing_field(key));
-      }));
-      if constexpr (unknown() == UnknownKeys::collect) {
-        KVT_TRY(read_collected(collected, out));
-      }
+      yaml::Result<T> out(std::in_place);
+      YamlEntries entries(m);
+      KVT_TRY(read_record_entries(entries, *out));
       return out;
     });
   }
 
   // Buffered content -------------------------------------------------------------------------
 
+  // A map, or a sequence of the fields in order (but for a record that collects unknown keys,
+  // whose entries have no order).
   static yaml::Result<T> read_buffered(const yaml::Content& c) {
-    static constexpr auto readers = []<std::size_t... I>(std::index_sequence<I...>) {
-      return std::array<yaml::Status (*)(const yaml::Content&, T&), N>{&read_field_buffered<I>...};
-    }(std::make_index_sequence<N>{});
-    T out{};
-    std::bitset<N> seen;
+    yaml::Result<T> out(std::in_place);
     if (c.kind() == yaml::Content::Kind::Map) {
-      CollectedEntries collected;
-      for (std::size_t e = 0; e < c.map_size(); ++e) {
-        const yaml::Content& k = c.key(e);
-        int i = -1;
-        switch (k.kind()) {
-          case yaml::Content::Kind::String:
-          case yaml::Content::Kind::Bytes:
-            i = find(k.text());
-            if (i < 0 && unknown() == UnknownKeys::refuse)
-              return yaml::fail_message(decode::unknown_field(identifier_text(k), expected_keys));
-            break;
-          case yaml::Content::Kind::U64:
-            // A numeric key of an identifier's width names a field by its position.
-            if (!is_position(k)) return content_invalid_type(k, "field identifier");
-            if (k.u64() < N) {
-              i = static_cast<int>(k.u64());
-            } else if (unknown() == UnknownKeys::refuse) {
-              return yaml::fail_message(decode::invalid_value(decode::Found::unsigned_integer(k.u64()),
-                                                              "field index 0 <= i < " + std::to_string(N)));
-            }
-            break;
-          default:
-            return content_invalid_type(k, "field identifier");
-        }
-        if (i < 0) {
-          if constexpr (unknown() == UnknownKeys::collect) collected.emplace_back(k, c.value(e));
-          continue;
-        }
-        if (seen[static_cast<std::size_t>(i)]) return yaml::fail_message(decode::duplicate_field(key_at(static_cast<std::size_t>(i))));
-        seen[static_cast<std::size_t>(i)] = true;
-        KVT_TRY(readers[static_cast<std::size_t>(i)](c.value(e), out));
-      }
-      KVT_TRY(finish(seen, out, [](std::string_view key) -> yaml::Status {
-        return yaml::fail_message(decode::missing_field(key));
-      }));
-      if constexpr (unknown() == UnknownKeys::collect) {
-        KVT_TRY(read_collected(collected, out));
-      }
+      ContentEntries entries(c);
+      KVT_TRY(read_record_entries(entries, *out));
       return out;
     }
     if (c.kind() == yaml::Content::Kind::Seq && unknown() != UnknownKeys::collect) {
-      const auto& items = c.items();
-      std::string expected_len =
-          std::string(expecting()) + (N == 1 ? " with 1 element" : " with " + std::to_string(N) + " elements");
-      for (std::size_t i = 0; i < N; ++i) {
-        if (i < items.size()) {
-          seen[i] = true;
-          KVT_TRY(readers[i](items[i], out));
-          continue;
-        }
-        bool has_default = false;
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-          ((I == i ? (has_default = std::get<I>(R::fields).presence == Presence::defaulted) : false), ...);
-        }(std::make_index_sequence<N>{});
-        if (!has_default) return yaml::fail_message(decode::invalid_length(i, expected_len));
-      }
-      if (items.size() > N) {
-        return yaml::fail_message(decode::invalid_length(
-            items.size(), N == 1 ? "1 element in sequence" : std::to_string(N) + " elements in sequence"));
-      }
-      (void)finish(seen, out, [](std::string_view) -> yaml::Status { return {}; });
+      ContentElements elements(c.items());
+      KVT_TRY(read_record_positional(elements, *out));
       return out;
     }
     return content_invalid_type(c, expecting());
@@ -244,41 +270,12 @@ struct RecordCodec {
   // Python values ----------------------------------------------------------------------------
 
   static PyRead<T> from_py(PyObject* obj) {
-    static constexpr auto readers = []<std::size_t... I>(std::index_sequence<I...>) {
-      return std::array<PyStatus (*)(PyObject*, T&), N>{&field_from_py<I>...};
-    }(std::make_index_sequence<N>{});
     PyDepth depth;
     if (depth.exceeded()) return fail(PyDepth::error());
     KVT_TRY_ASSIGN(view, MappingView::open(obj));
-    T out{};
-    std::bitset<N> seen;
-    CollectedEntries collected;
-    for (Py_ssize_t e = 0; e < view.size(); ++e) {
-      PyObject* k = view.key(e);
-      if (!PyUnicode_Check(k)) return fail(PyReadError::non_text_key());
-      KVT_TRY_ASSIGN(key, py_text(k));
-      int i = find(key);
-      if (i < 0) {
-        if constexpr (unknown() == UnknownKeys::refuse) {
-          return fail(PyReadError::message(decode::unknown_field(key, expected_keys)));
-        } else if constexpr (unknown() == UnknownKeys::collect) {
-          KVT_TRY_ASSIGN(value, content_from_py(view.value(e)));
-          collected.emplace_back(yaml::Content::string(std::string(key)), std::move(value));
-          continue;
-        } else {
-          continue;
-        }
-      }
-      if (seen[static_cast<std::size_t>(i)]) return fail(PyReadError::message(decode::duplicate_field(key_at(static_cast<std::size_t>(i)))));
-      seen[static_cast<std::size_t>(i)] = true;
-      KVT_TRY(readers[static_cast<std::size_t>(i)](view.value(e), out));
-    }
-    KVT_TRY(finish(seen, out, [](std::string_view key) -> PyStatus {
-      return fail(PyReadError::message(decode::missing_field(key)));
-    }));
-    if constexpr (unknown() == UnknownKeys::collect) {
-      if (auto s = read_collected(collected, out); !s) return fail(PyReadError::from_yaml(s.error()));
-    }
+    PyRead<T> out(std::in_place);
+    PyEntries entries(view);
+    KVT_TRY(read_record_entries(entries, *out));
     return out;
   }
 

@@ -22,13 +22,94 @@
 // Untagged: the node is buffered and each variant tried in order on the buffered content; when none
 // fits, "data did not match any variant of untagged enum X" (placed by the enclosing node).
 #include "result/try.hpp"
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "records_declare/declare.hpp"
+#include "records_declare/read_union.hpp"
 #include "records/record.hpp"
 
 namespace kvt::records {
+
+// The variant of an externally tagged YAML node: a scalar names a unit variant, a node tagged
+// "!Name" holds the variant's content.
+class YamlUnionVariant {
+ public:
+  using Error = yaml::Error;
+  explicit YamlUnionVariant(yaml::VariantAccess& v) : v_(v) {}
+  [[nodiscard]] yaml::Result<EntryKey> variant_name() const { return EntryKey{v_.name()}; }
+  [[nodiscard]] Error unknown_variant(const EntryKey&, std::span<const std::string_view> expected) const {
+    return v_.unknown(expected);
+  }
+  yaml::Status unit() { return v_.unit(); }
+  template <class A>
+  yaml::Result<A> content(std::string_view expected) {
+    return v_.newtype([](yaml::Cursor& inner) { return Schema<A>::read(inner); }, expected);
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  yaml::VariantAccess& v_;
+};
+
+// The variant of buffered content: a name (text or bytes) or a position of an identifier's width,
+// alone or as the one key of a map whose value is the content.
+class ContentUnionVariant {
+ public:
+  using Error = yaml::Error;
+  static constexpr bool positions = true;
+  explicit ContentUnionVariant(const VariantContent& v) : v_(v) {}
+  [[nodiscard]] yaml::Result<EntryKey> variant_name() const {
+    using K = yaml::Content::Kind;
+    if (v_.name->kind() == K::String || v_.name->kind() == K::Bytes) return EntryKey{v_.name->text()};
+    if (is_position(*v_.name)) return EntryKey{{}, true, v_.name->u64()};
+    return content_invalid_type(*v_.name, "variant identifier");
+  }
+  [[nodiscard]] Error unknown_variant(const EntryKey&, std::span<const std::string_view> expected) const {
+    return message(decode::unknown_variant(identifier_text(*v_.name), expected));
+  }
+  [[nodiscard]] yaml::Status unit() const {
+    if (v_.value != nullptr && v_.value->kind() != yaml::Content::Kind::Unit) return content_invalid_type(*v_.value, "unit");
+    return {};
+  }
+  template <class A>
+  yaml::Result<A> content(std::string_view expected) const {
+    if (v_.value == nullptr) {
+      return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::UnitVariant), expected));
+    }
+    return Schema<A>::read_buffered(*v_.value);
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  const VariantContent& v_;
+};
+
+// The variant of a Python value: a str, or a mapping of one entry whose key names it and whose
+// value is the content (a unit variant does not look at it).
+class PyUnionVariant {
+ public:
+  using Error = PyReadError;
+  explicit PyUnionVariant(const PyVariantName& v) : v_(v) {}
+  [[nodiscard]] PyRead<EntryKey> variant_name() const { return EntryKey{v_.name}; }
+  static Error unknown_variant(const EntryKey& key, std::span<const std::string_view> expected) {
+    return message(decode::unknown_variant(key.text, expected));
+  }
+  static PyStatus unit() { return {}; }
+  template <class A>
+  PyRead<A> content(std::string_view expected) const {
+    if (!v_.value) {
+      return fail(message(decode::invalid_type(decode::Found::of(decode::Found::Kind::UnitVariant), expected)));
+    }
+    return Schema<A>::from_py(v_.value.get());
+  }
+  static Error message(std::string text) { return PyReadError::message(std::move(text)); }
+
+ private:
+  const PyVariantName& v_;
+};
 
 template <class T>
 struct UnionCodec {
@@ -45,8 +126,7 @@ struct UnionCodec {
   static int find(std::string_view name) { return UnionTable<T>::find(name); }
 
   template <std::size_t I>
-  static constexpr bool is_unit =
-      std::is_same_v<Alt<I>, std::monostate> || (std::is_empty_v<Alt<I>> && !Record<Alt<I>> && !TaggedUnion<Alt<I>>);
+  static constexpr bool is_unit = kUnitAlternative<Alt<I>>;
 
   static std::string_view expecting() { return UnionTable<T>::expecting(); }
 
@@ -66,27 +146,13 @@ struct UnionCodec {
     return T(std::in_place_index<std::get<I>(U::variants).index>, std::forward<V>(value));
   }
 
-  static std::string_view expected_content(VariantKind kind) {
-    return kind == VariantKind::structure ? "struct variant" : "newtype variant";
-  }
-
   // Direct YAML ----------------------------------------------------------------------------------
 
   static yaml::Result<T> read(yaml::Cursor& c) {
     if constexpr (tagging() == Tagging::external) {
       return c.enumeration(U::name, [](yaml::VariantAccess& v) -> yaml::Result<T> {
-        int i = find(v.name());
-        if (i < 0) return yaml::fail(v.unknown(names));
-        return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> yaml::Result<T> {
-          if constexpr (is_unit<I>) {
-            KVT_TRY(v.unit());
-            return make<I>(Alt<I>{});
-          } else {
-            KVT_TRY_ASSIGN(value, v.newtype([](yaml::Cursor& inner) { return Schema<Alt<I>>::read(inner); },
-                                            expected_content(std::get<I>(U::variants).kind)));
-            return make<I>(std::move(value));
-          }
-        });
+        YamlUnionVariant source(v);
+        return read_external_union<T>(source);
       });
     } else if constexpr (tagging() == Tagging::internal) {
       // The node is read whole first; the chosen variant reads the rest after the node.
@@ -192,23 +258,6 @@ struct UnionCodec {
 
   // Buffered content -----------------------------------------------------------------------------
 
-  // A variant identifier: a text or bytes naming the variant, or its position as an unsigned
-  // integer of an identifier's width.
-  static yaml::Result<std::size_t> variant_index(const yaml::Content& name) {
-    using K = yaml::Content::Kind;
-    if (name.kind() == K::String || name.kind() == K::Bytes) {
-      int i = find(name.text());
-      if (i < 0) return yaml::fail_message(decode::unknown_variant(identifier_text(name), names));
-      return static_cast<std::size_t>(i);
-    }
-    if (is_position(name)) {
-      if (name.u64() < N) return static_cast<std::size_t>(name.u64());
-      return yaml::fail_message(decode::invalid_value(decode::Found::unsigned_integer(name.u64()),
-                                                      "variant index 0 <= i < " + std::to_string(N)));
-    }
-    return content_invalid_type(name, "variant identifier");
-  }
-
   static yaml::Result<T> read_buffered(const yaml::Content& c) {
     using K = yaml::Content::Kind;
     if constexpr (tagging() == Tagging::untagged) {
@@ -243,21 +292,8 @@ struct UnionCodec {
       return content_invalid_type(c, expecting());
     } else {
       KVT_TRY_ASSIGN(split, split_variant_content(c));
-      const auto [name, value] = split;
-      KVT_TRY_ASSIGN(i, variant_index(*name));
-      return dispatch(i, [&]<std::size_t I>() -> yaml::Result<T> {
-        if constexpr (is_unit<I>) {
-          if (value != nullptr && value->kind() != K::Unit) return content_invalid_type(*value, "unit");
-          return make<I>(Alt<I>{});
-        } else {
-          if (value == nullptr) {
-            return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::UnitVariant),
-                                                           expected_content(std::get<I>(U::variants).kind)));
-          }
-          KVT_TRY_ASSIGN(v, Schema<Alt<I>>::read_buffered(*value));
-          return make<I>(std::move(v));
-        }
-      });
+      ContentUnionVariant source(split);
+      return read_external_union<T>(source);
     }
   }
 
@@ -266,21 +302,8 @@ struct UnionCodec {
   static PyRead<T> from_py(PyObject* obj) {
     if constexpr (tagging() == Tagging::external) {
       KVT_TRY_ASSIGN(variant, py_variant_name(obj));
-      int i = find(variant.name);
-      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(variant.name, names)));
-      const py::Ref& value = variant.value;
-      return dispatch(static_cast<std::size_t>(i), [&]<std::size_t I>() -> PyRead<T> {
-        if constexpr (is_unit<I>) {
-          return make<I>(Alt<I>{});
-        } else {
-          if (!value) {
-            return fail(PyReadError::message(decode::invalid_type(
-                decode::Found::of(decode::Found::Kind::UnitVariant), expected_content(std::get<I>(U::variants).kind))));
-          }
-          KVT_TRY_ASSIGN(v, Schema<Alt<I>>::from_py(value.get()));
-          return make<I>(std::move(v));
-        }
-      });
+      PyUnionVariant source(variant);
+      return read_external_union<T>(source);
     } else if constexpr (tagging() == Tagging::internal) {
       KVT_TRY_ASSIGN(split, split_tagged_py(obj, U::tag, expecting()));
       int i = find(split.tag);
