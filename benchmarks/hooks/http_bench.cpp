@@ -15,7 +15,7 @@
 namespace {
 
 namespace py = kvt::py;
-namespace auth = kvt::client_auth;
+namespace auth = kvt::kvt_client_auth;
 using Clock = std::chrono::steady_clock;
 
 double ns_per_op(Clock::duration d, long long n) {

@@ -8,7 +8,7 @@
 namespace {
 
 namespace py = kvt::py;
-namespace launch = kvt::core::launch;
+namespace launch = kvt::kvt_py::launch;
 
 // pack(path, limit) -> (bundle bytes, seconds)
 py::Result<py::Ref> pack(const py::Args& args) {

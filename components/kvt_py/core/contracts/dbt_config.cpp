@@ -6,7 +6,7 @@
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 py::PythonError DbtFileError::into_python() && {
   if (kind == Kind::Unreadable) return py::PythonError(PyExc_FileNotFoundError, std::move(message));
@@ -24,28 +24,28 @@ std::expected<DbtConfig, DbtFileError> load_dbt_config(const std::string& path) 
   return std::move(*config);
 }
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
-using core::contracts::DbtConfig;
+using kvt_py::contracts::DbtConfig;
 
 namespace {
 
 Result<Ref> from_file(const std::string& path) {
-  KVT_TRY_ASSIGN(config, core::contracts::load_dbt_config(path));
+  KVT_TRY_ASSIGN(config, kvt_py::contracts::load_dbt_config(path));
   return wrap<DbtConfig>(std::move(config));
 }
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
 template <>
-struct PyClassOf<core::contracts::DbtConfig> {
-  using T = core::contracts::DbtConfig;
+struct PyClassOf<kvt_py::contracts::DbtConfig> {
+  using T = kvt_py::contracts::DbtConfig;
   static constexpr std::string_view name = "DbtConfig";
   static constexpr std::string_view doc = "DBT bootstrap config loaded from a YAML file.";
   static constexpr auto properties = std::tuple{
@@ -75,6 +75,6 @@ struct PyClassOf<core::contracts::DbtConfig> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::core::contracts::DbtConfig>::def() {
-  return records::PyClass<core::contracts::DbtConfig>::def();
+kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py::contracts::DbtConfig>::def() {
+  return records::PyClass<kvt_py::contracts::DbtConfig>::def();
 }

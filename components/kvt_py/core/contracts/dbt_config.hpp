@@ -12,7 +12,7 @@
 #include "python_binding/class.hpp"
 #include "records/record.hpp"
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 struct DbtConfig {
   std::string dbt_model_base_dir = "models/base/business_vault";
@@ -37,13 +37,13 @@ struct DbtConfig {
 // Reads the configuration file at `path` (used as given, also in messages).
 std::expected<DbtConfig, DbtFileError> load_dbt_config(const std::string& path);
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts
 
 // The file form. Every key is optional: an absent key takes the member's built-in default, while
 // an explicit null empties an optional member (even a flag whose default is false).
 template <>
-struct kvt::records::RecordOf<kvt::core::contracts::DbtConfig> {
-  using C = kvt::core::contracts::DbtConfig;
+struct kvt::records::RecordOf<kvt::kvt_py::contracts::DbtConfig> {
+  using C = kvt::kvt_py::contracts::DbtConfig;
   static constexpr std::string_view name = "DbtConfig";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -68,6 +68,6 @@ struct kvt::records::RecordOf<kvt::core::contracts::DbtConfig> {
 };
 
 template <>
-struct kvt::py::Binding<kvt::core::contracts::DbtConfig> {
+struct kvt::py::Binding<kvt::kvt_py::contracts::DbtConfig> {
   static ClassDef& def();
 };

@@ -6,7 +6,7 @@
 
 #include "python_binding/error.hpp"
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 struct DbtFileError {
   enum class Kind : std::uint8_t { Unreadable, Invalid };
@@ -19,4 +19,4 @@ struct DbtFileError {
 // At the Python boundary: as into_python gives it.
 inline py::PythonError to_failure(DbtFileError&& error) { return std::move(error).into_python(); }
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts

@@ -9,8 +9,8 @@
 
 namespace kvt::records {
 
-using core::contracts::DataProductModels;
-using core::contracts::Subdomains;
+using kvt_py::contracts::DataProductModels;
+using kvt_py::contracts::Subdomains;
 
 namespace {
 
@@ -48,7 +48,7 @@ yaml::Result<Subdomains> Schema<Subdomains>::read(yaml::Cursor& c) {
 
 }  // namespace kvt::records
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 std::expected<DbtMapping, DbtFileError> load_dbt_mapping(const std::string& path) {
   auto text = files::read_utf8_file(path);
@@ -106,4 +106,4 @@ PyMethodDef& load_dbt_mapping_file_def() {
                           "domain -> subdomain (or null) -> data-product-name -> [model paths]">(py::arg("path"));
 }
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts

@@ -9,7 +9,7 @@
 #include "contracts/dbt_error.hpp"
 #include "records/schema.hpp"
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 using ModelPaths = std::vector<std::string>;
 using DataProductModels = records::OrderedMap<ModelPaths>;
@@ -29,10 +29,10 @@ std::expected<DbtMapping, DbtFileError> load_dbt_mapping(const std::string& path
 // load_dbt_mapping_file(path), for the module registration.
 PyMethodDef& load_dbt_mapping_file_def();
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts
 
 // The subdomain level is the one place where a key's null-ness matters, so it reads by hand.
 template <>
-struct kvt::records::Schema<kvt::core::contracts::Subdomains> {
-  static yaml::Result<kvt::core::contracts::Subdomains> read(yaml::Cursor& c);
+struct kvt::records::Schema<kvt::kvt_py::contracts::Subdomains> {
+  static yaml::Result<kvt::kvt_py::contracts::Subdomains> read(yaml::Cursor& c);
 };

@@ -1,6 +1,6 @@
 #include "contracts/field_verifier.hpp"
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 namespace {
 
@@ -33,4 +33,4 @@ SodaClCheck to_sodacl(const FieldVerifier& verifier, std::string_view field_name
   return RegexCheck{std::move(key), regex.pattern};
 }
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts

@@ -7,7 +7,7 @@
 
 #include "python_binding/union.hpp"
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 enum class Comparison : std::uint8_t { GreaterThan, GreaterThanOrEqualTo, LessThan, LessThanOrEqualTo, EqualTo };
 
@@ -36,15 +36,15 @@ using SodaClCheck = std::variant<std::string, RegexCheck>;
 
 SodaClCheck to_sodacl(const FieldVerifier& verifier, std::string_view field_name);
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts
 
 template <>
-struct kvt::py::Binding<kvt::core::contracts::FieldVerifier> {
+struct kvt::py::Binding<kvt::kvt_py::contracts::FieldVerifier> {
   static ClassDef& def();
-  static ClassDef& variant_def(const kvt::core::contracts::FieldVerifier& value);
+  static ClassDef& variant_def(const kvt::kvt_py::contracts::FieldVerifier& value);
 };
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 // The module function field_verifiers_to_sodacl_yaml(model_name, field_verifiers).
 PyMethodDef& field_verifiers_to_sodacl_yaml_def();
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts

@@ -6,14 +6,14 @@
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
-using core::contracts::Compare;
-using core::contracts::Comparison;
-using core::contracts::FieldVerifier;
-using core::contracts::MatchRegex;
-using core::contracts::RegexCheck;
-using core::contracts::SodaClCheck;
+using kvt_py::contracts::Compare;
+using kvt_py::contracts::Comparison;
+using kvt_py::contracts::FieldVerifier;
+using kvt_py::contracts::MatchRegex;
+using kvt_py::contracts::RegexCheck;
+using kvt_py::contracts::SodaClCheck;
 
 namespace {
 
@@ -69,12 +69,12 @@ Result<Ref> check_into_py(const SodaClCheck& check) {
 }
 
 Result<Ref> to_sodacl(const FieldVerifier& verifier, std::string_view field_name) {
-  return check_into_py(core::contracts::to_sodacl(verifier, field_name));
+  return check_into_py(kvt_py::contracts::to_sodacl(verifier, field_name));
 }
 
 Result<std::string> field_verifiers_to_sodacl_yaml(std::string_view model_name,
-                                                   const core::contracts::FieldVerifiers& field_verifiers) {
-  auto text = core::contracts::sodacl_checks_yaml(model_name, field_verifiers);
+                                                   const kvt_py::contracts::FieldVerifiers& field_verifiers) {
+  auto text = kvt_py::contracts::sodacl_checks_yaml(model_name, field_verifiers);
   if (!text) return fail(exception_from_message("YAML serialization error: " + text.error().text()));
   return std::move(*text);
 }
@@ -108,9 +108,9 @@ ClassDef& Binding<FieldVerifier>::variant_def(const FieldVerifier& value) {
   return match_regex_class();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 PyMethodDef& field_verifiers_to_sodacl_yaml_def() {
   return py::function<"field_verifiers_to_sodacl_yaml", &py::field_verifiers_to_sodacl_yaml,
@@ -120,4 +120,4 @@ PyMethodDef& field_verifiers_to_sodacl_yaml_def() {
                                                                                py::arg("field_verifiers"));
 }
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts

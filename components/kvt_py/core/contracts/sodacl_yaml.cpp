@@ -2,7 +2,7 @@
 
 #include "yaml/emitter.hpp"
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 namespace {
 
@@ -30,4 +30,4 @@ yaml::Result<std::string> sodacl_checks_yaml(std::string_view model_name, const 
   return out.finish();
 }
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts

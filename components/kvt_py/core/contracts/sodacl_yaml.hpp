@@ -9,10 +9,10 @@
 #include "records/ordered_map.hpp"
 #include "yaml/error.hpp"
 
-namespace kvt::core::contracts {
+namespace kvt::kvt_py::contracts {
 
 using FieldVerifiers = records::OrderedMap<std::vector<FieldVerifier>>;
 
 yaml::Result<std::string> sodacl_checks_yaml(std::string_view model_name, const FieldVerifiers& fields);
 
-}  // namespace kvt::core::contracts
+}  // namespace kvt::kvt_py::contracts

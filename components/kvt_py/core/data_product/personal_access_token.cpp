@@ -11,39 +11,39 @@
 #include "lib/console.hpp"
 #include "python_binding/function.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
 // A given context decides where the mutation goes: its GraphQL endpoint. The command-line client
 // posts to its API address followed by "/graphql", so the address is the endpoint without that
 // suffix (taken as it is when it has none).
-std::string api_address_of(const py_shared::AuthenticationContext& context) {
+std::string api_address_of(const kvt_py_shared::AuthenticationContext& context) {
   std::string_view graphql = context.client.endpoint.graphql_url();
   constexpr std::string_view kSuffix = "/graphql";
   if (graphql.ends_with(kSuffix)) graphql.remove_suffix(kSuffix.size());
   return std::string(graphql);
 }
 
-py::Result<client_auth::AuthenticatedClient> client_for(const std::optional<py_shared::AuthenticationContext>& context) {
+py::Result<kvt_client_auth::AuthenticatedClient> client_for(const std::optional<kvt_py_shared::AuthenticationContext>& context) {
   std::optional<std::string> path;
   std::optional<std::string> address;
   if (context) {
     address = api_address_of(*context);
   } else {
-    KVT_TRY_ASSIGN(found, client_auth::default_config_path());
+    KVT_TRY_ASSIGN(found, kvt_client_auth::default_config_path());
     path = std::move(found);
   }
-  return client_auth::authenticated_client_from_config(path, address);
+  return kvt_client_auth::authenticated_client_from_config(path, address);
 }
 
 py::Result<py::Ref> create_personal_access_token(std::string name, std::optional<std::string> description,
                                                  std::optional<std::string> expires,
-                                                 std::optional<py_shared::AuthenticationContext> context) {
+                                                 std::optional<kvt_py_shared::AuthenticationContext> context) {
   KVT_TRY_ASSIGN(client, client_for(context));
-  cli_shared::AccessTokenConfig request{std::nullopt, std::move(name), std::move(description), std::move(expires)};
-  KVT_TRY_ASSIGN(created, platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<cli_shared::CreatedTokens> {
-                   return cli_shared::add_personal_access_tokens(rt, client, request);
+  kvt_cli_shared::AccessTokenConfig request{std::nullopt, std::move(name), std::move(description), std::move(expires)};
+  KVT_TRY_ASSIGN(created, platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<kvt_cli_shared::CreatedTokens> {
+                   return kvt_cli_shared::add_personal_access_tokens(rt, client, request);
                  }));
   if (created.size() != 1) {
     return py::fail(py::Failure::exception("Expected exactly one token to be created, got " + std::to_string(created.size())));
@@ -65,4 +65,4 @@ PyMethodDef& create_personal_access_token_def() {
       arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -4,12 +4,12 @@
 #include "python_binding/function.hpp"
 #include "kvt_py_shared/auth/auth_context.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
 py::Result<std::string> kvt_studio_url(std::optional<std::string> config_path) {
-  return py_shared::studio_app_url(config_path);
+  return kvt_py_shared::studio_app_url(config_path);
 }
 
 }  // namespace
@@ -18,4 +18,4 @@ PyMethodDef& kvt_studio_url_def() {
   return py::function<"kvt_studio_url", &kvt_studio_url>(py::arg("config_path") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -6,7 +6,7 @@
 #include "dsl_codegen/render_dsl.hpp"
 #include "python_binding/function.hpp"
 
-namespace kvt::core::dsl {
+namespace kvt::kvt_py::dsl {
 
 namespace {
 
@@ -25,4 +25,4 @@ PyMethodDef& render_dsl_def() {
                           "behaviour).">(arg("manifest_yaml"), arg("models_yaml") = py::none);
 }
 
-}  // namespace kvt::core::dsl
+}  // namespace kvt::kvt_py::dsl

@@ -2,8 +2,8 @@
 // render_dsl(manifest_yaml, models_yaml=None), for the module registration.
 #include "python_binding/python.hpp"
 
-namespace kvt::core::dsl {
+namespace kvt::kvt_py::dsl {
 
 PyMethodDef& render_dsl_def();
 
-}  // namespace kvt::core::dsl
+}  // namespace kvt::kvt_py::dsl

@@ -19,7 +19,7 @@
 #include "semantic_modeling/data_type_name.hpp"
 #include "semantic_modeling/field.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -46,7 +46,7 @@ using BindingsContents = py::InOrder<
                   &get_data_product_logs_def, &get_access_credentials_def, &get_infra_profiles_def,
                   &launch_data_product_from_path_def, &undeploy_data_product_def, &create_personal_access_token_def,
                   &kvt_studio_url_def>,
-    py::AllOf<py::Classes<py_shared::AuthenticationContext, SecretString>, ContextClasses, DataProductClasses>>;
+    py::AllOf<py::Classes<kvt_py_shared::AuthenticationContext, SecretString>, ContextClasses, DataProductClasses>>;
 
 // Every registration runs; the first failure is reported.
 using ModelingContents =
@@ -59,4 +59,4 @@ py::Status bindings_body(PyObject* module) { return py::register_contents<Bindin
 
 py::Status modeling_body(PyObject* module) { return py::register_contents<ModelingContents>(module); }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

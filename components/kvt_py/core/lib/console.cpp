@@ -7,7 +7,7 @@
 
 #include "python_binding/os_error.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -34,4 +34,4 @@ py::Status write_all(int fd, std::string_view text) {
 py::Status write_stdout(std::string_view text) { return write_all(STDOUT_FILENO, text); }
 py::Status write_stderr(std::string_view text) { return write_all(STDERR_FILENO, text); }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -6,11 +6,11 @@
 
 #include "python_binding/error.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 // Writes the whole text in one locked write: retried when interrupted, a closed descriptor counts
 // as written, any other failure is the matching OSError.
 py::Status write_stdout(std::string_view text);
 py::Status write_stderr(std::string_view text);
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -10,7 +10,7 @@
 #include "semantic_registry/module_body.hpp"
 #include "yaml_schemas/module_body.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -56,10 +56,10 @@ py::Status bindings_module_body(PyObject* module) {
 
 }  // namespace
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py
 
-PyMODINIT_FUNC PyInit__bindings() { return kvt::py::module_entry(kvt::core::g_bindings_module); }
-PyMODINIT_FUNC PyInit_bindings() { return kvt::py::module_entry(kvt::core::g_standalone_bindings); }
-PyMODINIT_FUNC PyInit_modeling() { return kvt::py::module_entry(kvt::core::g_modeling); }
-PyMODINIT_FUNC PyInit_semantics() { return kvt::py::module_entry(kvt::core::g_semantics); }
-PyMODINIT_FUNC PyInit_yaml_schemas() { return kvt::py::module_entry(kvt::core::g_yaml_schemas); }
+PyMODINIT_FUNC PyInit__bindings() { return kvt::py::module_entry(kvt::kvt_py::g_bindings_module); }
+PyMODINIT_FUNC PyInit_bindings() { return kvt::py::module_entry(kvt::kvt_py::g_standalone_bindings); }
+PyMODINIT_FUNC PyInit_modeling() { return kvt::py::module_entry(kvt::kvt_py::g_modeling); }
+PyMODINIT_FUNC PyInit_semantics() { return kvt::py::module_entry(kvt::kvt_py::g_semantics); }
+PyMODINIT_FUNC PyInit_yaml_schemas() { return kvt::py::module_entry(kvt::kvt_py::g_yaml_schemas); }

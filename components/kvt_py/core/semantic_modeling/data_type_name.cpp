@@ -1,6 +1,6 @@
 #include "semantic_modeling/data_type_name.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using semantic_modeling::DataTypeName;
 
@@ -16,4 +16,4 @@ ClassDef& Binding<DataTypeName>::def() {
 
 Result<Ref> Binding<DataTypeName>::to_python(DataTypeName value) { return wrap<DataTypeName>(value); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -79,7 +79,7 @@ PyObject* richcompare(PyObject* self, PyObject* other, int op) {
   });
 }
 
-void write_optional_text(hash::SipHasher& h, const std::optional<std::string>& text) {
+void write_optional_text(stable_hash::SipHasher& h, const std::optional<std::string>& text) {
   auto write_u64 = [&](std::uint64_t v) {
     unsigned char bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -90,7 +90,7 @@ void write_optional_text(hash::SipHasher& h, const std::optional<std::string>& t
 }
 
 Py_hash_t field_hash(const Field& field) {
-  hash::SipHasher h = hash::stable_hasher();
+  stable_hash::SipHasher h = stable_hash::stable_hasher();
   write_optional_text(h, field.name);
   auto code = static_cast<std::uint64_t>(field.data_type.name);
   unsigned char bytes[8];

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 #include "files/os_error.hpp"
 
 namespace kvt::files {

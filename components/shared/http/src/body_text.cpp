@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 #include "http/headers.hpp"
 
 namespace kvt::http {

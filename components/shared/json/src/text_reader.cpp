@@ -1,7 +1,7 @@
 #include "json/text_reader.hpp"
 
 #include "result/try.hpp"
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 #include "swar.hpp"
 
 #include <bit>

@@ -1,7 +1,7 @@
 #include "json/writer.hpp"
 #include "swar.hpp"
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 
 #include <array>
 #include <bit>

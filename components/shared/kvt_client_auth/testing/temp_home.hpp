@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace kvt::client_auth::testing {
+namespace kvt::kvt_client_auth::testing {
 
 // The HTTP clients read the proxy variables once per process: none for the tests, which only talk
 // to the fake servers on 127.0.0.1.
@@ -95,4 +95,4 @@ class ScopedEnv {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace kvt::client_auth::testing
+}  // namespace kvt::kvt_client_auth::testing

@@ -3,7 +3,7 @@
 #include "result/try.hpp"
 #include "python_binding/union.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 PythonError already_mutably_borrowed() { return runtime_error("Already mutably borrowed"); }
 PythonError already_borrowed() { return runtime_error("Already borrowed"); }
@@ -143,4 +143,4 @@ Result<PyTypeObject*> type_object(ClassDef& def) {
   return fail(panic("failed to create type object for " + def.name));
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

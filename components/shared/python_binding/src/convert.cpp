@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 std::string type_name(PyObject* obj) {
   Ref name = Ref::steal(PyType_GetQualName(Py_TYPE(obj)));
@@ -128,4 +128,4 @@ Py_ssize_t length_hint(PyObject* obj) {
   return std::min(n, claimed_length_cap);
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -1,6 +1,6 @@
 #include "python_binding/error.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 PythonError::PythonError(PyObject* type, std::string message)
     : type_(Ref::borrow(type)), message_(std::move(message)) {}
@@ -163,4 +163,4 @@ Result<Ref> make_str(std::string_view text) {
   return Ref::steal(s);
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

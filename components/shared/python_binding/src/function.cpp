@@ -1,6 +1,6 @@
 #include "python_binding/function.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 std::string parameter_list(std::initializer_list<Arg> args) {
   std::string out = "(";
@@ -25,4 +25,4 @@ std::string parameter_list(std::initializer_list<Arg> args) {
 
 PythonError no_default_value() { return panic("a parameter without a default value was declared with a default"); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -4,7 +4,7 @@
 
 #include "python_binding/module.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace detail {
 
@@ -45,4 +45,4 @@ Status watch_interpreter_end() {
   return {};
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

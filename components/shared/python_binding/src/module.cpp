@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 Result<Ref> build_module(ModuleDefinition& definition) {
   PyInterpreterState* state = PyInterpreterState_Get();
@@ -131,4 +131,4 @@ Status store_in_sys_modules(const char* key, PyObject* module) {
   return {};
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

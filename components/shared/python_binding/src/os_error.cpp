@@ -4,7 +4,7 @@
 
 #include "files/os_error.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace {
 
@@ -47,4 +47,4 @@ PyObject* class_for(int errnum) {
 
 PythonError os_error(int errnum) { return PythonError(class_for(errnum), files::os_error_text(errnum)); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

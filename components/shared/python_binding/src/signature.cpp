@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace {
 
@@ -161,4 +161,4 @@ Status Signature::bind_tuple(PyObject* args, PyObject* kwargs, PyObject** out) c
   return check_missing(nargs, out);
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -10,7 +10,7 @@
 #include "python_binding/union.hpp"
 #include "result/try.hpp"
 
-using namespace kvt::py;
+using namespace kvt::python_binding;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "records/python_methods.hpp"
 #include "test_records.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using test_records::Attribute;
 using test_records::Method;
@@ -23,7 +23,7 @@ struct Binding<Method> {
 template <>
 struct Binding<Sampling> : records::PyClass<Sampling> {};
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 // A record's Python class declared as a table: constructor parameters in their own order,
 // properties, to_dict, to_yaml and from_dict.

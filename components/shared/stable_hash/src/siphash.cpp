@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-namespace kvt::hash {
+namespace kvt::stable_hash {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::int64_t hash_str(std::string_view text) {
   return static_cast<std::int64_t>(h.finish());
 }
 
-}  // namespace kvt::hash
+}  // namespace kvt::stable_hash

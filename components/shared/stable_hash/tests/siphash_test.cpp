@@ -5,7 +5,7 @@
 
 #include "stable_hash/siphash.hpp"
 
-using kvt::hash::SipHasher;
+using kvt::stable_hash::SipHasher;
 
 namespace {
 
@@ -31,9 +31,9 @@ TEST(SipHash, ReferenceVectors) {
 TEST(SipHash, SplitWritesMatchOneWrite) {
   const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    SipHasher a = kvt::hash::stable_hasher();
+    SipHasher a = kvt::stable_hash::stable_hasher();
     a.write(text.data(), text.size());
-    SipHasher b = kvt::hash::stable_hasher();
+    SipHasher b = kvt::stable_hash::stable_hasher();
     b.write(text.data(), cut);
     b.write(text.data() + cut, text.size() - cut);
     EXPECT_EQ(a.finish(), b.finish()) << cut;
@@ -41,14 +41,14 @@ TEST(SipHash, SplitWritesMatchOneWrite) {
 }
 
 TEST(SipHash, TextsAreTerminated) {
-  SipHasher a = kvt::hash::stable_hasher();
+  SipHasher a = kvt::stable_hash::stable_hasher();
   a.write_str("ab");
   a.write_str("c");
-  SipHasher b = kvt::hash::stable_hasher();
+  SipHasher b = kvt::stable_hash::stable_hasher();
   b.write_str("a");
   b.write_str("bc");
   EXPECT_NE(a.finish(), b.finish());
-  EXPECT_EQ(kvt::hash::hash_str("1.0.0"), kvt::hash::hash_str(std::string("1.0.0")));
+  EXPECT_EQ(kvt::stable_hash::hash_str("1.0.0"), kvt::stable_hash::hash_str(std::string("1.0.0")));
 }
 
 }  // namespace

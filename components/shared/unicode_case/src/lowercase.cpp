@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 
-namespace kvt::unicode {
+namespace kvt::unicode_case {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::string to_lowercase(std::string_view text) {
   return out;
 }
 
-}  // namespace kvt::unicode
+}  // namespace kvt::unicode_case

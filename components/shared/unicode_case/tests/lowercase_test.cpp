@@ -2,7 +2,7 @@
 
 #include "unicode_case/lowercase.hpp"
 
-using kvt::unicode::to_lowercase;
+using kvt::unicode_case::to_lowercase;
 
 TEST(Lowercase, AsciiAndNonAscii) {
   struct Case {

@@ -3,7 +3,7 @@
 #include "records/python_class.hpp"
 #include "stable_hash/siphash.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::ManifestVersion;
 
@@ -11,7 +11,7 @@ namespace {
 
 Result<Ref> version_str(const ManifestVersion& v) { return make_str(v.text()); }
 
-Py_hash_t version_hash(const ManifestVersion& v) { return static_cast<Py_hash_t>(hash::hash_str(v.text())); }
+Py_hash_t version_hash(const ManifestVersion& v) { return static_cast<Py_hash_t>(stable_hash::hash_str(v.text())); }
 
 std::optional<bool> version_compare(const ManifestVersion& a, const ManifestVersion& b, int op) {
   return compare_op(a, b, op);
@@ -19,7 +19,7 @@ std::optional<bool> version_compare(const ManifestVersion& a, const ManifestVers
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 

@@ -3,7 +3,7 @@
 #include "stable_hash/siphash.hpp"
 #include "yaml_schemas/py_manifest_version.hpp"
 
-using namespace kvt::py;
+using namespace kvt::python_binding;
 using kvt::yaml_schemas::check_manifest_version;
 
 namespace {
@@ -23,7 +23,7 @@ TEST(ManifestVersionClass, TextHashAndOrder) {
   Ref d = version("1.0.0-dev");
   Ref c2 = version("1.0.0");
   EXPECT_EQ(PyObject_Hash(c.get()), PyObject_Hash(c2.get()));
-  EXPECT_EQ(PyObject_Hash(c.get()), static_cast<Py_hash_t>(kvt::hash::hash_str("1.0.0")));
+  EXPECT_EQ(PyObject_Hash(c.get()), static_cast<Py_hash_t>(kvt::stable_hash::hash_str("1.0.0")));
 
   Ref globals = Ref::steal(PyDict_New());
   PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());

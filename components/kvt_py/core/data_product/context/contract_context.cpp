@@ -11,7 +11,7 @@
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 using kvt_core::ContractContextRecord;
 using kvt_core::VerificationRecord;
@@ -158,7 +158,7 @@ Result<Ref> contract_from_json(std::string_view json, std::string_view models_js
 
 }  // namespace
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py
 
 namespace kvt::records {
 
@@ -170,10 +170,10 @@ struct PyClassOf<VerificationRecord> {
   static constexpr std::string_view name = "VerificationContext";
   static constexpr std::string_view doc = "Exposes the verification context to Python";
   static constexpr auto constructor_args = std::tuple{py::arg("service"), py::arg("models_to_verify")};
-  static constexpr auto construct = &core::make_verification;
+  static constexpr auto construct = &kvt_py::make_verification;
   static constexpr auto properties = std::tuple{
-      computed<&core::verification_service>("service"),
-      computed<&core::verification_models>("models_to_verify"),
+      computed<&kvt_py::verification_service>("service"),
+      computed<&kvt_py::verification_models>("models_to_verify"),
   };
 };
 
@@ -183,34 +183,34 @@ struct PyClassOf<ContractContextRecord> {
   static constexpr auto constructor_args =
       std::tuple{py::arg("compute_context"), py::arg("verification_context"), py::arg("secrets"),
                  py::arg("models"),          py::arg("triggered_by") = py::none, py::arg("inputs") = py::none};
-  static constexpr auto construct = &core::make_contract;
+  static constexpr auto construct = &kvt_py::make_contract;
   static constexpr auto properties = std::tuple{
-      computed<&core::contract_compute_context>("compute_context"),
-      computed<&core::contract_verification_context>("verification_context"),
-      computed<&core::contract_secrets>("secrets"),
-      computed<&core::contract_models>("models"),
-      computed<&core::contract_triggered_by>("triggered_by"),
-      computed<&core::contract_inputs>("inputs"),
+      computed<&kvt_py::contract_compute_context>("compute_context"),
+      computed<&kvt_py::contract_verification_context>("verification_context"),
+      computed<&kvt_py::contract_secrets>("secrets"),
+      computed<&kvt_py::contract_models>("models"),
+      computed<&kvt_py::contract_triggered_by>("triggered_by"),
+      computed<&kvt_py::contract_inputs>("inputs"),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     using py::arg;
     using T = ContractContextRecord;
     return {
-        py::typed_static_method<T, "from_json", &core::contract_from_json>(d, nullptr, arg("json"), arg("models_json")),
-        py::typed_method<T, "transform_state", &core::transform_state>(d, core::kTransformStateDoc, arg("model")),
-        py::typed_method<T, "prior_transform_state", &core::prior_transform_state>(d, core::kPriorTransformStateDoc,
+        py::typed_static_method<T, "from_json", &kvt_py::contract_from_json>(d, nullptr, arg("json"), arg("models_json")),
+        py::typed_method<T, "transform_state", &kvt_py::transform_state>(d, kvt_py::kTransformStateDoc, arg("model")),
+        py::typed_method<T, "prior_transform_state", &kvt_py::prior_transform_state>(d, kvt_py::kPriorTransformStateDoc,
                                                                                    arg("model")),
-        py::typed_method<T, "has_transform_state", &core::has_transform_state>(d, core::kHasTransformStateDoc,
+        py::typed_method<T, "has_transform_state", &kvt_py::has_transform_state>(d, kvt_py::kHasTransformStateDoc,
                                                                                arg("model")),
-        py::noargs_method<T, "transform_state_models", &core::transform_state_models>(
-            d, core::kTransformStateModelsDoc),
+        py::noargs_method<T, "transform_state_models", &kvt_py::transform_state_models>(
+            d, kvt_py::kTransformStateModelsDoc),
     };
   }
 };
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using kvt_core::ContractContextRecord;
 using kvt_core::VerificationRecord;
@@ -218,4 +218,4 @@ using kvt_core::VerificationRecord;
 ClassDef& Binding<VerificationRecord>::def() { return records::PyClass<VerificationRecord>::def(); }
 ClassDef& Binding<ContractContextRecord>::def() { return records::PyClass<ContractContextRecord>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -6,7 +6,7 @@
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 using kvt_core::ExecutionContext;
 using kvt_core::ProvisionContext;
@@ -91,7 +91,7 @@ Result<Ref> from_json(std::string_view text) {
 
 }  // namespace
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py
 
 namespace kvt::records {
 
@@ -104,27 +104,27 @@ struct PyClassOf<ExecutionContext> {
   static constexpr std::string_view doc = "Exposes the transform execution context to Python";
   static constexpr auto constructor_args =
       std::tuple{py::arg("data_product_name"), py::arg("inputs"), py::arg("outputs"), py::arg("compute_driver")};
-  static constexpr auto construct = &core::make_execution;
+  static constexpr auto construct = &kvt_py::make_execution;
   static constexpr auto properties = std::tuple{
-      computed<&core::get_inputs>("inputs"),
-      computed<&core::get_output_ports<ExecutionContext>>("output_ports"),
-      computed<&core::get_compute_driver<ExecutionContext>>("compute_driver"),
-      computed<&core::get_triggered_by>("triggered_by"),
+      computed<&kvt_py::get_inputs>("inputs"),
+      computed<&kvt_py::get_output_ports<ExecutionContext>>("output_ports"),
+      computed<&kvt_py::get_compute_driver<ExecutionContext>>("compute_driver"),
+      computed<&kvt_py::get_triggered_by>("triggered_by"),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     using py::arg;
     return {
-        py::noargs_method<ExecutionContext, "transform_state_models", &core::execution_transform_state_models>(
+        py::noargs_method<ExecutionContext, "transform_state_models", &kvt_py::execution_transform_state_models>(
             d,
             "Model names that carry transform-state (the keys the kernel seeded and\n"
             "will read back on commit). Empty before the first run with state plumbing."),
-        py::typed_method<ExecutionContext, "prior_transform_state", &core::execution_prior_transform_state>(
+        py::typed_method<ExecutionContext, "prior_transform_state", &kvt_py::execution_prior_transform_state>(
             d,
             "Prior committed transform-state bag for a single model, as a Python dict.\n"
             "Empty dict if the model has no prior state.",
             arg("model")),
         py::typed_static_method<ExecutionContext, "from_json",
-                                &core::from_json<ExecutionContext, &kvt_core::execution_context_from_json>>(
+                                &kvt_py::from_json<ExecutionContext, &kvt_core::execution_context_from_json>>(
             d, nullptr, arg("json")),
     };
   }
@@ -135,19 +135,19 @@ struct PyClassOf<ProvisionContext> {
   static constexpr std::string_view name = "ProvisionContext";
   static constexpr auto constructor_args =
       std::tuple{py::arg("data_product_name"), py::arg("outputs"), py::arg("compute_driver")};
-  static constexpr auto construct = &core::make_provision;
+  static constexpr auto construct = &kvt_py::make_provision;
   static constexpr auto properties = std::tuple{
-      computed<&core::get_output_ports<ProvisionContext>>("output_ports"),
-      computed<&core::get_compute_driver<ProvisionContext>>("compute_driver"),
+      computed<&kvt_py::get_output_ports<ProvisionContext>>("output_ports"),
+      computed<&kvt_py::get_compute_driver<ProvisionContext>>("compute_driver"),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {
-        py::noargs_method<ProvisionContext, "prior_provision_state", &core::prior_provision_state>(
+        py::noargs_method<ProvisionContext, "prior_provision_state", &kvt_py::prior_provision_state>(
             d,
             "Prior provision-state bag committed by the last successful `@on_provision`\n"
             "run, as a Python dict. Empty dict on first run or after a manifest bump."),
         py::typed_static_method<ProvisionContext, "from_json",
-                                &core::from_json<ProvisionContext, &kvt_core::provision_context_from_json>>(
+                                &kvt_py::from_json<ProvisionContext, &kvt_core::provision_context_from_json>>(
             d, nullptr, py::arg("json")),
     };
   }
@@ -155,9 +155,9 @@ struct PyClassOf<ProvisionContext> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<kvt_core::ExecutionContext>::def() { return records::PyClass<kvt_core::ExecutionContext>::def(); }
 ClassDef& Binding<kvt_core::ProvisionContext>::def() { return records::PyClass<kvt_core::ProvisionContext>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

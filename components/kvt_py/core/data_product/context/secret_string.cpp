@@ -4,7 +4,7 @@
 
 namespace kvt::records {
 
-using core::SecretString;
+using kvt_py::SecretString;
 
 template <>
 struct PyClassOf<SecretString> {
@@ -20,6 +20,6 @@ struct PyClassOf<SecretString> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::core::SecretString>::def() {
-  return records::PyClass<core::SecretString>::def();
+kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py::SecretString>::def() {
+  return records::PyClass<kvt_py::SecretString>::def();
 }

@@ -3,16 +3,16 @@
 
 #include "python_binding/class.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 // A secret text that never shows itself when printed.
 struct SecretString {
   std::string value;
 };
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py
 
 template <>
-struct kvt::py::Binding<kvt::core::SecretString> {
+struct kvt::py::Binding<kvt::kvt_py::SecretString> {
   static ClassDef& def();
 };

@@ -1,6 +1,6 @@
 #include "data_product/context/supported_format.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 std::string_view to_string(SupportedFormat format) {
   switch (format) {
@@ -12,15 +12,15 @@ std::string_view to_string(SupportedFormat format) {
   return "";
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
-using core::SupportedFormat;
+using kvt_py::SupportedFormat;
 
 namespace {
 
-Result<Ref> format_to_string(const SupportedFormat& format) { return make_str(core::to_string(format)); }
+Result<Ref> format_to_string(const SupportedFormat& format) { return make_str(kvt_py::to_string(format)); }
 
 }  // namespace
 
@@ -34,4 +34,4 @@ ClassDef& Binding<SupportedFormat>::def() {
   return def;
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

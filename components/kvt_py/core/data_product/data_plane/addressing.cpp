@@ -5,7 +5,7 @@
 #include "result/try.hpp"
 #include "url/url.hpp"
 
-namespace kvt::core::data_plane {
+namespace kvt::kvt_py::data_plane {
 
 using result::Failure;
 
@@ -50,4 +50,4 @@ dp_api_client::Configuration data_plane_configuration(const AuthenticationContex
       kw_api_types::authenticated_http_client(context.client.http_client, context.client.token_provider));
 }
 
-}  // namespace kvt::core::data_plane
+}  // namespace kvt::kvt_py::data_plane

@@ -12,9 +12,9 @@
 #include "kvt_py_shared/auth/auth_context.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::core::data_plane {
+namespace kvt::kvt_py::data_plane {
 
-using py_shared::AuthenticationContext;
+using kvt_py_shared::AuthenticationContext;
 
 // The name must be non-empty and neither part may contain "//"; an empty environment counts as
 // none.
@@ -35,4 +35,4 @@ using py_shared::AuthenticationContext;
 [[nodiscard]] dp_api_client::Configuration data_plane_configuration(const AuthenticationContext& context,
                                                                     std::string_view address);
 
-}  // namespace kvt::core::data_plane
+}  // namespace kvt::kvt_py::data_plane

@@ -10,7 +10,7 @@
 #include "dp_api_client/error.hpp"
 #include "http/runtime.hpp"
 
-namespace kvt::core::data_plane {
+namespace kvt::kvt_py::data_plane {
 
 using Millis = std::chrono::milliseconds;
 
@@ -131,4 +131,4 @@ class StatusRetryPolicy {
   std::chrono::steady_clock::time_point start_;
 };
 
-}  // namespace kvt::core::data_plane
+}  // namespace kvt::kvt_py::data_plane

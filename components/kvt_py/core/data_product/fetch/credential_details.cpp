@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "json/json.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core::fetch {
+namespace kvt::kvt_py::fetch {
 
 namespace {
 
@@ -139,4 +139,4 @@ json::Result<ContextData> read_credential_details(const json::Value& details) {
   return invalid_type(details, "struct ContextData");
 }
 
-}  // namespace kvt::core::fetch
+}  // namespace kvt::kvt_py::fetch

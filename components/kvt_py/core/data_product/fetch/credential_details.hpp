@@ -8,7 +8,7 @@
 #include "json/value.hpp"
 #include "kvt_core/model/context_data.hpp"
 
-namespace kvt::core::fetch {
+namespace kvt::kvt_py::fetch {
 
 // An object {type_hint, data, models} (other keys skipped) or a list of exactly those three.
 // The failure is a data error without a position.
@@ -18,4 +18,4 @@ namespace kvt::core::fetch {
 // expected u32" becomes "invalid type: string, expected u32".
 [[nodiscard]] std::string without_values(std::string_view message);
 
-}  // namespace kvt::core::fetch
+}  // namespace kvt::kvt_py::fetch

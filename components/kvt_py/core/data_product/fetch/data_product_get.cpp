@@ -11,7 +11,7 @@
 #include "dp_api_client/apis/discovery_v1_api.hpp"
 #include "python_binding/function.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -35,7 +35,7 @@ DataProduct data_product_of(const dp_api_client::models::Output& answer) {
 }
 
 py::Result<py::Ref> data_product_get(std::string full_name_or_url,
-                                     std::optional<py_shared::AuthenticationContext> given) {
+                                     std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   KVT_TRY_ASSIGN(address, data_plane::data_plane_address(context, full_name_or_url));
   dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
@@ -53,4 +53,4 @@ PyMethodDef& data_product_get_def() {
       arg("full_name_or_url"), arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -11,7 +11,7 @@
 #include "lib/console.hpp"
 #include "python_binding/function.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -40,7 +40,7 @@ py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const p
 }
 
 py::Result<py::Ref> get_access_credentials(std::string full_name_or_url, std::string output_name,
-                                           std::optional<py_shared::AuthenticationContext> given) {
+                                           std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   KVT_TRY_ASSIGN(credentials, platform::with_call_runtime([&](http::Runtime& rt) {
                    return connect_output_port(rt, context, full_name_or_url, output_name);
@@ -56,4 +56,4 @@ PyMethodDef& get_access_credentials_def() {
       arg("full_name_or_url"), arg("output_name"), arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -9,7 +9,7 @@
 #include "kw_api_types/gql_api_client/infra_profiles.hpp"
 #include "python_binding/function.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -36,7 +36,7 @@ InfraProfileCollection collection_of(kw_api_types::InfraProfileMap map) {
 }
 
 py::Result<py::Ref> get_infra_profiles(std::optional<std::string> name, std::optional<std::string> domain,
-                                       std::optional<py_shared::AuthenticationContext> given) {
+                                       std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     KVT_TRY_ASSIGN(profiles, kw_api_types::query_infra_profiles(rt, context.client, name, domain));
@@ -52,4 +52,4 @@ PyMethodDef& get_infra_profiles_def() {
       arg("name") = py::none, arg("domain") = py::none, arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -5,7 +5,7 @@
 #include "lib/console.hpp"
 #include "yaml_schemas/common/project_file.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 namespace {
 
@@ -110,4 +110,4 @@ LaunchResult<LaunchProject> take_in_project(const std::string& project_dir) {
                        std::move(manifest->text),     std::move(spec->second),   std::move(manifest->models_text)};
 }
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

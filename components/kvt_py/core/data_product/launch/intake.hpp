@@ -10,7 +10,7 @@
 #include "yaml_schemas/versions/v20260702/deployment_spec/deployment_spec.hpp"
 #include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 struct LaunchProject {
   yaml_schemas::versions::v20260702::manifest::Manifest manifest;
@@ -25,4 +25,4 @@ struct LaunchProject {
 // on standard output ("inspecting error from manifest: ...") before the launch ends with it.
 [[nodiscard]] LaunchResult<LaunchProject> take_in_project(const std::string& project_dir);
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

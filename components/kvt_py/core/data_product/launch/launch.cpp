@@ -15,7 +15,7 @@
 #include "python_binding/os_error.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -78,7 +78,7 @@ LaunchResult<void> launch_data_product(http::Runtime& rt, const std::string& pro
 }
 
 py::Result<py::Ref> launch_data_product_from_path(std::string path, bool debug,
-                                                  std::optional<py_shared::AuthenticationContext> given) {
+                                                  std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     KVT_TRY(launch_data_product(rt, path, debug, context));
@@ -94,4 +94,4 @@ PyMethodDef& launch_data_product_from_path_def() {
       arg("path"), arg("debug_mode"), arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -7,7 +7,7 @@
 #include "data_product/platform/error_adapters.hpp"
 #include "python_binding/error.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 struct LaunchFailure {
   py::PythonError error;
@@ -29,4 +29,4 @@ inline std::unexpected<LaunchFailure> launch_failed(py::PythonError error) {
   return std::unexpected(LaunchFailure{std::move(error), false});
 }
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

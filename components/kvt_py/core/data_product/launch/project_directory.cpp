@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::expected<files::Descriptor, ProjectPathFailure> ProjectDirectory::open(cons
   return std::move(*file);
 }
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

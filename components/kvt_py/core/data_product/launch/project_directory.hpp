@@ -12,7 +12,7 @@
 #include "files/descriptor.hpp"
 #include "files/whole_file.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 namespace project_path_failure {
 // The path, or a link on it, resolves to somewhere outside the project directory.
@@ -49,4 +49,4 @@ class ProjectDirectory {
   std::string real_;  // the resolved directory; `dir_` itself when it cannot be resolved
 };
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

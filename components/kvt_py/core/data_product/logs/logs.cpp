@@ -9,7 +9,7 @@
 #include "python_binding/function.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core::logs {
+namespace kvt::kvt_py::logs {
 
 // The query asks for the framework's lines too, so that a failed deployment or contract run can
 // be diagnosed from the dump; the comment lines travel with the document.
@@ -32,25 +32,25 @@ struct LogsVariables {
   bool debug = false;
 };
 
-}  // namespace kvt::core::logs
+}  // namespace kvt::kvt_py::logs
 
 template <>
-struct kvt::records::RecordOf<kvt::core::logs::LogsData> {
-  using T = kvt::core::logs::LogsData;
+struct kvt::records::RecordOf<kvt::kvt_py::logs::LogsData> {
+  using T = kvt::kvt_py::logs::LogsData;
   static constexpr std::string_view name = "ResponseData";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{field<&T::data_product_logs>("dataProductLogs")};
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::core::logs::LogsVariables> {
-  using T = kvt::core::logs::LogsVariables;
+struct kvt::records::RecordOf<kvt::kvt_py::logs::LogsVariables> {
+  using T = kvt::kvt_py::logs::LogsVariables;
   static constexpr std::string_view name = "Variables";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
   static constexpr auto fields = std::tuple{field<&T::full_name>("fullName"), field<&T::debug>("debug")};
 };
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -69,7 +69,7 @@ std::expected<std::string, kw_api_types::ApiClientError> fetch_data_product_logs
 }
 
 py::Result<py::Ref> get_data_product_logs(std::string full_name, std::optional<bool> debug,
-                                          std::optional<py_shared::AuthenticationContext> given) {
+                                          std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     auto logs = fetch_data_product_logs(rt, context.client, full_name, debug.value_or(false));
@@ -86,4 +86,4 @@ PyMethodDef& get_data_product_logs_def() {
       arg("full_name"), arg("debug") = py::none, arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

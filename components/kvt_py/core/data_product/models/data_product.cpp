@@ -2,12 +2,12 @@
 
 #include "records/python_class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
-using core::data_product::models::DataProduct;
-using core::data_product::models::DataProductOutput;
-using core::data_product::models::DataProductOutputContext;
-using core::data_product::models::DataProductService;
+using kvt_py::data_product::models::DataProduct;
+using kvt_py::data_product::models::DataProductOutput;
+using kvt_py::data_product::models::DataProductOutputContext;
+using kvt_py::data_product::models::DataProductService;
 
 namespace {
 
@@ -29,14 +29,14 @@ PyType_Slot equality_slot() {
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
-using core::data_product::models::DataProduct;
-using core::data_product::models::DataProductOutput;
-using core::data_product::models::DataProductOutputContext;
-using core::data_product::models::DataProductService;
+using kvt_py::data_product::models::DataProduct;
+using kvt_py::data_product::models::DataProductOutput;
+using kvt_py::data_product::models::DataProductOutputContext;
+using kvt_py::data_product::models::DataProductService;
 
 template <>
 struct PyClassOf<DataProduct> {
@@ -81,11 +81,11 @@ struct PyClassOf<DataProductOutputContext> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<DataProduct>::def() { return records::PyClass<DataProduct>::def(); }
 ClassDef& Binding<DataProductService>::def() { return records::PyClass<DataProductService>::def(); }
 ClassDef& Binding<DataProductOutput>::def() { return records::PyClass<DataProductOutput>::def(); }
 ClassDef& Binding<DataProductOutputContext>::def() { return records::PyClass<DataProductOutputContext>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -8,7 +8,7 @@
 
 #include "python_binding/class.hpp"
 
-namespace kvt::core::data_product::models {
+namespace kvt::kvt_py::data_product::models {
 
 struct DataProductService {
   std::string name;
@@ -33,21 +33,21 @@ struct DataProduct {
   friend bool operator==(const DataProduct&, const DataProduct&) = default;
 };
 
-}  // namespace kvt::core::data_product::models
+}  // namespace kvt::kvt_py::data_product::models
 
 template <>
-struct kvt::py::Binding<kvt::core::data_product::models::DataProduct> {
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProduct> {
   static ClassDef& def();
 };
 template <>
-struct kvt::py::Binding<kvt::core::data_product::models::DataProductService> {
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductService> {
   static ClassDef& def();
 };
 template <>
-struct kvt::py::Binding<kvt::core::data_product::models::DataProductOutput> {
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductOutput> {
   static ClassDef& def();
 };
 template <>
-struct kvt::py::Binding<kvt::core::data_product::models::DataProductOutputContext> {
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductOutputContext> {
   static ClassDef& def();
 };

@@ -2,7 +2,7 @@
 
 #include "records/python_class.hpp"
 
-namespace kvt::core::data_product::models {
+namespace kvt::kvt_py::data_product::models {
 
 void InfraProfileCollection::add(InfraProfile profile) {
   records::OrderedMap<InfraProfile>* domain = profiles.find(profile.domain);
@@ -20,13 +20,13 @@ const InfraProfile* InfraProfileCollection::find(std::string_view name, std::opt
   return profiles_of_domain->find(name);
 }
 
-}  // namespace kvt::core::data_product::models
+}  // namespace kvt::kvt_py::data_product::models
 
 namespace kvt::records {
 
-using core::data_product::models::InfraProfile;
-using core::data_product::models::InfraProfileCollection;
-using core::data_product::models::InfraProfileService;
+using kvt_py::data_product::models::InfraProfile;
+using kvt_py::data_product::models::InfraProfileCollection;
+using kvt_py::data_product::models::InfraProfileService;
 
 constexpr std::string_view kProfileModule = "kvt.core._bindings";
 
@@ -76,14 +76,14 @@ struct PyClassOf<InfraProfileService> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
-using core::data_product::models::InfraProfile;
-using core::data_product::models::InfraProfileCollection;
-using core::data_product::models::InfraProfileService;
+using kvt_py::data_product::models::InfraProfile;
+using kvt_py::data_product::models::InfraProfileCollection;
+using kvt_py::data_product::models::InfraProfileService;
 
 ClassDef& Binding<InfraProfileCollection>::def() { return records::PyClass<InfraProfileCollection>::def(); }
 ClassDef& Binding<InfraProfile>::def() { return records::PyClass<InfraProfile>::def(); }
 ClassDef& Binding<InfraProfileService>::def() { return records::PyClass<InfraProfileService>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

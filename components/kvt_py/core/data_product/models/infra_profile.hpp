@@ -9,7 +9,7 @@
 #include "python_binding/class.hpp"
 #include "records/ordered_map.hpp"
 
-namespace kvt::core::data_product::models {
+namespace kvt::kvt_py::data_product::models {
 
 struct InfraProfileService {
   std::string name;
@@ -37,17 +37,17 @@ struct InfraProfileCollection {
   [[nodiscard]] const InfraProfile* find(std::string_view name, std::optional<std::string_view> domain) const;
 };
 
-}  // namespace kvt::core::data_product::models
+}  // namespace kvt::kvt_py::data_product::models
 
 template <>
-struct kvt::py::Binding<kvt::core::data_product::models::InfraProfile> {
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfile> {
   static ClassDef& def();
 };
 template <>
-struct kvt::py::Binding<kvt::core::data_product::models::InfraProfileService> {
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfileService> {
   static ClassDef& def();
 };
 template <>
-struct kvt::py::Binding<kvt::core::data_product::models::InfraProfileCollection> {
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfileCollection> {
   static ClassDef& def();
 };

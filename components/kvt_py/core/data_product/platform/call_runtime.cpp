@@ -2,7 +2,7 @@
 
 #include "http/python_signals.hpp"
 
-namespace kvt::core::platform {
+namespace kvt::kvt_py::platform {
 
 CallRuntime::CallRuntime() {
   set_interrupt_check(
@@ -15,4 +15,4 @@ CallRuntime::CallRuntime() {
       kSignalCheckInterval);
 }
 
-}  // namespace kvt::core::platform
+}  // namespace kvt::kvt_py::platform

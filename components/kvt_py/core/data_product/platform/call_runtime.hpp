@@ -15,7 +15,7 @@
 #include "http/runtime.hpp"
 #include "python_binding/error.hpp"
 
-namespace kvt::core::platform {
+namespace kvt::kvt_py::platform {
 
 inline constexpr std::chrono::milliseconds kSignalCheckInterval{50};
 
@@ -41,4 +41,4 @@ template <class Body>
   return rt.finish(std::forward<Body>(body)(rt));
 }
 
-}  // namespace kvt::core::platform
+}  // namespace kvt::kvt_py::platform

@@ -3,7 +3,7 @@
 #include "files/os_error.hpp"
 #include "python_binding/error.hpp"
 
-namespace kvt::core::platform {
+namespace kvt::kvt_py::platform {
 
 py::PythonError exception_from_io_error(int errnum) { return py::exception_from_message(files::os_error_text(errnum)); }
 
@@ -39,4 +39,4 @@ py::PythonError exception_from_py_error(py::PythonError error) {
   return py::exception_from_message(py_error_display(std::move(error)));
 }
 
-}  // namespace kvt::core::platform
+}  // namespace kvt::kvt_py::platform

@@ -5,7 +5,7 @@
 
 #include "python_binding/error.hpp"
 
-namespace kvt::core::platform {
+namespace kvt::kvt_py::platform {
 
 // "<description> (os error N)".
 [[nodiscard]] py::PythonError exception_from_io_error(int errnum);
@@ -15,4 +15,4 @@ namespace kvt::core::platform {
 // The text exception_from_py_error gives.
 [[nodiscard]] std::string py_error_display(py::PythonError error);
 
-}  // namespace kvt::core::platform
+}  // namespace kvt::kvt_py::platform

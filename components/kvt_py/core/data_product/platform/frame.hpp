@@ -8,9 +8,9 @@
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
 #include "python_binding/error.hpp"
 
-namespace kvt::core::platform {
+namespace kvt::kvt_py::platform {
 
-using py_shared::AuthenticationContext;
+using kvt_py_shared::AuthenticationContext;
 
 // The caller's context (a copy sharing its HTTP client and token cache), or, when none was given,
 // one built from the environment with no explicit domain, API address, identity token or
@@ -20,4 +20,4 @@ using py_shared::AuthenticationContext;
 // A new reference to None: the result of the functions that return nothing.
 [[nodiscard]] py::Ref none();
 
-}  // namespace kvt::core::platform
+}  // namespace kvt::kvt_py::platform

@@ -2,7 +2,7 @@
 // The module-level platform functions of kvt.core._bindings, in their registration order.
 #include "python_binding/module.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 PyMethodDef& data_product_get_def();
 PyMethodDef& dp_status_check_def();
@@ -15,4 +15,4 @@ PyMethodDef& undeploy_data_product_def();
 PyMethodDef& create_personal_access_token_def();
 PyMethodDef& kvt_studio_url_def();
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -4,7 +4,7 @@
 #include "lib/console.hpp"
 #include "url/url.hpp"
 
-namespace kvt::core::status {
+namespace kvt::kvt_py::status {
 
 py::Result<CheckedTarget> checked_target(std::string_view name, const std::optional<std::string>& environment,
                                          std::optional<platform::AuthenticationContext> given, std::string_view lead) {
@@ -16,4 +16,4 @@ py::Result<CheckedTarget> checked_target(std::string_view name, const std::optio
   return CheckedTarget{std::move(context), std::move(address)};
 }
 
-}  // namespace kvt::core::status
+}  // namespace kvt::kvt_py::status

@@ -8,7 +8,7 @@
 
 #include "data_product/platform/frame.hpp"
 
-namespace kvt::core::status {
+namespace kvt::kvt_py::status {
 
 struct CheckedTarget {
   platform::AuthenticationContext context;
@@ -21,4 +21,4 @@ struct CheckedTarget {
                                                        std::optional<platform::AuthenticationContext> given,
                                                        std::string_view lead);
 
-}  // namespace kvt::core::status
+}  // namespace kvt::kvt_py::status

@@ -9,12 +9,12 @@
 #include "data_product/platform/frame.hpp"
 #include "data_product/status/checked_target.hpp"
 #include "python_binding/function.hpp"
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "dp_api_client/apis/events_v1_api.hpp"
 #include "lib/console.hpp"
 #include "unicode_case/lowercase.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -24,7 +24,7 @@ using dp_api_client::models::EventContentOneOf4;
 constexpr data_plane::Millis kPollInterval{5000};
 
 bool passing(std::string_view result) {
-  std::string lower = unicode::to_lowercase(result);
+  std::string lower = unicode_case::to_lowercase(result);
   return lower == "pass" || lower == "success";
 }
 
@@ -69,7 +69,7 @@ py::Result<py::Ref> wait_for_promise_check(http::Runtime& rt, data_plane::Operat
 
 py::Result<py::Ref> dp_promise_status(std::string name, std::string promise_name,
                                       std::optional<std::string> environment, std::optional<std::uint64_t> timeout_secs,
-                                      std::optional<py_shared::AuthenticationContext> given) {
+                                      std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(target, status::checked_target(name, environment, std::move(given),
                                                 "Checking Promise status of data product: "));
   return platform::with_call_runtime([&](http::Runtime& rt) {
@@ -88,4 +88,4 @@ PyMethodDef& dp_promise_status_def() {
                                                                arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

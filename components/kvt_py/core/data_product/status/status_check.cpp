@@ -14,7 +14,7 @@
 #include "result/try.hpp"
 #include "unicode_case/lowercase.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -24,7 +24,7 @@ enum class ExitCondition : std::uint8_t { StartedOrRunning, Started, Running, Fa
 
 result::Outcome<ExitCondition> exit_condition_of(const std::optional<std::string>& given) {
   if (!given) return ExitCondition::StartedOrRunning;
-  std::string lower = unicode::to_lowercase(*given);
+  std::string lower = unicode_case::to_lowercase(*given);
   if (lower == "started") return ExitCondition::Started;
   if (lower == "running") return ExitCondition::Running;
   if (lower == "failed") return ExitCondition::Failed;
@@ -59,7 +59,7 @@ result::Outcome<void> check_data_product_status(http::Runtime& rt, data_plane::O
 
 py::Result<py::Ref> dp_status_check(std::string name, std::optional<std::string> environment,
                                     std::optional<std::uint64_t> timeout_secs, std::optional<std::string> exit_condition,
-                                    std::optional<py_shared::AuthenticationContext> given) {
+                                    std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(target, status::checked_target(name, environment, std::move(given),
                                                 "Checking status of data product: "));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
@@ -79,4 +79,4 @@ PyMethodDef& dp_status_check_def() {
                                                            arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

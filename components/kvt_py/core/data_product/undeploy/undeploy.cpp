@@ -10,7 +10,7 @@
 #include "lib/console.hpp"
 #include "python_binding/function.hpp"
 
-namespace kvt::core::undeploy {
+namespace kvt::kvt_py::undeploy {
 
 inline constexpr std::string_view kRemoveDataProductMutation =
     "mutation RemoveDataProduct ($input: RemoveDataProductInput!) {\n"
@@ -38,41 +38,41 @@ struct RemoveVariables {
   RemoveInput input;
 };
 
-}  // namespace kvt::core::undeploy
+}  // namespace kvt::kvt_py::undeploy
 
 template <>
-struct kvt::records::RecordOf<kvt::core::undeploy::RemovedDataProduct> {
-  using T = kvt::core::undeploy::RemovedDataProduct;
+struct kvt::records::RecordOf<kvt::kvt_py::undeploy::RemovedDataProduct> {
+  using T = kvt::kvt_py::undeploy::RemovedDataProduct;
   static constexpr std::string_view name = "RemoveDataProductRemoveDataProduct";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{field<&T::full_name>("fullName")};
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::core::undeploy::RemoveData> {
-  using T = kvt::core::undeploy::RemoveData;
+struct kvt::records::RecordOf<kvt::kvt_py::undeploy::RemoveData> {
+  using T = kvt::kvt_py::undeploy::RemoveData;
   static constexpr std::string_view name = "ResponseData";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{field<&T::remove_data_product>("removeDataProduct")};
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::core::undeploy::RemoveInput> {
-  using T = kvt::core::undeploy::RemoveInput;
+struct kvt::records::RecordOf<kvt::kvt_py::undeploy::RemoveInput> {
+  using T = kvt::kvt_py::undeploy::RemoveInput;
   static constexpr std::string_view name = "RemoveDataProductInput";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
   static constexpr auto fields = std::tuple{field<&T::full_name>("fullName")};
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::core::undeploy::RemoveVariables> {
-  using T = kvt::core::undeploy::RemoveVariables;
+struct kvt::records::RecordOf<kvt::kvt_py::undeploy::RemoveVariables> {
+  using T = kvt::kvt_py::undeploy::RemoveVariables;
   static constexpr std::string_view name = "Variables";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
   static constexpr auto fields = std::tuple{field<&T::input>("input")};
 };
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -88,7 +88,7 @@ py::PythonError undeploy_failure(const ApiClientError& error) {
 }
 
 py::Result<py::Ref> undeploy_data_product(std::string full_name,
-                                          std::optional<py_shared::AuthenticationContext> given) {
+                                          std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     auto response = kw_api_types::exchange_as<undeploy::RemoveData>(rt, context.client, "RemoveDataProduct",
@@ -120,4 +120,4 @@ PyMethodDef& undeploy_data_product_def() {
       arg("full_name"), arg("authentication_context") = py::none);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "json/error.hpp"
 #include "json/text_reader.hpp"
 #include "json/value.hpp"

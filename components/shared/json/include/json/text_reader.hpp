@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "json/error.hpp"
 #include "json/value.hpp"
 

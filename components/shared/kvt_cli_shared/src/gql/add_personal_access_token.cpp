@@ -6,7 +6,7 @@
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 namespace {
 
 struct ResponseData {
@@ -25,11 +25,11 @@ struct Envelope {
 };
 
 }  // namespace
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared
 
 template <>
-struct kvt::records::RecordOf<kvt::cli_shared::AddedPersonalAccessToken> {
-  using T = kvt::cli_shared::AddedPersonalAccessToken;
+struct kvt::records::RecordOf<kvt::kvt_cli_shared::AddedPersonalAccessToken> {
+  using T = kvt::kvt_cli_shared::AddedPersonalAccessToken;
   static constexpr std::string_view name = "AddPersonalAccessTokenAddPersonalAccessToken";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -41,8 +41,8 @@ struct kvt::records::RecordOf<kvt::cli_shared::AddedPersonalAccessToken> {
 
 // The mutation's input; a missing description is sent as null.
 template <>
-struct kvt::records::RecordOf<kvt::cli_shared::AddPersonalAccessTokenInput> {
-  using T = kvt::cli_shared::AddPersonalAccessTokenInput;
+struct kvt::records::RecordOf<kvt::kvt_cli_shared::AddPersonalAccessTokenInput> {
+  using T = kvt::kvt_cli_shared::AddPersonalAccessTokenInput;
   static constexpr std::string_view name = "AddPersonalAccessTokenInput";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
   static constexpr auto fields = std::tuple{
@@ -53,24 +53,24 @@ struct kvt::records::RecordOf<kvt::cli_shared::AddPersonalAccessTokenInput> {
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::cli_shared::Variables> {
-  using T = kvt::cli_shared::Variables;
+struct kvt::records::RecordOf<kvt::kvt_cli_shared::Variables> {
+  using T = kvt::kvt_cli_shared::Variables;
   static constexpr std::string_view name = "Variables";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;  // written, never read
   static constexpr auto fields = std::tuple{field<&T::input>("input")};
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::cli_shared::ResponseData> {
-  using T = kvt::cli_shared::ResponseData;
+struct kvt::records::RecordOf<kvt::kvt_cli_shared::ResponseData> {
+  using T = kvt::kvt_cli_shared::ResponseData;
   static constexpr std::string_view name = "ResponseData";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{field<&T::token>("addPersonalAccessToken").required()};
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::cli_shared::Envelope> {
-  using T = kvt::cli_shared::Envelope;
+struct kvt::records::RecordOf<kvt::kvt_cli_shared::Envelope> {
+  using T = kvt::kvt_cli_shared::Envelope;
   static constexpr std::string_view name = "Response";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -80,7 +80,7 @@ struct kvt::records::RecordOf<kvt::cli_shared::Envelope> {
   };
 };
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 
 namespace {
 
@@ -120,7 +120,7 @@ std::string add_personal_access_token_body(const AddPersonalAccessTokenInput& in
 }
 
 result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
-    http::Runtime& rt, const client_auth::AuthenticatedClient& client, const std::string& graphql_url,
+    http::Runtime& rt, const kvt_client_auth::AuthenticatedClient& client, const std::string& graphql_url,
     const AddPersonalAccessTokenInput& input) {
   auto token = client.token_provider.get_headers(rt);
   if (!token) return result::fail(result::Failure::exception("Unable to get auth token " + token.error().text));
@@ -152,4 +152,4 @@ result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
   return result::fail(result::Failure::exception("No graphql data was returned when there were no errors"));
 }
 
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared

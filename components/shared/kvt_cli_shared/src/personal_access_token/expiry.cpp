@@ -8,7 +8,7 @@
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "tracing/tracing.hpp"
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 
 namespace {
 
@@ -321,8 +321,8 @@ std::optional<Timestamp> add_span(Timestamp now, const Span& span, OffsetAt offs
                static_cast<Wide>(span.seconds) * kNanos[Seconds] + static_cast<Wide>(span.millis) * kNanos[Millis] +
                static_cast<Wide>(span.micros) * kNanos[Micros] + span.nanos;
   Wide total = static_cast<Wide>(seconds) * 1'000'000'000 + now.nanos + sign * exact;
-  Wide lowest = static_cast<Wide>(client_auth::ALWAYS_EXPIRED.seconds) * 1'000'000'000;
-  Wide highest = static_cast<Wide>(client_auth::NEVER_EXPIRES.seconds) * 1'000'000'000 + client_auth::NEVER_EXPIRES.nanos;
+  Wide lowest = static_cast<Wide>(kvt_client_auth::ALWAYS_EXPIRED.seconds) * 1'000'000'000;
+  Wide highest = static_cast<Wide>(kvt_client_auth::NEVER_EXPIRES.seconds) * 1'000'000'000 + kvt_client_auth::NEVER_EXPIRES.nanos;
   if (total < lowest || total > highest) return std::nullopt;
   Wide s = total / 1'000'000'000, ns = total % 1'000'000'000;
   if (ns < 0) {
@@ -333,9 +333,9 @@ std::optional<Timestamp> add_span(Timestamp now, const Span& span, OffsetAt offs
 }
 
 std::optional<Timestamp> expiry_instant(std::string_view expires, const ExpiryOptions& options) {
-  if (auto t = client_auth::parse_rfc3339(expires)) {
+  if (auto t = kvt_client_auth::parse_rfc3339(expires)) {
     if (tracing::enabled()) {
-      tracing::event(tracing::Level::debug, kTarget, "expires has a timestamp of " + client_auth::format_utc_z(*t));
+      tracing::event(tracing::Level::debug, kTarget, "expires has a timestamp of " + kvt_client_auth::format_utc_z(*t));
     }
     return t;
   }
@@ -347,7 +347,7 @@ std::optional<Timestamp> expiry_instant(std::string_view expires, const ExpiryOp
 }
 
 std::string rfc3339_utc_offset(Timestamp t) {
-  std::string z = client_auth::format_utc_z(Timestamp{t.seconds, 0});
+  std::string z = kvt_client_auth::format_utc_z(Timestamp{t.seconds, 0});
   z.pop_back();  // the "Z"
   if (t.nanos != 0) {
     int digits = t.nanos % 1'000'000 == 0 ? 3 : t.nanos % 1'000 == 0 ? 6 : 9;
@@ -356,4 +356,4 @@ std::string rfc3339_utc_offset(Timestamp t) {
   return z + "+00:00";
 }
 
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared

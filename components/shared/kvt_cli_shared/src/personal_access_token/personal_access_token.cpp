@@ -1,13 +1,13 @@
 #include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 #include "kvt_cli_shared/gql/add_personal_access_token.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/config/files.hpp"
 #include "result/try.hpp"
 #include "yaml/read.hpp"
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 
 namespace {
 
@@ -100,11 +100,11 @@ result::Outcome<std::vector<PersonalAccessTokenSpec>> personal_access_token_reco
     PersonalAccessTokenSpec spec;
     spec.name = *config.name;
     spec.description = config.description;
-    spec.expires.expiry_text = client_auth::format_utc_z(*instant);
+    spec.expires.expiry_text = kvt_client_auth::format_utc_z(*instant);
     records.push_back(std::move(spec));
   }
   for (const std::string& path : config.files.value_or(std::vector<std::string>{})) {
-    auto text = client_auth::read_file(path);
+    auto text = kvt_client_auth::read_file(path);
     if (!text || !decode::is_utf8(*text)) return result::fail(result::Failure::exception("Unable to read file " + path));
     KVT_TRY(parse_personal_access_tokens(*text, records));
   }
@@ -112,7 +112,7 @@ result::Outcome<std::vector<PersonalAccessTokenSpec>> personal_access_token_reco
 }
 
 result::Outcome<CreatedTokens> add_personal_access_tokens(http::Runtime& rt,
-                                                                     const client_auth::AuthenticatedClient& client,
+                                                                     const kvt_client_auth::AuthenticatedClient& client,
                                                                      const AccessTokenConfig& config,
                                                                      const ExpiryOptions& options) {
   KVT_TRY_ASSIGN(records, personal_access_token_records(config, options));
@@ -136,4 +136,4 @@ result::Outcome<CreatedTokens> add_personal_access_tokens(http::Runtime& rt,
   return created;
 }
 
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared

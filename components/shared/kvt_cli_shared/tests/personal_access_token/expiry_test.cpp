@@ -8,11 +8,11 @@
 #include "temp_home.hpp"
 #include "tracing/recording_sink.hpp"
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 namespace {
 
-using client_auth::format_utc_z;
-using client_auth::parse_rfc3339;
+using kvt_client_auth::format_utc_z;
+using kvt_client_auth::parse_rfc3339;
 
 Span span(std::initializer_list<std::pair<char, std::int64_t>> parts, bool negative = false) {
   Span s;
@@ -74,7 +74,7 @@ TEST(Spans, ParseAndText) {
 // March (02:00 -> 03:00) and October (03:00 -> 02:00).
 class Berlin : public ::testing::Test {
  protected:
-  client_auth::testing::ScopedEnv tz{{"TZ", "Europe/Berlin"}};
+  kvt_client_auth::testing::ScopedEnv tz{{"TZ", "Europe/Berlin"}};
   void SetUp() override { tzset(); }
   void TearDown() override { tzset(); }
   static std::string add(std::string_view now, std::string_view s) {
@@ -131,4 +131,4 @@ TEST(Rfc3339WithOffset, FractionDigits) {
 }
 
 }  // namespace
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared

@@ -9,15 +9,15 @@
 #include "temp_home.hpp"
 #include "tracing/recording_sink.hpp"
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 namespace {
 
-using client_auth::testing::ScopedEnv;
-using client_auth::testing::TempDir;
+using kvt_client_auth::testing::ScopedEnv;
+using kvt_client_auth::testing::TempDir;
 using http::testing::FakeServer;
 
 
-Timestamp fixed_now() { return client_auth::parse_rfc3339("2026-05-01T10:00:00Z").value(); }
+Timestamp fixed_now() { return kvt_client_auth::parse_rfc3339("2026-05-01T10:00:00Z").value(); }
 std::int64_t utc(std::int64_t) { return 0; }
 const ExpiryOptions kOptions{&fixed_now, &utc};
 
@@ -28,8 +28,8 @@ class Tokens : public ::testing::Test {
                 {"KVT_JUPYTER_AUTH_URL", std::nullopt}, {"KVT_FALLBACK", std::nullopt}};
 
   void SetUp() override { FakeServer::shared().reset(); }
-  static client_auth::AuthenticatedClient client(std::string_view api = "/api") {
-    return client_auth::authenticated_client_from_config(std::nullopt, FakeServer::shared().url(api)).value();
+  static kvt_client_auth::AuthenticatedClient client(std::string_view api = "/api") {
+    return kvt_client_auth::authenticated_client_from_config(std::nullopt, FakeServer::shared().url(api)).value();
   }
   static void can(std::string body) {
     http::Runtime rt;
@@ -208,15 +208,15 @@ TEST_F(Tokens, ProviderFailure) {
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().text.starts_with("builder error")) << r.error().text;
   // A provider that fails.
-  auto failing = client_auth::TokenProvider::make([]() -> client_auth::PendingFetch {
-    return [](http::Runtime&) -> client_auth::Result<client_auth::TokenRef> {
-      return std::unexpected(client_auth::ProviderError{"no token here", {}, false});
+  auto failing = kvt_client_auth::TokenProvider::make([]() -> kvt_client_auth::PendingFetch {
+    return [](http::Runtime&) -> kvt_client_auth::Result<kvt_client_auth::TokenRef> {
+      return std::unexpected(kvt_client_auth::ProviderError{"no token here", {}, false});
     };
   });
-  client_auth::AuthenticatedClient broken{c.config, failing, c.http_client};
+  kvt_client_auth::AuthenticatedClient broken{c.config, failing, c.http_client};
   EXPECT_EQ(add_personal_access_token_request(rt, broken, c.config.url + "/graphql", {std::nullopt, "1d", "n"}).error().text,
             "Unable to get auth token no token here");
 }
 
 }  // namespace
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared

@@ -7,7 +7,7 @@
 #include "kvt_client_auth/token_provider/chain.hpp"
 #include "result/try.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 result::Outcome<AuthenticatedClient> authenticated_client_from_config(
     const std::optional<std::string>& config_path, const std::optional<std::string>& url_override) {
@@ -23,4 +23,4 @@ result::Outcome<AuthenticatedClient> authenticated_client_from_config(
   return AuthenticatedClient{std::move(config), std::move(*chain), std::move(middleware)};
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -5,7 +5,7 @@
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // A byte-order mark chooses the character set of a client id over the Content-Type.
 std::string body_text(std::string_view body, std::string_view content_type) {
@@ -39,4 +39,4 @@ Result<std::string> fetch_client_id(http::Runtime& rt, std::string_view auth_url
   return fetch_client_id(rt, *client, auth_url);
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

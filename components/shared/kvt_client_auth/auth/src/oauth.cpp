@@ -6,8 +6,8 @@
 #include "json/json.hpp"
 
 template <>
-struct kvt::records::RecordOf<kvt::client_auth::DeviceAuthorizationResponse> {
-  using T = kvt::client_auth::DeviceAuthorizationResponse;
+struct kvt::records::RecordOf<kvt::kvt_client_auth::DeviceAuthorizationResponse> {
+  using T = kvt::kvt_client_auth::DeviceAuthorizationResponse;
   static constexpr std::string_view name = "DeviceAuthorizationResponse";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -21,8 +21,8 @@ struct kvt::records::RecordOf<kvt::client_auth::DeviceAuthorizationResponse> {
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::client_auth::OAuthErrorResponse> {
-  using T = kvt::client_auth::OAuthErrorResponse;
+struct kvt::records::RecordOf<kvt::kvt_client_auth::OAuthErrorResponse> {
+  using T = kvt::kvt_client_auth::OAuthErrorResponse;
   static constexpr std::string_view name = "ErrorResponse";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -32,7 +32,7 @@ struct kvt::records::RecordOf<kvt::client_auth::OAuthErrorResponse> {
   };
 };
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -116,4 +116,4 @@ OAuthResult<DeviceAuthorizationResponse> request_device_authorization(http::Runt
   return exchange<DeviceAuthorizationResponse>(rt, client, url, form);
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -125,4 +125,4 @@ Timestamp truncate_to_millis(Timestamp t) {
   return from_unix_millis(ms);
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

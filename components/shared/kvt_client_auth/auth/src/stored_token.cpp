@@ -9,7 +9,7 @@
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -105,4 +105,4 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   return renewed;
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

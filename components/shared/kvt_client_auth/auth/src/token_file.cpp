@@ -20,8 +20,8 @@
 
 // The token type: any text, kept as it is.
 template <>
-struct kvt::json::Codec<kvt::client_auth::TokenType> {
-  using T = kvt::client_auth::TokenType;
+struct kvt::json::Codec<kvt::kvt_client_auth::TokenType> {
+  using T = kvt::kvt_client_auth::TokenType;
   static Result<T> read(TextReader& r) {
     KVT_TRY_ASSIGN(text, Codec<std::string>::read(r));
     return T{std::move(text)};
@@ -38,10 +38,10 @@ struct kvt::json::Codec<kvt::client_auth::TokenType> {
 
 // An instant as an RFC 3339 text with a UTC offset.
 template <>
-struct kvt::json::Codec<kvt::client_auth::Timestamp> {
-  using T = kvt::client_auth::Timestamp;
+struct kvt::json::Codec<kvt::kvt_client_auth::Timestamp> {
+  using T = kvt::kvt_client_auth::Timestamp;
   static Result<T> parse(std::string text) {
-    auto t = kvt::client_auth::parse_rfc3339(text);
+    auto t = kvt::kvt_client_auth::parse_rfc3339(text);
     if (!t) return fail(invalid_value_error(decode::Found::str(text), "an RFC 3339 timestamp"));
     return *t;
   }
@@ -57,13 +57,13 @@ struct kvt::json::Codec<kvt::client_auth::Timestamp> {
   }
   template <class Sink>
   static bool write(Sink& s, const T& v) {
-    return s.str(kvt::client_auth::format_utc_z(v));
+    return s.str(kvt::kvt_client_auth::format_utc_z(v));
   }
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::client_auth::SerdeToken> {
-  using T = kvt::client_auth::SerdeToken;
+struct kvt::records::RecordOf<kvt::kvt_client_auth::SerdeToken> {
+  using T = kvt::kvt_client_auth::SerdeToken;
   static constexpr std::string_view name = "SerdeToken";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -74,7 +74,7 @@ struct kvt::records::RecordOf<kvt::client_auth::SerdeToken> {
   };
 };
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -233,4 +233,4 @@ result::Outcome<void> store_token(SerdeToken token, const Config& config, std::s
   return replace_file(path, write_tokens_json(map), open_error);
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -6,7 +6,7 @@
 #include "result/try.hpp"
 #include "tracing/tracing.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 Result<TokenRef> provider_token_of(const SerdeToken& entry, Clock clock) {
   KVT_TRY_ASSIGN(headers, bearer_header({}, entry.access_token));
@@ -38,4 +38,4 @@ std::vector<TokenProvider> providers_for_config(const std::shared_ptr<const Conf
   return token_providers_from_env(config->personal_access_token, token_file_provider(config));
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -9,7 +9,7 @@
 #include "kvt_client_auth/config/config.hpp"
 #include "temp_home.hpp"
 
-namespace kvt::client_auth::testing {
+namespace kvt::kvt_client_auth::testing {
 
 using http::testing::FakeServer;
 
@@ -42,4 +42,4 @@ class AuthServer {
   }
 };
 
-}  // namespace kvt::client_auth::testing
+}  // namespace kvt::kvt_client_auth::testing

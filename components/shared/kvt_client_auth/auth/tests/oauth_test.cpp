@@ -6,7 +6,7 @@
 #include "kvt_client_auth/auth/oauth.hpp"
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 using testing::AuthServer;
@@ -96,4 +96,4 @@ TEST(ClientId, BodyCharsets) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -3,7 +3,7 @@
 
 #include "kvt_client_auth/auth/rfc3339.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 TEST(Rfc3339, ReadsOffsetsAndFractions) {
@@ -48,4 +48,4 @@ TEST(Rfc3339, MillisecondCut) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

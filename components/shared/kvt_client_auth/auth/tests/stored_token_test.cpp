@@ -7,7 +7,7 @@
 #include "kvt_client_auth/auth/token_file_provider.hpp"
 #include "tracing/recording_sink.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 using testing::AuthServer;
@@ -146,4 +146,4 @@ TEST_F(StoredToken, ProviderFetch) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

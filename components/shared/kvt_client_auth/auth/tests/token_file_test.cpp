@@ -7,7 +7,7 @@
 #include "kvt_client_auth/auth/token_file.hpp"
 #include "temp_home.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 using testing::mode_of;
@@ -183,4 +183,4 @@ TEST(StoreToken, Failures) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -9,7 +9,7 @@
 #include "environment/environment.hpp"
 #include "kvt_client_auth/config/service_url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -43,7 +43,7 @@ ConfigResult<std::string> default_config_path() {
 Config Config::make_default() {
   Config c;
   c.url = std::string(kDefaultApiUrl);
-  c.config_dir = client_auth::config_dir().value_or(".");
+  c.config_dir = kvt_client_auth::config_dir().value_or(".");
   return c;
 }
 
@@ -66,4 +66,4 @@ std::string Config::effective_url() const {
   return api ? std::move(*api) : it->second.url;
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -1,7 +1,7 @@
 // config.yaml: its reader and the checks of a loaded configuration.
 #include "kvt_client_auth/config/config.hpp"
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "files/whole_file.hpp"
 #include "records/io.hpp"
 #include "records/record.hpp"
@@ -10,7 +10,7 @@
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -24,19 +24,19 @@ struct ConfigFile {
 };
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth
 
 template <>
-struct kvt::records::RecordOf<kvt::client_auth::Mesh> {
-  using T = kvt::client_auth::Mesh;
+struct kvt::records::RecordOf<kvt::kvt_client_auth::Mesh> {
+  using T = kvt::kvt_client_auth::Mesh;
   static constexpr std::string_view name = "Mesh";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{field<&T::url>("url").required()};
 };
 
 template <>
-struct kvt::records::RecordOf<kvt::client_auth::ConfigFile> {
-  using T = kvt::client_auth::ConfigFile;
+struct kvt::records::RecordOf<kvt::kvt_client_auth::ConfigFile> {
+  using T = kvt::kvt_client_auth::ConfigFile;
   static constexpr std::string_view name = "Config";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -48,7 +48,7 @@ struct kvt::records::RecordOf<kvt::client_auth::ConfigFile> {
   };
 };
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -142,4 +142,4 @@ ConfigResult<Config> load_config(const std::optional<std::string>& path, const s
   return config_from_text(text, file, mesh);
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -2,7 +2,7 @@
 
 #include "files/whole_file.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 std::string join_path(std::string_view base, std::string_view name) {
   std::string out(base);
@@ -27,4 +27,4 @@ std::expected<std::string, files::ReadFailure> read_file(const std::string& path
   return files::read_whole_file(path);
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -4,7 +4,7 @@
 
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -109,4 +109,4 @@ ConfigResult<std::string> to_api_url(std::string_view text) {
   return result;
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -5,7 +5,7 @@
 #include "temp_home.hpp"
 #include "tracing/recording_sink.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 using testing::ScopedEnv;
@@ -163,4 +163,4 @@ TEST(LoadConfig, ReadsTheFileAndNeverLogsIt) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -3,7 +3,7 @@
 
 #include "kvt_client_auth/config/service_url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 TEST(ServiceUrl, Derivations) {
@@ -68,4 +68,4 @@ TEST(ToApiUrl, Table) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -1,10 +1,10 @@
 #include "kvt_client_auth/login/device_flow.hpp"
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "result/try.hpp"
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::string DeviceConfig::debug() const {
   return out;
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

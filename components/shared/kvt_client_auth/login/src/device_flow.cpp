@@ -5,7 +5,7 @@
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
 #include "tracing/tracing.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -68,4 +68,4 @@ Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& con
   }
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

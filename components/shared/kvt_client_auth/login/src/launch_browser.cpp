@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -97,4 +97,4 @@ result::Outcome<void> launch_browser(const std::string& url) {
   return result::fail(result::Failure::exception("failed to launch browser via " + via + ": " + os_error_text(outcome.error)));
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -7,7 +7,7 @@
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -70,4 +70,4 @@ TokenProvider login_provider(std::shared_ptr<const Config> config, LoginHooks ho
   });
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -9,7 +9,7 @@
 #include "kvt_client_auth/login/device_flow.hpp"
 #include "tracing/recording_sink.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 using testing::AuthServer;
@@ -237,4 +237,4 @@ TEST_F(Opener, NeitherOpenerFound) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -11,7 +11,7 @@
 #include "kvt_client_auth/token_provider/chain.hpp"
 #include "tracing/recording_sink.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 using testing::AuthServer;
@@ -151,4 +151,4 @@ TEST(AuthenticatedClientTest, ConfigurationAndChain) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -2,7 +2,7 @@
 
 #include "tracing/tracing.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 constexpr std::string_view kTarget = "kvt_client_auth::token_provider";
@@ -38,4 +38,4 @@ Result<TokenProvider> make_token_provider_chain(std::vector<TokenProvider> provi
       clock);
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -7,7 +7,7 @@
 #include "kvt_client_auth/token_provider/token_response.hpp"
 #include "result/try.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace {
 
@@ -81,4 +81,4 @@ TokenProvider client_credentials_provider(std::string token_url, std::string cli
   });
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

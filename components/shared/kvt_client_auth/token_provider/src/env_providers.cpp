@@ -4,7 +4,7 @@
 #include "kvt_client_auth/token_provider/client_credentials.hpp"
 #include "kvt_client_auth/token_provider/sidecar.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 std::vector<TokenProvider> token_providers_from_env(const std::optional<std::string>& personal_access_token,
                                                     TokenProvider token_file_provider) {
@@ -28,4 +28,4 @@ std::vector<TokenProvider> token_providers_from_env(const std::optional<std::str
   return out;
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

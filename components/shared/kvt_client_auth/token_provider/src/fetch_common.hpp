@@ -4,7 +4,7 @@
 #include "json/json.hpp"
 #include "kvt_client_auth/token_provider/token.hpp"
 
-namespace kvt::client_auth::detail {
+namespace kvt::kvt_client_auth::detail {
 
 // Sends and returns the answer's body; error statuses and transport failures become errors.
 inline Result<std::string> send_for_body(http::Runtime& rt, const http::Client& client, http::RequestBuilder builder) {
@@ -26,4 +26,4 @@ Result<T> decode(const std::string& body) {
   return std::move(*value);
 }
 
-}  // namespace kvt::client_auth::detail
+}  // namespace kvt::kvt_client_auth::detail

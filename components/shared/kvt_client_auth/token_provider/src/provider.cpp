@@ -2,7 +2,7 @@
 
 #include "result/try.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 namespace detail {
 
@@ -124,4 +124,4 @@ TokenProvider anonymous_provider() {
   });
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -6,19 +6,19 @@
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 struct SidecarAccessToken {
   std::string access_token;
   std::int64_t expires_at = 0;  // milliseconds since the Unix epoch
 };
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth
 
 // Also read as a two-element array, access token first; other members are skipped.
 template <>
-struct kvt::records::RecordOf<kvt::client_auth::SidecarAccessToken> {
-  using T = kvt::client_auth::SidecarAccessToken;
+struct kvt::records::RecordOf<kvt::kvt_client_auth::SidecarAccessToken> {
+  using T = kvt::kvt_client_auth::SidecarAccessToken;
   static constexpr std::string_view name = "SidecarAccessToken";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -27,7 +27,7 @@ struct kvt::records::RecordOf<kvt::client_auth::SidecarAccessToken> {
   };
 };
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 Result<TokenRef> fetch_sidecar_token(http::Runtime& rt, const http::Client& client, const std::string& url) {
   if (tracing::enabled()) {
@@ -58,4 +58,4 @@ TokenProvider sidecar_provider(std::string url) {
   });
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

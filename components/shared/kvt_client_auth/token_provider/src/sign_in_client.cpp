@@ -3,7 +3,7 @@
 #include "http/proxy.hpp"
 #include "result/try.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 result::Outcome<http::Client> build_auth_http_client() {
   http::ClientConfig config;
@@ -19,4 +19,4 @@ const result::Outcome<http::Client>& sign_in_http_client() {
   return client;
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

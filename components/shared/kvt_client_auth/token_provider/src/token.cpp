@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 Timestamp wall_clock_now() {
   timespec ts{};
@@ -36,4 +36,4 @@ std::string ProviderError::debug() const {
   return out + " }";
 }
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

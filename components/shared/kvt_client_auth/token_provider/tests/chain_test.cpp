@@ -7,7 +7,7 @@
 #include "kvt_client_auth/token_provider/env_providers.hpp"
 #include "tracing/recording_sink.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 Timestamp g_now{1'700'000'000, 0};
@@ -158,4 +158,4 @@ TEST_F(EnvList, ClientCredentialsNeedAllThreeVariables) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

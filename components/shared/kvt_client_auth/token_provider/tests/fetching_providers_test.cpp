@@ -10,7 +10,7 @@
 #include "tracing/recording_sink.hpp"
 #include "url/url.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 using http::testing::FakeServer;
@@ -195,4 +195,4 @@ TEST(Secrets, NeverReachEventsOrErrorTexts) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -7,7 +7,7 @@
 
 #include "fake_server.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 namespace {
 
 // A clock the test moves by hand.
@@ -169,4 +169,4 @@ TEST(TokenProvider, StaticTokenStaysWithItsOriginOnARedirect) {
 }
 
 }  // namespace
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

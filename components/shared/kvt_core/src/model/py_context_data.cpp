@@ -66,8 +66,8 @@ struct PyClassOf<ContextData> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<kvt_core::ContextData>::def() { return records::PyClass<kvt_core::ContextData>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

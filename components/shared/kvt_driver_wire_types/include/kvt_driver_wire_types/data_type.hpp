@@ -13,7 +13,7 @@
 #include "box/box.hpp"
 #include "box/optional_box.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 struct Field;
 
@@ -136,4 +136,9 @@ class DataType {
 // nest at all, and far beyond any real schema.
 inline constexpr size_t kMaxDataTypeDepth = nesting::kWireDataType;
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types
+
+// Every user of the wire types names them by the short name wire (wire::Model, wire::DataType).
+namespace kvt {
+namespace wire = kvt_driver_wire_types;
+}  // namespace kvt

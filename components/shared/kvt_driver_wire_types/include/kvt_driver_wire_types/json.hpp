@@ -12,7 +12,7 @@
 #include "json/json.hpp"
 #include "kvt_driver_wire_types/model.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 // Readers --------------------------------------------------------------------------------------
 
@@ -42,7 +42,7 @@ json::Value write_wire_field(const Field& field);
 // Adds "constraints" (an object, or null) to a field object being built.
 void write_wire_constraints(json::Object& field, const OptionalBox<Constraints>& constraints);
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types
 
 namespace kvt::json {
 

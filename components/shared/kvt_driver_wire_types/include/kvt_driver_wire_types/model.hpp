@@ -11,7 +11,7 @@
 
 #include "kvt_driver_wire_types/data_type.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 // Keys are unique and ordered by their UTF-8 bytes (std::string compares bytes as unsigned).
 using Metadata = std::map<std::string, std::string>;
@@ -55,4 +55,4 @@ struct Model {
   friend bool operator==(const Model&, const Model&) = default;
 };
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types

@@ -8,7 +8,7 @@
 #include "kvt_driver_wire_types/model.hpp"
 #include "python_binding/convert.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 namespace py = kvt::py;
 
@@ -30,7 +30,7 @@ py::Result<py::Ref> duration_unit_into_py(DurationUnit unit);
 py::Result<Metadata> metadata_from_py(PyObject* obj);
 py::Result<py::Ref> metadata_into_py(const Metadata& metadata);
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types
 
 // Metadata as a property or argument value: a dict of str to str, ordered by key on the way out.
 template <>

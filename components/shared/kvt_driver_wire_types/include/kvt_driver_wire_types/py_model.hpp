@@ -32,7 +32,7 @@ struct kvt::py::Binding<kvt::wire::Constraints> {
   static ClassDef& def();
 };
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 namespace py = kvt::py;
 
@@ -72,4 +72,4 @@ py::Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view arg
 py::Result<py::Ref> constraints_into_py(Constraints constraints);
 py::Result<Constraints> extract_constraints(PyObject* obj);
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types

@@ -5,7 +5,7 @@
 #include "kvt_driver_wire_types/model.hpp"
 #include "records_declare/name_table.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::optional<SamplingMethod> sampling_method_from_text(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types

@@ -63,7 +63,7 @@ Result<DataType> from_name(std::string_view text) {
     if (auto kind = wire::plain_kind(*lower)) return DataType::plain(*kind);
     return fail(unsupported(*lower));
   }
-  const std::string lower = unicode::to_lowercase(text);
+  const std::string lower = unicode_case::to_lowercase(text);
   if (auto kind = wire::plain_kind(lower)) return DataType::plain(*kind);
   return fail(unsupported(lower));
 }

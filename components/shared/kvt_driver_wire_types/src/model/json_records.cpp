@@ -1,7 +1,7 @@
 // The wire records' readers in their four flavours, and the writers.
 #include "kvt_driver_wire_types/json.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 using json::Codec;
 using json::Tree;
@@ -53,4 +53,4 @@ void write_wire_constraints(json::Object& field, const OptionalBox<Constraints>&
   field.insert_or_assign("constraints", json::to_value(constraints));
 }
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types

@@ -4,7 +4,7 @@
 #include "py_forms_detail.hpp"
 #include "py_keys.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 using detail::data_type_from_py;
 using detail::field_from_py;
@@ -375,4 +375,4 @@ Result<Ref> duration_unit_into_py(DurationUnit unit) {
 }
 
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types

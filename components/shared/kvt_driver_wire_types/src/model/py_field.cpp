@@ -5,7 +5,7 @@
 #include "py_forms_detail.hpp"
 #include "py_keys.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 using detail::data_type_from_py;
 using detail::fields_from_py;
@@ -223,4 +223,4 @@ Result<Ref> metadata_into_py(const Metadata& metadata) {
 }
 
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types

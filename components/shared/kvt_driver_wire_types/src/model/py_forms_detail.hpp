@@ -6,7 +6,7 @@
 #include "kvt_driver_wire_types/model.hpp"
 #include "python_binding/interned.hpp"
 
-namespace kvt::wire::detail {
+namespace kvt::kvt_driver_wire_types::detail {
 
 namespace py = kvt::py;
 
@@ -18,4 +18,4 @@ py::Result<py::Ref> new_dict();
 // dict[key] = value, or the failure to make the value or to store it.
 py::Status set_item(PyObject* dict, py::Interned& key, py::Result<py::Ref> value);
 
-}  // namespace kvt::wire::detail
+}  // namespace kvt::kvt_driver_wire_types::detail

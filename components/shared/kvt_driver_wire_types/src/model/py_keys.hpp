@@ -2,7 +2,7 @@
 // Dict keys and attribute names of the Python forms, interned once per process.
 #include "python_binding/interned.hpp"
 
-namespace kvt::wire::keys {
+namespace kvt::kvt_driver_wire_types::keys {
 
 // Data type keys and properties.
 inline py::Interned timestamp{"timestamp"};
@@ -48,4 +48,4 @@ inline py::Interned method{"method"};
 inline py::Interned limit{"limit"};
 inline py::Interned to_string{"to_string"};
 
-}  // namespace kvt::wire::keys
+}  // namespace kvt::kvt_driver_wire_types::keys

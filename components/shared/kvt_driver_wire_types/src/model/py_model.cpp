@@ -7,7 +7,7 @@
 #include "records/python_class.hpp"
 #include "py_keys.hpp"
 
-namespace kvt::wire {
+namespace kvt::kvt_driver_wire_types {
 
 using py::fail;
 using py::Ref;
@@ -175,7 +175,7 @@ Result<Ref> constraints_into_py(Constraints constraints) { return py::wrap<Const
 
 Result<Constraints> extract_constraints(PyObject* obj) { return py::extract<Constraints>(obj); }
 
-}  // namespace kvt::wire
+}  // namespace kvt::kvt_driver_wire_types
 
 namespace kvt::records {
 
@@ -247,7 +247,7 @@ struct PyClassOf<wire::Constraints> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using wire::Constraints;
 using wire::Model;
@@ -271,4 +271,4 @@ Result<Ref> Binding<SamplingMethod>::to_python(SamplingMethod value) { return wr
 
 ClassDef& Binding<Constraints>::def() { return records::PyClass<Constraints>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

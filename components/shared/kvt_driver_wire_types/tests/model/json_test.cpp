@@ -4,7 +4,7 @@
 #include "kvt_driver_wire_types/json.hpp"
 #include "result/try.hpp"
 
-using namespace kvt::wire;
+using namespace kvt::kvt_driver_wire_types;
 namespace json = kvt::json;
 
 namespace {

@@ -5,7 +5,7 @@
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 
-using namespace kvt::wire;
+using namespace kvt::kvt_driver_wire_types;
 namespace py = kvt::py;
 
 namespace {

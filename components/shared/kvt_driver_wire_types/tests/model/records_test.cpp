@@ -2,7 +2,7 @@
 
 #include "kvt_driver_wire_types/model.hpp"
 
-using namespace kvt::wire;
+using namespace kvt::kvt_driver_wire_types;
 
 namespace {
 

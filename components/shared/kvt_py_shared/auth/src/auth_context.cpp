@@ -15,11 +15,11 @@
 #include "result/try.hpp"
 #include "url/url.hpp"
 
-namespace kvt::py_shared {
+namespace kvt::kvt_py_shared {
 
 namespace {
 
-using client_auth::Config;
+using kvt_client_auth::Config;
 using kw_api_types::EndpointContext;
 using kw_api_types::GqlApiClient;
 
@@ -38,7 +38,7 @@ AuthResult<std::string> domain_for(const OptText& domain, const std::string& api
   return domain_from_api_url(api_url);
 }
 
-AuthResult<AuthenticationContext> context_of(client_auth::TokenProvider provider, EndpointContext endpoint,
+AuthResult<AuthenticationContext> context_of(kvt_client_auth::TokenProvider provider, EndpointContext endpoint,
                                              bool message_error) {
   auto client = GqlApiClient::make(std::move(provider), std::move(endpoint));
   if (!client) {
@@ -51,7 +51,7 @@ AuthResult<AuthenticationContext> context_of(client_auth::TokenProvider provider
 
 // Steps 3 and 4 of the external build: the endpoint of the API URL and the client.
 AuthResult<AuthenticationContext> finish_external(const std::string& domain, const std::string& api_url,
-                                                  client_auth::TokenProvider provider) {
+                                                  kvt_client_auth::TokenProvider provider) {
   auto parsed = url::Url::parse(api_url);
   if (!parsed) return std::unexpected(AuthError(auth_error::Other{std::string(url::message(parsed.error()))}));
   std::string graphql_url = api_url;
@@ -63,12 +63,12 @@ AuthResult<AuthenticationContext> finish_external(const std::string& domain, con
 }
 
 // The default chain: the environment's providers, the token file, the interactive login, anonymous.
-AuthResult<client_auth::TokenProvider> default_chain(const OptText& config_path) {
-  auto loaded = client_auth::load_config(config_path);
+AuthResult<kvt_client_auth::TokenProvider> default_chain(const OptText& config_path) {
+  auto loaded = kvt_client_auth::load_config(config_path);
   auto config = std::make_shared<const Config>(loaded ? std::move(*loaded) : Config::default_for(config_path));
-  auto providers = client_auth::providers_for_config(config);
-  providers.push_back(client_auth::login_provider(config));
-  auto chain = client_auth::make_token_provider_chain(std::move(providers));
+  auto providers = kvt_client_auth::providers_for_config(config);
+  providers.push_back(kvt_client_auth::login_provider(config));
+  auto chain = kvt_client_auth::make_token_provider_chain(std::move(providers));
   if (!chain) return std::unexpected(AuthError(auth_error::Message{chain.error().text}));
   return std::move(*chain);
 }
@@ -94,14 +94,14 @@ std::string default_api_url(const OptText& config_path) {
   if (environment::var("IN_KVT_CLUSTER")) {
     return "http://" + std::string(kInClusterApiHost) + ":" + std::string(kInClusterApiPort);
   }
-  if (auto config = client_auth::load_config(config_path)) return config->effective_url();
+  if (auto config = kvt_client_auth::load_config(config_path)) return config->effective_url();
   return "https://api." + std::string(kw_api_types::kDefaultDomain);
 }
 
 AuthResult<std::string> studio_app_url(const OptText& config_path) {
-  auto config = client_auth::load_config(config_path);
+  auto config = kvt_client_auth::load_config(config_path);
   if (!config) return "https://app." + std::string(kw_api_types::kDefaultDomain);
-  auto url = client_auth::service_url(config->effective_url(), "app");
+  auto url = kvt_client_auth::service_url(config->effective_url(), "app");
   if (!url) return std::unexpected(AuthError(auth_error::Message{url.error().text()}));
   return std::move(*url);
 }
@@ -136,17 +136,17 @@ AuthResult<AuthenticationContext> client_credentials_context_from(const OptText&
   OptText url = token_url ? token_url : environment::var("KVT_TOKEN_URL");
   if (!url) {
     // The client secret goes to this address: it must be the API's own authorisation server.
-    auto derived = client_auth::service_url(api_url, "auth");
+    auto derived = kvt_client_auth::service_url(api_url, "auth");
     if (!derived) return std::unexpected(AuthError(auth_error::Message{derived.error().text()}));
     url = std::move(*derived);
   }
-  auto provider = client_auth::client_credentials_provider(std::move(*url), std::move(*secret), std::move(*id),
+  auto provider = kvt_client_auth::client_credentials_provider(std::move(*url), std::move(*secret), std::move(*id),
                                                            {{"grant_type", "client_credentials"}});
   return finish_external(domain, api_url, std::move(provider));
 }
 
 AuthResult<AuthenticationContext> build_external_auth_context(const std::string& domain, const std::string& api_url,
-                                                              std::optional<client_auth::TokenProvider> provider,
+                                                              std::optional<kvt_client_auth::TokenProvider> provider,
                                                               const OptText& config_path) {
   if (auto from_env = client_credentials_context_from(std::nullopt, std::nullopt, domain, api_url, std::nullopt)) {
     return from_env;
@@ -162,14 +162,14 @@ AuthResult<AuthenticationContext> build_auth_context_from_env(const OptText& dom
                                                               const OptText& id_token, const OptText& config_path) {
   std::string api_url = api_url_arg ? *api_url_arg : default_api_url(config_path);
   KVT_TRY_ASSIGN(domain, domain_for(domain_arg, api_url));
-  std::optional<client_auth::TokenProvider> bearer;
-  if (id_token) bearer = client_auth::bearer_token_provider(*id_token);
+  std::optional<kvt_client_auth::TokenProvider> bearer;
+  if (id_token) bearer = kvt_client_auth::bearer_token_provider(*id_token);
   if (in_cluster()) {
-    client_auth::TokenProvider provider = client_auth::anonymous_provider();
+    kvt_client_auth::TokenProvider provider = kvt_client_auth::anonymous_provider();
     if (bearer) {
       provider = std::move(*bearer);
     } else if (auto sidecar = environment::var("KVT_JUPYTER_AUTH_URL")) {
-      provider = client_auth::sidecar_provider(std::move(*sidecar));
+      provider = kvt_client_auth::sidecar_provider(std::move(*sidecar));
     }
     auto endpoint = kw_api_types::endpoint_context_from_env();
     if (!endpoint) return std::unexpected(AuthError(auth_error::Message{std::move(endpoint.error().text)}));
@@ -188,4 +188,4 @@ AuthResult<AuthenticationContext> build_client_credentials_context(const OptText
 
 result::Failure to_failure(const AuthError& error) { return result::Failure::exception(error.display()); }
 
-}  // namespace kvt::py_shared
+}  // namespace kvt::kvt_py_shared

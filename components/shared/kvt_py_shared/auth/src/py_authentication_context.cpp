@@ -4,27 +4,27 @@
 #include "python_binding/function.hpp"
 #include "records/python_class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
-using py_shared::AuthenticationContext;
+using kvt_py_shared::AuthenticationContext;
 
 namespace {
 
-Result<Ref> wrap_result(py_shared::AuthResult<AuthenticationContext> built) {
+Result<Ref> wrap_result(kvt_py_shared::AuthResult<AuthenticationContext> built) {
   KVT_TRY_ASSIGN(context, std::move(built));
   return wrap(std::move(context));
 }
 
 Result<Ref> try_default(std::optional<std::string> domain, std::optional<std::string> api_url,
                         std::optional<std::string> id_token, std::optional<std::string> config_path) {
-  return wrap_result(py_shared::build_auth_context_from_env(domain, api_url, id_token, config_path));
+  return wrap_result(kvt_py_shared::build_auth_context_from_env(domain, api_url, id_token, config_path));
 }
 
 Result<Ref> try_client_credentials(std::optional<std::string> client_id, std::optional<std::string> client_secret,
                                    std::optional<std::string> domain, std::optional<std::string> api_url,
                                    std::optional<std::string> token_url, std::optional<std::string> config_path) {
   return wrap_result(
-      py_shared::build_client_credentials_context(client_id, client_secret, domain, api_url, token_url, config_path));
+      kvt_py_shared::build_client_credentials_context(client_id, client_secret, domain, api_url, token_url, config_path));
 }
 
 Result<Ref> api_url(const AuthenticationContext& self) { return make_str(self.client.endpoint.graphql_url()); }
@@ -36,11 +36,11 @@ Result<Ref> get_dp_api_url(const AuthenticationContext& self, std::string name) 
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
-using py_shared::AuthenticationContext;
+using kvt_py_shared::AuthenticationContext;
 
 template <>
 struct PyClassOf<AuthenticationContext> {
@@ -64,6 +64,6 @@ struct PyClassOf<AuthenticationContext> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::py_shared::AuthenticationContext>::def() {
-  return records::PyClass<py_shared::AuthenticationContext>::def();
+kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py_shared::AuthenticationContext>::def() {
+  return records::PyClass<kvt_py_shared::AuthenticationContext>::def();
 }

@@ -5,11 +5,11 @@
 #include "kvt_py_shared/auth/auth_context.hpp"
 #include "temp_home.hpp"
 
-namespace kvt::py_shared {
+namespace kvt::kvt_py_shared {
 namespace {
 
-using client_auth::testing::ScopedEnv;
-using client_auth::testing::TempDir;
+using kvt_client_auth::testing::ScopedEnv;
+using kvt_client_auth::testing::TempDir;
 using http::testing::FakeServer;
 
 
@@ -163,10 +163,10 @@ TEST_F(AuthContext, InsideTheCluster) {
 TEST_F(AuthContext, CopiesShareTheClientAndTheTokenCache) {
   static int fetches = 0;
   fetches = 0;
-  auto counting = client_auth::TokenProvider::make([]() -> client_auth::PendingFetch {
+  auto counting = kvt_client_auth::TokenProvider::make([]() -> kvt_client_auth::PendingFetch {
     ++fetches;
-    return client_auth::ready(std::make_shared<const client_auth::ProviderToken>(
-        client_auth::ProviderToken{{}, client_auth::NEVER_EXPIRES}));
+    return kvt_client_auth::ready(std::make_shared<const kvt_client_auth::ProviderToken>(
+        kvt_client_auth::ProviderToken{{}, kvt_client_auth::NEVER_EXPIRES}));
   });
   auto original = build_external_auth_context("d", "https://api.example.com", counting, std::nullopt).value();
   AuthenticationContext copy = original;
@@ -179,4 +179,4 @@ TEST_F(AuthContext, CopiesShareTheClientAndTheTokenCache) {
 }
 
 }  // namespace
-}  // namespace kvt::py_shared
+}  // namespace kvt::kvt_py_shared

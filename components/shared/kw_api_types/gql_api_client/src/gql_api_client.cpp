@@ -25,7 +25,7 @@ result::Outcome<http::ClientConfig> client_config_for(const EndpointContext& end
   return config;
 }
 
-std::expected<GqlApiClient, ApiClientError> GqlApiClient::make(client_auth::TokenProvider provider,
+std::expected<GqlApiClient, ApiClientError> GqlApiClient::make(kvt_client_auth::TokenProvider provider,
                                                                EndpointContext endpoint) {
   auto config = client_config_for(endpoint);
   if (!config) {

@@ -22,11 +22,11 @@ const bool kNoProxies = [] {
 
 const std::string kPing = graphql_request_body("query Ping { ping }", "Ping", "");
 
-GqlApiClient external(const std::string& graphql_url, client_auth::TokenProvider provider) {
+GqlApiClient external(const std::string& graphql_url, kvt_client_auth::TokenProvider provider) {
   return GqlApiClient::make(std::move(provider), External{"http", "platform.test", graphql_url, false}).value();
 }
 
-client_auth::TokenProvider bearer(std::string_view token) { return client_auth::bearer_token_provider(token).value(); }
+kvt_client_auth::TokenProvider bearer(std::string_view token) { return kvt_client_auth::bearer_token_provider(token).value(); }
 
 TEST(GqlApiClient, InClusterRequestsGoThroughTheGateway) {
   auto& server = FakeServer::shared();
@@ -98,9 +98,9 @@ TEST(GqlApiClient, OutcomesMapToApiClientErrors) {
 TEST(GqlApiClient, ProviderFailureSendsNothing) {
   auto& server = FakeServer::shared();
   server.reset();
-  auto failing = client_auth::TokenProvider::make([]() -> client_auth::PendingFetch {
-    return [](http::Runtime&) -> client_auth::Result<client_auth::TokenRef> {
-      return std::unexpected(client_auth::ProviderError{"exhausted chain of TokenProviders", {}, false});
+  auto failing = kvt_client_auth::TokenProvider::make([]() -> kvt_client_auth::PendingFetch {
+    return [](http::Runtime&) -> kvt_client_auth::Result<kvt_client_auth::TokenRef> {
+      return std::unexpected(kvt_client_auth::ProviderError{"exhausted chain of TokenProviders", {}, false});
     };
   });
   http::Runtime rt;

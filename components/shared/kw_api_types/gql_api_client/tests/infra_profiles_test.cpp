@@ -19,7 +19,7 @@ const bool kNoProxies = [] {
 }();
 
 GqlApiClient client_for(std::string_view path) {
-  return GqlApiClient::make(client_auth::bearer_token_provider("tok").value(),
+  return GqlApiClient::make(kvt_client_auth::bearer_token_provider("tok").value(),
                             External{"http", "platform.test", FakeServer::shared().url(path), false})
       .value();
 }

@@ -19,7 +19,7 @@ bool readable_authorization(std::string_view value) {
 }  // namespace
 
 std::expected<http::HeaderMap, ApiClientError> apply_token_headers(http::Runtime& rt,
-                                                                  const client_auth::TokenProvider& provider) {
+                                                                  const kvt_client_auth::TokenProvider& provider) {
   auto token = provider.get_headers(rt);
   if (!token) {
     tracing::event(Level::error, kHttpTarget, "token provider failed", {{"error", std::string_view(token.error().text)}});
@@ -67,7 +67,7 @@ http::SendResult TokenAuthMiddleware::handle(http::Runtime& rt, http::Request re
   return answer;
 }
 
-http::MiddlewareClient authenticated_http_client(const http::Client& client, client_auth::TokenProvider provider) {
+http::MiddlewareClient authenticated_http_client(const http::Client& client, kvt_client_auth::TokenProvider provider) {
   return http::MiddlewareClient(client, {std::make_shared<TokenAuthMiddleware>(std::move(provider))});
 }
 

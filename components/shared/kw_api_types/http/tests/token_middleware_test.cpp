@@ -7,20 +7,20 @@
 namespace kvt::kw_api_types {
 namespace {
 
-using client_auth::PendingFetch;
-using client_auth::ProviderToken;
-using client_auth::TokenProvider;
+using kvt_client_auth::PendingFetch;
+using kvt_client_auth::ProviderToken;
+using kvt_client_auth::TokenProvider;
 using http::testing::FakeServer;
 
 TokenProvider fixed(http::HeaderMap headers) {
-  auto token = std::make_shared<const ProviderToken>(ProviderToken{std::move(headers), client_auth::NEVER_EXPIRES});
-  return TokenProvider::make([token]() -> PendingFetch { return client_auth::ready(token); });
+  auto token = std::make_shared<const ProviderToken>(ProviderToken{std::move(headers), kvt_client_auth::NEVER_EXPIRES});
+  return TokenProvider::make([token]() -> PendingFetch { return kvt_client_auth::ready(token); });
 }
 
 TokenProvider failing() {
   return TokenProvider::make([]() -> PendingFetch {
-    return [](http::Runtime&) -> client_auth::Result<client_auth::TokenRef> {
-      return std::unexpected(client_auth::ProviderError{"exhausted chain of TokenProviders", {}, false});
+    return [](http::Runtime&) -> kvt_client_auth::Result<kvt_client_auth::TokenRef> {
+      return std::unexpected(kvt_client_auth::ProviderError{"exhausted chain of TokenProviders", {}, false});
     };
   });
 }

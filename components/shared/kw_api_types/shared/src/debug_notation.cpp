@@ -2,7 +2,7 @@
 // "GraphQL operation returned errors: [...]".
 #include "kw_api_types/shared/graphql.hpp"
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 
 namespace kvt::kw_api_types {
 

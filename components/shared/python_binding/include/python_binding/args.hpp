@@ -2,7 +2,7 @@
 #include "python_binding/convert.hpp"
 #include "python_binding/signature.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // The bound arguments of one call: typed access with "argument 'x': " on conversion failures.
 class Args {
@@ -38,4 +38,4 @@ class Args {
   PyObject* const* values_;
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

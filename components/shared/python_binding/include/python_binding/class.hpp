@@ -20,7 +20,7 @@
 #include "python_binding/args.hpp"
 #include "python_binding/fixed_string.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 struct ObjectHeader {
   PyObject ob_base;
@@ -368,4 +368,4 @@ bool compare_op(const V& a, const V& b, int op) {
   }
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

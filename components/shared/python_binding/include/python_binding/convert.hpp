@@ -13,7 +13,7 @@
 #include "box/optional_box.hpp"
 #include "python_binding/error.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // Specialised by every class that Python sees (see class.hpp).
 template <class T>
@@ -196,4 +196,4 @@ struct Convert<std::vector<T>> {
   }
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -14,7 +14,7 @@
 #include "python_binding/ref.hpp"
 #include "result/try.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // `key_of(item)` gives a text that lives as long as `items`; `into_py(item)` gives a
 // Result<Ref> for the value.
@@ -33,4 +33,4 @@ Result<Ref> dict_by_key(const Items& items, KeyOf&& key_of, IntoPy&& into_py) {
   return dict;
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -8,7 +8,7 @@
 
 #include "python_binding/class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 struct EnumOptions {
   bool ordered = true;    // all six comparisons by code; otherwise only == and !=
@@ -103,4 +103,4 @@ ClassDef enum_class_def(std::string name, EnumOptions options = {}) {
   return def;
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -13,7 +13,7 @@
 #include "python_binding/ref.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using result::Failure;
 
@@ -148,4 +148,4 @@ auto guard(F&& body) -> decltype(body()) {
   }
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

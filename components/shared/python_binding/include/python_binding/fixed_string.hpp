@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // A string literal usable as a template argument, so that a trampoline knows its callable's name
 // and signature without a closure.
@@ -15,4 +15,4 @@ struct FixedString {
   [[nodiscard]] constexpr const char* c_str() const { return data; }
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

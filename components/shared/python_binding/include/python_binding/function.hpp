@@ -28,7 +28,7 @@
 
 #include "python_binding/class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 struct NoneDefault {};
 inline constexpr NoneDefault none{};
@@ -307,4 +307,4 @@ PyObject* typed_constructor(PyTypeObject* subtype, PyObject* args, PyObject* kwa
   });
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -1,7 +1,7 @@
 #pragma once
 #include "python_binding/error.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // A str made and interned at first use and kept for the life of the process: dict keys and
 // attribute names on hot paths, compared by identity inside the interpreter.
@@ -26,4 +26,4 @@ class Interned {
   PyObject* object_ = nullptr;
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -7,7 +7,7 @@
 // the process is about to end.
 #include <atomic>
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace detail {
 // Set by an exit hook that runs on the ending thread, before any daemon thread can be ended.
@@ -20,4 +20,4 @@ inline bool may_touch_objects() noexcept {
   return !detail::interpreter_ending.load(std::memory_order_relaxed) || detail::on_ending_thread();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

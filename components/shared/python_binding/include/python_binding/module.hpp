@@ -6,7 +6,7 @@
 
 #include "python_binding/class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // Whether the functions registered into a module refer to it: the functions of the top-level
 // module are made without a module reference (their __module__ and __self__ are None), those of
@@ -83,4 +83,4 @@ PyMethodDef& function_def() {
   return def;
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

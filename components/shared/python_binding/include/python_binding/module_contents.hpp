@@ -16,7 +16,7 @@
 
 #include "python_binding/module.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 template <BoundClass... T>
 struct Classes {};
@@ -134,4 +134,4 @@ void for_each_function(F&& f) {
   contents_detail::visit_functions(List{}, f);
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -6,3 +6,10 @@
 #endif
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+
+// The binding layer is kvt::python_binding; every caller names it by the short name py (py::Ref,
+// py::Result, py::Binding<T>), which reads like the Python C API it wraps.
+namespace kvt {
+namespace python_binding {}
+namespace py = python_binding;
+}  // namespace kvt

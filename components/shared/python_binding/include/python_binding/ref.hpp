@@ -4,7 +4,7 @@
 #include "python_binding/interpreter_end.hpp"
 #include "python_binding/python.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // An owned (strong) reference to a Python object; empty when null.
 class Ref {
@@ -37,4 +37,4 @@ class Ref {
   PyObject* p_ = nullptr;
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -8,7 +8,7 @@
 
 #include "python_binding/error.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 inline constexpr size_t kMaxParameters = 64;
 
@@ -53,4 +53,4 @@ using BoundArgs = std::array<PyObject*, kMaxParameters>;
 // Quotes and joins names as the interpreter does: 'a'; 'a' and 'b'; 'a', 'b', and 'c'.
 std::string join_quoted_names(const std::vector<std::string_view>& names);
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -15,7 +15,7 @@
 
 #include "python_binding/class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 struct VariantClass {
   const char* attribute;       // "PrimitiveType": the base class's attribute naming the class
@@ -91,4 +91,4 @@ void add_tuple_variant_members(ClassDef& def) {
   def.slots.push_back({Py_mp_subscript, reinterpret_cast<void*>(&tuple_variant_item<U, Get0>)});
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

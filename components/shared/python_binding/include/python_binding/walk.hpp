@@ -37,7 +37,7 @@
 #include "python_binding/convert.hpp"
 #include "python_binding/ref.hpp"
 
-namespace kvt::py::walk {
+namespace kvt::python_binding::walk {
 
 template <class... R>
 struct Rules {};
@@ -217,4 +217,4 @@ struct CollectedDictRule {
   }
 };
 
-}  // namespace kvt::py::walk
+}  // namespace kvt::python_binding::walk

@@ -210,7 +210,7 @@ struct PyClass {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // Text-keyed ordered maps from and to a dict: only a dict (or subclass) is taken ("'X' object
 // cannot be converted to 'PyDict'"), its items in iteration order.
@@ -244,4 +244,4 @@ struct Convert<records::OrderedMap<V>> {
   }
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "box/optional_box.hpp"
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 #include "records_declare/declare.hpp"
 #include "records/ordered_map.hpp"
 #include "records/py_read.hpp"

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <utility>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "records_declare/declare.hpp"
 #include "records_declare/read_record.hpp"
 

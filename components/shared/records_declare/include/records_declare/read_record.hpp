@@ -38,7 +38,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "records_declare/declare.hpp"
 
 namespace kvt::records {

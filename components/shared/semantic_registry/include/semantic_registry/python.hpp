@@ -118,7 +118,7 @@ json::Result<SemanticRegistryView> semantic_registry_view_from_json(std::string_
 
 }  // namespace kvt::semantic_registry
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace sr = semantic_registry;
 
@@ -172,7 +172,7 @@ struct Binding<sr::SemanticRegistryView> {
   static ClassDef& def();
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::semantic_registry {
 

@@ -4,7 +4,7 @@
 #include "python_binding/enum.hpp"
 #include "semantic_registry/python.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace {
 
@@ -59,4 +59,4 @@ ClassDef& Binding<sr::Cardinality>::def() {
   return def;
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

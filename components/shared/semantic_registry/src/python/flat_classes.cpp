@@ -132,7 +132,7 @@ struct PyClassOf<sr::FlatRegistry> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<sr::Join>::def() { return records::PyClass<sr::Join>::def(); }
 ClassDef& Binding<sr::FlatModel>::def() { return records::PyClass<sr::FlatModel>::def(); }
@@ -140,4 +140,4 @@ ClassDef& Binding<sr::FlatDimension>::def() { return records::PyClass<sr::FlatDi
 ClassDef& Binding<sr::FlatMetric>::def() { return records::PyClass<sr::FlatMetric>::def(); }
 ClassDef& Binding<sr::FlatRegistry>::def() { return records::PyClass<sr::FlatRegistry>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

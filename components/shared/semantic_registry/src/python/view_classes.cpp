@@ -4,7 +4,7 @@
 #include "python_binding/function.hpp"
 #include "records/python_class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 // The views' texts and lists as Python sees them: a str, and a new list of new values.
 template <>
@@ -25,7 +25,7 @@ struct Convert<sr::ViewList<T>> {
   }
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
@@ -118,11 +118,11 @@ struct PyClassOf<sr::RoleView> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<sr::SemanticRegistryView>::def() { return records::PyClass<sr::SemanticRegistryView>::def(); }
 ClassDef& Binding<sr::SemanticModelView>::def() { return records::PyClass<sr::SemanticModelView>::def(); }
 ClassDef& Binding<sr::FieldDefView>::def() { return records::PyClass<sr::FieldDefView>::def(); }
 ClassDef& Binding<sr::RoleView>::def() { return records::PyClass<sr::RoleView>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kvt::hash {
+namespace kvt::stable_hash {
 
 // Streaming SipHash with c compression and d finalisation rounds and a 128-bit key. The result
 // depends only on the concatenation of everything written, not on how it was split.
@@ -35,4 +35,4 @@ inline SipHasher stable_hasher() { return SipHasher(0, 0, 1, 3); }
 // The stable hash of a text (see write_str), as a signed 64-bit integer.
 std::int64_t hash_str(std::string_view text);
 
-}  // namespace kvt::hash
+}  // namespace kvt::stable_hash

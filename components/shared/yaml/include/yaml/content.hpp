@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 
 namespace kvt::yaml {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "yaml/document.hpp"
 
 namespace kvt::yaml {

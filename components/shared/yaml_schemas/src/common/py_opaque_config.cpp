@@ -88,7 +88,7 @@ py::Result<json::Object> extract_opaque_config(PyObject* obj) {
 
 }  // namespace kvt::yaml_schemas
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::ConfigPairs;
 using yaml_schemas::OpaqueConfig;
@@ -108,7 +108,7 @@ Result<ConfigPairs> Convert<ConfigPairs>::extract(PyObject* obj) {
   return pairs;
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 

@@ -1,6 +1,6 @@
 #include "yaml_schemas/common/schema_error.hpp"
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 
 namespace kvt::yaml_schemas {
 

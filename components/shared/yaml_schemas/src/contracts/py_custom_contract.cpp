@@ -57,7 +57,7 @@ struct PyClassOf<CustomPythonContract> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::ContractComputeDriver;
 using yaml_schemas::ContractComputeService;
@@ -171,4 +171,4 @@ ClassDef& Binding<CustomContractCompute>::variant_def(const CustomContractComput
   }
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -16,14 +16,14 @@ std::optional<E> lookup(const std::array<std::string_view, N>& names, std::strin
   return std::nullopt;
 }
 
-void write_u64(hash::SipHasher& hasher, std::uint64_t v) {
+void write_u64(stable_hash::SipHasher& hasher, std::uint64_t v) {
   // Little-endian whatever the host, so that hashes agree across machines.
   unsigned char bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
   hasher.write(bytes, sizeof bytes);
 }
 
-std::int64_t finish_signed(const hash::SipHasher& hasher) {
+std::int64_t finish_signed(const stable_hash::SipHasher& hasher) {
   auto h = static_cast<std::int64_t>(hasher.finish());
   return h == -1 ? -2 : h;
 }
@@ -89,7 +89,7 @@ bool operator==(const DataType& a, const DataType& b) {
 //   bytes, precision and scale as one byte each, a unit as its ordinal (8 bytes), an optional time
 //   zone as 0 (8 bytes) or 1 (8 bytes) followed by its UTF-8 bytes and 0xFF, a struct's field count
 //   (8 bytes) before its fields, nested fields and data types by their own hash input.
-void write_hash_input(hash::SipHasher& hasher, const ComplexType& type) {
+void write_hash_input(stable_hash::SipHasher& hasher, const ComplexType& type) {
   write_u64(hasher, type.ordinal());
   std::visit(
       [&](const auto& x) {
@@ -125,7 +125,7 @@ void write_hash_input(hash::SipHasher& hasher, const ComplexType& type) {
       type.value);
 }
 
-void write_hash_input(hash::SipHasher& hasher, const DataType& type) {
+void write_hash_input(stable_hash::SipHasher& hasher, const DataType& type) {
   write_u64(hasher, type.is_primitive() ? 0 : 1);
   if (const auto* p = type.primitive()) {
     write_u64(hasher, static_cast<std::uint64_t>(*p));
@@ -135,13 +135,13 @@ void write_hash_input(hash::SipHasher& hasher, const DataType& type) {
 }
 
 std::int64_t stable_hash(const DataType& type) {
-  hash::SipHasher hasher = hash::stable_hasher();
+  stable_hash::SipHasher hasher = stable_hash::stable_hasher();
   write_hash_input(hasher, type);
   return finish_signed(hasher);
 }
 
 std::int64_t stable_hash(PrimitiveType type) {
-  hash::SipHasher hasher = hash::stable_hasher();
+  stable_hash::SipHasher hasher = stable_hash::stable_hasher();
   write_u64(hasher, static_cast<std::uint64_t>(type));
   return finish_signed(hasher);
 }

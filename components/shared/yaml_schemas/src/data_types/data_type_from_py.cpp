@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "python_binding/convert.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"

@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {

@@ -6,7 +6,7 @@
 
 #include "python_binding/function.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::ComplexType;
 using yaml_schemas::DataType;
@@ -134,7 +134,7 @@ ClassDef& Binding<ComplexType>::def() {
 
 ClassDef& Binding<ComplexType>::variant_def(const ComplexType& value) { return kVariantClasses[value.ordinal()](); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 

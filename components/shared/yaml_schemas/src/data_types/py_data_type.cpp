@@ -8,7 +8,7 @@
 #include "python_binding/function.hpp"
 #include "yaml_schemas/models/py_field.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::ComplexType;
 using yaml_schemas::DataType;
@@ -116,7 +116,7 @@ ClassDef& Binding<DataType>::variant_def(const DataType& value) {
   return value.is_primitive() ? primitive_variant_class() : complex_variant_class();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 

@@ -5,7 +5,7 @@
 #include "result/try.hpp"
 #include <algorithm>
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::DurationUnit;
 using yaml_schemas::PrimitiveType;
@@ -73,4 +73,4 @@ Result<Ref> Binding<DurationUnit>::to_python(DurationUnit value) {
   return new_instance(type, value);
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -4,7 +4,7 @@
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::driver_scheme::DriverScheme;
 using yaml_schemas::driver_scheme::SemanticVersion;
@@ -35,7 +35,7 @@ struct VersionText {
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
@@ -57,8 +57,8 @@ struct PyClassOf<DriverScheme> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<DriverScheme>::def() { return records::PyClass<DriverScheme>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -49,7 +49,7 @@ struct PyClassOf<Executor> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::SimpleSensorConfigurationWhen;
 
@@ -73,4 +73,4 @@ ClassDef& Binding<yaml_schemas::SensorConfiguration>::def() {
 }
 ClassDef& Binding<yaml_schemas::Executor>::def() { return records::PyClass<yaml_schemas::Executor>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -103,7 +103,7 @@ struct PyClassOf<OrchestrationConfig> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::FailureMode;
 
@@ -121,4 +121,4 @@ ClassDef& Binding<yaml_schemas::OrchestrationConfig>::def() {
   return records::PyClass<yaml_schemas::OrchestrationConfig>::def();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -58,7 +58,7 @@ struct PyClassOf<SourceModelVerification> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<yaml_schemas::AggregateExpectations>::def() {
   return records::PyClass<yaml_schemas::AggregateExpectations>::def();
@@ -73,4 +73,4 @@ ClassDef& Binding<yaml_schemas::SourceModelVerification>::def() {
   return records::PyClass<yaml_schemas::SourceModelVerification>::def();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -3,7 +3,7 @@
 #include "records/python_class.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace {
 
@@ -17,7 +17,7 @@ struct ConfigOrNone {
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
@@ -67,7 +67,7 @@ struct PyClassOf<RpcOutput> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<yaml_schemas::RpcFunctionPromises>::def() {
   return records::PyClass<yaml_schemas::RpcFunctionPromises>::def();
@@ -76,4 +76,4 @@ ClassDef& Binding<yaml_schemas::RpcFunction>::def() { return records::PyClass<ya
 ClassDef& Binding<yaml_schemas::RpcOutputPort>::def() { return records::PyClass<yaml_schemas::RpcOutputPort>::def(); }
 ClassDef& Binding<yaml_schemas::RpcOutput>::def() { return records::PyClass<yaml_schemas::RpcOutput>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -56,11 +56,11 @@ struct PyClassOf<UserFunction> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<yaml_schemas::UserFunctionCompute>::def() {
   return records::PyClass<yaml_schemas::UserFunctionCompute>::def();
 }
 ClassDef& Binding<yaml_schemas::UserFunction>::def() { return records::PyClass<yaml_schemas::UserFunction>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

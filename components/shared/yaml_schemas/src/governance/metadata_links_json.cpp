@@ -6,7 +6,7 @@
 #include <array>
 #include <bitset>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "json/codec.hpp"
 #include "yaml_schemas/governance/metadata_schema.hpp"
 

@@ -57,14 +57,14 @@ struct PyClassOf<AccessControlConfig> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<yaml_schemas::ApprovalConfig>::def() { return records::PyClass<yaml_schemas::ApprovalConfig>::def(); }
 ClassDef& Binding<yaml_schemas::AccessControlConfig>::def() {
   return records::PyClass<yaml_schemas::AccessControlConfig>::def();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 

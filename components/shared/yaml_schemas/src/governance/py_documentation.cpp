@@ -33,7 +33,7 @@ struct PyClassOf<AccessInstructions> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<yaml_schemas::Documentation>::def() { return records::PyClass<yaml_schemas::Documentation>::def(); }
 ClassDef& Binding<yaml_schemas::ExternalAccessInstructions>::def() {
@@ -43,7 +43,7 @@ ClassDef& Binding<yaml_schemas::AccessInstructions>::def() {
   return records::PyClass<yaml_schemas::AccessInstructions>::def();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 

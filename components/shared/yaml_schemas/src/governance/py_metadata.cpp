@@ -118,7 +118,7 @@ struct PyClassOf<yaml_schemas::DataProductMetadata> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::DataProductMetadata;
 using yaml_schemas::MetadataLink;
@@ -133,4 +133,4 @@ ClassDef& Binding<MetadataLinkCategory>::def() {
 ClassDef& Binding<MetadataLink>::def() { return records::PyClass<MetadataLink>::def(); }
 ClassDef& Binding<DataProductMetadata>::def() { return records::PyClass<DataProductMetadata>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -44,7 +44,7 @@ struct PyClassOf<Policy> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::Policy;
 using yaml_schemas::PolicyPrincipal;
@@ -61,7 +61,7 @@ ClassDef& Binding<PolicyPrincipal>::def() { return records::PyClass<PolicyPrinci
 ClassDef& Binding<PolicyResource>::def() { return records::PyClass<PolicyResource>::def(); }
 ClassDef& Binding<Policy>::def() { return records::PyClass<Policy>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 

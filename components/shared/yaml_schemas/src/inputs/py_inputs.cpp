@@ -144,7 +144,7 @@ struct PyClassOf<ManifestInputs> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::AggregateInput;
 using yaml_schemas::Input;
@@ -178,7 +178,7 @@ ClassDef& Binding<Input>::variant_def(const Input& value) {
   return value.index() == 0 ? aggregate_variant() : source_aligned_variant();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 

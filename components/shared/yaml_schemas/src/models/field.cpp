@@ -4,7 +4,7 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
-void write_u64(hash::SipHasher& h, std::uint64_t v) {
+void write_u64(stable_hash::SipHasher& h, std::uint64_t v) {
   unsigned char bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
   h.write(bytes, sizeof bytes);
@@ -12,14 +12,14 @@ void write_u64(hash::SipHasher& h, std::uint64_t v) {
 
 // Either kind of optional (inline or boxed).
 template <class O, class F>
-void write_optional(hash::SipHasher& h, const O& v, F&& write_value) {
+void write_optional(stable_hash::SipHasher& h, const O& v, F&& write_value) {
   write_u64(h, v.has_value() ? 1 : 0);
   if (v) write_value(*v);
 }
 
 }  // namespace
 
-void write_hash_input(hash::SipHasher& h, const Field& field) {
+void write_hash_input(stable_hash::SipHasher& h, const Field& field) {
   write_optional(h, field.constraints, [&](const FieldConstraints& c) {
     write_optional(h, c.max, [&](const std::string& s) { h.write_str(s); });
     write_optional(h, c.min, [&](const std::string& s) { h.write_str(s); });

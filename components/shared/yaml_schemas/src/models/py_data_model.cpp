@@ -145,8 +145,8 @@ struct PyClassOf<DataModel> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<yaml_schemas::DataModel>::def() { return records::PyClass<yaml_schemas::DataModel>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

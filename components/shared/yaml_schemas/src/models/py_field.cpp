@@ -15,7 +15,7 @@ py::Result<py::Ref> attribute_into_py(Attribute attribute) { return py::wrap(std
 
 }  // namespace kvt::yaml_schemas
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::Attribute;
 using yaml_schemas::AttributeRelationshipType;
@@ -38,7 +38,7 @@ struct MetadataEntries {
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
@@ -119,11 +119,11 @@ struct PyClassOf<Attribute> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<FieldConstraints>::def() { return records::PyClass<FieldConstraints>::def(); }
 ClassDef& Binding<FieldMetaData>::def() { return records::PyClass<FieldMetaData>::def(); }
 ClassDef& Binding<Field>::def() { return records::PyClass<Field>::def(); }
 ClassDef& Binding<Attribute>::def() { return records::PyClass<Attribute>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

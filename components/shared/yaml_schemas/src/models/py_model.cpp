@@ -17,7 +17,7 @@ py::Result<std::optional<Models>> extract_optional_models(PyObject* obj) {
 
 }  // namespace kvt::yaml_schemas
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::Attribute;
 using yaml_schemas::DataModelReference;
@@ -33,7 +33,7 @@ ClassDef& Binding<DataModelVisibility>::def() {
   return def;
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
@@ -104,11 +104,11 @@ struct PyClassOf<Models> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<DataModelReference>::def() { return records::PyClass<DataModelReference>::def(); }
 ClassDef& Binding<ModelMetadata>::def() { return records::PyClass<ModelMetadata>::def(); }
 ClassDef& Binding<Model>::def() { return records::PyClass<Model>::def(); }
 ClassDef& Binding<Models>::def() { return records::PyClass<Models>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

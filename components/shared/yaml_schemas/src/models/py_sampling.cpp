@@ -32,7 +32,7 @@ struct PyClassOf<Sampling> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::Sampling;
 using yaml_schemas::SamplingMethod;
@@ -44,4 +44,4 @@ ClassDef& Binding<SamplingMethod>::def() {
 
 ClassDef& Binding<Sampling>::def() { return records::PyClass<Sampling>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -68,13 +68,13 @@ struct PyClassOf<ManifestOutput> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<yaml_schemas::Promises>::def() { return records::PyClass<yaml_schemas::Promises>::def(); }
 ClassDef& Binding<yaml_schemas::Output>::def() { return records::PyClass<yaml_schemas::Output>::def(); }
 ClassDef& Binding<yaml_schemas::ManifestOutput>::def() { return records::PyClass<yaml_schemas::ManifestOutput>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 

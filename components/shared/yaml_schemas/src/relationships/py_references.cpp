@@ -3,7 +3,7 @@
 #include "records/python_class.hpp"
 #include "yaml_schemas/relationships/py_newtype_variant.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::AttributePath;
 using yaml_schemas::DataProductAttributeReference;
@@ -44,7 +44,7 @@ ClassDef& attribute_data_product_variant() {
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
@@ -97,7 +97,7 @@ struct PyClassOf<DataProductAttributeReference> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<AttributePath>::def() { return records::PyClass<AttributePath>::def(); }
 ClassDef& Binding<ModelModelReference>::def() { return records::PyClass<ModelModelReference>::def(); }
@@ -128,4 +128,4 @@ ClassDef& Binding<ReferenceAttributeRelationship>::variant_def(const ReferenceAt
   return value.index() == 1 ? attribute_model_variant() : attribute_data_product_variant();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

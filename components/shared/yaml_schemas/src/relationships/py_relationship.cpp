@@ -14,7 +14,7 @@ struct kvt::records::PyClassOf<kvt::yaml_schemas::Relationship> {
                                                 property<&T::relationship_type>("relationship_type")};
 };
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::Predicate;
 using yaml_schemas::Relationship;
@@ -26,4 +26,4 @@ ClassDef& Binding<Predicate>::def() {
 
 ClassDef& Binding<Relationship>::def() { return records::PyClass<Relationship>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -4,7 +4,7 @@
 #include "yaml_schemas/relationships/py_newtype_variant.hpp"
 #include "yaml_schemas/relationships/py_references.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::AttributeRelationshipType;
 using yaml_schemas::DataProductRelationshipType;
@@ -56,7 +56,7 @@ ClassDef three_kinds(const char* name) {
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 template <>
 struct kvt::records::PyClassOf<kvt::yaml_schemas::GlossaryTermReference> {
@@ -71,7 +71,7 @@ struct kvt::records::PyClassOf<kvt::yaml_schemas::GlossaryTermReference> {
   };
 };
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<GlossaryTermReference>::def() { return records::PyClass<GlossaryTermReference>::def(); }
 
@@ -98,4 +98,4 @@ ClassDef& Binding<DataProductRelationshipType>::variant_def(const DataProductRel
   return KindClass<DataProductRelationshipType, 0>::def();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

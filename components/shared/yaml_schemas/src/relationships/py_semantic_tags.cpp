@@ -4,7 +4,7 @@
 
 #include "records/python_class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::SemanticTag;
 using yaml_schemas::SemanticTagKey;
@@ -21,7 +21,7 @@ struct KeyText {
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
@@ -47,9 +47,9 @@ struct PyClassOf<SemanticTag> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<SemanticTagKey>::def() { return records::PyClass<SemanticTagKey>::def(); }
 ClassDef& Binding<SemanticTag>::def() { return records::PyClass<SemanticTag>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

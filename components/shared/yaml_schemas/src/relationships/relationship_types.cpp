@@ -4,20 +4,20 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
-void write_u64(hash::SipHasher& h, std::uint64_t v) {
+void write_u64(stable_hash::SipHasher& h, std::uint64_t v) {
   unsigned char bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
   h.write(bytes, sizeof bytes);
 }
 
-void write_path(hash::SipHasher& h, const AttributePath& p) {
+void write_path(stable_hash::SipHasher& h, const AttributePath& p) {
   write_u64(h, p.values.size());
   for (const std::string& s : p.values) h.write_str(s);
 }
 
 }  // namespace
 
-void write_hash_input(hash::SipHasher& h, const AttributeRelationshipType& r) {
+void write_hash_input(stable_hash::SipHasher& h, const AttributeRelationshipType& r) {
   write_u64(h, r.index());
   if (const auto* term = std::get_if<GlossaryTermReference>(&r)) {
     h.write_str(term->name);

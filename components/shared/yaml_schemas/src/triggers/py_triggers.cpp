@@ -87,7 +87,7 @@ struct PyClassOf<UniqueTrigger> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using yaml_schemas::DataTriggerTypes;
 
@@ -107,4 +107,4 @@ ClassDef& Binding<yaml_schemas::DataTrigger>::def() { return records::PyClass<ya
 ClassDef& Binding<yaml_schemas::GlobalTrigger>::def() { return records::PyClass<yaml_schemas::GlobalTrigger>::def(); }
 ClassDef& Binding<yaml_schemas::UniqueTrigger>::def() { return records::PyClass<yaml_schemas::UniqueTrigger>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

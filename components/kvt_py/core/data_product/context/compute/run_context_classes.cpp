@@ -5,7 +5,7 @@
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 using kvt_core::ComputeDriverContext;
 using kvt_core::ContextData;
@@ -77,7 +77,7 @@ Result<Ref> compute_driver_context_into_py(ComputeDriverContext record) { return
 Result<Ref> read_context_into_py(InputSourceReadContext record) { return py::wrap(std::move(record)); }
 Result<Ref> write_context_into_py(OutputPortWriteContext record) { return py::wrap(std::move(record)); }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py
 
 namespace kvt::records {
 
@@ -90,11 +90,11 @@ struct PyClassOf<ComputeDriverContext> {
   static constexpr std::string_view name = "ComputeDriverContext";
   static constexpr std::string_view doc = "Exposes the compute driver context to Python";
   static constexpr auto constructor_args = std::tuple{py::arg("name"), py::arg("version"), py::arg("data")};
-  static constexpr auto construct = &core::make_compute;
+  static constexpr auto construct = &kvt_py::make_compute;
   static constexpr auto properties = std::tuple{
       property<&ComputeDriverContext::name>("name").read_only(),
       property<&ComputeDriverContext::version>("version").read_only(),
-      computed<&core::get_data>("data"),
+      computed<&kvt_py::get_data>("data"),
   };
 };
 
@@ -104,10 +104,10 @@ struct PyClassOf<InputSourceReadContext> {
   static constexpr std::string_view doc = "Exposes an input/read context to Python";
   static constexpr auto constructor_args =
       std::tuple{py::arg("name"), py::arg("type_hint"), py::arg("data") = py::none, py::arg("attributes") = py::none};
-  static constexpr auto construct = &core::make_read;
+  static constexpr auto construct = &kvt_py::make_read;
   static constexpr auto properties = std::tuple{
       property<&InputSourceReadContext::name>("name").read_only(),
-      computed<&core::get_read_context>("context"),
+      computed<&kvt_py::get_read_context>("context"),
   };
 };
 
@@ -116,16 +116,16 @@ struct PyClassOf<OutputPortWriteContext> {
   static constexpr std::string_view name = "WriteContext";
   static constexpr std::string_view doc = "Exposes the write context to Python.";
   static constexpr auto constructor_args = std::tuple{py::arg("name"), py::arg("type_hint"), py::arg("data")};
-  static constexpr auto construct = &core::make_write;
+  static constexpr auto construct = &kvt_py::make_write;
   static constexpr auto properties = std::tuple{
       property<&OutputPortWriteContext::name>("name").read_only(),
-      computed<&core::get_write_context>("context"),
+      computed<&kvt_py::get_write_context>("context"),
   };
 };
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using kvt_core::ComputeDriverContext;
 using kvt_core::InputSourceReadContext;
@@ -135,4 +135,4 @@ ClassDef& Binding<ComputeDriverContext>::def() { return records::PyClass<Compute
 ClassDef& Binding<InputSourceReadContext>::def() { return records::PyClass<InputSourceReadContext>::def(); }
 ClassDef& Binding<OutputPortWriteContext>::def() { return records::PyClass<OutputPortWriteContext>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -21,7 +21,7 @@ struct kvt::py::Binding<kvt::kvt_core::OutputPortWriteContext> {
   static ClassDef& def();
 };
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace py = kvt::py;
 
@@ -42,4 +42,4 @@ py::Result<py::Ref> list_into_py(const std::vector<Record>& records) {
   return list;
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -1,9 +1,9 @@
 #include "data_product/context/verify/context_sources.hpp"
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 #include "files/whole_file.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace {
 
@@ -64,4 +64,4 @@ SourceResult<std::string> context_from_local_file() {
   return std::move(*text);
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

@@ -8,7 +8,7 @@
 
 #include <expected>
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 // Why a source failed; `message` is what the OSError carries.
 struct ContextSourceError {
@@ -29,4 +29,4 @@ SourceResult<std::string> context_from_args(const std::vector<std::string>& args
 // The whole file .kvt/local_context.json of the working directory.
 SourceResult<std::string> context_from_local_file();
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

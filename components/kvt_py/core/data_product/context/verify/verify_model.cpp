@@ -9,7 +9,7 @@
 #include "python_binding/function.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 using py::fail;
 using py::Ref;
@@ -130,4 +130,4 @@ PyMethodDef& verify_model_def() {
   return py::function<"verify_model", &verify_model>(arg("model"), arg("actual_model"), arg("context"));
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

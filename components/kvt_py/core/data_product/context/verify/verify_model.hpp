@@ -3,8 +3,8 @@
 // columns the run's execution context declares for it.
 #include "python_binding/module.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 PyMethodDef& verify_model_def();
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

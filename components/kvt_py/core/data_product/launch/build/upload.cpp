@@ -6,7 +6,7 @@
 #include "kw_api_types/http/token_headers.hpp"
 #include "lib/console.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 struct BuildResult {
   std::string status;
@@ -14,11 +14,11 @@ struct BuildResult {
   std::optional<std::string> logs;  // never shown
 };
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch
 
 template <>
-struct kvt::records::RecordOf<kvt::core::launch::BuildResult> {
-  using T = kvt::core::launch::BuildResult;
+struct kvt::records::RecordOf<kvt::kvt_py::launch::BuildResult> {
+  using T = kvt::kvt_py::launch::BuildResult;
   static constexpr std::string_view name = "BuildResult";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
@@ -28,7 +28,7 @@ struct kvt::records::RecordOf<kvt::core::launch::BuildResult> {
   };
 };
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 namespace {
 
@@ -77,7 +77,7 @@ std::string image_endpoint(std::string_view graphql_url) {
   return out;
 }
 
-LaunchResult<void> upload_and_build(http::Runtime& rt, const py_shared::AuthenticationContext& context,
+LaunchResult<void> upload_and_build(http::Runtime& rt, const kvt_py_shared::AuthenticationContext& context,
                                     const LaunchProject& project, std::shared_ptr<const std::string> bundle,
                                     bool debug) {
   const kw_api_types::GqlApiClient& client = context.client;
@@ -106,4 +106,4 @@ LaunchResult<void> upload_and_build(http::Runtime& rt, const py_shared::Authenti
   return {};
 }
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

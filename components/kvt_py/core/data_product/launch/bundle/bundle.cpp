@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 namespace {
 
@@ -189,4 +189,4 @@ std::expected<std::string, BundleFailure> pack_bundle(std::string_view project_d
   return std::move(bytes);
 }
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

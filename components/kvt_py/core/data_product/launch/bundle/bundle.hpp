@@ -14,7 +14,7 @@
 
 #include "data_product/launch/bundle/zip_archive.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 // The largest bundle the image endpoint takes.
 inline constexpr std::size_t kBundleLimit = 10 * 1024 * 1024;
@@ -44,4 +44,4 @@ using SkippedLink = std::function<void(std::string_view line)>;
                                                                     std::size_t limit = kBundleLimit,
                                                                     const InterruptCheck& interrupted = {});
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <optional>
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 namespace {
 
@@ -342,4 +342,4 @@ std::expected<std::string, ZipFailure> ZipArchive::finish() && {
   return std::move(state_->sink.committed);
 }
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

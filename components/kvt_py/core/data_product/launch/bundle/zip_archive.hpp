@@ -15,7 +15,7 @@
 
 #include "data_product/launch/project_directory.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 
 namespace zip_failure {
 // The archive passed its size limit.
@@ -84,4 +84,4 @@ class ZipArchive {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

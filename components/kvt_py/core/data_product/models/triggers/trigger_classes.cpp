@@ -6,7 +6,7 @@
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 using kvt_core::TriggerContext;
 using kvt_core::TriggerData;
@@ -93,11 +93,11 @@ Result<Ref> trigger_context_into_py(const TriggerContext& record) {
   return py::wrap(TriggerContextObject{kvt_core::new_uuid_v7(), record});
 }
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py
 
 namespace kvt::records {
 
-using core::TriggerContextObject;
+using kvt_py::TriggerContextObject;
 using kvt_core::TriggerData;
 using kvt_core::TriggerEvent;
 
@@ -108,8 +108,8 @@ struct PyClassOf<TriggerEvent> {
       property<&TriggerEvent::type_hint>("type_hint").read_only(),
       property<&TriggerEvent::trigger_version>("trigger_version").read_only(),
       property<&TriggerEvent::instance_id>("instance_id").read_only(),
-      computed<&core::event_timestamp>("timestamp"),
-      computed<&core::event_value>("value"),
+      computed<&kvt_py::event_timestamp>("timestamp"),
+      computed<&kvt_py::event_value>("value"),
   };
 };
 
@@ -127,25 +127,25 @@ struct PyClassOf<TriggerContextObject> {
   static constexpr std::string_view name = "TriggerContext";
   static constexpr std::string_view module = "kvt.core._bindings";
   static constexpr auto constructor_args = std::tuple{py::arg("id"), py::arg("data")};
-  static constexpr auto construct = &core::make_context;
+  static constexpr auto construct = &kvt_py::make_context;
   static constexpr auto properties = std::tuple{
       property<&TriggerContextObject::id>("id").read_only(),
-      computed<&core::context_target_model>("target_model").documented(core::kTargetModelDoc),
+      computed<&kvt_py::context_target_model>("target_model").documented(kvt_py::kTargetModelDoc),
   };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {
-        py::typed_method<TriggerContextObject, "triggers_for", &core::triggers_for>(d, nullptr, py::arg("key")),
-        py::noargs_method<TriggerContextObject, "trigger_names", &core::trigger_names>(d),
+        py::typed_method<TriggerContextObject, "triggers_for", &kvt_py::triggers_for>(d, nullptr, py::arg("key")),
+        py::noargs_method<TriggerContextObject, "trigger_names", &kvt_py::trigger_names>(d),
     };
   }
 };
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<kvt_core::TriggerEvent>::def() { return records::PyClass<kvt_core::TriggerEvent>::def(); }
 ClassDef& Binding<kvt_core::TriggerData>::def() { return records::PyClass<kvt_core::TriggerData>::def(); }
-ClassDef& Binding<core::TriggerContextObject>::def() { return records::PyClass<core::TriggerContextObject>::def(); }
+ClassDef& Binding<kvt_py::TriggerContextObject>::def() { return records::PyClass<kvt_py::TriggerContextObject>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -6,7 +6,7 @@
 #include "kvt_core/data_product/trigger.hpp"
 #include "python_binding/class.hpp"
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 // The Python object: the JSON-form record with an identifier, given or freshly generated.
 struct TriggerContextObject {
@@ -14,7 +14,7 @@ struct TriggerContextObject {
   kvt_core::TriggerContext context;
 };
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py
 
 template <>
 struct kvt::py::Binding<kvt::kvt_core::TriggerEvent> {
@@ -27,15 +27,15 @@ struct kvt::py::Binding<kvt::kvt_core::TriggerData> {
 };
 
 template <>
-struct kvt::py::Binding<kvt::core::TriggerContextObject> {
+struct kvt::py::Binding<kvt::kvt_py::TriggerContextObject> {
   static ClassDef& def();
 };
 
-namespace kvt::core {
+namespace kvt::kvt_py {
 
 namespace py = kvt::py;
 
 // A new TriggerContext with a fresh identifier: two reads of a context's trigger give two ids.
 py::Result<py::Ref> trigger_context_into_py(const kvt_core::TriggerContext& record);
 
-}  // namespace kvt::core
+}  // namespace kvt::kvt_py

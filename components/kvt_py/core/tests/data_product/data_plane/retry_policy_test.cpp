@@ -10,7 +10,7 @@
 #include "dp_api_client/apis/discovery_v1_api.hpp"
 #include "fake_server.hpp"
 
-namespace kvt::core::data_plane {
+namespace kvt::kvt_py::data_plane {
 namespace {
 
 using dp_api_client::DpApiError;
@@ -182,4 +182,4 @@ TEST(StatusRetryPolicy, AlwaysFailingDataPlaneGetsElevenRequests) {
 }
 
 }  // namespace
-}  // namespace kvt::core::data_plane
+}  // namespace kvt::kvt_py::data_plane

@@ -6,9 +6,9 @@
 
 namespace {
 
-using kvt::core::data_product::models::InfraProfile;
-using kvt::core::data_product::models::InfraProfileCollection;
-using kvt::core::data_product::models::InfraProfileService;
+using kvt::kvt_py::data_product::models::InfraProfile;
+using kvt::kvt_py::data_product::models::InfraProfileCollection;
+using kvt::kvt_py::data_product::models::InfraProfileService;
 namespace py = kvt::py;
 
 InfraProfile profile(std::string name, std::string domain) {

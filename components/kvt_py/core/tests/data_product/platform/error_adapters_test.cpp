@@ -7,7 +7,7 @@
 namespace {
 
 namespace py = kvt::py;
-using kvt::core::platform::exception_from_py_error;
+using kvt::kvt_py::platform::exception_from_py_error;
 
 // The exception `statements` raise, as a value.
 py::PythonError raised_by(const char* statements) {

@@ -9,7 +9,7 @@
 #include "kvt_client_auth/auth/authenticated_client.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 
 inline constexpr std::string_view kAddPersonalAccessTokenMutation =
     "mutation AddPersonalAccessToken($input: AddPersonalAccessTokenInput!) {\n"
@@ -38,7 +38,7 @@ struct AddedPersonalAccessToken {
 
 // Sends the mutation; the error is the text users read (never the token).
 [[nodiscard]] result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
-    http::Runtime& rt, const client_auth::AuthenticatedClient& client, const std::string& graphql_url,
+    http::Runtime& rt, const kvt_client_auth::AuthenticatedClient& client, const std::string& graphql_url,
     const AddPersonalAccessTokenInput& input);
 
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared

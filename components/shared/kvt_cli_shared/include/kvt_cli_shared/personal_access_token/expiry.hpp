@@ -10,9 +10,9 @@
 
 #include "kvt_client_auth/token_provider/token.hpp"
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 
-using client_auth::Timestamp;
+using kvt_client_auth::Timestamp;
 
 struct Span {
   bool negative = false;
@@ -39,7 +39,7 @@ using OffsetAt = std::int64_t (*)(std::int64_t unix_seconds);
 [[nodiscard]] std::optional<Timestamp> add_span(Timestamp now, const Span& span, OffsetAt offset_at = local_offset);
 
 struct ExpiryOptions {
-  Timestamp (*clock)() = client_auth::wall_clock_now;
+  Timestamp (*clock)() = kvt_client_auth::wall_clock_now;
   OffsetAt offset_at = local_offset;
 };
 
@@ -50,4 +50,4 @@ struct ExpiryOptions {
 // "2031-01-01T00:00:00+00:00", with ".123", ".123456" or ".123456789" when there is a fraction.
 [[nodiscard]] std::string rfc3339_utc_offset(Timestamp t);
 
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared

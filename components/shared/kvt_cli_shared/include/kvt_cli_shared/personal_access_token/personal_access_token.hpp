@@ -14,7 +14,7 @@
 #include "yaml_schemas/versions/v20250502/personal_access_token/personal_access_token_request.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::cli_shared {
+namespace kvt::kvt_cli_shared {
 
 using yaml_schemas::versions::v20250502::personal_access_token::PersonalAccessTokenSpec;
 
@@ -37,7 +37,7 @@ using CreatedTokens = std::vector<std::pair<std::string, std::string>>;
     const AccessTokenConfig& config, const ExpiryOptions& options = {});
 
 [[nodiscard]] result::Outcome<CreatedTokens> add_personal_access_tokens(
-    http::Runtime& rt, const client_auth::AuthenticatedClient& client, const AccessTokenConfig& config,
+    http::Runtime& rt, const kvt_client_auth::AuthenticatedClient& client, const AccessTokenConfig& config,
     const ExpiryOptions& options = {});
 
-}  // namespace kvt::cli_shared
+}  // namespace kvt::kvt_cli_shared

@@ -19,7 +19,7 @@
 #include "box/box.hpp"
 #include "box/optional_box.hpp"
 
-namespace kvt::hash {
+namespace kvt::stable_hash {
 class SipHasher;
 }
 
@@ -177,8 +177,8 @@ bool operator==(const ComplexType& a, const ComplexType& b);
 bool operator==(const DataType& a, const DataType& b);
 
 // The hash input of a value (see the byte layout in data_type.cpp), written into `hasher`.
-void write_hash_input(hash::SipHasher& hasher, const DataType& type);
-void write_hash_input(hash::SipHasher& hasher, const ComplexType& type);
+void write_hash_input(stable_hash::SipHasher& hasher, const DataType& type);
+void write_hash_input(stable_hash::SipHasher& hasher, const ComplexType& type);
 // The stable hash of a data type: SipHash-1-3 with a zero key over the hash input, as a signed
 // integer (-1 reserved by Python is never returned: it becomes -2).
 std::int64_t stable_hash(const DataType& type);

@@ -57,6 +57,6 @@ inline DataType::DataType(ComplexType c) : complex_(std::move(c)) {}
 
 // The bytes a field contributes to the hash of a data type that holds it: its members in
 // declaration order (an optional as 0, or 1 and its value; a list as its length and items).
-void write_hash_input(hash::SipHasher& h, const Field& field);
+void write_hash_input(stable_hash::SipHasher& h, const Field& field);
 
 }  // namespace kvt::yaml_schemas

@@ -8,7 +8,7 @@
 #include "python_binding/function.hpp"
 #include "python_binding/union.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 template <class U, std::size_t I>
 using NewtypePayload = std::variant_alternative_t<I, typename U::variant>;
@@ -34,4 +34,4 @@ ClassDef newtype_variant_def(const char* name) {
   return d;
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -35,6 +35,6 @@ struct DataProductRelationshipType : std::variant<GlossaryTermReference> {
   using variant::variant;
 };
 
-void write_hash_input(hash::SipHasher& h, const AttributeRelationshipType& r);
+void write_hash_input(stable_hash::SipHasher& h, const AttributeRelationshipType& r);
 
 }  // namespace kvt::yaml_schemas

@@ -20,7 +20,7 @@ struct SemanticTag {
   friend bool operator==(const SemanticTag&, const SemanticTag&) = default;
 };
 
-inline void write_hash_input(hash::SipHasher& h, const SemanticTag& t) {
+inline void write_hash_input(stable_hash::SipHasher& h, const SemanticTag& t) {
   h.write_str(t.key);
   h.write_str(t.value);
 }

@@ -12,7 +12,7 @@
 
 #include "result/try.hpp"
 
-namespace kvt::core::launch {
+namespace kvt::kvt_py::launch {
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,4 +179,4 @@ TEST(PackBundle, RequiredFilesFirst) {
 }
 
 }  // namespace
-}  // namespace kvt::core::launch
+}  // namespace kvt::kvt_py::launch

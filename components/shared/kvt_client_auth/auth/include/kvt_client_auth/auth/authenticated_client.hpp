@@ -11,7 +11,7 @@
 #include "kvt_client_auth/token_provider/provider.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 struct AuthenticatedClient {
   // `url` is the API URL the caller addresses (taken as stored, not through effective_url).
@@ -26,4 +26,4 @@ struct AuthenticatedClient {
 [[nodiscard]] result::Outcome<AuthenticatedClient> authenticated_client_from_config(
     const std::optional<std::string>& config_path, const std::optional<std::string>& url_override);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -7,7 +7,7 @@
 #include "http/runtime.hpp"
 #include "kvt_client_auth/token_provider/token.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 inline constexpr std::string_view kAuthTarget = "kvt_client_auth::auth";
 
@@ -21,4 +21,4 @@ inline constexpr std::string_view kAuthTarget = "kvt_client_auth::auth";
 // not decode become U+FFFD.
 [[nodiscard]] std::string body_text(std::string_view body, std::string_view content_type);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

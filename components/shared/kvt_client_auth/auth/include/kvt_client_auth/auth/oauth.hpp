@@ -14,7 +14,7 @@
 #include "http/runtime.hpp"
 #include "kvt_client_auth/token_provider/token_response.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // RFC 8628 section 3.2.
 struct DeviceAuthorizationResponse {
@@ -77,4 +77,4 @@ using Form = std::vector<std::pair<std::string, std::string>>;
                                                                                     const std::string& url,
                                                                                     const Form& form);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

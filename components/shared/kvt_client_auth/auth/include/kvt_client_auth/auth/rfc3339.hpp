@@ -6,7 +6,7 @@
 
 #include "kvt_client_auth/token_provider/token.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // "2026-01-05T10:20:30Z", "2026-01-05T10:20:30.25Z": UTC, a fraction only when not zero, without
 // trailing zeros. Years outside 0..9999 are written with a sign and six digits.
@@ -20,4 +20,4 @@ namespace kvt::client_auth {
 // Whole milliseconds (the rest of the nanoseconds dropped), clamped to the timestamp range.
 [[nodiscard]] Timestamp truncate_to_millis(Timestamp t);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

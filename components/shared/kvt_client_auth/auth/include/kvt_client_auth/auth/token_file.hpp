@@ -14,7 +14,7 @@
 #include "kvt_client_auth/token_provider/provider.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // "bearer", "mac", or any other type kept as its text (compared case-sensitively).
 struct TokenType {
@@ -70,4 +70,4 @@ struct StoredTokenHooks {
 [[nodiscard]] Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt, const Config& config,
                                                                              const StoredTokenHooks& hooks = {});
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -8,7 +8,7 @@
 #include "kvt_client_auth/config/config.hpp"
 #include "kvt_client_auth/token_provider/provider.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 inline constexpr std::string_view kTokenProviderTarget = "kvt_client_auth::token_provider";
 
@@ -27,4 +27,4 @@ inline constexpr std::string_view kTokenProviderTarget = "kvt_client_auth::token
 // configured personal access token), ending with its token-file provider.
 [[nodiscard]] std::vector<TokenProvider> providers_for_config(const std::shared_ptr<const Config>& config);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -11,7 +11,7 @@
 #include "kvt_client_auth/config/files.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 inline constexpr std::string_view kConfigTarget = "kvt_client_auth::config";
 inline constexpr std::string_view kDefaultApiUrl = "http://api.localhost";
@@ -72,4 +72,4 @@ struct Config {
 [[nodiscard]] ConfigResult<Config> config_from_text(std::string_view text, const std::string& path,
                                                     const std::optional<std::string>& mesh = std::nullopt);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

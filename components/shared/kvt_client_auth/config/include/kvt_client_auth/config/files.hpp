@@ -7,7 +7,7 @@
 #include "files/os_error.hpp"
 #include "files/whole_file.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // `base` and `name` joined with one "/" unless `base` is empty or already ends with "/".
 [[nodiscard]] std::string join_path(std::string_view base, std::string_view name);
@@ -24,4 +24,4 @@ inline constexpr std::string_view kNulInPath = files::kNulInName;
 // not read: it could keep the caller waiting); files::failure_text words it.
 [[nodiscard]] std::expected<std::string, files::ReadFailure> read_file(const std::string& path);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

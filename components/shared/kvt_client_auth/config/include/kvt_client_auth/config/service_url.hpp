@@ -6,7 +6,7 @@
 
 #include "kvt_client_auth/config/config.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // The URL of `service` beside the API at `api_url`. Only an `api` first host label or an `/api`
 // path segment is renamed; any other URL is refused, so that secrets meant for the authorisation
@@ -17,4 +17,4 @@ namespace kvt::client_auth {
 // host gains an "api." label (a host that has one is returned as given).
 [[nodiscard]] ConfigResult<std::string> to_api_url(std::string_view url);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -14,7 +14,7 @@
 #include "url/url.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 inline constexpr std::string_view kLoginTarget = "kvt_client_auth::login";
 inline constexpr std::chrono::seconds kPollDeadline{300};
@@ -55,4 +55,4 @@ struct DeviceFlowHooks {
 // or `xdg-open` where there is no `open` (Linux desktops).
 [[nodiscard]] result::Outcome<void> launch_browser(const std::string& url);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -9,7 +9,7 @@
 #include "kvt_client_auth/login/device_flow.hpp"
 #include "kvt_client_auth/token_provider/provider.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 struct LoginHooks {
   DeviceFlowHooks flow;
@@ -25,4 +25,4 @@ struct LoginHooks {
 // Signs in on its first use and again whenever its token has expired.
 [[nodiscard]] TokenProvider login_provider(std::shared_ptr<const Config> config, LoginHooks hooks = {});
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

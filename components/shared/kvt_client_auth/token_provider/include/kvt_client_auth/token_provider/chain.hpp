@@ -8,7 +8,7 @@
 
 #include "kvt_client_auth/token_provider/provider.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 inline constexpr std::chrono::seconds kAnonymousFallbackLifetime{60};
 
@@ -16,4 +16,4 @@ inline constexpr std::chrono::seconds kAnonymousFallbackLifetime{60};
 [[nodiscard]] Result<TokenProvider> make_token_provider_chain(std::vector<TokenProvider> providers,
                                                               Clock clock = wall_clock_now);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -8,7 +8,7 @@
 
 #include "kvt_client_auth/token_provider/provider.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 using FormParams = std::vector<std::pair<std::string, std::string>>;
 
@@ -21,4 +21,4 @@ using FormParams = std::vector<std::pair<std::string, std::string>>;
                                                               const std::string& client_secret,
                                                               const std::string& client_id, const FormParams& form);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -9,9 +9,9 @@
 
 #include "kvt_client_auth/token_provider/provider.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 [[nodiscard]] std::vector<TokenProvider> token_providers_from_env(const std::optional<std::string>& personal_access_token,
                                                                   TokenProvider token_file_provider);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

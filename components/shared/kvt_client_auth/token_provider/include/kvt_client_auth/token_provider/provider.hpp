@@ -16,7 +16,7 @@
 #include "http/runtime.hpp"
 #include "kvt_client_auth/token_provider/token.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // A started fetch: runs on the caller's runtime and owns copies of whatever it needs.
 using PendingFetch = std::move_only_function<Result<TokenRef>(http::Runtime&)>;
@@ -90,4 +90,4 @@ class TokenProvider {
 // A fetch that completes at once with `token`.
 [[nodiscard]] PendingFetch ready(TokenRef token);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

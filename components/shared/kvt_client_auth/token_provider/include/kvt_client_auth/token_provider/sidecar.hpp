@@ -6,11 +6,11 @@
 
 #include "kvt_client_auth/token_provider/provider.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 [[nodiscard]] TokenProvider sidecar_provider(std::string url);
 
 // One fetch, with an explicit HTTP client.
 [[nodiscard]] Result<TokenRef> fetch_sidecar_token(http::Runtime& rt, const http::Client& client, const std::string& url);
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -7,7 +7,7 @@
 #include "http/client.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // A new client set up as above, or the reason it cannot be built ("Invalid HTTPS proxy: ...").
 [[nodiscard]] result::Outcome<http::Client> build_auth_http_client();
@@ -15,4 +15,4 @@ namespace kvt::client_auth {
 // The shared client (built on the first call; a failure is kept and reported to every caller).
 [[nodiscard]] const result::Outcome<http::Client>& sign_in_http_client();
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

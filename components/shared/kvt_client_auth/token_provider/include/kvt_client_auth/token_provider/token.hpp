@@ -9,7 +9,7 @@
 #include "http/error.hpp"
 #include "http/headers.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 // Seconds since the Unix epoch and nanoseconds (0..999999999).
 struct Timestamp {
@@ -49,4 +49,4 @@ struct ProviderError {
 template <class T>
 using Result = std::expected<T, ProviderError>;
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth

@@ -7,7 +7,7 @@
 
 #include "records_declare/declare.hpp"
 
-namespace kvt::client_auth {
+namespace kvt::kvt_client_auth {
 
 struct TokenResponse {
   std::string access_token;
@@ -17,11 +17,11 @@ struct TokenResponse {
   std::optional<std::string> scope;
 };
 
-}  // namespace kvt::client_auth
+}  // namespace kvt::kvt_client_auth
 
 template <>
-struct kvt::records::RecordOf<kvt::client_auth::TokenResponse> {
-  using T = kvt::client_auth::TokenResponse;
+struct kvt::records::RecordOf<kvt::kvt_client_auth::TokenResponse> {
+  using T = kvt::kvt_client_auth::TokenResponse;
   static constexpr std::string_view name = "TokenResponse";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{

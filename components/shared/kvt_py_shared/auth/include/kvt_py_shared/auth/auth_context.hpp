@@ -16,7 +16,7 @@
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "result/failure.hpp"
 
-namespace kvt::py_shared {
+namespace kvt::kvt_py_shared {
 
 // The platform's API service inside its cluster, reached over plain HTTP.
 inline constexpr std::string_view kInClusterApiHost = "kvt-api";
@@ -76,7 +76,7 @@ using OptText = std::optional<std::string>;
     const OptText& token_url, const OptText& config_path);
 
 [[nodiscard]] AuthResult<AuthenticationContext> build_external_auth_context(
-    const std::string& domain, const std::string& api_url, std::optional<client_auth::TokenProvider> provider,
+    const std::string& domain, const std::string& api_url, std::optional<kvt_client_auth::TokenProvider> provider,
     const OptText& config_path);
 
 [[nodiscard]] AuthResult<AuthenticationContext> client_credentials_context_from(const OptText& client_id,
@@ -85,4 +85,4 @@ using OptText = std::optional<std::string>;
                                                                                 const std::string& api_url,
                                                                                 const OptText& token_url);
 
-}  // namespace kvt::py_shared
+}  // namespace kvt::kvt_py_shared

@@ -10,6 +10,6 @@
 #include "python_binding/class.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::py_shared::AuthenticationContext> {
+struct kvt::py::Binding<kvt::kvt_py_shared::AuthenticationContext> {
   static ClassDef& def();
 };

@@ -18,10 +18,10 @@ namespace kvt::kw_api_types {
 struct GqlApiClient {
   EndpointContext endpoint;
   http::Client http_client;
-  client_auth::TokenProvider token_provider;
+  kvt_client_auth::TokenProvider token_provider;
 
   // A failed client build is ApiClientError::Request ("Request Error: ...").
-  [[nodiscard]] static std::expected<GqlApiClient, ApiClientError> make(client_auth::TokenProvider provider,
+  [[nodiscard]] static std::expected<GqlApiClient, ApiClientError> make(kvt_client_auth::TokenProvider provider,
                                                                        EndpointContext endpoint);
 };
 

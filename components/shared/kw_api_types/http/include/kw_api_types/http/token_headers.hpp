@@ -13,20 +13,20 @@ namespace kvt::kw_api_types {
 inline constexpr std::string_view kHttpTarget = "kw_api_types::http";
 
 [[nodiscard]] std::expected<http::HeaderMap, ApiClientError> apply_token_headers(http::Runtime& rt,
-                                                                                const client_auth::TokenProvider& provider);
+                                                                                const kvt_client_auth::TokenProvider& provider);
 
 class TokenAuthMiddleware final : public http::Middleware {
  public:
-  explicit TokenAuthMiddleware(client_auth::TokenProvider provider) : provider_(std::move(provider)) {}
+  explicit TokenAuthMiddleware(kvt_client_auth::TokenProvider provider) : provider_(std::move(provider)) {}
   [[nodiscard]] http::SendResult handle(http::Runtime& rt, http::Request request, const http::Next& next) const override;
 
  private:
-  client_auth::TokenProvider provider_;
+  kvt_client_auth::TokenProvider provider_;
 };
 
 // A copy of `client` (sharing its connections) with one TokenAuthMiddleware holding `provider`.
 [[nodiscard]] http::MiddlewareClient authenticated_http_client(const http::Client& client,
-                                                               client_auth::TokenProvider provider);
+                                                               kvt_client_auth::TokenProvider provider);
 
 // The platform client's send step: "HTTP Client send()", then the traced send with propagation.
 [[nodiscard]] http::Result<http::Response> send_traced(http::Runtime& rt, const http::Client& client,

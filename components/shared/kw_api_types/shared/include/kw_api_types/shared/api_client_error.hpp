@@ -29,7 +29,7 @@ struct GraphqlErrors { std::vector<GraphqlError> errors; };
 struct MissingResponseData {};
 struct TokenFileError { IoError source; };
 struct AuthenticationFailed { http::Error source; };
-struct TokenProvider { client_auth::ProviderError source; };
+struct TokenProvider { kvt_client_auth::ProviderError source; };
 struct Unauthorized { http::Error source; };
 struct InvalidMcpSession {};
 struct ResponseStatus {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 #include "result/try.hpp"
 #include "yaml/scalar.hpp"
 

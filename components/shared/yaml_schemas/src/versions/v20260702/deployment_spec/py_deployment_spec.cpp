@@ -68,11 +68,11 @@ struct PyClassOf<DeploymentSpec> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<deployment_spec::DeploymentSpec>::def() { return records::PyClass<deployment_spec::DeploymentSpec>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
 

@@ -57,7 +57,7 @@ struct PyClassOf<DeploymentSpecNodeSchedulingTolerationsItem> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using deployment_spec::DeploymentSpecNodeScheduling;
 using deployment_spec::DeploymentSpecNodeSchedulingAffinity;
@@ -79,4 +79,4 @@ ClassDef& Binding<DeploymentSpecNodeSchedulingTolerationsItem>::def() {
   return records::PyClass<DeploymentSpecNodeSchedulingTolerationsItem>::def();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -4,7 +4,7 @@
 
 #include "records/python_class.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace {
 
@@ -15,7 +15,7 @@ Result<Q> make_quantity(std::string_view value) {
 
 }  // namespace
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
@@ -72,7 +72,7 @@ struct PyClassOf<DeploymentSpecContainerResourceSpec> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using deployment_spec::DeploymentSpecContainerResources;
 using deployment_spec::DeploymentSpecContainerResourceSpec;
@@ -90,4 +90,4 @@ ClassDef& Binding<DeploymentSpecContainerResourceSpec>::def() {
   return records::PyClass<DeploymentSpecContainerResourceSpec>::def();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -49,7 +49,7 @@ struct PyClassOf<DataProductService> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 using deployment_spec::DataProductService;
 using deployment_spec::DeploymentService;
@@ -85,4 +85,4 @@ ClassDef& Binding<DeploymentService>::variant_def(const DeploymentService& value
   return value.index() == 0 ? infra_service_variant() : data_product_service_variant();
 }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 #include "records/io.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/common/project_file.hpp"

@@ -129,8 +129,8 @@ struct PyClassOf<Manifest> {
 
 }  // namespace kvt::records
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 ClassDef& Binding<records::Manifest>::def() { return records::PyClass<records::Manifest>::def(); }
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding

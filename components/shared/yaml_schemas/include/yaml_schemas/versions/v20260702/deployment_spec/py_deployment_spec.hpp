@@ -7,7 +7,7 @@
 #include "python_binding/union.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/deployment_spec.hpp"
 
-namespace kvt::py {
+namespace kvt::python_binding {
 
 namespace deployment_spec = yaml_schemas::versions::v20260702::deployment_spec;
 
@@ -39,7 +39,7 @@ struct Binding<deployment_spec::DeploymentService> {
   static ClassDef& variant_def(const deployment_spec::DeploymentService& value);
 };
 
-}  // namespace kvt::py
+}  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
 

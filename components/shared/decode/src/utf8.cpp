@@ -1,4 +1,4 @@
-#include "decode_errors/utf8.hpp"
+#include "decode/utf8.hpp"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <limits>
 
-#include "decode_errors/messages.hpp"
-#include "decode_errors/utf8.hpp"
+#include "decode/messages.hpp"
+#include "decode/utf8.hpp"
 
 using namespace kvt::decode;
 

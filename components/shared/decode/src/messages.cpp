@@ -1,4 +1,4 @@
-#include "decode_errors/messages.hpp"
+#include "decode/messages.hpp"
 
 #include <charconv>
 #include <cmath>
