@@ -9,6 +9,7 @@ Run: python3 -m pytest benchmarks/bench_render_dsl.py -s
 """
 import ast
 import gc
+import itertools
 import statistics
 import sys
 import time
@@ -95,3 +96,20 @@ def test_render_dsl_against_black(bindings, model_count, collector):
         f"render_dsl {statistics.median(our_times) * 1e3:.1f} ms, black {statistics.median(black_times) * 1e3:.0f} ms, "
         f"ratio {statistics.median(ratios):.0f}x"
     )
+
+
+def test_many_names_of_one_base(bindings):
+    """16 384 model names that all turn into one variable base against as many distinct ones: each
+    base keeps its next free suffix, so the two should cost about the same (searching every suffix
+    from _2 again made the shared case about a hundred times slower)."""
+    def manifest(names):
+        return "name: o\ndomain: d\nversion: 1.0.0\noutput: {promises: {model: [" + ", ".join(names) + "]}}\n"
+
+    shared = manifest("m" + "".join(s + "x" for s in seps) for seps in itertools.product("-_", repeat=14))
+    distinct = manifest("m" + "".join("_" + c for c in cs) for cs in itertools.product("xy", repeat=14))
+    ratios = []
+    for _ in range(5):
+        shared_time, _ = timed(bindings.render_dsl, shared)
+        distinct_time, _ = timed(bindings.render_dsl, distinct)
+        ratios.append(shared_time / distinct_time)
+    print(f"\n16 384 names of one base / of distinct bases: {statistics.median(ratios):.2f}x the time")

@@ -4,6 +4,7 @@ Every module produced here must be what black (the pinned release, line width 88
 makes of it, and must parse. Exact texts are given where the layout itself is the point.
 """
 import ast
+import itertools
 import json
 import os
 import random
@@ -400,27 +401,11 @@ def test_model_variables_take_the_next_free_suffix_of_their_base(render_dsl, nam
     assert model_variables(render_dsl, names) == dict(zip(names, variables))
 
 
-MANY_NAMES_CHILD = r"""
-import itertools, json, time
-import kvt.core._bindings as b
-def manifest(names):
-    return "name: o\ndomain: d\nversion: 1.0.0\noutput: {promises: {model: [" + ", ".join(names) + "]}}\n"
-# 16 384 names of one base (they differ only in "-" and "_"), and as many of distinct bases
-shared = manifest("m" + "".join(s + "x" for s in seps) for seps in itertools.product("-_", repeat=14))
-distinct = manifest("m" + "".join("_" + c for c in cs) for cs in itertools.product("xy", repeat=14))
-best = {"shared": float("inf"), "distinct": float("inf")}
-for _ in range(3):
-    for label, text in (("shared", shared), ("distinct", distinct)):
-        start = time.perf_counter()
-        b.render_dsl(text)
-        best[label] = min(best[label], time.perf_counter() - start)
-print(json.dumps(best))
-"""
-
-
-def test_many_names_of_one_base_cost_about_what_distinct_names_cost():
-    result = run_python(MANY_NAMES_CHILD)
-    assert result.returncode == 0, result.stderr.decode()[-2000:]
-    best = json.loads(result.stdout.decode().splitlines()[-1])
-    # searching every suffix from _2 again made this about a hundred times slower
-    assert best["shared"] < 5 * best["distinct"], best
+def test_many_names_of_one_base_take_the_next_free_suffixes(render_dsl):
+    # 4 096 names that all turn into the one variable base: each takes the next suffix in turn
+    # (the cost of reaching them is measured in benchmarks/bench_render_dsl.py)
+    names = ["m" + "".join(s + "x" for s in seps) for seps in itertools.product("-_", repeat=12)]
+    text = "name: o\ndomain: d\nversion: 1.0.0\noutput: {promises: {model: [" + ", ".join(names) + "]}}\n"
+    assigned = re.findall(r"^(\w+) = semantic_model\(", render_dsl(text), re.M)
+    base = "m" + "_x" * 12 + "_model"
+    assert assigned == [base] + [f"{base}_{i}" for i in range(2, len(names) + 1)]
