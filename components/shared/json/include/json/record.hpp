@@ -70,12 +70,28 @@ Status member_from_tree(const Value& item, Tree mode, T& value) {
   return {};
 }
 
+// What every JSON source tells the one interpreter alike: its error type, and a message as a data
+// error. Sources of entries also refuse unknown keys and need nothing at the end of collecting.
+struct JsonSource {
+  using Error = json::Error;
+  static Error message(std::string text) { return Error::data(std::move(text)); }
+};
+
+struct JsonEntrySource : JsonSource {
+  template <class T>
+  static Status end_collected(T&) {
+    return {};
+  }
+  static Error unknown_field(const records::EntryKey& key, std::span<const std::string_view> expected) {
+    return unknown_field_error(key.text, expected);
+  }
+};
+
 // The members of an object being read from text. Failures are bare, placed when the reader leaves
 // the object. Its steps are inlined into the record's loop: contexts and event lists spend most
 // of their time there.
-class TextEntries {
+class TextEntries : public JsonEntrySource {
  public:
-  using Error = json::Error;
   TextEntries(TextReader::Map& map, std::optional<std::string_view> foreign_key, bool within_depth)
       : map_(map), foreign_key_(foreign_key), within_depth_(within_depth) {}
 
@@ -103,14 +119,6 @@ class TextEntries {
     RecordCodec<T>::extra(value).push_back(std::move(name), std::move(v));
     return {};
   }
-  template <class T>
-  static Status end_collected(T&) {
-    return {};
-  }
-  static Error unknown_field(const records::EntryKey& key, std::span<const std::string_view> expected) {
-    return unknown_field_error(key.text, expected);
-  }
-  static Error message(std::string text) { return Error::data(std::move(text)); }
 
  private:
   TextReader::Map& map_;
@@ -120,9 +128,8 @@ class TextEntries {
 
 // The elements of a list being read from text as a record's positional form; what follows the
 // fields is refused when the list must end.
-class TextElements {
+class TextElements : public JsonSource {
  public:
-  using Error = json::Error;
   explicit TextElements(TextReader::Seq& seq) : seq_(seq) {}
 
   Result<bool> next() { return seq_.next(); }
@@ -131,16 +138,14 @@ class TextElements {
     return member_from_text<F>(seq_.reader(), value);
   }
   static Status end(std::size_t) { return {}; }
-  static Error message(std::string text) { return Error::data(std::move(text)); }
 
  private:
   TextReader::Seq& seq_;
 };
 
 // The members of an object in memory; a member named `skip_key` is passed over (a union's tag).
-class TreeEntries {
+class TreeEntries : public JsonEntrySource {
  public:
-  using Error = json::Error;
   TreeEntries(const Object& object, Tree mode, std::optional<std::string_view> skip_key)
       : object_(object), mode_(mode), skip_key_(skip_key) {}
 
@@ -163,14 +168,6 @@ class TreeEntries {
     RecordCodec<T>::extra(value).push_back(current().key, current().value);
     return {};
   }
-  template <class T>
-  static Status end_collected(T&) {
-    return {};
-  }
-  static Error unknown_field(const records::EntryKey& key, std::span<const std::string_view> expected) {
-    return unknown_field_error(key.text, expected);
-  }
-  static Error message(std::string text) { return Error::data(std::move(text)); }
 
  private:
   [[nodiscard]] const Member& current() const { return object_[at_ - 1]; }
@@ -181,9 +178,8 @@ class TreeEntries {
 };
 
 // The elements of a list in memory as a record's positional form.
-class TreeElements {
+class TreeElements : public JsonSource {
  public:
-  using Error = json::Error;
   TreeElements(std::span<const Value> items, Tree mode) : items_(items), mode_(mode) {}
 
   Result<bool> next() { return at_ < items_.size() ? (++at_, true) : false; }
@@ -196,7 +192,6 @@ class TreeElements {
     return fail(invalid_length_error(items_.size(), mode_ == Tree::value ? std::string("fewer elements in array")
                                                                       : elements_in_sequence(fields)));
   }
-  static Error message(std::string text) { return Error::data(std::move(text)); }
 
  private:
   std::span<const Value> items_;
