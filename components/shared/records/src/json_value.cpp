@@ -56,7 +56,7 @@ yaml::Result<json::Value> read_value(yaml::Cursor& c) {
     switch (e.kind) {
       case yaml::EventKind::Scalar: {
         auto r = yaml::resolve_scalar(nc.document(), e, nc.tagged_already());
-        if (!r) return yaml::fail_message(std::move(r.error()));
+        if (!r) return yaml::fail(r.error());
         switch (r->kind) {
           case yaml::Resolved::Kind::Null: return json::Value();
           case yaml::Resolved::Kind::Bool: return json::Value(r->b);

@@ -159,7 +159,7 @@ Result<Content> Cursor::read_content_prepaid() {
     switch (e.kind) {
       case EventKind::Scalar: {
         auto r = resolve_scalar(c.document(), e, c.tagged_already());
-        if (!r) return fail_message(std::move(r.error()));
+        if (!r) return fail(r.error());
         switch (r->kind) {
           case Resolved::Kind::Null: return Content::unit();
           case Resolved::Kind::Bool: return Content::boolean(r->b);

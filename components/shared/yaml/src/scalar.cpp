@@ -301,13 +301,21 @@ Resolved resolve_plain(std::string_view v) {
   return r;
 }
 
-std::expected<Resolved, std::string> resolve_scalar(const Document& doc, const Event& e, bool tagged_already) {
+Error to_error(const TagMismatch& mismatch) {
+  return Error::message(decode::invalid_value(decode::Found::str(mismatch.text), mismatch.expected));
+}
+
+result::Failure to_failure(const TagMismatch& mismatch) {
+  return result::Failure::exception(decode::invalid_value(decode::Found::str(mismatch.text), mismatch.expected));
+}
+
+std::expected<Resolved, TagMismatch> resolve_scalar(const Document& doc, const Event& e, bool tagged_already) {
   std::string_view v = doc.text(e);
   std::string_view tag = doc.tag(e);
   if (!tag.empty() && !tagged_already) {
     if (tag == kTagBool) {
       auto b = parse_bool(v);
-      if (!b) return std::unexpected(decode::invalid_value(decode::Found::str(v), "a boolean"));
+      if (!b) return std::unexpected(TagMismatch{v, "a boolean"});
       Resolved r;
       r.kind = Resolved::Kind::Bool;
       r.b = *b;
@@ -318,13 +326,13 @@ std::expected<Resolved, std::string> resolve_scalar(const Document& doc, const E
       Resolved r = resolve_plain(v);
       if (r.kind != Resolved::Kind::U64 && r.kind != Resolved::Kind::I64 && r.kind != Resolved::Kind::BigU &&
           r.kind != Resolved::Kind::BigI) {
-        return std::unexpected(decode::invalid_value(decode::Found::str(v), "an integer"));
+        return std::unexpected(TagMismatch{v, "an integer"});
       }
       return r;
     }
     if (tag == kTagFloat) {
       auto f = parse_float(v);
-      if (!f) return std::unexpected(decode::invalid_value(decode::Found::str(v), "a float"));
+      if (!f) return std::unexpected(TagMismatch{v, "a float"});
       Resolved r;
       r.kind = Resolved::Kind::F64;
       r.f = *f;
@@ -332,7 +340,7 @@ std::expected<Resolved, std::string> resolve_scalar(const Document& doc, const E
       return r;
     }
     if (tag == kTagNull) {
-      if (!is_null_word(v)) return std::unexpected(decode::invalid_value(decode::Found::str(v), "null"));
+      if (!is_null_word(v)) return std::unexpected(TagMismatch{v, "null"});
       Resolved r;
       r.kind = Resolved::Kind::Null;
       r.text = v;
@@ -370,7 +378,7 @@ Error invalid_type_of(const Document& doc, const Event& e, std::string_view expe
     case EventKind::Void: return Error::end_of_stream();
     case EventKind::Scalar: {
       auto r = resolve_scalar(doc, e, tagged_already);
-      if (!r) return Error::message(std::move(r.error()));
+      if (!r) return to_error(r.error());
       return Error::message(decode::invalid_type(found_of(*r), expected));
     }
     default: return Error::message(decode::invalid_type(decode::Found::other("unexpected event"), expected));

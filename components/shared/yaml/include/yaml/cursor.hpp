@@ -135,7 +135,7 @@ class Cursor {
     return node([&](const Event& e, Cursor& c) -> ResultOf<F, const Resolved&, const Event&> {
       if (e.kind != EventKind::Scalar) return fail(invalid_type_of(c.document(), e, expected, c.tagged_already()));
       auto r = resolve_scalar(c.document(), e, c.tagged_already());
-      if (!r) return fail_message(std::move(r.error()));
+      if (!r) return fail(r.error());
       return accept(*r, e);
     });
   }

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "decode/messages.hpp"
+#include "result/failure.hpp"
 #include "yaml/document.hpp"
+#include "yaml/error.hpp"
 
 namespace kvt::yaml {
 
@@ -44,10 +46,23 @@ bool is_overflowing_float(std::string_view v);
 // The reading of an untagged plain scalar.
 Resolved resolve_plain(std::string_view v);
 
+// A scalar whose text does not fit the standard tag it carries ("!!int abc"). Only views: the
+// scalar's text, valid as long as the event's text, and what the tag expects ("a boolean", "an
+// integer", "a float", "null"), so that resolving costs no allocation until a message is wanted.
+struct TagMismatch {
+  std::string_view text;
+  std::string_view expected;
+};
+// "invalid value: string \"abc\", expected an integer", as a bare reader message placed later by the
+// node read it leaves.
+[[nodiscard]] Error to_error(const TagMismatch& mismatch);
+[[nodiscard]] result::Failure to_failure(const TagMismatch& mismatch);
+// For readers: `if (!r) return fail(r.error());`.
+inline std::unexpected<Error> fail(const TagMismatch& mismatch) { return fail(to_error(mismatch)); }
+
 // The reading of a scalar event as its style and tag make it. `tagged_already` is set for the
-// content of a tagged enumeration value, whose tag named the variant. A scalar whose text does not
-// fit the standard tag it carries fails with "invalid value: ..., expected an integer" and the like.
-std::expected<Resolved, std::string> resolve_scalar(const Document& doc, const Event& e, bool tagged_already);
+// content of a tagged enumeration value, whose tag named the variant.
+std::expected<Resolved, TagMismatch> resolve_scalar(const Document& doc, const Event& e, bool tagged_already);
 
 // How a resolved scalar is described in messages.
 decode::Found found_of(const Resolved& r);

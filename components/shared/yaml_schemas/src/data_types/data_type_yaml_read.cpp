@@ -213,7 +213,7 @@ Result<DataType> read_complex_type_yaml(MapAccess& map) {
 
 Result<DataType> read_primitive_type_yaml(const Event& e, Cursor& c) {
   auto resolved = yaml::resolve_scalar(c.document(), e, false);
-  if (!resolved) return yaml::fail_message(std::move(resolved.error()));
+  if (!resolved) return yaml::fail(resolved.error());
   if (resolved->kind != yaml::Resolved::Kind::Str) return yaml::fail(Cursor::invalid_type(*resolved, kExpectedDataType));
   if (auto p = primitive_type_from_name(resolved->text)) return DataType(*p);
   return yaml::fail_message(decode::unknown_variant(resolved->text, kPrimitiveTypeNames));

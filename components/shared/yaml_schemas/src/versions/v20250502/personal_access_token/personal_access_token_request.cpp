@@ -30,7 +30,7 @@ yaml::Result<T> typed_scalar(Cursor& c, std::string_view expected, F&& accept) {
     if (e.kind == EventKind::Void) return accept(Resolved{.kind = Resolved::Kind::Null});
     if (e.kind != EventKind::Scalar) return yaml::fail(yaml::invalid_type_of(nc.document(), e, expected));
     auto r = yaml::resolve_scalar(nc.document(), e, false);
-    if (!r) return yaml::fail_message(std::move(r.error()));
+    if (!r) return yaml::fail(r.error());
     return accept(*r);
   });
 }
@@ -136,7 +136,7 @@ yaml::Result<PersonalAccessTokenSpec> read_request(Cursor& c) {
       bool null = e.kind == EventKind::Void;
       if (!null) {
         auto r = yaml::resolve_scalar(nc.document(), e, false);
-        if (!r) return yaml::fail_message(std::move(r.error()));
+        if (!r) return yaml::fail(r.error());
         if (r->kind != Resolved::Kind::Null) return yaml::fail(invalid(*r, kExpecting));
       }
       yaml::MapAccess empty(nc, true);
