@@ -269,6 +269,7 @@ def models_typed(rounds):
         ours: lambda: schemas._read_models_yaml(text),
         built: lambda: schemas._read_models_yaml(text).to_dict(),
         f"libyaml {libyaml_version()} bare C events": lambda: libyaml.events(text),
+        "kvt event window, read by nothing": lambda: walker.events(text),
         "kvt cursor walk, builds nothing": lambda: walker.walk(text),
     }
     if (before := before_hook("_bindings")) is not None:
@@ -276,6 +277,7 @@ def models_typed(rounds):
     with_collector(f"PyYAML {version('PyYAML')} C loader", lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     against_ours(f"typed models read, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),
                  ["below 1 for the bare event parse: it builds nothing, so it is the floor a typed read stands on",
+                  "the event window alone is libyaml's parse with each event kept for the cursor, which nothing reads",
                   "the cursor walk visits every node as a typed read does and builds nothing: past the bare parse it "
                   "is the YAML reader's share, short of ours it is what building the records costs"])
 

@@ -2,7 +2,8 @@
 // every node of a document through the cursor, the way a typed reader does (entries, keys in
 // place, elements, scalar texts), and builds nothing, so that its time against libyaml's bare
 // event parse is what the event window and the cursor cost, and a typed read's time past it is
-// what building the records costs. Built beside the package and never installed.
+// what building the records costs; its `events` makes the event window alone, read by nothing. Built
+// beside the package and never installed.
 #include "python_binding/module.hpp"
 #include "yaml/read.hpp"
 
@@ -53,8 +54,24 @@ py::Result<py::Ref> walk(const py::Args& args) {
   return py::Ref::steal(PyLong_FromSize_t(*nodes));
 }
 
+// events(text): every event of the text's first document made into the event window, nothing read:
+// what the window itself costs past libyaml's bare parse. The number of events.
+py::Result<py::Ref> events(const py::Args& args) {
+  auto text = py::extract_str_view(args[0]);
+  if (!text) return py::fail(std::move(text.error()));
+  yaml::Loader loader(*text);
+  std::optional<yaml::Document> doc = loader.next_document();
+  std::size_t count = 0;
+  if (doc) {
+    while (doc->at(count) != nullptr) ++count;
+    if (doc->error()) return py::fail(py::value_error(doc->error()->text()));
+  }
+  return py::Ref::steal(PyLong_FromSize_t(count));
+}
+
 py::Status body(PyObject* module) {
-  return py::register_function(module, py::function_def<"walk", "(text)", &walk>());
+  KVT_TRY(py::register_function(module, py::function_def<"walk", "(text)", &walk>()));
+  return py::register_function(module, py::function_def<"events", "(text)", &events>());
 }
 
 py::ModuleDefinition g_module{{PyModuleDef_HEAD_INIT, "_yaml_walk_bench", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr},
