@@ -301,13 +301,17 @@ Resolved resolve_plain(std::string_view v) {
   return r;
 }
 
-Error to_error(const TagMismatch& mismatch) {
-  return Error::message(decode::invalid_value(decode::Found::str(mismatch.text), mismatch.expected));
+namespace {
+
+std::string mismatch_text(const TagMismatch& mismatch) {
+  return decode::invalid_value(decode::Found::str(mismatch.text), mismatch.expected);
 }
 
-result::Failure to_failure(const TagMismatch& mismatch) {
-  return result::Failure::exception(decode::invalid_value(decode::Found::str(mismatch.text), mismatch.expected));
-}
+}  // namespace
+
+Error to_error(const TagMismatch& mismatch) { return Error::message(mismatch_text(mismatch)); }
+
+result::Failure to_failure(const TagMismatch& mismatch) { return result::Failure::exception(mismatch_text(mismatch)); }
 
 std::expected<Resolved, TagMismatch> resolve_scalar(const Document& doc, const Event& e, bool tagged_already) {
   std::string_view v = doc.text(e);
