@@ -1,8 +1,11 @@
-"""A class row marked `declared` in catalogue.txt takes its members from the class table's typed
-properties; the generator refuses what a declaration cannot say rather than writing a wrong record."""
+"""Rows of catalogue.txt that take what the class declarations say: a class marked `declared` takes
+its members from the class table's typed properties, a `new declared` constructor its arguments
+from the class's constructor declaration. The generator refuses what a declaration cannot say rather
+than writing a wrong record."""
 import importlib.util
 import json
 import pathlib
+import re
 import sys
 
 import pytest
@@ -52,3 +55,84 @@ def test_members_come_from_the_declaration_in_its_order(tmp_path):
 def test_what_a_declaration_cannot_say_is_refused(tmp_path, properties, message):
     with pytest.raises(generate_catalogue.TableError, match=message.replace("[", r"\[").replace("?", r"\?")):
         generate(tmp_path, properties)
+
+
+# Constructors ------------------------------------------------------------------------------------
+
+CONSTRUCTOR_TABLE = """versions v1 v2
+section versions
+live schema
+module m::{{version}}
+class Probe
+methods
+  {row}
+"""
+
+
+def generate_constructor(tmp_path, row, signature="(a, b=None, c=...)", types=("str", "opt[int]", "list[str]"),
+                         declared=True):
+    (tmp_path / "catalogue.txt").write_text(CONSTRUCTOR_TABLE.format(row=row))
+    (tmp_path / "described.json").write_text(json.dumps({"schema:Probe": {
+        "doc": "", "text_signature": signature, "properties": [], "methods": [], "property_types": None,
+        "members": [], "constructor": {"declared": declared, "types": list(types)},
+    }}))
+    return generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+ARGUMENT_ROW = re.compile(r'\{(std::nullopt|ArgumentSignature\{SignatureKind::(\w+), [^}]*\}), '
+                          r'std::string_view\("(\w+)", \d+\), &(\w+)\}')
+
+
+def constructors(source):
+    """Per version (oldest first), the constructor's arguments: (name, signature kind or None, type text)."""
+    types = dict(re.findall(r"// (.+)\nTypeExpression (\w+)\(\)", source))
+    types = {fn: text for text, fn in types.items()}
+    blocks = re.findall(r"constexpr ArgumentRecord \w+\[\] = \{\n(.*?)\n\};", source, re.S)
+    return [[(name, kind or None, types[fn]) for _, kind, name, fn in ARGUMENT_ROW.findall(b)] for b in blocks]
+
+
+def test_constructor_comes_from_the_declaration_with_older_versions_differences(tmp_path):
+    source = generate_constructor(tmp_path, "new declared; b @v2; old: int = None @v1")
+    v1, v2 = constructors(source)
+    assert v2 == [
+        ("a", "Plain", "builtins.str"),
+        ("b", "WithDefault", "typing.Optional[builtins.int]"),
+        ("c", "WithDefault", "typing.Sequence[builtins.str]"),
+    ]
+    assert v1 == [
+        ("a", "Plain", "builtins.str"),
+        ("c", "WithDefault", "typing.Sequence[builtins.str]"),
+        ("old", "WithDefault", "builtins.int"),
+    ]
+    assert "empty_python_list_text" in source  # the "..." of a list shows as "[]" in the records
+
+
+def test_signature_marker_follows_the_declaration_or_the_row(tmp_path):
+    undeclared = generate_constructor(tmp_path, "new declared", signature="(a)", types=("str",), declared=False)
+    assert constructors(undeclared) == [[("a", None, "builtins.str")]] * 2
+    newest_only = generate_constructor(tmp_path, "new!v2 declared", signature="(a)", types=("str",))
+    assert constructors(newest_only) == [[("a", None, "builtins.str")], [("a", "Plain", "builtins.str")]]
+
+
+@pytest.mark.parametrize("row, signature, types, declared, message", [
+    ("new declared", "(a, b)", ("str", "?"), True, "Probe.__new__: the declaration does not say the type of b"),
+    ("new declared", "(a, b)", ("str",), True, "the text signature and the constructor's types disagree"),
+    ("new declared; z @v2", "(a)", ("str",), True, "no declared constructor argument z"),
+    ("new!v2 declared", "(a)", ("str",), False, "a versioned signature marker, but the declaration declares no signature"),
+    ("new! declared", "(a)", ("str",), True, "signature marker comes from its declaration"),
+    ("new declared", "(a=...)", ("str",), True, "a default the description cannot write: a=..."),
+    ("new declared", "(a, *, b)", ("str", "str"), True, "is no plain parameter"),
+])
+def test_what_a_constructor_declaration_cannot_say_is_refused(tmp_path, row, signature, types, declared, message):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_constructor(tmp_path, row, signature, types, declared)
+
+
+def test_constructor_without_a_declaration_is_refused(tmp_path):
+    (tmp_path / "catalogue.txt").write_text(CONSTRUCTOR_TABLE.format(row="new declared"))
+    (tmp_path / "described.json").write_text(json.dumps({"schema:Probe": {
+        "doc": "", "text_signature": "", "properties": [], "methods": [], "property_types": None,
+        "members": [], "constructor": None,
+    }}))
+    with pytest.raises(generate_catalogue.TableError, match="declares no typed constructor"):
+        generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))

@@ -83,6 +83,19 @@ void describe(Out& o, std::string_view group, bool& first) {
     }
     o.text += "]";
   }
+  o.text += ",\"constructor\":";
+  if (def.constructor_types == nullptr) {
+    o.text += "null";
+  } else {
+    o.text += def.signature_declared ? "{\"declared\":true,\"types\":[" : "{\"declared\":false,\"types\":[";
+    bool first_type = true;
+    for (const std::string& type : def.constructor_types()) {
+      if (!first_type) o.text += ",";
+      first_type = false;
+      o.str(type);
+    }
+    o.text += "]}";
+  }
   o.text += ",\"members\":[";
   if constexpr (requires { py::Binding<T>::members; }) {
     bool first_member = true;

@@ -150,6 +150,16 @@ class Method:
     args: list[Arg]
     returns: Ty | None
     declared: frozenset[str] | None | bool  # False: never; None: always; a set: those versions
+    # `new declared`: the arguments come from the class's constructor declaration; the row only
+    # limits some of them to versions and adds older versions' own ones.
+    from_declaration: DeclaredConstructor | None = None
+
+
+@dataclass
+class DeclaredConstructor:
+    limits: dict[str, frozenset[str] | None]  # argument name -> the versions it holds in
+    extras: list[Arg]
+    marker_versions: bool  # `new!R declared`: the declared signature holds only in R
 
 
 @dataclass
@@ -209,6 +219,41 @@ def split_tag(words: list[str]) -> tuple[list[str], str | None]:
     if words and words[-1].startswith("@"):
         return words[:-1], words[-1][1:]
     return words, None
+
+
+def parse_declared_constructor(record: Record, head: str, rest: str, versions: Versions) -> Method:
+    """`new[!R] declared[; NAME @R; NAME: TYPE [= D] @R ...]`: a name alone limits the declared
+    argument of that name to versions R; a typed argument is one of an older version that the
+    declaration no longer has, placed after the declared ones."""
+    if head == "new":
+        declared: frozenset[str] | None | bool = False
+    elif head.startswith("new!") and head != "new!":
+        declared = versions.parse(head[4:])
+    else:
+        raise TableError(f"bad constructor row {head!r}: a declared constructor's signature marker comes from its declaration")
+    limits: dict[str, frozenset[str] | None] = {}
+    extras = []
+    for part in [p.strip() for p in rest.split(";")[1:] if p.strip()]:
+        m = re.match(r"^(\w+)\s+@(\S+)$", part)
+        if m:
+            limits[m.group(1)] = versions.parse(m.group(2))
+        else:
+            extras.extend(parse_args(part, versions))
+    return Method("__new__", "new", [], Ty("class", name=record.name), declared,
+                  DeclaredConstructor(limits, extras, declared is not False))
+
+
+def signature_parameters(text: str) -> list[tuple[str, str | None]]:
+    """The names and default texts of a text signature "(a, b=None)"."""
+    if not (text.startswith("(") and text.endswith(")")):
+        raise TableError(f"bad text signature {text!r}")
+    out = []
+    for part in [p.strip() for p in text[1:-1].split(",") if p.strip()]:
+        name, eq, default = part.partition("=")
+        if not re.fullmatch(r"\w+", name):
+            raise TableError(f"text signature {text!r}: {part!r} is no plain parameter")
+        out.append((name, default if eq else None))
+    return out
 
 
 def parse_table(path: str) -> tuple[Versions, list[Section]]:
@@ -285,6 +330,8 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
             elif head == "struct":
                 name, _, fields = rest.partition(" ")
                 record.variants.append((name, "struct", [(a.name, a.type) for a in parse_args(fields, versions)]))
+            elif head.startswith("new") and rest.split(";")[0].strip() == "declared":
+                record.methods.append(parse_declared_constructor(record, head, rest, versions))
             elif head.startswith("new"):
                 if head == "new":
                     declared: frozenset[str] | None | bool = False
@@ -564,11 +611,44 @@ class Emitter:
         if record.methods is not None:
             self.emit_methods(record, identity, version)
 
+    def declared_constructor(self, record: Record, m: Method) -> Method:
+        """The constructor as the class declares it: names and defaults from its text signature,
+        types from its typed parameters, the signature marker from the declaration."""
+        live = self.live(record)
+        ctor = live.get("constructor") if live else None
+        if not ctor:
+            raise TableError(f"{record.name}: `new declared`, but its class declares no typed constructor")
+        parameters = signature_parameters(live["text_signature"])
+        if len(parameters) != len(ctor["types"]):
+            raise TableError(f"{record.name}: the text signature and the constructor's types disagree")
+        spec = m.from_declaration
+        unknown = set(spec.limits) - {name for name, _ in parameters}
+        if unknown:
+            raise TableError(f"{record.name}: no declared constructor argument {sorted(unknown)[0]}")
+        if spec.marker_versions and not ctor["declared"]:
+            raise TableError(f"{record.name}: a versioned signature marker, but the declaration declares no signature")
+        args = []
+        for (name, default), text in zip(parameters, ctor["types"]):
+            if "?" in text:
+                raise TableError(f"{record.name}.__new__: the declaration does not say the type of {name}")
+            t = parse_type(text)
+            if default is None or default == "None":
+                pass
+            elif default == "..." and t.kind == "list":
+                default = "[]"  # an empty list shows as "..." in the text signature
+            else:
+                raise TableError(f"{record.name}.__new__: a default the description cannot write: {name}={default}")
+            args.append(Arg(name, t, default, spec.limits.get(name)))
+        declared = m.declared if spec.marker_versions else (None if ctor["declared"] else False)
+        return Method(m.name, m.kind, args + spec.extras, m.returns, declared)
+
     def emit_methods(self, record: Record, identity: str, version: str | None) -> None:
         live = self.live(record)
         getters = self.members(record, record.getters, version)
         rows = []
         for m in record.methods:
+            if m.from_declaration is not None:
+                m = self.declared_constructor(record, m)
             declared = m.declared is None or (m.declared is not False and version in m.declared)
             if m.kind == "new" and version is None and m.declared not in (None, False):
                 raise TableError(f"{record.name}: a versioned signature outside the versions")

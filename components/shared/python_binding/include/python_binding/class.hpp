@@ -52,6 +52,13 @@ struct ClassDef {
   // "opt[list[Field]]"), for the build-time description of the classes; null where the class's
   // declaration does not know them. Never called at import.
   std::vector<std::pair<std::string, std::string>> (*property_types)() = nullptr;
+  // The constructor's parameter types in the same writing, in the order of `text_signature`; null
+  // where the declaration does not know them. Build time only, like `property_types`.
+  std::vector<std::string> (*constructor_types)() = nullptr;
+  // Whether the constructor's native definition declares its signature explicitly (what the
+  // interface description reports as signature entries on its arguments), rather than leaving
+  // it to be read off the parameters.
+  bool signature_declared = false;
 
   // Keeps texts that CPython refers to for the life of the process.
   const char* keep(std::string text) { return storage_.emplace_back(std::move(text)).c_str(); }

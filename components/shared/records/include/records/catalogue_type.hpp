@@ -1,8 +1,10 @@
 #pragma once
 // The type of a declared member as the interface description writes it: "str", "int", "bool", a
 // described class by its Python name, "opt[T]", "list[T]", "map[T]" (text keys), "pair[A, B]";
-// "?" where the C++ type tells nothing the description can use. Read at build time by the
-// description of the classes (kvt_py/core/lib/type_info), never at import.
+// "any" for a Python object taken as it is; a type whose conversion (py::Convert) takes a Python
+// form of its own says so in `catalogue_type`; "?" where the C++ type tells nothing the description
+// can use. Read at build time by the description of the classes (kvt_py/core/lib/type_info),
+// never at import.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,10 @@ struct CatalogueType {
       return "int";
     } else if constexpr (py::BoundClass<M>) {
       return py::Binding<M>::def().name;
+    } else if constexpr (std::is_same_v<M, py::Ref>) {
+      return "any";
+    } else if constexpr (requires { py::Convert<M>::catalogue_type; }) {
+      return std::string(py::Convert<M>::catalogue_type);
     } else {
       return "?";
     }

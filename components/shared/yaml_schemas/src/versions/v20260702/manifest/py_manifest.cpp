@@ -26,6 +26,7 @@ namespace {
 // The constructor's `version`: a str, whose check waits until every argument has converted (so a
 // wrong argument after it is reported first); the placeholder is replaced by the checked text.
 struct VersionArgument {
+  static constexpr std::string_view catalogue_type = "str";
   static py::Result<ManifestVersion> extract(PyObject* obj) {
     KVT_TRY(py::extract_str_view(obj));
     return ManifestVersion();
@@ -76,6 +77,7 @@ struct PyClassOf<Manifest> {
   using T = Manifest;
   using Version = yaml_schemas::versions::v20260702::manifest::VersionArgument;
   static constexpr std::string_view name = "Manifest";
+  static constexpr bool signature_declared = true;
   static constexpr auto params = std::tuple{
       param<&T::name>("name"),
       param<&T::domain>("domain"),
