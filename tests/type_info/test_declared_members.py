@@ -57,6 +57,40 @@ def test_what_a_declaration_cannot_say_is_refused(tmp_path, properties, message)
         generate(tmp_path, properties)
 
 
+VERSIONED_TABLE = """versions v1 v2
+section versions
+live semantics
+module m::{{version}}
+class Probe declared
+{rows}
+"""
+
+
+def generate_versioned(tmp_path, rows):
+    (tmp_path / "catalogue.txt").write_text(VERSIONED_TABLE.format(rows=rows))
+    (tmp_path / "described.json").write_text(json.dumps(described([("a", "str", True), ("b", "int", True)])))
+    return generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+def member_lists(source):
+    return [re.findall(r'std::string_view\("(\w+)", \d+\), &type_', block)
+            for block in re.findall(r"constexpr MemberRecord \w+\[\] = \{\n(.*?)\n\};", source, re.S)]
+
+
+def test_a_declared_member_limited_to_newer_versions(tmp_path):
+    # getters, then the same list as setters, per version
+    assert member_lists(generate_versioned(tmp_path, "  get a @v2")) == [["b"], ["a", "b"]]
+
+
+@pytest.mark.parametrize("rows, message", [
+    ("  get z @v2", "no declared member z"),
+    ("  get a str", "takes its members' types from the declaration"),
+])
+def test_member_rows_a_declared_class_refuses(tmp_path, rows, message):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_versioned(tmp_path, rows)
+
+
 # Constructors ------------------------------------------------------------------------------------
 
 CONSTRUCTOR_TABLE = """versions v1 v2

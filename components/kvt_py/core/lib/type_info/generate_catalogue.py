@@ -165,7 +165,7 @@ class DeclaredConstructor:
 @dataclass
 class Member:
     name: str
-    type: Ty
+    type: Ty | None  # None: a declared member's, limited to versions by its row
     versions: frozenset[str] | None
 
 
@@ -308,7 +308,11 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                 raise TableError("indented row outside a record")
             if head == "get":
                 words, tag = split_tag(rest.split())
-                member = Member(words[0], parse_type(" ".join(words[1:])), versions.parse(tag))
+                if len(words) == 1 and tag is not None and not in_methods:
+                    # a declared member limited to versions: its type comes from the declaration
+                    member = Member(words[0], None, versions.parse(tag))
+                else:
+                    member = Member(words[0], parse_type(" ".join(words[1:])), versions.parse(tag))
                 (record.getters if in_methods else record.members).append(member)
             elif head == "doc":
                 target_part, _, text = line[4:].partition("=")
@@ -480,15 +484,21 @@ class Emitter:
 
     def declared_members(self, record: Record) -> tuple[list[Member], str]:
         """A `declared` class's members, their types and their writability, as its class table
-        declares its properties; the same in every version the record holds for."""
+        declares its properties; a `get NAME @R` row limits a member to the versions R."""
         live = self.live(record)
         if not live or live.get("property_types") is None:
             raise TableError(f"{record.name}: `declared`, but its class declares no typed properties")
+        if any(m.type is not None for m in record.members):
+            raise TableError(f"{record.name}: a `declared` class takes its members' types from the declaration")
+        limits = {m.name: m.versions for m in record.members}
+        unknown = set(limits) - {name for name, _ in live["property_types"]}
+        if unknown:
+            raise TableError(f"{record.name}: no declared member {sorted(unknown)[0]}")
         members = []
         for name, text in live["property_types"]:
             if "?" in text:
                 raise TableError(f"{record.name}.{name}: the declaration does not say the type; list the members")
-            members.append(Member(name, parse_type(text), None))
+            members.append(Member(name, parse_type(text), limits.get(name)))
         writable = {p["writable"] for p in live["properties"]}
         if not members or len(writable) != 1:
             raise TableError(f"{record.name}: `declared` needs properties that are all read-write or all read-only")
@@ -561,6 +571,8 @@ class Emitter:
             members, pattern = record.members, record.pattern
             if pattern == "declared":
                 members, pattern = self.declared_members(record)
+            elif any(m.type is None for m in members):
+                raise TableError(f"{record.name}: a member without a type outside a `declared` class")
             elif bool(members) != bool(pattern):
                 raise TableError(f"{record.name}: members need rw or ro, and rw or ro needs members")
             getters = self.members(record, members, version)
