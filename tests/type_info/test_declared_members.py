@@ -117,17 +117,17 @@ ARGUMENT_ROW = re.compile(r'\{(std::nullopt|ArgumentSignature\{SignatureKind::(\
                           r'std::string_view\("(\w+)", \d+\), &(\w+)\}')
 
 
-def constructors(source):
-    """Per version (oldest first), the constructor's arguments: (name, signature kind or None, type text)."""
-    types = dict(re.findall(r"// (.+)\nTypeExpression (\w+)\(\)", source))
-    types = {fn: text for text, fn in types.items()}
+def argument_lists(source):
+    """Every argument list in the order written (a constructor per version, oldest first): (name,
+    signature kind or None, type text)."""
+    types = {fn: text for text, fn in re.findall(r"// (.+)\nTypeExpression (\w+)\(\)", source)}
     blocks = re.findall(r"constexpr ArgumentRecord \w+\[\] = \{\n(.*?)\n\};", source, re.S)
     return [[(name, kind or None, types[fn]) for _, kind, name, fn in ARGUMENT_ROW.findall(b)] for b in blocks]
 
 
 def test_constructor_comes_from_the_declaration_with_older_versions_differences(tmp_path):
     source = generate_constructor(tmp_path, "new declared; b @v2; old: int = None @v1")
-    v1, v2 = constructors(source)
+    v1, v2 = argument_lists(source)
     assert v2 == [
         ("a", "Plain", "builtins.str"),
         ("b", "WithDefault", "typing.Optional[builtins.int]"),
@@ -143,9 +143,9 @@ def test_constructor_comes_from_the_declaration_with_older_versions_differences(
 
 def test_signature_marker_follows_the_declaration_or_the_row(tmp_path):
     undeclared = generate_constructor(tmp_path, "new declared", signature="(a)", types=("str",), declared=False)
-    assert constructors(undeclared) == [[("a", None, "builtins.str")]] * 2
+    assert argument_lists(undeclared) == [[("a", None, "builtins.str")]] * 2
     newest_only = generate_constructor(tmp_path, "new!v2 declared", signature="(a)", types=("str",))
-    assert constructors(newest_only) == [[("a", None, "builtins.str")], [("a", "Plain", "builtins.str")]]
+    assert argument_lists(newest_only) == [[("a", None, "builtins.str")], [("a", "Plain", "builtins.str")]]
 
 
 @pytest.mark.parametrize("row, signature, types, declared, message", [
@@ -170,3 +170,53 @@ def test_constructor_without_a_declaration_is_refused(tmp_path):
     }}))
     with pytest.raises(generate_catalogue.TableError, match="declares no typed constructor"):
         generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+# Methods and functions ---------------------------------------------------------------------------
+
+CALLABLE_TABLE = """versions v1
+section semantics
+live semantics
+module semantic_registry::flat
+class Probe
+methods
+  {row}
+{function}
+"""
+
+
+def generate_callables(tmp_path, row="method probe declared", function="", method=None, described_function=None):
+    (tmp_path / "catalogue.txt").write_text(CALLABLE_TABLE.format(row=row, function=function))
+    live = {"semantics:Probe": {
+        "doc": "", "text_signature": "", "properties": [], "property_types": None, "members": [], "constructor": None,
+        "methods": [{"name": "probe", "doc": "", "static": False, "text_signature": "(a, b)",
+                     "types": ["opt[str]", "str", "list[Probe]"], **(method or {})}],
+    }}
+    if described_function is not None:
+        live["function:flatten"] = {"doc": "", **described_function}
+    (tmp_path / "described.json").write_text(json.dumps(live))
+    return generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+def test_methods_and_functions_come_from_their_typed_declarations(tmp_path):
+    source = generate_callables(
+        tmp_path, function="function flatten declared",
+        described_function={"text_signature": "(json)", "types": ["Probe", "str"]})
+    method_arguments, function_arguments = argument_lists(source)
+    assert method_arguments == [("a", None, "builtins.str"), ("b", None, "typing.Sequence[Probe]")]
+    assert function_arguments == [("json", None, "builtins.str")]
+    assert "// typing.Optional[builtins.str]" in source  # the method's result
+
+
+@pytest.mark.parametrize("row, method, message", [
+    ("static probe declared", {}, "Probe.probe: the declaration says it is not static"),
+    ("method probe declared", {"types": ["str", "?", "str"]}, "does not say the type of a"),
+    ("method probe declared", {"types": ["None", "str", "str"]}, "does not say the result's type"),
+    ("method probe declared", {"types": ["str", "str"]}, "the text signature and the declared types disagree"),
+    ("method probe declared", {"text_signature": "(a, b=None)"}, "the description writes no default (b=None)"),
+    ("method probe declared", {"types": None}, "no typed declaration says its types"),
+    ("method other declared", {}, "Probe.other: `declared`, but no typed declaration"),
+])
+def test_what_a_method_declaration_cannot_say_is_refused(tmp_path, row, method, message):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_callables(tmp_path, row=row, method=method)

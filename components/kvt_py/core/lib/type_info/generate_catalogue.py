@@ -153,6 +153,8 @@ class Method:
     # `new declared`: the arguments come from the class's constructor declaration; the row only
     # limits some of them to versions and adds older versions' own ones.
     from_declaration: DeclaredConstructor | None = None
+    # `method|static|function NAME declared`: arguments and types as the typed declaration says
+    declared_callable: bool = False
 
 
 @dataclass
@@ -202,6 +204,7 @@ class Section:
 
 
 ARG_RE = re.compile(r"^\s*(\w+)\s*:\s*(.+?)\s*(?:=\s*(None|\[\]))?\s*(?:@(\S+))?\s*$")
+DECLARED_CALLABLE_RE = re.compile(r"^(\w+)\s+declared$")
 CALL_RE = re.compile(r"^(\w+)\((.*)\)\s*->\s*(.+)$")
 
 
@@ -295,9 +298,13 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                     in_methods = True
                 elif head == "function":
                     m = CALL_RE.match(rest)
-                    if not m:
+                    if DECLARED_CALLABLE_RE.match(rest):
+                        name = DECLARED_CALLABLE_RE.match(rest).group(1)
+                        fn = Method(name, "function", [], None, False, declared_callable=True)
+                    elif not m:
                         raise TableError(f"bad function {rest!r}")
-                    fn = Method(m.group(1), "function", parse_args(m.group(2), versions), parse_type(m.group(3)), False)
+                    else:
+                        fn = Method(m.group(1), "function", parse_args(m.group(2), versions), parse_type(m.group(3)), False)
                     r = Record("function", fn.name, None, None, live, function=fn)
                     sections[-1].records.append(r)
                     record = None
@@ -346,6 +353,9 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                 else:
                     raise TableError(f"bad constructor row {head!r}")
                 record.methods.append(Method("__new__", "new", parse_args(rest, versions), Ty("class", name=record.name), declared))
+            elif head in ("static", "method") and DECLARED_CALLABLE_RE.match(rest):
+                name = DECLARED_CALLABLE_RE.match(rest).group(1)
+                record.methods.append(Method(name, head, [], None, False, declared_callable=True))
             elif head in ("static", "method"):
                 m = CALL_RE.match(rest)
                 if not m:
@@ -654,6 +664,28 @@ class Emitter:
         declared = m.declared if spec.marker_versions else (None if ctor["declared"] else False)
         return Method(m.name, m.kind, args + spec.extras, m.returns, declared)
 
+    def declared_callable(self, owner: str, m: Method, live: dict | None) -> Method:
+        """A method or function as its typed declaration says: argument names from its text
+        signature, argument and result types from its typed parameters and result."""
+        if not live or not live.get("types"):
+            raise TableError(f"{owner}.{m.name}: `declared`, but no typed declaration says its types")
+        if m.kind != "function" and live["static"] != (m.kind == "static"):
+            raise TableError(f"{owner}.{m.name}: the declaration says it is {'' if live['static'] else 'not '}static")
+        parameters = signature_parameters(live["text_signature"])
+        result, *types = live["types"]
+        if len(parameters) != len(types):
+            raise TableError(f"{owner}.{m.name}: the text signature and the declared types disagree")
+        args = []
+        for (name, default), text in zip(parameters, types):
+            if default is not None:
+                raise TableError(f"{owner}.{m.name}: the description writes no default ({name}={default})")
+            if "?" in text:
+                raise TableError(f"{owner}.{m.name}: the declaration does not say the type of {name}")
+            args.append(Arg(name, parse_type(text), None, None))
+        if "?" in result or result == "None":
+            raise TableError(f"{owner}.{m.name}: the declaration does not say the result's type")
+        return Method(m.name, m.kind, args, parse_type(result), False)
+
     def emit_methods(self, record: Record, identity: str, version: str | None) -> None:
         live = self.live(record)
         getters = self.members(record, record.getters, version)
@@ -661,6 +693,9 @@ class Emitter:
         for m in record.methods:
             if m.from_declaration is not None:
                 m = self.declared_constructor(record, m)
+            elif m.declared_callable:
+                methods = live["methods"] if live else []
+                m = self.declared_callable(record.name, m, next((x for x in methods if x["name"] == m.name), None))
             declared = m.declared is None or (m.declared is not False and version in m.declared)
             if m.kind == "new" and version is None and m.declared not in (None, False):
                 raise TableError(f"{record.name}: a versioned signature outside the versions")
@@ -687,6 +722,8 @@ class Emitter:
     def emit_function(self, record: Record, version: str | None) -> None:
         fn = record.function
         live = self.described.get(f"function:{fn.name}")
+        if fn.declared_callable:
+            fn = self.declared_callable("function", fn, live)
         doc = self.doc_of(record, "", version, live["doc"] if live else "")
         args = self.arguments(fn.args, version, False)
         var = self.fresh("function_")

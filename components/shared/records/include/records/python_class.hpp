@@ -186,10 +186,8 @@ std::vector<std::string> declared_constructor_types() {
   using C = PyClassOf<T>;
   std::vector<std::string> out;
   if constexpr (requires { C::constructor_args; }) {
-    using Params = typename py::FunctionTraits<std::decay_t<decltype(C::construct)>>::Params;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (out.push_back(CatalogueType<std::remove_cvref_t<std::tuple_element_t<I, Params>>>::text()), ...);
-    }(std::make_index_sequence<std::tuple_size_v<Params>>{});
+    out = py::signature_type_texts<C::construct, 0>();
+    out.erase(out.begin());  // what it makes: the class itself
   } else {
     auto type_of = [](const auto& p) {
       std::string type = property_type_of<T>(p);

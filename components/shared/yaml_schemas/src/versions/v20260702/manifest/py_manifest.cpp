@@ -55,13 +55,13 @@ py::Result<py::Ref> manifest_to_dict(const Manifest& m) {
   return sink.finish();
 }
 
-py::Result<py::Ref> manifest_to_yaml(const Manifest& m) {
+py::Result<std::string> manifest_to_yaml(const Manifest& m) {
   KVT_TRY_ASSIGN(tree, tree_of(m));
   yaml::Emitter out;
   if (!write_tree(out, tree)) return py::fail(py::exception_from_message("YAML serialization error: " + out.error().text()));
   auto text = out.finish();
   if (!text) return py::fail(py::exception_from_message("YAML serialization error: " + text.error().text()));
-  return py::make_str(*text);
+  return std::move(*text);
 }
 
 }  // namespace
