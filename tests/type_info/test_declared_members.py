@@ -185,10 +185,12 @@ methods
 """
 
 
-def generate_callables(tmp_path, row="method probe declared", function="", method=None, described_function=None):
+def generate_callables(tmp_path, row="method probe declared", function="", method=None, described_function=None,
+                       property_types=None):
     (tmp_path / "catalogue.txt").write_text(CALLABLE_TABLE.format(row=row, function=function))
     live = {"semantics:Probe": {
-        "doc": "", "text_signature": "", "properties": [], "property_types": None, "members": [], "constructor": None,
+        "doc": "", "text_signature": "", "properties": [], "property_types": property_types, "members": [],
+        "constructor": None,
         "methods": [{"name": "probe", "doc": "", "static": False, "text_signature": "(a, b)",
                      "types": ["opt[str]", "str", "list[Probe]"], **(method or {})}],
     }}
@@ -220,3 +222,15 @@ def test_methods_and_functions_come_from_their_typed_declarations(tmp_path):
 def test_what_a_method_declaration_cannot_say_is_refused(tmp_path, row, method, message):
     with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
         generate_callables(tmp_path, row=row, method=method)
+
+
+def test_a_method_block_getter_typed_by_the_class_table(tmp_path):
+    source = generate_callables(tmp_path, row="get values", property_types=[["values", "list[str]"]])
+    assert member_lists(source) == [["values"]]
+    assert "// builtins.list[builtins.str]" in source
+
+
+@pytest.mark.parametrize("property_types", [None, [["values", "?"]], [["other", "str"]]])
+def test_a_method_block_getter_the_table_cannot_type_is_refused(tmp_path, property_types):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape("Probe.values: the declaration does not say")):
+        generate_callables(tmp_path, row="get values", property_types=property_types)

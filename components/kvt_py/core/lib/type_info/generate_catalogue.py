@@ -318,6 +318,9 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                 if len(words) == 1 and tag is not None and not in_methods:
                     # a declared member limited to versions: its type comes from the declaration
                     member = Member(words[0], None, versions.parse(tag))
+                elif len(words) == 1 and tag is None and in_methods:
+                    # a getter of the method block whose type the class's table declares
+                    member = Member(words[0], None, None)
                 else:
                     member = Member(words[0], parse_type(" ".join(words[1:])), versions.parse(tag))
                 (record.getters if in_methods else record.members).append(member)
@@ -686,9 +689,23 @@ class Emitter:
             raise TableError(f"{owner}.{m.name}: the declaration does not say the result's type")
         return Method(m.name, m.kind, args, parse_type(result), False)
 
+    def declared_getters(self, record: Record) -> list[Member]:
+        """The method block's getters, a bare `get NAME` typed as the class's table declares it."""
+        live = self.live(record)
+        declared = dict(live["property_types"] or []) if live else {}
+        out = []
+        for m in record.getters:
+            if m.type is None:
+                text = declared.get(m.name)
+                if text is None or "?" in text:
+                    raise TableError(f"{record.name}.{m.name}: the declaration does not say the getter's type")
+                m = Member(m.name, parse_type(text), m.versions)
+            out.append(m)
+        return out
+
     def emit_methods(self, record: Record, identity: str, version: str | None) -> None:
         live = self.live(record)
-        getters = self.members(record, record.getters, version)
+        getters = self.members(record, self.declared_getters(record), version)
         rows = []
         for m in record.methods:
             if m.from_declaration is not None:

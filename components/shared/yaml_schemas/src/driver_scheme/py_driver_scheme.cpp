@@ -17,6 +17,7 @@ Result<yaml_schemas::driver_scheme::DriverScheme> from_string(std::string_view v
 
 // A version as its printed form, "latest" when there is none (and back).
 struct VersionText {
+  static constexpr std::string_view catalogue_type = "str";
   static Result<std::optional<SemanticVersion>> extract(PyObject* obj) {
     KVT_TRY_ASSIGN(text, extract_str_view(obj));
     if (text == "latest") return std::optional<SemanticVersion>{};
