@@ -1,8 +1,11 @@
-"""A class row marked `declared` in catalogue.txt takes its members from the class table's typed
-properties; the generator refuses what a declaration cannot say rather than writing a wrong record."""
+"""Rows of catalogue.txt that take what the class declarations say: a class marked `declared` takes
+its members from the class table's typed properties, a `new declared` constructor its arguments
+from the class's constructor declaration. The generator refuses what a declaration cannot say rather
+than writing a wrong record."""
 import importlib.util
 import json
 import pathlib
+import re
 import sys
 
 import pytest
@@ -52,3 +55,182 @@ def test_members_come_from_the_declaration_in_its_order(tmp_path):
 def test_what_a_declaration_cannot_say_is_refused(tmp_path, properties, message):
     with pytest.raises(generate_catalogue.TableError, match=message.replace("[", r"\[").replace("?", r"\?")):
         generate(tmp_path, properties)
+
+
+VERSIONED_TABLE = """versions v1 v2
+section versions
+live semantics
+module m::{{version}}
+class Probe declared
+{rows}
+"""
+
+
+def generate_versioned(tmp_path, rows):
+    (tmp_path / "catalogue.txt").write_text(VERSIONED_TABLE.format(rows=rows))
+    (tmp_path / "described.json").write_text(json.dumps(described([("a", "str", True), ("b", "int", True)])))
+    return generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+def member_lists(source):
+    return [re.findall(r'std::string_view\("(\w+)", \d+\), &type_', block)
+            for block in re.findall(r"constexpr MemberRecord \w+\[\] = \{\n(.*?)\n\};", source, re.S)]
+
+
+def test_a_declared_member_limited_to_newer_versions(tmp_path):
+    # getters, then the same list as setters, per version
+    assert member_lists(generate_versioned(tmp_path, "  get a @v2")) == [["b"], ["a", "b"]]
+
+
+@pytest.mark.parametrize("rows, message", [
+    ("  get z @v2", "no declared member z"),
+    ("  get a str", "takes its members' types from the declaration"),
+])
+def test_member_rows_a_declared_class_refuses(tmp_path, rows, message):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_versioned(tmp_path, rows)
+
+
+# Constructors ------------------------------------------------------------------------------------
+
+CONSTRUCTOR_TABLE = """versions v1 v2
+section versions
+live schema
+module m::{{version}}
+class Probe
+methods
+  {row}
+"""
+
+
+def generate_constructor(tmp_path, row, signature="(a, b=None, c=...)", types=("str", "opt[int]", "list[str]"),
+                         declared=True):
+    (tmp_path / "catalogue.txt").write_text(CONSTRUCTOR_TABLE.format(row=row))
+    (tmp_path / "described.json").write_text(json.dumps({"schema:Probe": {
+        "doc": "", "text_signature": signature, "properties": [], "methods": [], "property_types": None,
+        "members": [], "constructor": {"declared": declared, "types": list(types)},
+    }}))
+    return generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+ARGUMENT_ROW = re.compile(r'\{(std::nullopt|ArgumentSignature\{SignatureKind::(\w+), [^}]*\}), '
+                          r'std::string_view\("(\w+)", \d+\), &(\w+)\}')
+
+
+def argument_lists(source):
+    """Every argument list in the order written (a constructor per version, oldest first): (name,
+    signature kind or None, type text)."""
+    types = {fn: text for text, fn in re.findall(r"// (.+)\nTypeExpression (\w+)\(\)", source)}
+    blocks = re.findall(r"constexpr ArgumentRecord \w+\[\] = \{\n(.*?)\n\};", source, re.S)
+    return [[(name, kind or None, types[fn]) for _, kind, name, fn in ARGUMENT_ROW.findall(b)] for b in blocks]
+
+
+def test_constructor_comes_from_the_declaration_with_older_versions_differences(tmp_path):
+    source = generate_constructor(tmp_path, "new declared; b @v2; old: int = None @v1")
+    v1, v2 = argument_lists(source)
+    assert v2 == [
+        ("a", "Plain", "builtins.str"),
+        ("b", "WithDefault", "typing.Optional[builtins.int]"),
+        ("c", "WithDefault", "typing.Sequence[builtins.str]"),
+    ]
+    assert v1 == [
+        ("a", "Plain", "builtins.str"),
+        ("c", "WithDefault", "typing.Sequence[builtins.str]"),
+        ("old", "WithDefault", "builtins.int"),
+    ]
+    assert "empty_python_list_text" in source  # the "..." of a list shows as "[]" in the records
+
+
+def test_signature_marker_follows_the_declaration_or_the_row(tmp_path):
+    undeclared = generate_constructor(tmp_path, "new declared", signature="(a)", types=("str",), declared=False)
+    assert argument_lists(undeclared) == [[("a", None, "builtins.str")]] * 2
+    newest_only = generate_constructor(tmp_path, "new!v2 declared", signature="(a)", types=("str",))
+    assert argument_lists(newest_only) == [[("a", None, "builtins.str")], [("a", "Plain", "builtins.str")]]
+
+
+@pytest.mark.parametrize("row, signature, types, declared, message", [
+    ("new declared", "(a, b)", ("str", "?"), True, "Probe.__new__: the declaration does not say the type of b"),
+    ("new declared", "(a, b)", ("str",), True, "the text signature and the constructor's types disagree"),
+    ("new declared; z @v2", "(a)", ("str",), True, "no declared constructor argument z"),
+    ("new!v2 declared", "(a)", ("str",), False, "a versioned signature marker, but the declaration declares no signature"),
+    ("new! declared", "(a)", ("str",), True, "signature marker comes from its declaration"),
+    ("new declared", "(a=...)", ("str",), True, "a default the description cannot write: a=..."),
+    ("new declared", "(a, *, b)", ("str", "str"), True, "is no plain parameter"),
+])
+def test_what_a_constructor_declaration_cannot_say_is_refused(tmp_path, row, signature, types, declared, message):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_constructor(tmp_path, row, signature, types, declared)
+
+
+def test_constructor_without_a_declaration_is_refused(tmp_path):
+    (tmp_path / "catalogue.txt").write_text(CONSTRUCTOR_TABLE.format(row="new declared"))
+    (tmp_path / "described.json").write_text(json.dumps({"schema:Probe": {
+        "doc": "", "text_signature": "", "properties": [], "methods": [], "property_types": None,
+        "members": [], "constructor": None,
+    }}))
+    with pytest.raises(generate_catalogue.TableError, match="declares no typed constructor"):
+        generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+# Methods and functions ---------------------------------------------------------------------------
+
+CALLABLE_TABLE = """versions v1
+section semantics
+live semantics
+module semantic_registry::flat
+class Probe
+methods
+  {row}
+{function}
+"""
+
+
+def generate_callables(tmp_path, row="method probe declared", function="", method=None, described_function=None,
+                       property_types=None):
+    (tmp_path / "catalogue.txt").write_text(CALLABLE_TABLE.format(row=row, function=function))
+    live = {"semantics:Probe": {
+        "doc": "", "text_signature": "", "properties": [], "property_types": property_types, "members": [],
+        "constructor": None,
+        "methods": [{"name": "probe", "doc": "", "static": False, "text_signature": "(a, b)",
+                     "types": ["opt[str]", "str", "list[Probe]"], **(method or {})}],
+    }}
+    if described_function is not None:
+        live["function:flatten"] = {"doc": "", **described_function}
+    (tmp_path / "described.json").write_text(json.dumps(live))
+    return generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+def test_methods_and_functions_come_from_their_typed_declarations(tmp_path):
+    source = generate_callables(
+        tmp_path, function="function flatten declared",
+        described_function={"text_signature": "(json)", "types": ["Probe", "str"]})
+    method_arguments, function_arguments = argument_lists(source)
+    assert method_arguments == [("a", None, "builtins.str"), ("b", None, "typing.Sequence[Probe]")]
+    assert function_arguments == [("json", None, "builtins.str")]
+    assert "// typing.Optional[builtins.str]" in source  # the method's result
+
+
+@pytest.mark.parametrize("row, method, message", [
+    ("static probe declared", {}, "Probe.probe: the declaration says it is not static"),
+    ("method probe declared", {"types": ["str", "?", "str"]}, "does not say the type of a"),
+    ("method probe declared", {"types": ["None", "str", "str"]}, "does not say the result's type"),
+    ("method probe declared", {"types": ["str", "str"]}, "the text signature and the declared types disagree"),
+    ("method probe declared", {"text_signature": "(a, b=None)"}, "the description writes no default (b=None)"),
+    ("method probe declared", {"types": None}, "no typed declaration says its types"),
+    ("method other declared", {}, "Probe.other: `declared`, but no typed declaration"),
+])
+def test_what_a_method_declaration_cannot_say_is_refused(tmp_path, row, method, message):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_callables(tmp_path, row=row, method=method)
+
+
+def test_a_method_block_getter_typed_by_the_class_table(tmp_path):
+    source = generate_callables(tmp_path, row="get values", property_types=[["values", "list[str]"]])
+    assert member_lists(source) == [["values"]]
+    assert "// builtins.list[builtins.str]" in source
+
+
+@pytest.mark.parametrize("property_types", [None, [["values", "?"]], [["other", "str"]]])
+def test_a_method_block_getter_the_table_cannot_type_is_refused(tmp_path, property_types):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape("Probe.values: the declaration does not say")):
+        generate_callables(tmp_path, row="get values", property_types=property_types)

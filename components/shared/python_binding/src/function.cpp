@@ -25,4 +25,9 @@ std::string parameter_list(std::initializer_list<Arg> args) {
 
 PythonError no_default_value() { return panic("a parameter without a default value was declared with a default"); }
 
+std::vector<std::pair<const PyMethodDef*, SignatureTypesFn>>& function_types() {
+  static std::vector<std::pair<const PyMethodDef*, SignatureTypesFn>> all;
+  return all;
+}
+
 }  // namespace kvt::python_binding

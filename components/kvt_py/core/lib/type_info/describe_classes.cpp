@@ -1,7 +1,8 @@
 // Build-time tool: writes, as JSON, what the class declarations of kvt.core.yaml_schemas and
 // kvt.core.semantics already say about their Python surface (class docs, text signatures,
-// properties with their docs and writability, enumeration members, function docs), so that the
-// interface-description records take these texts from the declarations instead of repeating them.
+// properties with their docs, types and writability, the constructor's and the typed methods'
+// and functions' types, enumeration members, function docs), so that the interface-description
+// records take these from the declarations instead of repeating them.
 // Only class definitions are read; no interpreter is started.
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "json/writer.hpp"
+#include "python_binding/function.hpp"
 #include "semantic_registry/module_contents.hpp"
 #include "yaml_schemas/module_contents.hpp"
 
@@ -23,6 +25,35 @@ class Out {
   void str(std::string_view s) { json::append_escaped(text, s); }
   void cstr(const char* s) { str(s != nullptr ? std::string_view(s) : std::string_view()); }
 };
+
+// The parameter list of a method or function doc's leading "name(...)\n--\n\n" block, without the
+// receiver: "(a, b=None)"; empty when the doc has no such block.
+std::string signature_of(const char* doc) {
+  if (doc == nullptr) return {};
+  std::string_view d(doc);
+  auto open = d.find('(');
+  auto end = d.find(")\n--\n\n");
+  if (open == std::string_view::npos || end == std::string_view::npos || open > end) return {};
+  std::string_view params = d.substr(open + 1, end - open - 1);
+  if (params.starts_with("$self")) params.remove_prefix(params.starts_with("$self, ") ? 7 : 5);
+  return "(" + std::string(params) + ")";
+}
+
+// A list of type texts: ["str","opt[int]"], or null for none.
+void types(Out& o, py::SignatureTypesFn fn) {
+  if (fn == nullptr) {
+    o.text += "null";
+    return;
+  }
+  o.text += "[";
+  bool first = true;
+  for (const std::string& type : fn()) {
+    if (!first) o.text += ",";
+    first = false;
+    o.str(type);
+  }
+  o.text += "]";
+}
 
 // A method or function doc without its leading "name(...)\n--\n\n" signature block.
 std::string_view doc_after_signature(const char* doc) {
@@ -64,6 +95,15 @@ void describe(Out& o, std::string_view group, bool& first) {
     o.cstr(m.ml_name);
     o.text += ",\"doc\":";
     o.str(doc_after_signature(m.ml_doc));
+    o.text += (m.ml_flags & METH_STATIC) != 0 ? ",\"static\":true" : ",\"static\":false";
+    o.text += ",\"text_signature\":";
+    o.str(signature_of(m.ml_doc));
+    o.text += ",\"types\":";  // the result's, then the parameters'
+    py::SignatureTypesFn fn = nullptr;
+    for (const auto& [name, f] : def.method_types) {
+      if (std::string_view(name) == m.ml_name) fn = f;
+    }
+    types(o, fn);
     o.text += "}";
   }
   o.text += "],\"property_types\":";
@@ -83,6 +123,14 @@ void describe(Out& o, std::string_view group, bool& first) {
     }
     o.text += "]";
   }
+  o.text += ",\"constructor\":";
+  if (def.constructor_types == nullptr) {
+    o.text += "null";
+  } else {
+    o.text += def.signature_declared ? "{\"declared\":true,\"types\":" : "{\"declared\":false,\"types\":";
+    types(o, def.constructor_types);
+    o.text += "}";
+  }
   o.text += ",\"members\":[";
   if constexpr (requires { py::Binding<T>::members; }) {
     bool first_member = true;
@@ -101,6 +149,14 @@ void describe_function(Out& o, const PyMethodDef& def, bool& first) {
   o.str(std::string("function:") + def.ml_name);
   o.text += ":{\"doc\":";
   o.str(doc_after_signature(def.ml_doc));
+  o.text += ",\"text_signature\":";
+  o.str(signature_of(def.ml_doc));
+  o.text += ",\"types\":";  // the result's, then the parameters'
+  py::SignatureTypesFn fn = nullptr;
+  for (const auto& [described, f] : py::function_types()) {
+    if (described == &def) fn = f;
+  }
+  types(o, fn);
   o.text += "}";
 }
 

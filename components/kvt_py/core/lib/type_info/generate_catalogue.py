@@ -150,12 +150,24 @@ class Method:
     args: list[Arg]
     returns: Ty | None
     declared: frozenset[str] | None | bool  # False: never; None: always; a set: those versions
+    # `new declared`: the arguments come from the class's constructor declaration; the row only
+    # limits some of them to versions and adds older versions' own ones.
+    from_declaration: DeclaredConstructor | None = None
+    # `method|static|function NAME declared`: arguments and types as the typed declaration says
+    declared_callable: bool = False
+
+
+@dataclass
+class DeclaredConstructor:
+    limits: dict[str, frozenset[str] | None]  # argument name -> the versions it holds in
+    extras: list[Arg]
+    marker_versions: bool  # `new!R declared`: the declared signature holds only in R
 
 
 @dataclass
 class Member:
     name: str
-    type: Ty
+    type: Ty | None  # None: a declared member's, limited to versions by its row
     versions: frozenset[str] | None
 
 
@@ -192,6 +204,7 @@ class Section:
 
 
 ARG_RE = re.compile(r"^\s*(\w+)\s*:\s*(.+?)\s*(?:=\s*(None|\[\]))?\s*(?:@(\S+))?\s*$")
+DECLARED_CALLABLE_RE = re.compile(r"^(\w+)\s+declared$")
 CALL_RE = re.compile(r"^(\w+)\((.*)\)\s*->\s*(.+)$")
 
 
@@ -209,6 +222,41 @@ def split_tag(words: list[str]) -> tuple[list[str], str | None]:
     if words and words[-1].startswith("@"):
         return words[:-1], words[-1][1:]
     return words, None
+
+
+def parse_declared_constructor(record: Record, head: str, rest: str, versions: Versions) -> Method:
+    """`new[!R] declared[; NAME @R; NAME: TYPE [= D] @R ...]`: a name alone limits the declared
+    argument of that name to versions R; a typed argument is one of an older version that the
+    declaration no longer has, placed after the declared ones."""
+    if head == "new":
+        declared: frozenset[str] | None | bool = False
+    elif head.startswith("new!") and head != "new!":
+        declared = versions.parse(head[4:])
+    else:
+        raise TableError(f"bad constructor row {head!r}: a declared constructor's signature marker comes from its declaration")
+    limits: dict[str, frozenset[str] | None] = {}
+    extras = []
+    for part in [p.strip() for p in rest.split(";")[1:] if p.strip()]:
+        m = re.match(r"^(\w+)\s+@(\S+)$", part)
+        if m:
+            limits[m.group(1)] = versions.parse(m.group(2))
+        else:
+            extras.extend(parse_args(part, versions))
+    return Method("__new__", "new", [], Ty("class", name=record.name), declared,
+                  DeclaredConstructor(limits, extras, declared is not False))
+
+
+def signature_parameters(text: str) -> list[tuple[str, str | None]]:
+    """The names and default texts of a text signature "(a, b=None)"."""
+    if not (text.startswith("(") and text.endswith(")")):
+        raise TableError(f"bad text signature {text!r}")
+    out = []
+    for part in [p.strip() for p in text[1:-1].split(",") if p.strip()]:
+        name, eq, default = part.partition("=")
+        if not re.fullmatch(r"\w+", name):
+            raise TableError(f"text signature {text!r}: {part!r} is no plain parameter")
+        out.append((name, default if eq else None))
+    return out
 
 
 def parse_table(path: str) -> tuple[Versions, list[Section]]:
@@ -250,9 +298,13 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                     in_methods = True
                 elif head == "function":
                     m = CALL_RE.match(rest)
-                    if not m:
+                    if DECLARED_CALLABLE_RE.match(rest):
+                        name = DECLARED_CALLABLE_RE.match(rest).group(1)
+                        fn = Method(name, "function", [], None, False, declared_callable=True)
+                    elif not m:
                         raise TableError(f"bad function {rest!r}")
-                    fn = Method(m.group(1), "function", parse_args(m.group(2), versions), parse_type(m.group(3)), False)
+                    else:
+                        fn = Method(m.group(1), "function", parse_args(m.group(2), versions), parse_type(m.group(3)), False)
                     r = Record("function", fn.name, None, None, live, function=fn)
                     sections[-1].records.append(r)
                     record = None
@@ -263,7 +315,14 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                 raise TableError("indented row outside a record")
             if head == "get":
                 words, tag = split_tag(rest.split())
-                member = Member(words[0], parse_type(" ".join(words[1:])), versions.parse(tag))
+                if len(words) == 1 and tag is not None and not in_methods:
+                    # a declared member limited to versions: its type comes from the declaration
+                    member = Member(words[0], None, versions.parse(tag))
+                elif len(words) == 1 and tag is None and in_methods:
+                    # a getter of the method block whose type the class's table declares
+                    member = Member(words[0], None, None)
+                else:
+                    member = Member(words[0], parse_type(" ".join(words[1:])), versions.parse(tag))
                 (record.getters if in_methods else record.members).append(member)
             elif head == "doc":
                 target_part, _, text = line[4:].partition("=")
@@ -285,6 +344,8 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
             elif head == "struct":
                 name, _, fields = rest.partition(" ")
                 record.variants.append((name, "struct", [(a.name, a.type) for a in parse_args(fields, versions)]))
+            elif head.startswith("new") and rest.split(";")[0].strip() == "declared":
+                record.methods.append(parse_declared_constructor(record, head, rest, versions))
             elif head.startswith("new"):
                 if head == "new":
                     declared: frozenset[str] | None | bool = False
@@ -295,6 +356,9 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                 else:
                     raise TableError(f"bad constructor row {head!r}")
                 record.methods.append(Method("__new__", "new", parse_args(rest, versions), Ty("class", name=record.name), declared))
+            elif head in ("static", "method") and DECLARED_CALLABLE_RE.match(rest):
+                name = DECLARED_CALLABLE_RE.match(rest).group(1)
+                record.methods.append(Method(name, head, [], None, False, declared_callable=True))
             elif head in ("static", "method"):
                 m = CALL_RE.match(rest)
                 if not m:
@@ -433,15 +497,21 @@ class Emitter:
 
     def declared_members(self, record: Record) -> tuple[list[Member], str]:
         """A `declared` class's members, their types and their writability, as its class table
-        declares its properties; the same in every version the record holds for."""
+        declares its properties; a `get NAME @R` row limits a member to the versions R."""
         live = self.live(record)
         if not live or live.get("property_types") is None:
             raise TableError(f"{record.name}: `declared`, but its class declares no typed properties")
+        if any(m.type is not None for m in record.members):
+            raise TableError(f"{record.name}: a `declared` class takes its members' types from the declaration")
+        limits = {m.name: m.versions for m in record.members}
+        unknown = set(limits) - {name for name, _ in live["property_types"]}
+        if unknown:
+            raise TableError(f"{record.name}: no declared member {sorted(unknown)[0]}")
         members = []
         for name, text in live["property_types"]:
             if "?" in text:
                 raise TableError(f"{record.name}.{name}: the declaration does not say the type; list the members")
-            members.append(Member(name, parse_type(text), None))
+            members.append(Member(name, parse_type(text), limits.get(name)))
         writable = {p["writable"] for p in live["properties"]}
         if not members or len(writable) != 1:
             raise TableError(f"{record.name}: `declared` needs properties that are all read-write or all read-only")
@@ -514,6 +584,8 @@ class Emitter:
             members, pattern = record.members, record.pattern
             if pattern == "declared":
                 members, pattern = self.declared_members(record)
+            elif any(m.type is None for m in members):
+                raise TableError(f"{record.name}: a member without a type outside a `declared` class")
             elif bool(members) != bool(pattern):
                 raise TableError(f"{record.name}: members need rw or ro, and rw or ro needs members")
             getters = self.members(record, members, version)
@@ -564,11 +636,83 @@ class Emitter:
         if record.methods is not None:
             self.emit_methods(record, identity, version)
 
+    def declared_constructor(self, record: Record, m: Method) -> Method:
+        """The constructor as the class declares it: names and defaults from its text signature,
+        types from its typed parameters, the signature marker from the declaration."""
+        live = self.live(record)
+        ctor = live.get("constructor") if live else None
+        if not ctor:
+            raise TableError(f"{record.name}: `new declared`, but its class declares no typed constructor")
+        parameters = signature_parameters(live["text_signature"])
+        if len(parameters) != len(ctor["types"]):
+            raise TableError(f"{record.name}: the text signature and the constructor's types disagree")
+        spec = m.from_declaration
+        unknown = set(spec.limits) - {name for name, _ in parameters}
+        if unknown:
+            raise TableError(f"{record.name}: no declared constructor argument {sorted(unknown)[0]}")
+        if spec.marker_versions and not ctor["declared"]:
+            raise TableError(f"{record.name}: a versioned signature marker, but the declaration declares no signature")
+        args = []
+        for (name, default), text in zip(parameters, ctor["types"]):
+            if "?" in text:
+                raise TableError(f"{record.name}.__new__: the declaration does not say the type of {name}")
+            t = parse_type(text)
+            if default is None or default == "None":
+                pass
+            elif default == "..." and t.kind == "list":
+                default = "[]"  # an empty list shows as "..." in the text signature
+            else:
+                raise TableError(f"{record.name}.__new__: a default the description cannot write: {name}={default}")
+            args.append(Arg(name, t, default, spec.limits.get(name)))
+        declared = m.declared if spec.marker_versions else (None if ctor["declared"] else False)
+        return Method(m.name, m.kind, args + spec.extras, m.returns, declared)
+
+    def declared_callable(self, owner: str, m: Method, live: dict | None) -> Method:
+        """A method or function as its typed declaration says: argument names from its text
+        signature, argument and result types from its typed parameters and result."""
+        if not live or not live.get("types"):
+            raise TableError(f"{owner}.{m.name}: `declared`, but no typed declaration says its types")
+        if m.kind != "function" and live["static"] != (m.kind == "static"):
+            raise TableError(f"{owner}.{m.name}: the declaration says it is {'' if live['static'] else 'not '}static")
+        parameters = signature_parameters(live["text_signature"])
+        result, *types = live["types"]
+        if len(parameters) != len(types):
+            raise TableError(f"{owner}.{m.name}: the text signature and the declared types disagree")
+        args = []
+        for (name, default), text in zip(parameters, types):
+            if default is not None:
+                raise TableError(f"{owner}.{m.name}: the description writes no default ({name}={default})")
+            if "?" in text:
+                raise TableError(f"{owner}.{m.name}: the declaration does not say the type of {name}")
+            args.append(Arg(name, parse_type(text), None, None))
+        if "?" in result or result == "None":
+            raise TableError(f"{owner}.{m.name}: the declaration does not say the result's type")
+        return Method(m.name, m.kind, args, parse_type(result), False)
+
+    def declared_getters(self, record: Record) -> list[Member]:
+        """The method block's getters, a bare `get NAME` typed as the class's table declares it."""
+        live = self.live(record)
+        declared = dict(live["property_types"] or []) if live else {}
+        out = []
+        for m in record.getters:
+            if m.type is None:
+                text = declared.get(m.name)
+                if text is None or "?" in text:
+                    raise TableError(f"{record.name}.{m.name}: the declaration does not say the getter's type")
+                m = Member(m.name, parse_type(text), m.versions)
+            out.append(m)
+        return out
+
     def emit_methods(self, record: Record, identity: str, version: str | None) -> None:
         live = self.live(record)
-        getters = self.members(record, record.getters, version)
+        getters = self.members(record, self.declared_getters(record), version)
         rows = []
         for m in record.methods:
+            if m.from_declaration is not None:
+                m = self.declared_constructor(record, m)
+            elif m.declared_callable:
+                methods = live["methods"] if live else []
+                m = self.declared_callable(record.name, m, next((x for x in methods if x["name"] == m.name), None))
             declared = m.declared is None or (m.declared is not False and version in m.declared)
             if m.kind == "new" and version is None and m.declared not in (None, False):
                 raise TableError(f"{record.name}: a versioned signature outside the versions")
@@ -595,6 +739,8 @@ class Emitter:
     def emit_function(self, record: Record, version: str | None) -> None:
         fn = record.function
         live = self.described.get(f"function:{fn.name}")
+        if fn.declared_callable:
+            fn = self.declared_callable("function", fn, live)
         doc = self.doc_of(record, "", version, live["doc"] if live else "")
         args = self.arguments(fn.args, version, False)
         var = self.fresh("function_")

@@ -19,6 +19,7 @@
 
 #include "python_binding/args.hpp"
 #include "python_binding/fixed_string.hpp"
+#include "python_binding/type_text.hpp"
 
 namespace kvt::python_binding {
 
@@ -52,6 +53,16 @@ struct ClassDef {
   // "opt[list[Field]]"), for the build-time description of the classes; null where the class's
   // declaration does not know them. Never called at import.
   std::vector<std::pair<std::string, std::string>> (*property_types)() = nullptr;
+  // The constructor's parameter types in the same writing, in the order of `text_signature`; null
+  // where the declaration does not know them. Build time only, like `property_types`.
+  SignatureTypesFn constructor_types = nullptr;
+  // Whether the constructor's native definition declares its signature explicitly (what the
+  // interface description reports as signature entries on its arguments), rather than leaving
+  // it to be read off the parameters.
+  bool signature_declared = false;
+  // Each typed method's result and parameter types in the same writing, by method name; recorded
+  // by the typed method declarations, read at build time only.
+  std::vector<std::pair<const char*, SignatureTypesFn>> method_types;
 
   // Keeps texts that CPython refers to for the life of the process.
   const char* keep(std::string text) { return storage_.emplace_back(std::move(text)).c_str(); }
@@ -191,6 +202,29 @@ struct Convert<T> {
   }
 };
 
+// What a successful call gave, as a new reference (or null with the exception set): a Ref as it
+// is, None for Status, a bound class's value moved into a new instance, anything else converted.
+template <class R>
+PyObject* finish_call(R&& out) {
+  if (!out) return raise(std::move(out.error()));
+  using Value = typename std::remove_cvref_t<R>::value_type;
+  if constexpr (std::is_void_v<Value>) {
+    return Py_NewRef(Py_None);
+  } else if constexpr (std::is_same_v<Value, Ref>) {
+    return out->release();
+  } else {
+    Result<Ref> obj = [&] {
+      if constexpr (BoundClass<Value> && !requires { Binding<Value>::to_python(*out); }) {
+        return wrap<Value>(std::move(*out));
+      } else {
+        return Convert<Value>::to_python(*out);
+      }
+    }();
+    if (!obj) return raise(std::move(obj.error()));
+    return obj->release();
+  }
+}
+
 // Sets a class attribute while the class is being made: a value that could not be made reports
 // "An error occurred while initializing `X.attr`", a failed store "... `X.__dict__`".
 Status set_class_attribute(PyObject* type, std::string_view class_name, const char* attribute, Result<Ref> value);
@@ -294,16 +328,14 @@ PyGetSetDef readonly_member_property(const char* name, const char* doc = nullptr
   return PyGetSetDef{name, &getter<C, &get_member<Member>>, nullptr, doc, const_cast<char*>(name)};
 }
 
-// A method without parameters: `Fn(const T&) -> Result<Ref>`.
+// A method without parameters: `Fn(const T&) -> Result<V>`, V converted as finish_call does.
 template <BoundClass T, auto Fn>
 PyObject* noargs_trampoline(PyObject* self, PyObject*) {
   return guard([&]() -> PyObject* {
     if (auto s = check_instance<T>(self); !s) return raise(std::move(s.error()));
     auto borrow = SharedBorrow::take(self);
     if (!borrow) return raise(std::move(borrow.error()));
-    Result<Ref> out = Fn(std::as_const(payload<T>(self)));
-    if (!out) return raise(std::move(out.error()));
-    return out->release();
+    return finish_call(Fn(std::as_const(payload<T>(self))));
   });
 }
 
@@ -313,6 +345,7 @@ const char* method_doc(ClassDef& def, std::string_view name, std::string_view pa
 
 template <BoundClass T, FixedString Name, auto Fn>
 PyMethodDef noargs_method(ClassDef& def, const char* doc = nullptr) {
+  def.method_types.emplace_back(Name.c_str(), &signature_type_texts<Fn, 1>);
   return PyMethodDef{Name.c_str(), &noargs_trampoline<T, Fn>, METH_NOARGS, method_doc(def, Name.view(), "", true, doc)};
 }
 

@@ -25,6 +25,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "python_binding/class.hpp"
 
@@ -147,32 +148,6 @@ struct ArgumentSlot<C&> {
   C& pass() const { return *value; }
 };
 
-template <class F>
-struct FunctionTraits;
-template <class R, class... A>
-struct FunctionTraits<R (*)(A...)> {
-  using Return = R;
-  using Params = std::tuple<A...>;
-};
-template <class R, class... A>
-struct FunctionTraits<R (*)(A...) noexcept> : FunctionTraits<R (*)(A...)> {};
-
-// What a successful call gave, as a new reference (or null with the exception set).
-template <class R>
-PyObject* finish_call(R&& out) {
-  if (!out) return raise(std::move(out.error()));
-  using Value = typename std::remove_cvref_t<R>::value_type;
-  if constexpr (std::is_void_v<Value>) {
-    return Py_NewRef(Py_None);
-  } else if constexpr (std::is_same_v<Value, Ref>) {
-    return out->release();
-  } else {
-    auto obj = Convert<Value>::to_python(*out);
-    if (!obj) return raise(std::move(obj.error()));
-    return obj->release();
-  }
-}
-
 // Converts the bound arguments (bound[i] for the i-th parameter after the `lead` ones, which the
 // caller passes itself: a method's receiver) and calls Fn; a conversion failure is Fn's result
 // type holding the "argument 'x': ..." error.
@@ -212,6 +187,10 @@ struct TypedFunction {
   }
 };
 
+// The result and parameter types of each module function declared so far, by its definition
+// (type_text.hpp); read at build time by the description of the classes.
+std::vector<std::pair<const PyMethodDef*, SignatureTypesFn>>& function_types();
+
 // A module function over Fn; its doc is "name(params)\n--\n\n" followed by `Doc` (empty: the
 // function's __doc__ is None). Made once; the same definition is returned on every call.
 template <FixedString Name, auto Fn, FixedString Doc = "", std::same_as<Arg>... A>
@@ -223,6 +202,8 @@ PyMethodDef& function(A... args) {
   static const std::string doc = std::string(Name.view()) + params + "\n--\n\n" + std::string(Doc.view());
   static PyMethodDef def{Name.c_str(), reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&F::call)),
                          METH_FASTCALL | METH_KEYWORDS, doc.c_str()};
+  static const bool described = (function_types().emplace_back(&def, &signature_type_texts<Fn, 0>), true);
+  (void)described;
   F::signature = &signature;
   return def;
 }
@@ -275,6 +256,7 @@ PyMethodDef typed_method(ClassDef& def, const char* doc, A... args) {
   const std::string params = parameter_list({args...});
   static const Signature signature(def.name, Name.view(), params);
   M::signature = &signature;
+  def.method_types.emplace_back(Name.c_str(), &signature_type_texts<Fn, 1>);
   return PyMethodDef{Name.c_str(), reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&M::call)),
                      METH_FASTCALL | METH_KEYWORDS, method_doc(def, Name.view(), params, true, doc)};
 }
@@ -286,6 +268,7 @@ PyMethodDef typed_static_method(ClassDef& def, const char* doc, A... args) {
   const std::string params = parameter_list({args...});
   static const Signature signature(def.name, Name.view(), params);
   M::signature = &signature;
+  def.method_types.emplace_back(Name.c_str(), &signature_type_texts<Fn, 0>);
   return PyMethodDef{Name.c_str(), reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&M::call)),
                      METH_FASTCALL | METH_KEYWORDS | METH_STATIC, method_doc(def, Name.view(), params, false, doc)};
 }

@@ -1,56 +1,24 @@
 #pragma once
-// The type of a declared member as the interface description writes it: "str", "int", "bool", a
-// described class by its Python name, "opt[T]", "list[T]", "map[T]" (text keys), "pair[A, B]";
-// "?" where the C++ type tells nothing the description can use. Read at build time by the
+// The type of a declared member as the interface description writes it (python_binding/
+// type_text.hpp), with the records' own text-keyed map as "map[T]". Read at build time by the
 // description of the classes (kvt_py/core/lib/type_info), never at import.
-#include <optional>
 #include <string>
-#include <string_view>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
-#include "box/optional_box.hpp"
-#include "python_binding/class.hpp"
+#include "python_binding/type_text.hpp"
 #include "records/ordered_map.hpp"
+
+namespace kvt::python_binding {
+
+template <class M>
+struct TypeText<records::OrderedMap<M>> {
+  static std::string text() { return "map[" + TypeText<M>::text() + "]"; }
+};
+
+}  // namespace kvt::python_binding
 
 namespace kvt::records {
 
 template <class M>
-struct CatalogueType {
-  static std::string text() {
-    if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, std::string_view>) {
-      return "str";
-    } else if constexpr (std::is_same_v<M, bool>) {
-      return "bool";
-    } else if constexpr (std::is_integral_v<M>) {
-      return "int";
-    } else if constexpr (py::BoundClass<M>) {
-      return py::Binding<M>::def().name;
-    } else {
-      return "?";
-    }
-  }
-};
-template <class M>
-struct CatalogueType<std::optional<M>> {
-  static std::string text() { return "opt[" + CatalogueType<M>::text() + "]"; }
-};
-template <class M>
-struct CatalogueType<OptionalBox<M>> {
-  static std::string text() { return "opt[" + CatalogueType<M>::text() + "]"; }
-};
-template <class M>
-struct CatalogueType<std::vector<M>> {
-  static std::string text() { return "list[" + CatalogueType<M>::text() + "]"; }
-};
-template <class M>
-struct CatalogueType<OrderedMap<M>> {
-  static std::string text() { return "map[" + CatalogueType<M>::text() + "]"; }
-};
-template <class A, class B>
-struct CatalogueType<std::pair<A, B>> {
-  static std::string text() { return "pair[" + CatalogueType<A>::text() + ", " + CatalogueType<B>::text() + "]"; }
-};
+using CatalogueType = py::TypeText<M>;
 
 }  // namespace kvt::records

@@ -27,6 +27,8 @@
 // function's. A read-only property computed from the value is
 // `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`).
 // `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
+// `signature_declared = true` marks a constructor whose native definition declares its signature
+// explicitly, which the interface description reports on its arguments.
 #include "result/try.hpp"
 #include <string>
 #include <tuple>
@@ -176,6 +178,26 @@ std::vector<std::pair<std::string, std::string>> declared_property_types() {
   return out;
 }
 
+// The constructor's parameter types, in signature order: the members' (or their converters') types
+// for `params`, optional where None is taken for the member's default; the typed parameters of
+// `construct` for `constructor_args`.
+template <class T>
+std::vector<std::string> declared_constructor_types() {
+  using C = PyClassOf<T>;
+  std::vector<std::string> out;
+  if constexpr (requires { C::constructor_args; }) {
+    out = py::signature_type_texts<C::construct, 0>();
+    out.erase(out.begin());  // what it makes: the class itself
+  } else {
+    auto type_of = [](const auto& p) {
+      std::string type = property_type_of<T>(p);
+      return p.none_keeps_default && !type.starts_with("opt[") ? "opt[" + type + "]" : type;
+    };
+    std::apply([&](const auto&... p) { (out.push_back(type_of(p)), ...); }, C::params);
+  }
+  return out;
+}
+
 // The class definition from the table, made once.
 template <class T>
 py::ClassDef make_class_def() {
@@ -189,6 +211,10 @@ py::ClassDef make_class_def() {
   } else if constexpr (requires { C::params; }) {
     d.text_signature = text_signature_of<T>();
     d.constructor = &py::constructor<T, &construct_from_params<T>>;
+  }
+  if constexpr (requires { C::constructor_args; } || requires { C::params; }) {
+    d.constructor_types = &declared_constructor_types<T>;
+    if constexpr (requires { C::signature_declared; }) d.signature_declared = C::signature_declared;
   }
   if constexpr (requires { C::properties; }) {
     std::apply([&](const auto&... p) { (d.properties.push_back(property_of<T>(p, d)), ...); }, C::properties);

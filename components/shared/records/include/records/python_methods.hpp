@@ -20,21 +20,21 @@ PyMethodDef to_dict_method(py::ClassDef& def, const char* doc = nullptr) {
 
 // to_yaml(): the record as YAML text; a writer failure raises Exception "YAML serialization error: ...".
 template <class T>
-py::Result<py::Ref> to_yaml_body(const T& value) {
+py::Result<std::string> to_yaml_body(const T& value) {
   auto text = to_yaml(value);
   if (!text) return py::fail(py::exception_from_message("YAML serialization error: " + text.error().text()));
-  return py::make_str(*text);
+  return std::move(*text);
 }
 template <class T>
 PyMethodDef to_yaml_method(py::ClassDef& def, const char* doc = nullptr) {
   return py::noargs_method<T, "to_yaml", &to_yaml_body<T>>(def, doc);
 }
 
-// A record read from a Python value, as a new object of its class; failures raise by their kind.
+// A record read from a Python value (a new object of its class); failures raise by their kind.
 template <class T>
-py::Result<py::Ref> from_py_object(PyObject* obj) {
+py::Result<T> from_py_object(PyObject* obj) {
   KVT_TRY_ASSIGN(v, from_py<T>(obj));
-  return py::wrap<T>(std::move(v));
+  return std::move(v);
 }
 // from_dict(dict): a static method reading the record from a dict or other mapping; `Param` names
 // its one parameter.

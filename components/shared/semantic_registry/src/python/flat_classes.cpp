@@ -15,20 +15,36 @@ using py::Result;
 
 namespace {
 
-Result<Ref> join_on(const sr::Join& join) {
-  Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(join.on.size())));
-  if (!list) return fail_fetched();
-  for (std::size_t i = 0; i < join.on.size(); ++i) {
-    KVT_TRY_ASSIGN(left, make_str(join.on[i].first));
-    KVT_TRY_ASSIGN(right, make_str(join.on[i].second));
-    PyObject* pair = PyTuple_Pack(2, left.get(), right.get());
-    if (pair == nullptr) return fail_fetched();
-    PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), pair);
-  }
-  return list;
-}
+// A join's column pairs as Python sees them: a new list of (left, right) tuples.
+struct ColumnPairs {
+  const decltype(sr::Join::on)* pairs;
+};
+
+ColumnPairs join_on(const sr::Join& join) { return ColumnPairs{&join.on}; }
 
 }  // namespace
+
+}  // namespace kvt::records
+
+template <>
+struct kvt::py::Convert<kvt::records::ColumnPairs> {
+  static constexpr std::string_view catalogue_type = "list[pair[str, str]]";
+  static Result<Ref> to_python(const kvt::records::ColumnPairs& value) {
+    const auto& on = *value.pairs;
+    Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(on.size())));
+    if (!list) return fail_fetched();
+    for (std::size_t i = 0; i < on.size(); ++i) {
+      KVT_TRY_ASSIGN(left, make_str(on[i].first));
+      KVT_TRY_ASSIGN(right, make_str(on[i].second));
+      PyObject* pair = PyTuple_Pack(2, left.get(), right.get());
+      if (pair == nullptr) return fail_fetched();
+      PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), pair);
+    }
+    return list;
+  }
+};
+
+namespace kvt::records {
 
 template <>
 struct PyClassOf<sr::Join> {

@@ -9,9 +9,8 @@ namespace {
 
 // The `json` argument is read as UTF-8 without a copy. A str from Python is valid UTF-8 (lone
 // surrogates fail at the conversion with the interpreter's UnicodeEncodeError), hence `trusted`.
-py::Result<py::Ref> nested_to_flat(std::string_view text) {
-  KVT_TRY_ASSIGN(flat, result::map_error(nested_json_to_flat(text, json::Utf8::trusted), invalid_registry));
-  return py::wrap<FlatRegistry>(std::move(flat));
+py::Result<FlatRegistry> nested_to_flat(std::string_view text) {
+  return result::map_error(nested_json_to_flat(text, json::Utf8::trusted), invalid_registry);
 }
 
 py::Result<std::string> nested_to_flat_json(std::string_view text) {

@@ -9,6 +9,7 @@ namespace kvt::python_binding {
 // The views' texts and lists as Python sees them: a str, and a new list of new values.
 template <>
 struct Convert<json::String> {
+  static constexpr std::string_view catalogue_type = "str";
   static Result<Ref> to_python(const json::String& text) { return make_str(text.view()); }
 };
 
@@ -25,6 +26,11 @@ struct Convert<sr::ViewList<T>> {
   }
 };
 
+template <class T>
+struct TypeText<sr::ViewList<T>> {
+  static std::string text() { return "list[" + TypeText<T>::text() + "]"; }
+};
+
 }  // namespace kvt::python_binding
 
 namespace kvt::records {
@@ -34,10 +40,8 @@ namespace sr = semantic_registry;
 namespace {
 
 // A str from Python is valid UTF-8 (lone surrogates fail at the conversion), hence `trusted`.
-py::Result<py::Ref> from_json(std::string_view json) {
-  KVT_TRY_ASSIGN(view, result::map_error(sr::semantic_registry_view_from_json(json, json::Utf8::trusted),
-                                         sr::invalid_registry));
-  return py::wrap<sr::SemanticRegistryView>(std::move(view));
+py::Result<sr::SemanticRegistryView> from_json(std::string_view json) {
+  return result::map_error(sr::semantic_registry_view_from_json(json, json::Utf8::trusted), sr::invalid_registry);
 }
 
 }  // namespace

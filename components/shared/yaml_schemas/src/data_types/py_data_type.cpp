@@ -55,27 +55,27 @@ std::optional<PrimitiveType> parse_data_type_name(std::string_view text) {
   return std::nullopt;
 }
 
-Result<Ref> from_str(std::string_view s) {
+Result<DataType> from_str(std::string_view s) {
   auto type = parse_data_type_name(s);
   if (!type) return fail(type_error("Unknown value `" + std::string(s) + "`"));
-  return yaml_schemas::data_type_into_py(DataType(*type));
+  return DataType(*type);
 }
 
 Result<Ref> to_dict(const DataType& value) { return yaml_schemas::data_type_into_py(value); }
 
-Result<Ref> to_python_type(const DataType& value) {
+Result<std::string_view> to_python_type(const DataType& value) {
   const PrimitiveType* p = value.primitive();
   std::string_view name = "str";
   if (p != nullptr && *p == PrimitiveType::Bool) name = "bool";
   if (p != nullptr && *p == PrimitiveType::Date) name = "date";
   if (p != nullptr && *p == PrimitiveType::Number) name = "int";
-  return make_str(name);
+  return name;
 }
 
-Result<Ref> python_import_code(const DataType& value) {
+Result<std::optional<std::string_view>> python_import_code(const DataType& value) {
   const PrimitiveType* p = value.primitive();
-  if (p != nullptr && *p == PrimitiveType::Date) return make_str("from datetime import date");
-  return Ref::borrow(Py_None);
+  if (p != nullptr && *p == PrimitiveType::Date) return std::string_view("from datetime import date");
+  return std::nullopt;
 }
 
 Py_hash_t data_type_hash(const DataType& value) { return yaml_schemas::stable_hash(value); }
@@ -87,7 +87,7 @@ std::optional<bool> data_type_compare(const DataType& a, const DataType& b, int 
 }
 
 // Each gives a new object of the argument's own class holding a copy of its value.
-Result<Ref> box_data_type(DataType data_type) { return yaml_schemas::data_type_into_py(std::move(data_type)); }
+Result<DataType> box_data_type(DataType data_type) { return data_type; }
 
 Result<yaml_schemas::Field> box_field(yaml_schemas::Field field) { return field; }
 

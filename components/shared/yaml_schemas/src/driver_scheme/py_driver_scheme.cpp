@@ -11,13 +11,13 @@ using yaml_schemas::driver_scheme::SemanticVersion;
 
 namespace {
 
-Result<Ref> from_string(std::string_view value) {
-  KVT_TRY_ASSIGN(scheme, yaml_schemas::driver_scheme::parse_driver_scheme(value));
-  return wrap(std::move(scheme));
+Result<yaml_schemas::driver_scheme::DriverScheme> from_string(std::string_view value) {
+  return yaml_schemas::driver_scheme::parse_driver_scheme(value);
 }
 
 // A version as its printed form, "latest" when there is none (and back).
 struct VersionText {
+  static constexpr std::string_view catalogue_type = "str";
   static Result<std::optional<SemanticVersion>> extract(PyObject* obj) {
     KVT_TRY_ASSIGN(text, extract_str_view(obj));
     if (text == "latest") return std::optional<SemanticVersion>{};

@@ -37,6 +37,7 @@ template <>
 struct PyClassOf<Executor> {
   using T = Executor;
   static constexpr std::string_view name = "Executor";
+  static constexpr bool signature_declared = true;
   static constexpr auto params = std::tuple{
       param<&T::config>("config"),
       param<&T::driver>("driver"),

@@ -38,6 +38,7 @@ template <>
 struct PyClassOf<NamedExecutor> {
   using T = NamedExecutor;
   static constexpr std::string_view name = "NamedExecutor";
+  static constexpr bool signature_declared = true;
   static constexpr std::string_view doc =
       "One executor in a multi-compute data product.\n"
       "\n"
@@ -73,6 +74,7 @@ template <>
 struct PyClassOf<OrchestrationConfig> {
   using T = OrchestrationConfig;
   static constexpr std::string_view name = "OrchestrationConfig";
+  static constexpr bool signature_declared = true;
   static constexpr std::string_view doc =
       "Global scheduler settings for a multi-compute data product.\n"
       "\n"

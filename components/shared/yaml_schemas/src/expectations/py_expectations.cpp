@@ -36,8 +36,8 @@ struct PyClassOf<AggregateModelVerification> {
   static constexpr auto params = std::tuple{param<&T::mine>("mine"), param<&T::upstream>("upstream")};
 };
 
-py::Result<py::Ref> clone_with_new_source(const SourceModelVerification& self, std::string source) {
-  return py::wrap<SourceModelVerification>(self.clone_with_new_source(std::move(source)));
+py::Result<SourceModelVerification> clone_with_new_source(const SourceModelVerification& self, std::string source) {
+  return self.clone_with_new_source(std::move(source));
 }
 
 template <>

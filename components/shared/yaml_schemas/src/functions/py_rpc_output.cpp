@@ -9,6 +9,7 @@ namespace {
 
 // The port constructor takes None for an empty configuration; the `config` setter does not.
 struct ConfigOrNone {
+  static constexpr std::string_view catalogue_type = "opt[OpaqueConfig]";
   static Result<yaml_schemas::OpaqueConfig> extract(PyObject* obj) {
     if (obj == Py_None) return yaml_schemas::OpaqueConfig{};
     return Convert<yaml_schemas::OpaqueConfig>::extract(obj);

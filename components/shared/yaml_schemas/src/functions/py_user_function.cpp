@@ -11,6 +11,7 @@ template <>
 struct PyClassOf<UserFunctionCompute> {
   using T = UserFunctionCompute;
   static constexpr std::string_view name = "UserFunctionCompute";
+  static constexpr bool signature_declared = true;
   static constexpr std::string_view doc = "Compute selection for a single [`UserFunction`].";
   static constexpr auto params = std::tuple{param<&T::driver>("driver"), param<&T::service>("service").default_none()};
   static constexpr auto properties = std::tuple{
@@ -24,6 +25,7 @@ template <>
 struct PyClassOf<UserFunction> {
   using T = UserFunction;
   static constexpr std::string_view name = "UserFunction";
+  static constexpr bool signature_declared = true;
   static constexpr std::string_view doc =
       "A named lifecycle user-defined function.\n"
       "\n"

@@ -76,6 +76,7 @@ template <>
 struct PyClassOf<AggregateInput> {
   using T = AggregateInput;
   static constexpr std::string_view name = "AggregateInput";
+  static constexpr bool signature_declared = true;
   static constexpr auto params = std::tuple{
       param<&T::data_product>("data_product"),
       param<&T::output>("output"),

@@ -105,6 +105,7 @@ py::Result<json::Object> mapping_to_object(PyObject* obj, int depth) {
 
 // Metadata failures carry no argument prefix.
 struct MetadataObject {
+  static constexpr std::string_view catalogue_type = "any";
   static py::Result<json::Object> extract(PyObject* obj) { return mapping_to_object(obj, 0); }
 };
 
@@ -126,6 +127,7 @@ using yaml_schemas::DataModel;
 template <>
 struct PyClassOf<DataModel> {
   static constexpr std::string_view name = "DataModel";
+  static constexpr bool signature_declared = true;
   static constexpr std::string_view doc =
       "Output model with optional intra-model dependency expression.\n"
       "\n"

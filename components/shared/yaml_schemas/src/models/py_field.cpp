@@ -31,6 +31,7 @@ constexpr std::string_view kBoundDoc = "strings will be compared lexicographical
 
 // The metadata's own conversion, which names the argument itself.
 struct MetadataEntries {
+  static constexpr std::string_view catalogue_type = "map[str]";
   static Result<yaml_schemas::OrderedMap<std::string>> extract(PyObject* obj) {
     return yaml_schemas::extract_string_map(obj, "metadata");
   }

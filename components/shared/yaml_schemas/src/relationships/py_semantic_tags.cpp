@@ -13,6 +13,7 @@ namespace {
 
 // The key parameter takes a SemanticTagKey object and keeps its text.
 struct KeyText {
+  static constexpr std::string_view catalogue_type = "SemanticTagKey";
   static Result<std::string> extract(PyObject* obj) {
     KVT_TRY_ASSIGN(key, py::extract<SemanticTagKey>(obj));
     return std::move(key.value);

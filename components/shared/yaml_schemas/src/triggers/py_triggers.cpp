@@ -12,10 +12,10 @@ py::Result<py::Ref> unique_trigger_into_py(DataTrigger trigger) { return py::wra
 
 namespace {
 
-py::Result<py::Ref> clone_with_new_target_table(const DataTrigger& self, std::string_view new_table_name) {
+py::Result<DataTrigger> clone_with_new_target_table(const DataTrigger& self, std::string_view new_table_name) {
   auto copy = with_target_table(self, new_table_name);
   if (!copy) return py::fail(py::exception_from_message("no entry found for key"));
-  return py::wrap(std::move(*copy));
+  return std::move(*copy);
 }
 
 }  // namespace

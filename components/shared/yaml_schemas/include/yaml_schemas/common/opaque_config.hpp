@@ -70,6 +70,7 @@ struct Schema<yaml_schemas::OpaqueConfig> {
 
 template <>
 struct kvt::py::Convert<kvt::yaml_schemas::ConfigPairs> {
+  static constexpr std::string_view catalogue_type = "list[pair[str, any]]";
   static Result<kvt::yaml_schemas::ConfigPairs> extract(PyObject* obj);
 };
 

@@ -9,6 +9,7 @@ namespace kvt::yaml_schemas {
 
 // An OpaqueConfig object's map, copied in and wrapped anew on every read.
 struct OpaqueConfigObject {
+  static constexpr std::string_view catalogue_type = "OpaqueConfig";
   static py::Result<OpaqueConfig> extract(PyObject* obj) {
     KVT_TRY_ASSIGN(map, extract_opaque_config(obj));
     return OpaqueConfig{std::move(map)};

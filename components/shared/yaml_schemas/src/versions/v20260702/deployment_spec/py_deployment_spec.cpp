@@ -16,6 +16,7 @@ template <>
 struct PyClassOf<DeploymentSpec> {
   using T = DeploymentSpec;
   static constexpr std::string_view name = "DeploymentSpec";
+  static constexpr bool signature_declared = true;
   static constexpr std::string_view doc = "Korvanta Deployment Spec";
   static constexpr auto params = std::tuple{
       param<&T::infra_profile>("infra_profile"),

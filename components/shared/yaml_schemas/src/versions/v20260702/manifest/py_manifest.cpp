@@ -26,6 +26,7 @@ namespace {
 // The constructor's `version`: a str, whose check waits until every argument has converted (so a
 // wrong argument after it is reported first); the placeholder is replaced by the checked text.
 struct VersionArgument {
+  static constexpr std::string_view catalogue_type = "str";
   static py::Result<ManifestVersion> extract(PyObject* obj) {
     KVT_TRY(py::extract_str_view(obj));
     return ManifestVersion();
@@ -54,13 +55,13 @@ py::Result<py::Ref> manifest_to_dict(const Manifest& m) {
   return sink.finish();
 }
 
-py::Result<py::Ref> manifest_to_yaml(const Manifest& m) {
+py::Result<std::string> manifest_to_yaml(const Manifest& m) {
   KVT_TRY_ASSIGN(tree, tree_of(m));
   yaml::Emitter out;
   if (!write_tree(out, tree)) return py::fail(py::exception_from_message("YAML serialization error: " + out.error().text()));
   auto text = out.finish();
   if (!text) return py::fail(py::exception_from_message("YAML serialization error: " + text.error().text()));
-  return py::make_str(*text);
+  return std::move(*text);
 }
 
 }  // namespace
@@ -76,6 +77,7 @@ struct PyClassOf<Manifest> {
   using T = Manifest;
   using Version = yaml_schemas::versions::v20260702::manifest::VersionArgument;
   static constexpr std::string_view name = "Manifest";
+  static constexpr bool signature_declared = true;
   static constexpr auto params = std::tuple{
       param<&T::name>("name"),
       param<&T::domain>("domain"),
