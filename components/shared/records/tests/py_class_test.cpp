@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "python_binding/enum.hpp"
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
 #include "records/python_methods.hpp"
 #include "test_records.hpp"
 
@@ -12,18 +12,16 @@ using test_records::Method;
 using test_records::Sampling;
 
 template <>
-struct Binding<Method> {
-  static constexpr std::array<std::string_view, 3> members{"Disabled", "Head", "Random"};
-  static ClassDef& def() {
-    static ClassDef& def = *new ClassDef(enum_class_def<Method>("Method"));
-    return def;
-  }
-};
+struct Binding<Method> : records::PyEnum<Method> {};
 
 template <>
 struct Binding<Sampling> : records::PyClass<Sampling> {};
 
 }  // namespace kvt::python_binding
+
+// An enumeration whose members are its tokens as Python names, ordered by code.
+template <>
+struct kvt::records::PyEnumOf<test_records::Method> {};
 
 // A record's Python class declared as a table: constructor parameters in their own order,
 // properties, to_dict, to_yaml and from_dict.

@@ -52,6 +52,8 @@ struct ClassDef {
   // "opt[list[Field]]"), for the build-time description of the classes; null where the class's
   // declaration does not know them. Never called at import.
   std::vector<std::pair<std::string, std::string>> (*property_types)() = nullptr;
+  // An enumeration's member names in code order (its class attributes); empty for other classes.
+  std::vector<std::string> members;
 
   // Keeps texts that CPython refers to for the life of the process.
   const char* keep(std::string text) { return storage_.emplace_back(std::move(text)).c_str(); }
