@@ -50,9 +50,7 @@ Result<Ref> to_sodacl(const FieldVerifier& verifier, std::string_view field_name
 
 Result<std::string> field_verifiers_to_sodacl_yaml(std::string_view model_name,
                                                    const kvt_py::contracts::FieldVerifiers& field_verifiers) {
-  auto text = kvt_py::contracts::sodacl_checks_yaml(model_name, field_verifiers);
-  if (!text) return fail(exception_from_message("YAML serialization error: " + text.error().text()));
-  return std::move(*text);
+  return result::with_lead("YAML serialization error: ", kvt_py::contracts::sodacl_checks_yaml(model_name, field_verifiers));
 }
 
 }  // namespace
