@@ -122,9 +122,8 @@ std::string add_personal_access_token_body(const AddPersonalAccessTokenInput& in
 result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
     http::Runtime& rt, const kvt_client_auth::AuthenticatedClient& client, const std::string& graphql_url,
     const AddPersonalAccessTokenInput& input) {
-  auto token = client.token_provider.get_headers(rt);
-  if (!token) return result::fail(result::Failure::exception("Unable to get auth token " + token.error().text));
-  http::HeaderMap headers = (*token)->headers;
+  KVT_TRY_ASSIGN(token, result::with_lead("Unable to get auth token ", client.token_provider.get_headers(rt)));
+  http::HeaderMap headers = token->headers;
   if (auto fallback = environment::var("KVT_FALLBACK"); fallback && http::valid_header_value(*fallback)) {
     headers.insert("fallback", std::move(*fallback));
   }
