@@ -4,6 +4,7 @@
 #include "contracts/sodacl_yaml.hpp"
 #include "python_binding/function.hpp"
 #include "records/python_class.hpp"
+#include "records/python_union.hpp"
 #include "result/try.hpp"
 
 namespace kvt::python_binding {
@@ -29,31 +30,6 @@ Result<FieldVerifier> make_compare(std::int32_t bound) {
 
 Result<FieldVerifier> make_match_regex(std::string pattern) { return FieldVerifier(MatchRegex{std::move(pattern)}); }
 
-template <ClassDef& (*Self)(), auto Make>
-ClassDef tuple_variant(const char* name) {
-  ClassDef d = variant_def<FieldVerifier>(name, {"_0"});
-  d.text_signature = parameter_list({arg("_0")});
-  d.constructor = &typed_constructor<FieldVerifier, Make, Self>;
-  add_tuple_variant_members<FieldVerifier, &held_value>(d);
-  return d;
-}
-
-// The variant classes, in the order of the union's alternatives.
-#define KVT_FIELD_VERIFIER_VARIANT(fn, name, make)                         \
-  ClassDef& fn() {                                                         \
-    static ClassDef& def = *new ClassDef(tuple_variant<&fn, make>(name)); \
-    return def;                                                            \
-  }
-KVT_FIELD_VERIFIER_VARIANT(greater_than_class, "FieldVerifier_GreaterThan", &make_compare<Comparison::GreaterThan>)
-KVT_FIELD_VERIFIER_VARIANT(greater_than_or_equal_to_class, "FieldVerifier_GreaterThanOrEqualTo",
-                           &make_compare<Comparison::GreaterThanOrEqualTo>)
-KVT_FIELD_VERIFIER_VARIANT(less_than_class, "FieldVerifier_LessThan", &make_compare<Comparison::LessThan>)
-KVT_FIELD_VERIFIER_VARIANT(less_than_or_equal_to_class, "FieldVerifier_LessThanOrEqualTo",
-                           &make_compare<Comparison::LessThanOrEqualTo>)
-KVT_FIELD_VERIFIER_VARIANT(equal_to_class, "FieldVerifier_EqualTo", &make_compare<Comparison::EqualTo>)
-KVT_FIELD_VERIFIER_VARIANT(match_regex_class, "FieldVerifier_MatchRegex", &make_match_regex)
-#undef KVT_FIELD_VERIFIER_VARIANT
-
 Result<Ref> check_into_py(const SodaClCheck& check) {
   if (const auto* line = std::get_if<std::string>(&check)) return make_str(*line);
   const auto& regex = std::get<RegexCheck>(check);
@@ -74,38 +50,43 @@ Result<Ref> to_sodacl(const FieldVerifier& verifier, std::string_view field_name
 
 Result<std::string> field_verifiers_to_sodacl_yaml(std::string_view model_name,
                                                    const kvt_py::contracts::FieldVerifiers& field_verifiers) {
-  auto text = kvt_py::contracts::sodacl_checks_yaml(model_name, field_verifiers);
-  if (!text) return fail(exception_from_message("YAML serialization error: " + text.error().text()));
-  return std::move(*text);
+  return result::with_lead("YAML serialization error: ", kvt_py::contracts::sodacl_checks_yaml(model_name, field_verifiers));
 }
 
 }  // namespace
 
-ClassDef& Binding<FieldVerifier>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = union_base_def<FieldVerifier>("FieldVerifier", {{"GreaterThan", &greater_than_class},
-                                                                 {"GreaterThanOrEqualTo", &greater_than_or_equal_to_class},
-                                                                 {"LessThan", &less_than_class},
-                                                                 {"LessThanOrEqualTo", &less_than_or_equal_to_class},
-                                                                 {"EqualTo", &equal_to_class},
-                                                                 {"MatchRegex", &match_regex_class}});
-    d.methods = {typed_method<FieldVerifier, "to_sodacl", &to_sodacl>(d, nullptr, arg("field_name"))};
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::python_binding
+
+// One variant class per check, the comparisons first in their own order, then the pattern; each
+// holds its bound or pattern as `_0`.
+template <>
+struct kvt::records::PyUnionOf<kvt::kvt_py::contracts::FieldVerifier> {
+  using Comparison = kvt_py::contracts::Comparison;
+  static constexpr std::string_view name = "FieldVerifier";
+  static constexpr auto variants = std::tuple{
+      tuple_class<&py::make_compare<Comparison::GreaterThan>, &py::held_value>("GreaterThan"),
+      tuple_class<&py::make_compare<Comparison::GreaterThanOrEqualTo>, &py::held_value>("GreaterThanOrEqualTo"),
+      tuple_class<&py::make_compare<Comparison::LessThan>, &py::held_value>("LessThan"),
+      tuple_class<&py::make_compare<Comparison::LessThanOrEqualTo>, &py::held_value>("LessThanOrEqualTo"),
+      tuple_class<&py::make_compare<Comparison::EqualTo>, &py::held_value>("EqualTo"),
+      tuple_class<&py::make_match_regex, &py::held_value>("MatchRegex"),
+  };
+  static std::size_t variant_of(const kvt_py::contracts::FieldVerifier& value) {
+    if (const auto* compare = std::get_if<kvt_py::contracts::Compare>(&value)) return static_cast<std::size_t>(compare->op);
+    return 5;
+  }
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::typed_method<kvt_py::contracts::FieldVerifier, "to_sodacl", &py::to_sodacl>(d, nullptr,
+                                                                                           py::arg("field_name"))};
+  }
+};
+
+namespace kvt::python_binding {
+
+ClassDef& Binding<FieldVerifier>::def() { return records::PyUnion<FieldVerifier>::def(); }
 
 ClassDef& Binding<FieldVerifier>::variant_def(const FieldVerifier& value) {
-  if (const auto* compare = std::get_if<Compare>(&value)) {
-    switch (compare->op) {
-      case Comparison::GreaterThan: return greater_than_class();
-      case Comparison::GreaterThanOrEqualTo: return greater_than_or_equal_to_class();
-      case Comparison::LessThan: return less_than_class();
-      case Comparison::LessThanOrEqualTo: return less_than_or_equal_to_class();
-      case Comparison::EqualTo: return equal_to_class();
-    }
-  }
-  return match_regex_class();
+  return records::PyUnion<FieldVerifier>::variant_def(value);
 }
 
 }  // namespace kvt::python_binding

@@ -1,19 +1,24 @@
 #include "semantic_modeling/data_type_name.hpp"
 
-namespace kvt::python_binding {
+#include "records/python_enum.hpp"
 
-using semantic_modeling::DataTypeName;
+// A label only: members compare and hash as plain objects. No token list names them: the wire
+// kinds spell several of them differently.
+template <>
+struct kvt::records::PyEnumOf<kvt::semantic_modeling::DataTypeName> {
+  static constexpr std::string_view name = "DataTypeName";
+  static constexpr std::array<std::string_view, 42> members = {
+      "String",     "Bool",          "Date",        "Date32",     "Date64",      "Double",    "Float",
+      "Float16",    "Float32",       "Float64",     "Int",        "Int8",        "Int16",     "Int32",
+      "Int64",      "Number",        "Utf8",        "Binary",     "FixedBinary", "LargeBinary", "LargeUtf8",
+      "BinaryView", "StringView",    "Timestamp",   "Decimal128", "List",        "LargeList", "FixedList",
+      "ListView",   "LargeListView", "Time32",      "Time64",     "Dictionary",  "Map",       "UInt",
+      "UInt8",      "UInt16",        "UInt32",      "UInt64",     "Vector",      "Struct",    "Duration",
+  };
+  static constexpr std::string_view module = "kvt.core._bindings";
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
 
-ClassDef& Binding<DataTypeName>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    // A label only: members compare and hash as plain objects.
-    ClassDef d = enum_class_def<DataTypeName>("DataTypeName", EnumOptions{.identity = true});
-    d.module = "kvt.core._bindings";
-    return d;
-  }());
-  return def;
+kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_modeling::DataTypeName>::def() {
+  return records::PyEnum<semantic_modeling::DataTypeName>::def();
 }
-
-Result<Ref> Binding<DataTypeName>::to_python(DataTypeName value) { return wrap<DataTypeName>(value); }
-
-}  // namespace kvt::python_binding

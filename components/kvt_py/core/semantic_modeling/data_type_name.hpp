@@ -20,15 +20,5 @@ enum class DataTypeName : std::uint8_t {
 
 template <>
 struct kvt::py::Binding<kvt::semantic_modeling::DataTypeName> {
-  static constexpr std::array<std::string_view, 42> members = {
-      "String",     "Bool",          "Date",        "Date32",     "Date64",      "Double",    "Float",
-      "Float16",    "Float32",       "Float64",     "Int",        "Int8",        "Int16",     "Int32",
-      "Int64",      "Number",        "Utf8",        "Binary",     "FixedBinary", "LargeBinary", "LargeUtf8",
-      "BinaryView", "StringView",    "Timestamp",   "Decimal128", "List",        "LargeList", "FixedList",
-      "ListView",   "LargeListView", "Time32",      "Time64",     "Dictionary",  "Map",       "UInt",
-      "UInt8",      "UInt16",        "UInt32",      "UInt64",     "Vector",      "Struct",    "Duration",
-  };
   static ClassDef& def();
-  // A new member object on every conversion: only the class attributes are shared.
-  static Result<Ref> to_python(kvt::semantic_modeling::DataTypeName value);
 };

@@ -29,8 +29,8 @@ Result<Field> make_field(DataType data_type, std::optional<std::string> name) {
 }
 
 py::Status set_item(PyObject* dict, const char* key, Result<Ref> value) {
-  if (!value) return fail(std::move(value.error()));
-  if (PyDict_SetItemString(dict, key, value->get()) < 0) return py::fail_fetched();
+  KVT_TRY_ASSIGN(v, std::move(value));
+  if (PyDict_SetItemString(dict, key, v.get()) < 0) return py::fail_fetched();
   return {};
 }
 
@@ -41,7 +41,7 @@ Result<Ref> field_to_dict(const Field& field) {
   py::Status s = set_item(d.get(), "data-type", wire::wire_data_type_into_py(field.data_type.wire));
   if (s && field.description) s = set_item(d.get(), "description", py::make_str(*field.description));
   if (s && field.metadata) s = set_item(d.get(), "metadata", wire::metadata_into_py(*field.metadata));
-  if (!s) return fail(std::move(s.error()));
+  KVT_TRY(std::move(s));
   return d;
 }
 

@@ -1,29 +1,61 @@
 #include <gtest/gtest.h>
 
-#include "python_binding/enum.hpp"
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
+#include "records/python_union.hpp"
 #include "records/python_methods.hpp"
 #include "test_records.hpp"
 
+namespace shapes {
+
+// A union with a tuple class and a class with fields, and a check on every constructed value.
+struct Rect {
+  std::uint32_t width = 0;
+  std::string label;
+};
+struct Shape : std::variant<std::uint32_t, Rect> {
+  using variant::variant;
+};
+
+}  // namespace shapes
+
 namespace kvt::python_binding {
+
+template <>
+struct Binding<shapes::Shape> {
+  static ClassDef& def() { return records::PyUnion<shapes::Shape>::def(); }
+  static ClassDef& variant_def(const shapes::Shape& v) { return records::PyUnion<shapes::Shape>::variant_def(v); }
+};
 
 using test_records::Attribute;
 using test_records::Method;
 using test_records::Sampling;
 
 template <>
-struct Binding<Method> {
-  static constexpr std::array<std::string_view, 3> members{"Disabled", "Head", "Random"};
-  static ClassDef& def() {
-    static ClassDef& def = *new ClassDef(enum_class_def<Method>("Method"));
-    return def;
-  }
-};
+struct Binding<Method> : records::PyEnum<Method> {};
 
 template <>
 struct Binding<Sampling> : records::PyClass<Sampling> {};
 
 }  // namespace kvt::python_binding
+
+// An enumeration whose members are its tokens as Python names, ordered by code.
+template <>
+struct kvt::records::PyEnumOf<test_records::Method> {};
+
+template <>
+struct kvt::records::PyUnionOf<shapes::Shape> {
+  static constexpr std::string_view name = "Shape";
+  static constexpr auto variants = std::tuple{
+      tuple_class<0>("Size"),
+      fields_class<shapes::Rect>("Rect", member<&shapes::Rect::width>("width"), member<&shapes::Rect::label>("label")),
+  };
+  static py::Result<shapes::Shape> validate(shapes::Shape s) {
+    if (const auto* r = std::get_if<shapes::Rect>(&s); r != nullptr && r->width == 0)
+      return py::fail(py::value_error("width must not be 0"));
+    return s;
+  }
+};
 
 // A record's Python class declared as a table: constructor parameters in their own order,
 // properties, to_dict, to_yaml and from_dict.
@@ -51,6 +83,7 @@ class PythonClass : public ::testing::Test {
     PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
     PyDict_SetItemString(globals.get(), "Sampling", reinterpret_cast<PyObject*>(*py::type_of<test_records::Sampling>()));
     PyDict_SetItemString(globals.get(), "Method", reinterpret_cast<PyObject*>(*py::type_of<test_records::Method>()));
+    PyDict_SetItemString(globals.get(), "Shape", reinterpret_cast<PyObject*>(*py::type_of<shapes::Shape>()));
     py::Ref compiled = py::Ref::steal(Py_CompileString(code, "<test>", Py_eval_input));
     py::Ref r = py::Ref::steal(PyEval_EvalCode(compiled.get(), globals.get(), globals.get()));
     return r;
@@ -77,6 +110,39 @@ TEST_F(PythonClass, ConstructorPropertiesAndConversions) {
   EXPECT_EQ(eval("Sampling.from_dict({'limit': 3})"), "<raised missing field `method`>");
   EXPECT_EQ(eval("Sampling.from_dict([])"), "<raised unexpected type: 'list' object cannot be converted to 'Mapping'>");
   EXPECT_EQ(eval("(lambda s: s.__delattr__('limit'))(Sampling(Method.Head))"), "<raised can't delete attribute>");
+}
+
+TEST_F(PythonClass, EnumerationMembersAreTheTokensSpelledAsPythonNames) {
+  EXPECT_EQ(eval("[Method.Disabled, Method.Head, Method.Random]"), "[Method.Disabled, Method.Head, Method.Random]");
+  EXPECT_EQ(eval("(Method.Head < Method.Random, int(Method.Random))"), "(True, 2)");
+  struct Case {
+    std::string_view token;
+    records::MemberSpelling spelling;
+    std::string_view name;
+  };
+  for (const Case& c : {Case{"fail-fast", records::MemberSpelling::pascal, "FailFast"},
+                        Case{"count_distinct", records::MemberSpelling::pascal, "CountDistinct"},
+                        Case{"dataProduct", records::MemberSpelling::pascal, "DataProduct"},
+                        Case{"BI", records::MemberSpelling::pascal, "BI"},
+                        Case{"uint8", records::MemberSpelling::pascal, "Uint8"},
+                        Case{"large_utf8", records::MemberSpelling::upper, "LARGE_UTF8"}}) {
+    EXPECT_EQ(records::member_name_of(c.token, c.spelling), c.name) << c.token;
+  }
+}
+
+TEST_F(PythonClass, UnionClassesFromTheTable) {
+  EXPECT_EQ(eval("(Shape.Size.__name__, Shape.Size.__text_signature__, Shape.Size.__match_args__)"),
+            "('Shape_Size', '(_0)', ('_0',))");
+  EXPECT_EQ(eval("(Shape.Rect.__name__, Shape.Rect.__text_signature__, Shape.Rect.__match_args__)"),
+            "('Shape_Rect', '(width, label)', ('width', 'label'))");
+  EXPECT_EQ(eval("(lambda s: (s._0, len(s), s[0], isinstance(s, Shape)))(Shape.Size(3))"), "(3, 1, 3, True)");
+  EXPECT_EQ(eval("(lambda r: (type(r).__name__, r.width, r.label))(Shape.Rect(label='a', width=2))"),
+            "('Shape_Rect', 2, 'a')");
+  EXPECT_EQ(eval("Shape.Rect(0, 'a')"), "<raised width must not be 0>");
+  EXPECT_EQ(eval("Shape.Rect('x', 'a')"), "<raised argument 'width': 'str' object cannot be interpreted as an integer>");
+  EXPECT_EQ(eval("Shape.Rect(1)"), "<raised Shape_Rect.__new__() missing 1 required positional argument: 'label'>");
+  EXPECT_EQ(eval("Shape()"), "<raised No constructor defined for Shape>");
+  EXPECT_EQ(eval("setattr(Shape.Rect(1, 'a'), 'width', 2)"), "<raised attribute 'width' of 'builtins.Shape_Rect' objects is not writable>");
 }
 
 }  // namespace

@@ -210,4 +210,6 @@ std::string format_key_path(const KeyPath& path) {
   return out;
 }
 
+result::Failure to_failure(const Error& error) { return result::Failure::exception(error.text()); }
+
 }  // namespace kvt::yaml

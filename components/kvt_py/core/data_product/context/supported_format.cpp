@@ -1,37 +1,30 @@
 #include "data_product/context/supported_format.hpp"
 
+#include "records/python_enum.hpp"
+
 namespace kvt::kvt_py {
 
-std::string_view to_string(SupportedFormat format) {
-  switch (format) {
-    case SupportedFormat::CSV: return "csv";
-    case SupportedFormat::PARQUET: return "parquet";
-    case SupportedFormat::JSON: return "json";
-    case SupportedFormat::PDF: return "pdf";
-  }
-  return "";
-}
-
-}  // namespace kvt::kvt_py
-
-namespace kvt::python_binding {
-
-using kvt_py::SupportedFormat;
+std::string_view to_string(SupportedFormat format) { return kSupportedFormatNames[static_cast<std::size_t>(format)]; }
 
 namespace {
 
-Result<Ref> format_to_string(const SupportedFormat& format) { return make_str(kvt_py::to_string(format)); }
+py::Result<py::Ref> format_to_string(const SupportedFormat& format) { return py::make_str(to_string(format)); }
 
 }  // namespace
 
-ClassDef& Binding<SupportedFormat>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = enum_class_def<SupportedFormat>("SupportedFormat");
-    d.module = "kvt.core._bindings";
-    d.methods = {noargs_method<SupportedFormat, "to_string", &format_to_string>(d)};
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::kvt_py
 
-}  // namespace kvt::python_binding
+template <>
+struct kvt::records::PyEnumOf<kvt::kvt_py::SupportedFormat> {
+  static constexpr std::string_view name = "SupportedFormat";
+  static constexpr const auto& tokens = kvt_py::kSupportedFormatNames;
+  static constexpr MemberSpelling spelling = MemberSpelling::upper;
+  static constexpr std::string_view module = "kvt.core._bindings";
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::noargs_method<kvt_py::SupportedFormat, "to_string", &kvt_py::format_to_string>(d)};
+  }
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py::SupportedFormat>::def() {
+  return records::PyEnum<kvt_py::SupportedFormat>::def();
+}

@@ -6,8 +6,10 @@
 
 namespace kvt::kvt_py {
 
-// The output file formats, in their fixed order.
+// The output file formats, in their fixed order, and their names (the Python members are the
+// names in capitals).
 enum class SupportedFormat : unsigned char { CSV, PARQUET, JSON, PDF };
+inline constexpr std::array<std::string_view, 4> kSupportedFormatNames = {"csv", "parquet", "json", "pdf"};
 
 std::string_view to_string(SupportedFormat format);
 
@@ -15,7 +17,7 @@ std::string_view to_string(SupportedFormat format);
 
 template <>
 struct kvt::py::Binding<kvt::kvt_py::SupportedFormat> {
-  static constexpr std::array<std::string_view, 4> members = {"CSV", "PARQUET", "JSON", "PDF"};
   static ClassDef& def();
+  // Conversions give the class attributes themselves.
   static Result<Ref> to_python(kvt::kvt_py::SupportedFormat value) { return enum_member(value); }
 };

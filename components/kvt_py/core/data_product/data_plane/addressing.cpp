@@ -37,9 +37,8 @@ result::Outcome<std::string> format_data_product_url(const AuthenticationContext
 result::Outcome<std::string> data_plane_address(const AuthenticationContext& context,
                                                 std::string_view full_name_or_url) {
   if (full_name_or_url.find("://") == std::string_view::npos) return format_data_product_url(context, full_name_or_url);
-  auto parsed = url::Url::parse(full_name_or_url);
-  if (!parsed) return result::fail(Failure::exception(std::string(url::message(parsed.error()))));
-  return std::string(parsed->href());
+  KVT_TRY_ASSIGN(parsed, url::Url::parse(full_name_or_url));
+  return std::string(parsed.href());
 }
 
 dp_api_client::Configuration data_plane_configuration(const AuthenticationContext& context, std::string_view address) {

@@ -23,12 +23,12 @@ py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const p
                                                       std::string_view output_name) {
   KVT_TRY_ASSIGN(address, data_plane::data_plane_address(context, full_name_or_url));
   dp_api_client::Configuration config = data_plane::data_plane_configuration(context, address);
-  auto answer = dp_api_client::discovery_v1_api::output_connect(rt, config, output_name, {});
-  if (!answer) return py::fail(to_failure(answer.error()).prefixed("Failed to connect to output port: "));
-  if (std::holds_alternative<OutputConnectResponseOneOf1>(*answer)) {
+  KVT_TRY_ASSIGN(answer, result::with_lead("Failed to connect to output port: ",
+                                           dp_api_client::discovery_v1_api::output_connect(rt, config, output_name, {})));
+  if (std::holds_alternative<OutputConnectResponseOneOf1>(answer)) {
     return py::fail(py::exception_from_message("Approval is required before access can be granted"));
   }
-  const auto* connected = std::get_if<OutputConnectResponseOneOf>(&*answer);
+  const auto* connected = std::get_if<OutputConnectResponseOneOf>(&answer);
   if (connected == nullptr) return py::fail(py::exception_from_message("Unsupported connection response type"));
   const json::Value& details = connected->leased_credential.details;
   auto read = fetch::read_credential_details(details);

@@ -132,13 +132,11 @@ void describe(Out& o, std::string_view group, bool& first) {
     o.text += "}";
   }
   o.text += ",\"members\":[";
-  if constexpr (requires { py::Binding<T>::members; }) {
-    bool first_member = true;
-    for (std::string_view m : py::Binding<T>::members) {
-      if (!first_member) o.text += ",";
-      first_member = false;
-      o.str(m);
-    }
+  bool first_member = true;
+  for (const std::string& m : def.members) {
+    if (!first_member) o.text += ",";
+    first_member = false;
+    o.str(m);
   }
   o.text += "]}";
 }

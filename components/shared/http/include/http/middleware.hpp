@@ -29,6 +29,9 @@ struct SendError : std::variant<Error, MiddlewareError> {
   [[nodiscard]] bool is_interrupted() const;
 };
 
+// Where a caller gives it no meaning of its own: an Exception with its display text.
+[[nodiscard]] inline result::Failure to_failure(const SendError& error) { return result::Failure::exception(error.display()); }
+
 using SendResult = std::expected<Response, SendError>;
 
 class Middleware;

@@ -122,33 +122,28 @@ std::string add_personal_access_token_body(const AddPersonalAccessTokenInput& in
 result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
     http::Runtime& rt, const kvt_client_auth::AuthenticatedClient& client, const std::string& graphql_url,
     const AddPersonalAccessTokenInput& input) {
-  auto token = client.token_provider.get_headers(rt);
-  if (!token) return result::fail(result::Failure::exception("Unable to get auth token " + token.error().text));
-  http::HeaderMap headers = (*token)->headers;
+  KVT_TRY_ASSIGN(token, result::with_lead("Unable to get auth token ", client.token_provider.get_headers(rt)));
+  http::HeaderMap headers = token->headers;
   if (auto fallback = environment::var("KVT_FALLBACK"); fallback && http::valid_header_value(*fallback)) {
     headers.insert("fallback", std::move(*fallback));
   }
   http::RequestBuilder builder("POST", graphql_url);
   builder.headers(headers).json(add_personal_access_token_body(input));
-  auto request = builder.build();
-  if (!request) return result::fail(result::Failure::exception(request.error().display()));
-  auto answer = client.http_client.send(rt, std::move(*request));
-  if (!answer) return result::fail(result::Failure::exception(answer.error().display()));
+  KVT_TRY_ASSIGN(request, builder.build());
+  KVT_TRY_ASSIGN(answer, client.http_client.send(rt, std::move(request)));
   if (tracing::enabled()) {
     // Header values are left out with the body: either may carry a secret.
-    std::string response = "Response { url: \"" + url::shown(answer->url) + "\", status: " + std::to_string(answer->status) + " }";
+    std::string response = "Response { url: \"" + url::shown(answer.url) + "\", status: " + std::to_string(answer.status) + " }";
     tracing::event(tracing::Level::trace, kGqlTarget, "response for " + std::string(kQualifiedName),
                    {{"response", std::string_view(response)}});
     tracing::event(tracing::Level::trace, kGqlTarget, "text for " + std::string(kQualifiedName));
   }
-  auto envelope = json::from_text<Envelope>(answer->body);
-  if (!envelope) return result::fail(result::Failure::exception(envelope.error().display()));
-  if (envelope->errors && !envelope->errors->is_null()) {
-    auto typed = kw_api_types::read_graphql_response(answer->body);
-    if (!typed) return result::fail(result::Failure::exception(typed.error().display()));
-    if (typed->errors && !typed->errors->empty()) return result::fail(result::Failure::exception(error_lines(*typed->errors)));
+  KVT_TRY_ASSIGN(envelope, json::from_text<Envelope>(answer.body));
+  if (envelope.errors && !envelope.errors->is_null()) {
+    KVT_TRY_ASSIGN(typed, kw_api_types::read_graphql_response(answer.body));
+    if (typed.errors && !typed.errors->empty()) return result::fail(result::Failure::exception(error_lines(*typed.errors)));
   }
-  if (envelope->data) return std::move(envelope->data->token);
+  if (envelope.data) return std::move(envelope.data->token);
   return result::fail(result::Failure::exception("No graphql data was returned when there were no errors"));
 }
 

@@ -15,12 +15,11 @@ result::Outcome<AuthenticatedClient> authenticated_client_from_config(
   Config config = loaded ? std::move(*loaded) : Config::default_for(config_path);
   if (url_override) config.url = *url_override;
   auto shared = std::make_shared<const Config>(config);
-  auto chain = make_token_provider_chain(providers_for_config(shared));
-  if (!chain) return result::fail(result::Failure::exception(std::move(chain.error().text)));
+  KVT_TRY_ASSIGN(chain, make_token_provider_chain(providers_for_config(shared)));
   KVT_TRY_ASSIGN(settings, http::apply_proxy_settings(http::proxy_settings_from_env(), http::ClientConfig{}));
   KVT_TRY_ASSIGN(client, http::Client::build(std::move(settings)));
-  http::MiddlewareClient middleware(std::move(client), {provider_middleware(*chain)});
-  return AuthenticatedClient{std::move(config), std::move(*chain), std::move(middleware)};
+  http::MiddlewareClient middleware(std::move(client), {provider_middleware(chain)});
+  return AuthenticatedClient{std::move(config), std::move(chain), std::move(middleware)};
 }
 
 }  // namespace kvt::kvt_client_auth

@@ -82,9 +82,8 @@ constexpr std::string_view kFileName = "tokens.json";
 constexpr std::int64_t kExpiryMarginSeconds = 10;
 
 result::Outcome<url::Url> parse_url(std::string_view text) {
-  auto u = url::Url::parse(text);
-  if (!u) return result::fail(result::Failure::exception(std::string(url::message(u.error()))));
-  return std::move(*u);
+  KVT_TRY_ASSIGN(u, url::Url::parse(text));
+  return std::move(u);
 }
 
 std::string without_trailing_slashes(std::string_view s) {
@@ -175,9 +174,8 @@ SerdeToken stored_token_from_response(const TokenResponse& response, Timestamp n
 std::string write_tokens_json(const TokenMap& map) { return json::to_text(map); }
 
 result::Outcome<TokenMap> read_tokens_json(std::string_view text) {
-  auto map = json::from_text<TokenMap>(text);
-  if (!map) return result::fail(result::Failure::exception(map.error().display()));
-  return std::move(*map);
+  KVT_TRY_ASSIGN(map, json::from_text<TokenMap>(text));
+  return std::move(map);
 }
 
 result::Outcome<std::string> token_key(std::string_view auth_url) {

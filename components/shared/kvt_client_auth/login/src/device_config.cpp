@@ -9,9 +9,8 @@ namespace kvt::kvt_client_auth {
 namespace {
 
 result::Outcome<url::Url> parse(std::string text) {
-  auto u = url::Url::parse(text);
-  if (!u) return result::fail(result::Failure::exception(std::string(url::message(u.error()))));
-  return std::move(*u);
+  KVT_TRY_ASSIGN(u, url::Url::parse(text));
+  return std::move(u);
 }
 
 }  // namespace

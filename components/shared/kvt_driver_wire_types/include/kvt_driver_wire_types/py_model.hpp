@@ -21,10 +21,7 @@ struct kvt::py::Binding<kvt::wire::SamplingEntry> {
 
 template <>
 struct kvt::py::Binding<kvt::wire::SamplingMethod> {
-  static constexpr std::array<std::string_view, 3> members = {"DISABLED", "RANDOM", "HEAD"};
   static ClassDef& def();
-  // Every read gives a new member object; the class attributes stay the canonical ones.
-  static Result<Ref> to_python(kvt::wire::SamplingMethod value);
 };
 
 template <>

@@ -4,7 +4,9 @@
 #include "result/try.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "kvt_driver_wire_types/json.hpp"
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
 #include "py_keys.hpp"
 
 namespace kvt::kvt_driver_wire_types {
@@ -234,6 +236,16 @@ struct PyClassOf<SamplingEntry> {
   }
 };
 
+// Members spelled as the tokens in capitals: DISABLED, RANDOM, HEAD.
+template <>
+struct PyEnumOf<wire::SamplingMethod> {
+  static constexpr MemberSpelling spelling = MemberSpelling::upper;
+  static constexpr std::string_view module = "kvt.core._bindings";
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    return {py::noargs_method<wire::SamplingMethod, "to_string", &wire::method_to_string>(d)};
+  }
+};
+
 template <>
 struct PyClassOf<wire::Constraints> {
   static constexpr std::string_view name = "Constraints";
@@ -256,18 +268,7 @@ using wire::SamplingMethod;
 
 ClassDef& Binding<Model>::def() { return records::PyClass<Model>::def(); }
 ClassDef& Binding<SamplingEntry>::def() { return records::PyClass<SamplingEntry>::def(); }
-
-ClassDef& Binding<SamplingMethod>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = enum_class_def<SamplingMethod>("SamplingMethod");
-    d.module = "kvt.core._bindings";
-    d.methods = {noargs_method<SamplingMethod, "to_string", &wire::method_to_string>(d)};
-    return d;
-  }());
-  return def;
-}
-
-Result<Ref> Binding<SamplingMethod>::to_python(SamplingMethod value) { return wrap<SamplingMethod>(value); }
+ClassDef& Binding<SamplingMethod>::def() { return records::PyEnum<SamplingMethod>::def(); }
 
 ClassDef& Binding<Constraints>::def() { return records::PyClass<Constraints>::def(); }
 

@@ -63,6 +63,8 @@ struct ClassDef {
   // Each typed method's result and parameter types in the same writing, by method name; recorded
   // by the typed method declarations, read at build time only.
   std::vector<std::pair<const char*, SignatureTypesFn>> method_types;
+  // An enumeration's member names in code order (its class attributes); empty for other classes.
+  std::vector<std::string> members;
 
   // Keeps texts that CPython refers to for the life of the process.
   const char* keep(std::string text) { return storage_.emplace_back(std::move(text)).c_str(); }

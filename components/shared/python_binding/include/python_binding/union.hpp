@@ -3,7 +3,8 @@
 // variant class per alternative, named "Base_Variant" and reachable as the class attribute
 // Base.Variant. Every variant class has the base class's layout (it holds the whole union value),
 // a `__match_args__` tuple, and, for a tuple variant, length 1 and item 0 through the mapping
-// protocol.
+// protocol. Declared unions get these classes from a table (records/python_union.hpp); this is the
+// layer below it.
 //
 //   template <> struct Binding<Shape> {
 //     static ClassDef& def();                          // union_base_def<Shape>(...)

@@ -21,9 +21,8 @@ PyMethodDef to_dict_method(py::ClassDef& def, const char* doc = nullptr) {
 // to_yaml(): the record as YAML text; a writer failure raises Exception "YAML serialization error: ...".
 template <class T>
 py::Result<std::string> to_yaml_body(const T& value) {
-  auto text = to_yaml(value);
-  if (!text) return py::fail(py::exception_from_message("YAML serialization error: " + text.error().text()));
-  return std::move(*text);
+  KVT_TRY_ASSIGN(text, result::with_lead("YAML serialization error: ", to_yaml(value)));
+  return std::move(text);
 }
 template <class T>
 PyMethodDef to_yaml_method(py::ClassDef& def, const char* doc = nullptr) {

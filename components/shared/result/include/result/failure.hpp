@@ -63,4 +63,19 @@ using Outcome = std::expected<T, Failure>;
 
 inline std::unexpected<Failure> fail(Failure failure) { return std::unexpected(std::move(failure)); }
 
+// The result with its error as a Failure whose text `lead` begins, the kind kept: the one way a
+// caller names what failed in front of a component's own text.
+//
+//   KVT_TRY_ASSIGN(text, result::with_lead("YAML serialization error: ", to_yaml(value)));
+template <class T, class E>
+  requires std::same_as<E, Failure> || FailureSource<E>
+Outcome<T> with_lead(std::string_view lead, std::expected<T, E>&& r) {
+  if (!r) return fail(Failure(std::move(r.error())).prefixed(lead));
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(*r);
+  }
+}
+
 }  // namespace kvt::result

@@ -124,14 +124,11 @@ namespace sr = semantic_registry;
 
 template <>
 struct Binding<sr::Aggregation> {
-  static constexpr std::array<std::string_view, 7> members{"Count", "CountDistinct", "Sum", "Avg",
-                                                           "Min",   "Max",           "Expression"};
   static ClassDef& def();
 };
 
 template <>
 struct Binding<sr::Cardinality> {
-  static constexpr std::array<std::string_view, 4> members{"OneToOne", "OneToMany", "ManyToOne", "ManyToMany"};
   static ClassDef& def();
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "result/failure.hpp"
+
 namespace kvt::url {
 
 enum class ParseError : std::uint8_t {
@@ -23,6 +25,8 @@ enum class ParseError : std::uint8_t {
 
 // The texts users read, e.g. "relative URL without a base".
 [[nodiscard]] std::string_view message(ParseError error);
+// Where a caller gives it no meaning of its own: an Exception with that text.
+[[nodiscard]] inline result::Failure to_failure(ParseError error) { return result::Failure::exception(std::string(message(error))); }
 
 enum class HostKind : std::uint8_t { none, domain, ipv4, ipv6, opaque };
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "result/failure.hpp"
+
 namespace kvt::yaml {
 
 // A place in the text, counted from 0 as libyaml counts; shown counted from 1.
@@ -118,6 +120,10 @@ using Status = Result<void>;
 
 inline std::unexpected<Error> fail(Error error) { return std::unexpected(std::move(error)); }
 inline std::unexpected<Error> fail_message(std::string text) { return std::unexpected(Error::message(std::move(text))); }
+
+// The error as users meet it where the caller gives it no other meaning: an Exception with the plain
+// reader's display text (a writer's failure, a document that does not read).
+[[nodiscard]] result::Failure to_failure(const Error& error);
 
 // " at line L column C" for a mark; empty at line 1, column 1.
 std::string mark_suffix(Mark mark);

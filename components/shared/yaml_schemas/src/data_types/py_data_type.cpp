@@ -6,6 +6,7 @@
 #include "result/try.hpp"
 #include "python_binding/module.hpp"
 #include "python_binding/function.hpp"
+#include "records/python_union.hpp"
 #include "yaml_schemas/models/py_field.hpp"
 
 namespace kvt::python_binding {
@@ -24,26 +25,6 @@ Result<Ref> held_value(const DataType& value) {
 Result<DataType> make_primitive(PrimitiveType value) { return DataType(value); }
 
 Result<DataType> make_complex(ComplexType value) { return DataType(std::move(value)); }
-
-ClassDef tuple_variant_class_def(const char* name, newfunc constructor) {
-  ClassDef d = variant_def<DataType>(name, {"_0"});
-  d.text_signature = "(_0)";
-  d.constructor = constructor;
-  add_tuple_variant_members<DataType, &held_value>(d);
-  return d;
-}
-
-ClassDef& primitive_variant_class() {
-  static ClassDef& def = *new ClassDef(tuple_variant_class_def(
-      "DataType_PrimitiveType", &typed_constructor<DataType, &make_primitive, &primitive_variant_class>));
-  return def;
-}
-
-ClassDef& complex_variant_class() {
-  static ClassDef& def = *new ClassDef(tuple_variant_class_def(
-      "DataType_ComplexType", &typed_constructor<DataType, &make_complex, &complex_variant_class>));
-  return def;
-}
 
 // The few names DataType.from_str knows; a smaller vocabulary than the file readers', with
 // "boolean" as a second name for bool.
@@ -93,28 +74,40 @@ Result<yaml_schemas::Field> box_field(yaml_schemas::Field field) { return field;
 
 }  // namespace
 
-ClassDef& Binding<DataType>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = union_base_def<DataType>(
-        "DataType", {{"PrimitiveType", &primitive_variant_class}, {"ComplexType", &complex_variant_class}});
-    d.methods = {
-        typed_static_method<DataType, "from_str", &from_str>(d, nullptr, arg("s")),
-        noargs_method<DataType, "to_dict", &to_dict>(d),
-        noargs_method<DataType, "to_python_type", &to_python_type>(d),
-        noargs_method<DataType, "python_import_code", &python_import_code>(d),
-    };
-    d.slots = {
-        {Py_tp_hash, reinterpret_cast<void*>(&hash_slot<DataType, &data_type_hash>)},
-        {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<DataType, &data_type_compare>)},
-    };
-    return d;
-  }());
-  return def;
-}
+}  // namespace kvt::python_binding
 
-ClassDef& Binding<DataType>::variant_def(const DataType& value) {
-  return value.is_primitive() ? primitive_variant_class() : complex_variant_class();
-}
+// The two variant classes hold a primitive type or a complex type as `_0`; the base class reads,
+// compares and hashes either.
+template <>
+struct kvt::records::PyUnionOf<kvt::yaml_schemas::DataType> {
+  static constexpr std::string_view name = "DataType";
+  static constexpr auto variants = std::tuple{
+      tuple_class<&py::make_primitive, &py::held_value>("PrimitiveType"),
+      tuple_class<&py::make_complex, &py::held_value>("ComplexType"),
+  };
+  static std::size_t variant_of(const yaml_schemas::DataType& value) { return value.is_primitive() ? 0 : 1; }
+  static std::vector<PyMethodDef> methods(py::ClassDef& d) {
+    using yaml_schemas::DataType;
+    return {
+        py::typed_static_method<DataType, "from_str", &py::from_str>(d, nullptr, py::arg("s")),
+        py::noargs_method<DataType, "to_dict", &py::to_dict>(d),
+        py::noargs_method<DataType, "to_python_type", &py::to_python_type>(d),
+        py::noargs_method<DataType, "python_import_code", &py::python_import_code>(d),
+    };
+  }
+  static void finish(py::ClassDef& d) {
+    using yaml_schemas::DataType;
+    d.slots.push_back({Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<DataType, &py::data_type_hash>)});
+    d.slots.push_back(
+        {Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<DataType, &py::data_type_compare>)});
+  }
+};
+
+namespace kvt::python_binding {
+
+ClassDef& Binding<DataType>::def() { return records::PyUnion<DataType>::def(); }
+
+ClassDef& Binding<DataType>::variant_def(const DataType& value) { return records::PyUnion<DataType>::variant_def(value); }
 
 }  // namespace kvt::python_binding
 

@@ -1,6 +1,7 @@
 #include "yaml_schemas/executors/py_executor.hpp"
 
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
 
 namespace kvt::records {
 
@@ -54,15 +55,6 @@ namespace kvt::python_binding {
 
 using yaml_schemas::SimpleSensorConfigurationWhen;
 
-ClassDef& Binding<SimpleSensorConfigurationWhen>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = enum_class_def<SimpleSensorConfigurationWhen>("SimpleSensorConfigurationWhen", {.identity = true});
-    d.doc = "`all` to wait for all sensors. `any` to run on any sensors";
-    return d;
-  }());
-  return def;
-}
-
 ClassDef& Binding<yaml_schemas::SimpleSensorConfiguration>::def() {
   return records::PyClass<yaml_schemas::SimpleSensorConfiguration>::def();
 }
@@ -75,3 +67,13 @@ ClassDef& Binding<yaml_schemas::SensorConfiguration>::def() {
 ClassDef& Binding<yaml_schemas::Executor>::def() { return records::PyClass<yaml_schemas::Executor>::def(); }
 
 }  // namespace kvt::python_binding
+
+template <>
+struct kvt::records::PyEnumOf<kvt::yaml_schemas::SimpleSensorConfigurationWhen> {
+  static constexpr std::string_view doc = "`all` to wait for all sensors. `any` to run on any sensors";
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::SimpleSensorConfigurationWhen>::def() {
+  return records::PyEnum<yaml_schemas::SimpleSensorConfigurationWhen>::def();
+}

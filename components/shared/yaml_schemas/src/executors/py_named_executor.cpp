@@ -1,6 +1,9 @@
 #include "yaml_schemas/executors/py_named_executor.hpp"
 
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
+#include "records_declare/read_enum.hpp"
+#include "decode/messages.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/executors/py_executor.hpp"
 
@@ -16,13 +19,11 @@ py::Result<OrchestrationConfig> make_orchestration_config(std::optional<std::uin
   out.max_parallelism = max_parallelism;
   out.promise_verification_timeout_secs = timeout;
   if (mode) {
-    if (*mode == "fail-fast") {
-      out.failure_mode = FailureMode::FailFast;
-    } else if (*mode == "continue") {
-      out.failure_mode = FailureMode::Continue;
-    } else {
-      return py::fail(py::value_error("invalid failure_mode `" + *mode + "`: expected `continue` or `fail-fast`"));
-    }
+    using Modes = records::EnumTable<FailureMode>;
+    const int member = Modes::find(*mode);
+    if (member < 0)
+      return py::fail(py::value_error("invalid failure_mode `" + *mode + "`: expected " + decode::one_of(Modes::expected)));
+    out.failure_mode = static_cast<FailureMode>(member);
   }
   return out;
 }
@@ -109,18 +110,19 @@ namespace kvt::python_binding {
 
 using yaml_schemas::FailureMode;
 
-ClassDef& Binding<FailureMode>::def() {
-  static ClassDef& def = *new ClassDef([] {
-    ClassDef d = enum_class_def<FailureMode>("FailureMode", {.identity = true});
-    d.doc = "How model failures propagate across the multi-compute scheduler's DAG.";
-    return d;
-  }());
-  return def;
-}
-
 ClassDef& Binding<yaml_schemas::NamedExecutor>::def() { return records::PyClass<yaml_schemas::NamedExecutor>::def(); }
 ClassDef& Binding<yaml_schemas::OrchestrationConfig>::def() {
   return records::PyClass<yaml_schemas::OrchestrationConfig>::def();
 }
 
 }  // namespace kvt::python_binding
+
+template <>
+struct kvt::records::PyEnumOf<kvt::yaml_schemas::FailureMode> {
+  static constexpr std::string_view doc = "How model failures propagate across the multi-compute scheduler's DAG.";
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::FailureMode>::def() {
+  return records::PyEnum<yaml_schemas::FailureMode>::def();
+}

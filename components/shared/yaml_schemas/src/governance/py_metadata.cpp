@@ -1,6 +1,8 @@
 #include "yaml_schemas/governance/py_metadata.hpp"
 
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
+#include "yaml_schemas/governance/metadata_schema.hpp"
 #include "result/try.hpp"
 
 namespace kvt::yaml_schemas {
@@ -124,13 +126,16 @@ using yaml_schemas::DataProductMetadata;
 using yaml_schemas::MetadataLink;
 using yaml_schemas::MetadataLinkCategory;
 
-ClassDef& Binding<MetadataLinkCategory>::def() {
-  static ClassDef& def =
-      *new ClassDef(enum_class_def<MetadataLinkCategory>("MetadataLinkCategory", {.identity = true}));
-  return def;
-}
-
 ClassDef& Binding<MetadataLink>::def() { return records::PyClass<MetadataLink>::def(); }
 ClassDef& Binding<DataProductMetadata>::def() { return records::PyClass<DataProductMetadata>::def(); }
 
 }  // namespace kvt::python_binding
+
+template <>
+struct kvt::records::PyEnumOf<kvt::yaml_schemas::MetadataLinkCategory> {
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::MetadataLinkCategory>::def() {
+  return records::PyEnum<yaml_schemas::MetadataLinkCategory>::def();
+}

@@ -1,6 +1,8 @@
 #include "yaml_schemas/governance/py_policies.hpp"
 
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
+#include "yaml_schemas/governance/policies_schema.hpp"
 
 namespace kvt::records {
 
@@ -52,11 +54,6 @@ using yaml_schemas::PolicyResource;
 using yaml_schemas::PolicyResourceTypes;
 
 
-ClassDef& Binding<PolicyResourceTypes>::def() {
-  static ClassDef& def = *new ClassDef(enum_class_def<PolicyResourceTypes>("PolicyResourceTypes", {.identity = true}));
-  return def;
-}
-
 ClassDef& Binding<PolicyPrincipal>::def() { return records::PyClass<PolicyPrincipal>::def(); }
 ClassDef& Binding<PolicyResource>::def() { return records::PyClass<PolicyResource>::def(); }
 ClassDef& Binding<Policy>::def() { return records::PyClass<Policy>::def(); }
@@ -74,3 +71,12 @@ py::Result<std::vector<Policy>> extract_policy_list(PyObject* obj) {
 py::Result<py::Ref> into_py_policy(const Policy& policy) { return py::Convert<Policy>::to_python(policy); }
 
 }  // namespace kvt::yaml_schemas
+
+template <>
+struct kvt::records::PyEnumOf<kvt::yaml_schemas::PolicyResourceTypes> {
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::PolicyResourceTypes>::def() {
+  return records::PyEnum<yaml_schemas::PolicyResourceTypes>::def();
+}

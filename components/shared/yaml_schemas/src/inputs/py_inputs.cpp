@@ -6,7 +6,7 @@
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/expectations/py_expectations.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
-#include "yaml_schemas/relationships/py_newtype_variant.hpp"
+#include "records/python_union.hpp"
 #include "yaml_schemas/triggers/py_triggers.hpp"
 
 namespace kvt::yaml_schemas {
@@ -145,6 +145,12 @@ struct PyClassOf<ManifestInputs> {
 
 }  // namespace kvt::records
 
+template <>
+struct kvt::records::PyUnionOf<kvt::yaml_schemas::Input> {
+  static constexpr std::string_view name = "Input";
+  static constexpr auto variants = std::tuple{tuple_class<0>("AggregateInput"), tuple_class<1>("SourceAlignedInput")};
+};
+
 namespace kvt::python_binding {
 
 using yaml_schemas::AggregateInput;
@@ -156,28 +162,8 @@ ClassDef& Binding<AggregateInput>::def() { return records::PyClass<AggregateInpu
 ClassDef& Binding<SourceAlignedInput>::def() { return records::PyClass<SourceAlignedInput>::def(); }
 ClassDef& Binding<ManifestInputs>::def() { return records::PyClass<ManifestInputs>::def(); }
 
-namespace {
-
-ClassDef& aggregate_variant() {
-  static ClassDef& d = *new ClassDef(newtype_variant_def<Input, 0, &aggregate_variant>("Input_AggregateInput"));
-  return d;
-}
-ClassDef& source_aligned_variant() {
-  static ClassDef& d =
-      *new ClassDef(newtype_variant_def<Input, 1, &source_aligned_variant>("Input_SourceAlignedInput"));
-  return d;
-}
-
-}  // namespace
-
-ClassDef& Binding<Input>::def() {
-  static ClassDef& d = *new ClassDef(union_base_def<Input>(
-      "Input", {{"AggregateInput", &aggregate_variant}, {"SourceAlignedInput", &source_aligned_variant}}));
-  return d;
-}
-ClassDef& Binding<Input>::variant_def(const Input& value) {
-  return value.index() == 0 ? aggregate_variant() : source_aligned_variant();
-}
+ClassDef& Binding<Input>::def() { return records::PyUnion<Input>::def(); }
+ClassDef& Binding<Input>::variant_def(const Input& value) { return records::PyUnion<Input>::variant_def(value); }
 
 }  // namespace kvt::python_binding
 

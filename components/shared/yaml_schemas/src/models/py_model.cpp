@@ -2,6 +2,7 @@
 
 #include "yaml_schemas/models/py_field.hpp"
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
 #include "records/python_methods.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
@@ -26,12 +27,6 @@ using yaml_schemas::Model;
 using yaml_schemas::ModelMetadata;
 using yaml_schemas::ModelRelationshipType;
 using yaml_schemas::Models;
-
-ClassDef& Binding<DataModelVisibility>::def() {
-  static ClassDef& def =
-      *new ClassDef(enum_class_def<DataModelVisibility>("DataModelVisibility", {.identity = true}));
-  return def;
-}
 
 }  // namespace kvt::python_binding
 
@@ -112,3 +107,12 @@ ClassDef& Binding<Model>::def() { return records::PyClass<Model>::def(); }
 ClassDef& Binding<Models>::def() { return records::PyClass<Models>::def(); }
 
 }  // namespace kvt::python_binding
+
+template <>
+struct kvt::records::PyEnumOf<kvt::yaml_schemas::DataModelVisibility> {
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::DataModelVisibility>::def() {
+  return records::PyEnum<yaml_schemas::DataModelVisibility>::def();
+}

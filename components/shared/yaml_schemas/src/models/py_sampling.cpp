@@ -1,6 +1,8 @@
 #include "yaml_schemas/models/py_sampling.hpp"
 
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::records {
 
@@ -37,11 +39,15 @@ namespace kvt::python_binding {
 using yaml_schemas::Sampling;
 using yaml_schemas::SamplingMethod;
 
-ClassDef& Binding<SamplingMethod>::def() {
-  static ClassDef& def = *new ClassDef(enum_class_def<SamplingMethod>("SamplingMethod", {.identity = true}));
-  return def;
-}
-
 ClassDef& Binding<Sampling>::def() { return records::PyClass<Sampling>::def(); }
 
 }  // namespace kvt::python_binding
+
+template <>
+struct kvt::records::PyEnumOf<kvt::yaml_schemas::SamplingMethod> {
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::SamplingMethod>::def() {
+  return records::PyEnum<yaml_schemas::SamplingMethod>::def();
+}

@@ -1,50 +1,7 @@
 #include "yaml_schemas/relationships/py_references.hpp"
 
 #include "records/python_class.hpp"
-#include "yaml_schemas/relationships/py_newtype_variant.hpp"
-
-namespace kvt::python_binding {
-
-using yaml_schemas::AttributePath;
-using yaml_schemas::DataProductAttributeReference;
-using yaml_schemas::DataProductModelReference;
-using yaml_schemas::ModelAttributeReference;
-using yaml_schemas::ModelModelReference;
-using yaml_schemas::ReferenceAttributeRelationship;
-using yaml_schemas::ReferenceModelRelationship;
-
-namespace {
-
-ClassDef& model_variant();
-ClassDef& data_product_variant();
-ClassDef& attribute_model_variant();
-ClassDef& attribute_data_product_variant();
-
-ClassDef& model_variant() {
-  static ClassDef& d = *new ClassDef(
-      newtype_variant_def<ReferenceModelRelationship, 1, &model_variant>("ReferenceModelRelationship_Model"));
-  return d;
-}
-ClassDef& data_product_variant() {
-  static ClassDef& d = *new ClassDef(newtype_variant_def<ReferenceModelRelationship, 0, &data_product_variant>(
-      "ReferenceModelRelationship_DataProduct"));
-  return d;
-}
-ClassDef& attribute_model_variant() {
-  static ClassDef& d = *new ClassDef(newtype_variant_def<ReferenceAttributeRelationship, 1, &attribute_model_variant>(
-      "ReferenceAttributeRelationship_Model"));
-  return d;
-}
-ClassDef& attribute_data_product_variant() {
-  static ClassDef& d = *new ClassDef(
-      newtype_variant_def<ReferenceAttributeRelationship, 0, &attribute_data_product_variant>(
-          "ReferenceAttributeRelationship_DataProduct"));
-  return d;
-}
-
-}  // namespace
-
-}  // namespace kvt::python_binding
+#include "records/python_union.hpp"
 
 namespace kvt::records {
 
@@ -95,9 +52,30 @@ struct PyClassOf<DataProductAttributeReference> {
       std::tuple{property<&T::attribute>("attribute"), property<&T::name>("name"), property<&T::output>("output")};
 };
 
+// A reference within this data product (Model) or to another one (DataProduct).
+template <>
+struct PyUnionOf<yaml_schemas::ReferenceModelRelationship> {
+  static constexpr std::string_view name = "ReferenceModelRelationship";
+  static constexpr auto variants = std::tuple{tuple_class<0>("DataProduct"), tuple_class<1>("Model")};
+};
+
+template <>
+struct PyUnionOf<yaml_schemas::ReferenceAttributeRelationship> {
+  static constexpr std::string_view name = "ReferenceAttributeRelationship";
+  static constexpr auto variants = std::tuple{tuple_class<0>("DataProduct"), tuple_class<1>("Model")};
+};
+
 }  // namespace kvt::records
 
 namespace kvt::python_binding {
+
+using yaml_schemas::AttributePath;
+using yaml_schemas::DataProductAttributeReference;
+using yaml_schemas::DataProductModelReference;
+using yaml_schemas::ModelAttributeReference;
+using yaml_schemas::ModelModelReference;
+using yaml_schemas::ReferenceAttributeRelationship;
+using yaml_schemas::ReferenceModelRelationship;
 
 ClassDef& Binding<AttributePath>::def() { return records::PyClass<AttributePath>::def(); }
 ClassDef& Binding<ModelModelReference>::def() { return records::PyClass<ModelModelReference>::def(); }
@@ -107,25 +85,14 @@ ClassDef& Binding<DataProductAttributeReference>::def() {
   return records::PyClass<DataProductAttributeReference>::def();
 }
 
-ClassDef& Binding<ReferenceModelRelationship>::def() {
-  static ClassDef& def = *new ClassDef(union_base_def<ReferenceModelRelationship>(
-      "ReferenceModelRelationship", {{"DataProduct", &data_product_variant}, {"Model", &model_variant}}));
-  return def;
-}
-
+ClassDef& Binding<ReferenceModelRelationship>::def() { return records::PyUnion<ReferenceModelRelationship>::def(); }
 ClassDef& Binding<ReferenceModelRelationship>::variant_def(const ReferenceModelRelationship& value) {
-  return value.index() == 1 ? model_variant() : data_product_variant();
+  return records::PyUnion<ReferenceModelRelationship>::variant_def(value);
 }
 
-ClassDef& Binding<ReferenceAttributeRelationship>::def() {
-  static ClassDef& def = *new ClassDef(union_base_def<ReferenceAttributeRelationship>(
-      "ReferenceAttributeRelationship",
-      {{"DataProduct", &attribute_data_product_variant}, {"Model", &attribute_model_variant}}));
-  return def;
-}
-
+ClassDef& Binding<ReferenceAttributeRelationship>::def() { return records::PyUnion<ReferenceAttributeRelationship>::def(); }
 ClassDef& Binding<ReferenceAttributeRelationship>::variant_def(const ReferenceAttributeRelationship& value) {
-  return value.index() == 1 ? attribute_model_variant() : attribute_data_product_variant();
+  return records::PyUnion<ReferenceAttributeRelationship>::variant_def(value);
 }
 
 }  // namespace kvt::python_binding

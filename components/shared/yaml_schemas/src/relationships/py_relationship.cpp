@@ -1,6 +1,7 @@
 #include "yaml_schemas/relationships/py_relationship.hpp"
 
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
 #include "yaml_schemas/relationships/py_references.hpp"
 
 template <>
@@ -19,11 +20,17 @@ namespace kvt::python_binding {
 using yaml_schemas::Predicate;
 using yaml_schemas::Relationship;
 
-ClassDef& Binding<Predicate>::def() {
-  static ClassDef& def = *new ClassDef(enum_class_def<Predicate>("Predicate", {.identity = true}));
-  return def;
-}
-
 ClassDef& Binding<Relationship>::def() { return records::PyClass<Relationship>::def(); }
 
 }  // namespace kvt::python_binding
+
+template <>
+struct kvt::records::PyEnumOf<kvt::yaml_schemas::Predicate> {
+  static constexpr std::string_view name = "Predicate";
+  static constexpr std::array<std::string_view, 3> members{"SameAs", "Derived", "GlossaryTerm"};
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::Predicate>::def() {
+  return records::PyEnum<yaml_schemas::Predicate>::def();
+}

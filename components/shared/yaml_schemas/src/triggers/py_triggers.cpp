@@ -2,6 +2,7 @@
 #include "python_binding/function.hpp"
 
 #include "records/python_class.hpp"
+#include "records/python_enum.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
@@ -91,11 +92,6 @@ namespace kvt::python_binding {
 
 using yaml_schemas::DataTriggerTypes;
 
-ClassDef& Binding<DataTriggerTypes>::def() {
-  static ClassDef& def = *new ClassDef(enum_class_def<DataTriggerTypes>("DataTriggerTypes", {.identity = true}));
-  return def;
-}
-
 ClassDef& Binding<yaml_schemas::ScheduledTriggerMetadata>::def() {
   return records::PyClass<yaml_schemas::ScheduledTriggerMetadata>::def();
 }
@@ -108,3 +104,12 @@ ClassDef& Binding<yaml_schemas::GlobalTrigger>::def() { return records::PyClass<
 ClassDef& Binding<yaml_schemas::UniqueTrigger>::def() { return records::PyClass<yaml_schemas::UniqueTrigger>::def(); }
 
 }  // namespace kvt::python_binding
+
+template <>
+struct kvt::records::PyEnumOf<kvt::yaml_schemas::DataTriggerTypes> {
+  static constexpr py::EnumCompare compare = py::EnumCompare::identity;
+};
+
+kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::DataTriggerTypes>::def() {
+  return records::PyEnum<yaml_schemas::DataTriggerTypes>::def();
+}

@@ -112,11 +112,11 @@ Result<Ref> verify_model(const wire::Model& model, const wire::Model& actual, st
     text = std::move(found);
   }
   // The context holds the platform token and driver secrets: its text never enters the message.
-  auto context = kvt_core::execution_context_from_json(text, json::Utf8::trusted);
-  if (!context) return fail(py::exception_from_message("Error parsing models: " + context.error().display()));
+  KVT_TRY_ASSIGN(context,
+                 result::with_lead("Error parsing models: ", kvt_core::execution_context_from_json(text, json::Utf8::trusted)));
 
   const std::string& name = model.name;
-  const wire::Model* declared = kvt_core::find_declared_model(*context, name);
+  const wire::Model* declared = kvt_core::find_declared_model(context, name);
   if (declared == nullptr) {
     return fail(py::exception_from_message("Could not find model definition: " + name + ", in execution context"));
   }

@@ -9,23 +9,12 @@
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::PrimitiveType> {
-  static constexpr std::array<std::string_view, 28> members = {
-      "String",  "Utf8",    "Bool",    "Date",    "Number", "Int",    "Float",       "Double",
-      "Vector",  "Uint8",   "Uint16",  "Uint32",  "Uint64", "Int8",   "Int16",       "Int32",
-      "Int64",   "Float16", "Float32", "Float64", "Date32", "Date64", "Binary",      "LargeBinary",
-      "LargeString", "LargeUtf8", "BinaryView", "StringView",
-  };
   static ClassDef& def();
-  // A new object each time (the class attributes are made once, with the class).
-  static Result<Ref> to_python(kvt::yaml_schemas::PrimitiveType value);
 };
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::DurationUnit> {
-  static constexpr std::array<std::string_view, 4> members = {"Milliseconds", "Microseconds", "Nanoseconds",
-                                                              "Seconds"};
   static ClassDef& def();
-  static Result<Ref> to_python(kvt::yaml_schemas::DurationUnit value);
 };
 
 template <>

@@ -11,7 +11,6 @@
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::SimpleSensorConfigurationWhen> {
-  static constexpr std::array<std::string_view, 2> members = {"All", "Any"};
   static ClassDef& def();
 };
 

@@ -9,7 +9,6 @@
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::FailureMode> {
-  static constexpr std::array<std::string_view, 2> members = {"Continue", "FailFast"};
   static ClassDef& def();
 };
 

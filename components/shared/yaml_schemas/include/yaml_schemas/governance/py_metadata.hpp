@@ -11,7 +11,6 @@
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::MetadataLinkCategory> {
-  static constexpr std::array<std::string_view, 2> members = {"BI", "App"};
   static ClassDef& def();
 };
 template <>

@@ -10,7 +10,6 @@
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::PolicyResourceTypes> {
-  static constexpr std::array<std::string_view, 3> members = {"DataProduct", "Outputs", "Owner"};
   static ClassDef& def();
 };
 template <>

@@ -19,7 +19,6 @@ struct kvt::py::Binding<kvt::yaml_schemas::ModelMetadata> {
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::DataModelVisibility> {
-  static constexpr std::array<std::string_view, 2> members = {"Public", "Private"};
   static ClassDef& def();
 };
 

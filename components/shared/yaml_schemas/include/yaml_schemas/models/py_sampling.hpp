@@ -8,7 +8,6 @@
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::SamplingMethod> {
-  static constexpr std::array<std::string_view, 3> members = {"Disabled", "Head", "Random"};
   static ClassDef& def();
 };
 

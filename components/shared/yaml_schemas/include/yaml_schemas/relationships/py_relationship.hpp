@@ -8,7 +8,6 @@
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::Predicate> {
-  static constexpr std::array<std::string_view, 3> members = {"SameAs", "Derived", "GlossaryTerm"};
   static ClassDef& def();
 };
 

@@ -11,7 +11,6 @@
 
 template <>
 struct kvt::py::Binding<kvt::yaml_schemas::DataTriggerTypes> {
-  static constexpr std::array<std::string_view, 1> members = {"DataChanged"};
   static ClassDef& def();
 };
 

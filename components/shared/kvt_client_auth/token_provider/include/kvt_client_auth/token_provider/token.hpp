@@ -46,6 +46,9 @@ struct ProviderError {
   [[nodiscard]] std::string debug() const;
 };
 
+// Where a caller gives it no meaning of its own: an Exception with its text.
+[[nodiscard]] inline result::Failure to_failure(const ProviderError& error) { return result::Failure::exception(error.text); }
+
 template <class T>
 using Result = std::expected<T, ProviderError>;
 

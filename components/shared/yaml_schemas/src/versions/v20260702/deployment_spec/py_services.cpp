@@ -3,7 +3,7 @@
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
 
 #include "records/python_class.hpp"
-#include "yaml_schemas/relationships/py_newtype_variant.hpp"
+#include "records/python_union.hpp"
 
 namespace kvt::records {
 
@@ -47,6 +47,12 @@ struct PyClassOf<DataProductService> {
   };
 };
 
+template <>
+struct PyUnionOf<py::deployment_spec::DeploymentService> {
+  static constexpr std::string_view name = "DeploymentService";
+  static constexpr auto variants = std::tuple{tuple_class<0>("InfraService"), tuple_class<1>("DataProductService")};
+};
+
 }  // namespace kvt::records
 
 namespace kvt::python_binding {
@@ -55,34 +61,12 @@ using deployment_spec::DataProductService;
 using deployment_spec::DeploymentService;
 using deployment_spec::InfraService;
 
-namespace {
-
-ClassDef& infra_service_variant() {
-  static ClassDef& def = *new ClassDef(
-      newtype_variant_def<DeploymentService, 0, &infra_service_variant>("DeploymentService_InfraService"));
-  return def;
-}
-
-ClassDef& data_product_service_variant() {
-  static ClassDef& def = *new ClassDef(
-      newtype_variant_def<DeploymentService, 1, &data_product_service_variant>("DeploymentService_DataProductService"));
-  return def;
-}
-
-}  // namespace
-
 ClassDef& Binding<InfraService>::def() { return records::PyClass<InfraService>::def(); }
 ClassDef& Binding<DataProductService>::def() { return records::PyClass<DataProductService>::def(); }
 
-ClassDef& Binding<DeploymentService>::def() {
-  static ClassDef& def = *new ClassDef(union_base_def<DeploymentService>(
-      "DeploymentService",
-      {{"InfraService", &infra_service_variant}, {"DataProductService", &data_product_service_variant}}));
-  return def;
-}
-
+ClassDef& Binding<DeploymentService>::def() { return records::PyUnion<DeploymentService>::def(); }
 ClassDef& Binding<DeploymentService>::variant_def(const DeploymentService& value) {
-  return value.index() == 0 ? infra_service_variant() : data_product_service_variant();
+  return records::PyUnion<DeploymentService>::variant_def(value);
 }
 
 }  // namespace kvt::python_binding

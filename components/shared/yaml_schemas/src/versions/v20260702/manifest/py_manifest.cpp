@@ -55,13 +55,16 @@ py::Result<py::Ref> manifest_to_dict(const Manifest& m) {
   return sink.finish();
 }
 
+yaml::Result<std::string> yaml_text(const json::Value& tree) {
+  yaml::Emitter out;
+  if (!write_tree(out, tree)) return yaml::fail(out.error());
+  return out.finish();
+}
+
 py::Result<std::string> manifest_to_yaml(const Manifest& m) {
   KVT_TRY_ASSIGN(tree, tree_of(m));
-  yaml::Emitter out;
-  if (!write_tree(out, tree)) return py::fail(py::exception_from_message("YAML serialization error: " + out.error().text()));
-  auto text = out.finish();
-  if (!text) return py::fail(py::exception_from_message("YAML serialization error: " + text.error().text()));
-  return std::move(*text);
+  KVT_TRY_ASSIGN(text, result::with_lead("YAML serialization error: ", yaml_text(tree)));
+  return std::move(text);
 }
 
 }  // namespace
