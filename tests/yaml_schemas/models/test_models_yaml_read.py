@@ -146,6 +146,20 @@ def test_attribute_order_and_repeats(ys):
                                              ("1", {"data-type": "date"})]
 
 
+# Past a few entries the attributes are looked up by hash: a repeat keeps its first place at every
+# size, also right where the lookup table grows.
+@pytest.mark.parametrize("count", [8, 9, 16, 17, 33, 40])
+def test_repeats_in_long_attribute_lists(ys, count):
+    names = [f"column_{i}" for i in range(count)]
+    lines = [f"  {n}: {{data-type: int64}}" for n in names]
+    lines += [f"  {names[0]}: {{data-type: bool}}", f"  {names[-1]}: {{data-type: date}}"]
+    m = model_dict(ys, "name: orders\nattributes:\n" + "\n".join(lines))
+    expected = {n: {"data-type": "int64"} for n in names}
+    expected[names[0]] = {"data-type": "bool"}
+    expected[names[-1]] = {"data-type": "date"}
+    assert list(m["attributes"].items()) == list(expected.items())
+
+
 MODELS_READ = [
     ("name: orders\nattributes:", {"attributes": {}, "name": "orders"}),
     ("name: orders\nattributes: {}\nrelates-to:", {"attributes": {}, "name": "orders"}),

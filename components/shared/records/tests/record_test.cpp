@@ -344,28 +344,37 @@ TEST(DirectReading, ChecksAfterTheReadBelongToTheEnclosingNode) {
 }
 
 // Maps past a few entries are hashed: lookups, replacements and removals must agree with the
-// entry list at every size, also in copies.
+// entry list at every size, also in copies, whichever way the entries were put in (an owned key,
+// or a view copied into the entry as readers do).
 TEST(OrderedMapIndex, AgreesWithTheEntriesAtEverySize) {
-  for (int size : {1, 8, 9, 17, 300}) {
-    SCOPED_TRACE(size);
-    records::OrderedMap<int> m;
-    for (int i = 0; i < size; ++i) EXPECT_TRUE(m.insert_or_assign("key" + std::to_string(i), i));
-    EXPECT_FALSE(m.insert_or_assign("key0", -1));  // replaced in its place
-    EXPECT_EQ(m.begin()->first, "key0");
-    EXPECT_EQ(*m.find("key0"), -1);
-    auto copy = m;
-    for (int i = 1; i < size; ++i) {
-      ASSERT_NE(copy.find("key" + std::to_string(i)), nullptr) << i;
-      EXPECT_EQ(*copy.find("key" + std::to_string(i)), i);
-    }
-    EXPECT_EQ(m.find("absent"), nullptr);
-    EXPECT_EQ(m.swap_remove("key0"), std::optional<int>(-1));
-    EXPECT_EQ(m.find("key0"), nullptr);
-    EXPECT_EQ(m.size(), static_cast<std::size_t>(size - 1));
-    if (size > 1) {
-      // The last entry took the removed one's place and is still found.
-      EXPECT_EQ(m.begin()->first, "key" + std::to_string(size - 1));
-      EXPECT_EQ(*m.find("key" + std::to_string(size - 1)), size - 1);
+  using Put = bool (*)(records::OrderedMap<int>&, const std::string&, int);
+  const std::pair<const char*, Put> puts[] = {
+      {"insert_or_assign", [](records::OrderedMap<int>& m, const std::string& k, int v) { return m.insert_or_assign(k, v); }},
+      {"assign", [](records::OrderedMap<int>& m, const std::string& k, int v) { return m.assign(std::string_view(k), std::move(v)); }},
+  };
+  for (const auto& [how, put] : puts) {
+    for (int size : {1, 8, 9, 16, 17, 33, 300}) {
+      SCOPED_TRACE(std::string(how) + " " + std::to_string(size));
+      records::OrderedMap<int> m;
+      for (int i = 0; i < size; ++i) EXPECT_TRUE(put(m, "key" + std::to_string(i), i));
+      EXPECT_FALSE(put(m, "key0", -1));  // replaced in its place
+      EXPECT_EQ(m.size(), static_cast<std::size_t>(size));
+      EXPECT_EQ(m.begin()->first, "key0");
+      EXPECT_EQ(*m.find("key0"), -1);
+      auto copy = m;
+      for (int i = 1; i < size; ++i) {
+        ASSERT_NE(copy.find("key" + std::to_string(i)), nullptr) << i;
+        EXPECT_EQ(*copy.find("key" + std::to_string(i)), i);
+      }
+      EXPECT_EQ(m.find("absent"), nullptr);
+      EXPECT_EQ(m.swap_remove("key0"), std::optional<int>(-1));
+      EXPECT_EQ(m.find("key0"), nullptr);
+      EXPECT_EQ(m.size(), static_cast<std::size_t>(size - 1));
+      if (size > 1) {
+        // The last entry took the removed one's place and is still found.
+        EXPECT_EQ(m.begin()->first, "key" + std::to_string(size - 1));
+        EXPECT_EQ(*m.find("key" + std::to_string(size - 1)), size - 1);
+      }
     }
   }
 }

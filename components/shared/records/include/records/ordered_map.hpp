@@ -25,40 +25,17 @@ class OrderedMap {
   }
 
   // Returns true when the key was new.
-  bool insert_or_assign(std::string key, V value) {
-    if (V* existing = find(key)) {
-      *existing = std::move(value);
-      return false;
-    }
-    entries_.emplace_back(std::move(key), std::move(value));
-    if (!slots_.empty()) {
-      if (2 * entries_.size() > slots_.size()) {
-        rebuild_index(2 * slots_.size());
-      } else {
-        index(entries_.size() - 1);
-      }
-    } else if (entries_.size() > kIndexFrom) {
-      rebuild_index(4 * kIndexFrom);
-    }
-    return true;
-  }
+  bool insert_or_assign(std::string key, V value) { return put(std::move(key), std::move(value)); }
+  // The same for a key read as a view and a value taken from a reader's result: the key's text is
+  // copied once, straight into its entry and only when the key is new, and the value moves once,
+  // into its place.
+  bool assign(std::string_view key, V&& value) { return put(key, std::move(value)); }
 
   [[nodiscard]] V* find(std::string_view key) {
     return const_cast<V*>(std::as_const(*this).find(key));
   }
   [[nodiscard]] const V* find(std::string_view key) const {
-    if (!slots_.empty()) {
-      const std::size_t mask = slots_.size() - 1;
-      for (std::size_t s = hash(key) & mask;; s = (s + 1) & mask) {
-        std::uint32_t slot = slots_[s];
-        if (slot == 0) return nullptr;
-        if (entries_[slot - 1].first == key) return &entries_[slot - 1].second;
-      }
-    }
-    for (const auto& e : entries_) {
-      if (e.first == key) return &e.second;
-    }
-    return nullptr;
+    return slots_.empty() ? find_scanning(key) : find_hashed(key, hash(key));
   }
 
   // Removes `key` by moving the last entry into its place (the other entries keep their order);
@@ -89,10 +66,44 @@ class OrderedMap {
  private:
   static constexpr std::size_t kIndexFrom = 8;
   static std::size_t hash(std::string_view k) { return std::hash<std::string_view>{}(k); }
-  // Open addressing over entry positions: no node or key copy per entry, the keys stay in entries_.
-  void index(std::size_t i) {
+  // Once the map is hashed, the key is hashed once, for both the lookup and its new slot.
+  template <class K>
+  bool put(K&& key, V&& value) {
+    const std::string_view text(key);
+    const bool hashed = !slots_.empty();
+    const std::size_t h = hashed ? hash(text) : 0;
+    if (const V* existing = hashed ? find_hashed(text, h) : find_scanning(text)) {
+      *const_cast<V*>(existing) = std::move(value);
+      return false;
+    }
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                          std::forward_as_tuple(std::move(value)));
+    if (hashed && 2 * entries_.size() <= slots_.size()) {
+      index(entries_.size() - 1, h);
+    } else if (hashed || entries_.size() > kIndexFrom) {
+      rebuild_index(hashed ? 2 * slots_.size() : 4 * kIndexFrom);
+    }
+    return true;
+  }
+  [[nodiscard]] const V* find_hashed(std::string_view key, std::size_t h) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t s = hash(entries_[i].first) & mask;
+    for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+      std::uint32_t slot = slots_[s];
+      if (slot == 0) return nullptr;
+      if (entries_[slot - 1].first == key) return &entries_[slot - 1].second;
+    }
+  }
+  [[nodiscard]] const V* find_scanning(std::string_view key) const {
+    for (const auto& e : entries_) {
+      if (e.first == key) return &e.second;
+    }
+    return nullptr;
+  }
+  // Open addressing over entry positions: no node or key copy per entry, the keys stay in entries_.
+  void index(std::size_t i) { index(i, hash(entries_[i].first)); }
+  void index(std::size_t i, std::size_t h) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = h & mask;
     while (slots_[s] != 0) s = (s + 1) & mask;
     slots_[s] = static_cast<std::uint32_t>(i + 1);
   }

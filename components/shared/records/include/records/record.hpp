@@ -241,9 +241,10 @@ struct RecordCodec {
 
   static yaml::Result<T> read_entries(yaml::Cursor& c) {
     return c.map(expecting(), [](yaml::MapAccess& m) -> yaml::Result<T> {
+      // One result, filled in place and returned as it is (no move of the record on the way out).
       yaml::Result<T> out(std::in_place);
       YamlEntries entries(m);
-      KVT_TRY(read_record_entries(entries, *out));
+      if (auto read = read_record_entries(entries, *out); !read) [[unlikely]] out = std::unexpected(std::move(read.error()));
       return out;
     });
   }

@@ -279,9 +279,12 @@ struct Schema<OptionalBox<T>> {
   }
 
  private:
-  static yaml::Result<OptionalBox<T>> boxed(yaml::Result<std::optional<T>> v) {
+  // The value moves once, into its box.
+  static yaml::Result<OptionalBox<T>> boxed(yaml::Result<std::optional<T>>&& v) {
     if (!v) return yaml::fail(std::move(v.error()));
-    return OptionalBox<T>(std::move(*v));
+    yaml::Result<OptionalBox<T>> out(std::in_place);
+    if (*v) out->emplace(std::move(**v));
+    return out;
   }
 };
 
@@ -354,10 +357,11 @@ struct Schema<OrderedMap<V>> {
       while (true) {
         KVT_TRY_ASSIGN(more, m.next());
         if (!more) return out;
+        // The key's view stays valid while its mapping is read: its text is copied once, into
+        // the entry, after the value has been read.
         KVT_TRY_ASSIGN(key, m.key("a string"));
-        std::string k(key);
         KVT_TRY_ASSIGN(value, m.value([](yaml::Cursor& v) { return Schema<V>::read(v); }));
-        out.insert_or_assign(std::move(k), std::move(value));
+        out.assign(key, std::move(value));
       }
     });
   }
