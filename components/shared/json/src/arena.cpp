@@ -46,7 +46,17 @@ void give_chunk(void* chunk, std::size_t size, std::size_t largest) {
 
 }  // namespace
 
-Arena* Arena::create() { return new Arena(); }
+// The arena and its first chunk are one allocation: most documents read from text are small (a
+// union's members, a payload's object), and a second allocation, with its free, cost them as much
+// as the reading.
+Arena* Arena::create() {
+  void* memory = ::operator new(sizeof(Arena) + kFirstChunk);
+  auto* arena = ::new (memory) Arena();
+  arena->top_ = reinterpret_cast<char*>(arena) + sizeof(Arena);
+  arena->end_ = arena->top_ + kFirstChunk;
+  arena->next_chunk_ = kFirstChunk * 2;
+  return arena;
+}
 
 void Arena::grow(std::size_t bytes) {
   // Chunks double up to a limit, so that a small document takes little and a large one few chunks.
@@ -69,7 +79,8 @@ void Arena::destroy() noexcept {
     give_chunk(chunk, chunk->size, kLargestChunk);
     chunk = next;
   }
-  delete this;
+  this->~Arena();
+  ::operator delete(static_cast<void*>(this));
 }
 
 }  // namespace kvt::json::detail

@@ -94,27 +94,86 @@ Result<EventContent> arm_from_text(TextReader& r, std::size_t arm) {
   });
 }
 
+// The members after the tag of an object whose tag came first, read into `arm` of `out`: "data"
+// once, no second tag, anything else skipped within the depth a kept value would have. False where
+// the arm's own reading would fail (or the text must be described exactly), for the exact reading.
+bool read_after_tag(TextReader::Map& map, std::size_t arm, EventContent& out) {
+  auto read = detail::with_alternative<bool, kArms>(arm, [&](auto i) -> Result<bool> {
+    auto& alternative = out.template emplace<decltype(i)::value>();
+    TextReader& r = map.reader();
+    bool data = false;
+    for (;;) {
+      std::string_view key;
+      auto more = map.next_key(key);
+      if (!more) return false;
+      if (!*more) return data;
+      if (key == "type" || (key == "data" && data) || !map.colon()) return false;
+      if (key == "data") {
+        if (!json::read_into(r, alternative.data)) return false;
+        data = true;
+      } else if (!r.skip_value(true)) {
+        return false;
+      }
+    }
+  });
+  return read && *read;
+}
+
+// The usual content, an object whose first member is its tag as a plain string that names an arm,
+// read straight into `out` with the tag taken once. False (the reader anywhere inside the object,
+// `out` holding any arm) where that is not the form or the arm refuses the rest.
+bool read_tag_first(TextReader& r, EventContent& out) {
+  if (!r.enter()) return false;
+  r.eat();
+  TextReader::Map map(r);
+  const bool read = [&] {
+    std::string_view key;
+    auto more = map.next_key(key);
+    if (!more || !*more || key != "type" || !map.colon() || r.peek_ws() != '"') return false;
+    r.eat();
+    auto word = r.parse_string();
+    if (!word) return false;
+    const std::optional<std::size_t> arm = arm_of_word(*word);
+    return arm && read_after_tag(map, *arm, out);
+  }();
+  r.leave();
+  return read && r.end_map();
+}
+
 }  // namespace
 
 // Usually the content is an object whose tag is a plain string: its arm is read straight from the
-// text, without a tree. Whatever that reading refuses is read again the exact way (the whole content
-// kept, then the arm its tag names), which gives the messages and positions; what it accepts, the
-// exact way accepts alike, with the same result.
-Result<EventContent> Codec<EventContent>::read(TextReader& r) {
+// text, without a tree; where the tag comes first, it is read once and the arm read on from there.
+// Whatever that reading refuses is read again the exact way (the whole content kept, then the arm
+// its tag names), which gives the messages and positions; what it accepts, the exact way accepts
+// alike, with the same result.
+Status Codec<EventContent>::read_into(TextReader& r, EventContent& out) {
   KVT_TRY_ASSIGN(c, detail::start_of_value(r));
   if (c == '{') {
     const std::size_t start = r.index();
+    if (read_tag_first(r, out)) return {};
+    r.rewind(start);
     const std::optional<std::size_t> arm = arm_named_in_text(r);
     r.rewind(start);
     if (arm) {
-      auto out = arm_from_text(r, *arm);
-      if (out) return out;
+      auto content = arm_from_text(r, *arm);
+      if (content) {
+        out = std::move(*content);
+        return {};
+      }
       r.rewind(start);
     }
   }
   KVT_TRY_ASSIGN(content, r.parse_value(Duplicates::keep));
-  auto out = read(content, Tree::buffered);
-  if (!out) return fail(r.fix(std::move(out.error())));
+  auto exact = read(content, Tree::buffered);
+  if (!exact) return fail(r.fix(std::move(exact.error())));
+  out = std::move(*exact);
+  return {};
+}
+
+Result<EventContent> Codec<EventContent>::read(TextReader& r) {
+  Result<EventContent> out(std::in_place);
+  KVT_TRY(read_into(r, *out));
   return out;
 }
 

@@ -131,8 +131,7 @@ TEST(EventContentUnion, TextThatIsNotJsonFailsWithTheReadersOwnMessage) {
 
 TEST(EventContentUnion, MembersAndShapes) {
   const std::string no_match = "error: " + std::string(kNoMatch);
-  testing::expect_table<EventContent>(
-      content, {
+  const std::vector<testing::Case> cases{
                    {R"([{"policy_name":"p"},"UpsertPolicy"])", R"({"data":{"policy_name":"p"},"type":"UpsertPolicy"})"},
                    {R"(["UpsertPolicy",{"policy_name":"p"}])", no_match},
                    {R"([{"policy_name":"p"},"UpsertPolicy",1])", no_match},
@@ -155,7 +154,28 @@ TEST(EventContentUnion, MembersAndShapes) {
                    {R"({"type":"StatusUpdate","data":{"state":"FAILED","timestamp":"t"}})",
                     R"({"data":{"state":"FAILED","timestamp":"t"},"type":"StatusUpdate"})"},
                    {R"({"type":"StateUpdate","data":{"state":"FAILED","timestamp":"t"}})", no_match},
-               });
+                   // The tag first, then a payload its arm refuses, or other members around the data;
+                   // timestamps on both sides of the length held in place.
+                   {R"({"type":"UpsertPolicy","data":{}})", no_match},
+                   {R"({"type":"StatusUpdate","data":{"state":"FAILED"}})", no_match},
+                   {R"({"type":"StatusUpdate","note":{"x":[1]},"data":{"state":"FAILED","timestamp":"2026-12-17T02:00:00.123456+01:00"},"n":1})",
+                    R"({"data":{"state":"FAILED","timestamp":"2026-12-17T02:00:00.123456+01:00"},"type":"StatusUpdate"})"},
+                   {R"({"type":"StreamingRunReady","data":{"task_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","timestamp":"2026-12-17T02:00:00.000Z"}})",
+                    R"({"data":{"task_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","timestamp":"2026-12-17T02:00:00.000Z"},"type":"StreamingRunReady"})"},
+  };
+  for (const testing::Case& c : cases) testing::expect_case(content(c.input), c);
+  // Read straight from the text, each gives the same value, or the same message placed after it.
+  for (const testing::Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto tree = content(c.input);
+    auto text = json::from_text<EventContent>(c.input);
+    ASSERT_EQ(text.has_value(), tree.has_value());
+    if (tree) {
+      EXPECT_EQ(json::to_text(*text), json::to_text(*tree));
+    } else {
+      EXPECT_EQ(text.error().message(), tree.error().message());
+    }
+  }
 }
 
 // Content of every tag in both forms (and unknown ones) over payloads that fit some arms and not

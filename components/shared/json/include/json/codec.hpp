@@ -8,6 +8,7 @@
 // values. Records, enumerations and unions are declared as tables and get their codecs from
 // record.hpp, enumeration.hpp and unions.hpp.
 #include "result/try.hpp"
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -120,6 +121,9 @@ Result<I> to_integer(const Number& n) {
   }
   return fail(invalid_type_error(n.found(), name));
 }
+
+// The most room a list takes at once from the length of the list read before it.
+inline constexpr std::size_t kHintedElements = 64;
 
 // A list that runs to the end of the text is measured after this many elements.
 inline constexpr std::size_t kSampledElements = 64;
@@ -314,23 +318,46 @@ struct Codec<std::vector<T>> {
   }
 
  private:
+  // The length the last list of this type read in this thread ended with. Lists of one document
+  // tend to be alike (the fields of its models, the models of its contexts): the next one takes
+  // that room at once instead of doubling into it, which for a dozen elements was five
+  // allocations and fifteen moves. Only a hint: it is capped, and room a list leaves far unused is
+  // given back when it ends, so that no list holds more than twice its length.
+  static std::size_t& length_hint() {
+    static thread_local std::size_t hint = 0;
+    return hint;
+  }
+
   static Status read_into(TextReader& r, std::vector<T>& items, bool whole_document) {
     KVT_TRY_ASSIGN(c, detail::start_of_value(r));
     if (c != '[') return fail(r.invalid_type("a sequence"));
     items.clear();
     const std::size_t start = r.index();
+    bool hinted = false;
     Status out = r.in_list<void>([&](TextReader::Seq& seq) -> Status {
       for (;;) {
         KVT_TRY_ASSIGN(more, seq.next());
         if (!more) return {};
-        if (whole_document && items.size() == detail::kSampledElements) {
-          items.reserve(detail::estimated_length(items.size(), r.index() - start, r.text().size() - r.index()));
-          detail::prefer_large_pages(items.data(), items.capacity() * sizeof(T));
+        if (whole_document) {
+          if (items.size() == detail::kSampledElements) {
+            items.reserve(detail::estimated_length(items.size(), r.index() - start, r.text().size() - r.index()));
+            detail::prefer_large_pages(items.data(), items.capacity() * sizeof(T));
+          }
+        } else if (items.empty() && items.capacity() < 2) {
+          const std::size_t hint = std::min(length_hint(), detail::kHintedElements);
+          if (hint > 1) {
+            items.reserve(hint);
+            hinted = true;
+          }
         }
         if (auto s = json::read_into(seq.reader(), items.emplace_back()); !s) return s;
       }
     });
     if (!out) return fail(r.fix(std::move(out.error())));
+    if (!whole_document) {
+      length_hint() = items.size();
+      if (hinted && items.capacity() > 2 * items.size()) items.shrink_to_fit();
+    }
     return {};
   }
 };

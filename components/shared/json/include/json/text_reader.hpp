@@ -130,18 +130,18 @@ class TextReader {
   // `parse_string_slow`. Hot readers call the two apart, so that the short string's view stays in
   // registers instead of going through a result in memory, whose reloading stalls.
   bool parse_short_string(std::string_view& out) {
-    // Look for the closing quote eight bytes at a time.
+    // Look for the closing quote eight bytes at a time, up to 32: keys, names and timestamps.
     if constexpr (std::endian::native == std::endian::little) {
-      if (end_ - pos_ >= 16) {
-        for (int half = 0; half < 2; ++half) {
+      if (end_ - pos_ >= 32) {
+        for (int word = 0; word < 4; ++word) {
           std::uint64_t w;
-          std::memcpy(&w, pos_ + 8 * half, 8);
+          std::memcpy(&w, pos_ + 8 * word, 8);
           constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
           auto zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
           std::uint64_t stop = zero(w ^ (ones * '"')) | zero(w ^ (ones * '\\')) | ((w - ones * 0x20) & ~w & highs) |
                                (validate_utf8_ ? (w & highs) : 0);
           if (stop != 0) {
-            const char* at = pos_ + 8 * half + std::countr_zero(stop) / 8;
+            const char* at = pos_ + 8 * word + std::countr_zero(stop) / 8;
             if (*at != '"') return false;
             out = std::string_view(pos_, static_cast<std::size_t>(at - pos_));
             pos_ = at + 1;

@@ -10,21 +10,22 @@
 #include <vector>
 
 #include "dp_api_client/models/kind_tag.hpp"
+#include "json/inline_text.hpp"
 #include "json/value.hpp"
 #include "records_declare/declare.hpp"
 
 namespace kvt::dp_api_client::models {
 
 struct AllPromisesChecked {
-  std::string start;
-  std::string end;
+  json::InlineText start;
+  json::InlineText end;
   std::string result;
   std::optional<std::int64_t> streaming_batch_id;
 };
 
 struct AllExpectationsChecked {
-  std::string start;
-  std::string end;
+  json::InlineText start;
+  json::InlineText end;
   std::string result;
 };
 
@@ -48,8 +49,8 @@ struct ExpectationInput : std::variant<ExpectationInputOneOf, ExpectationInputOn
 
 struct CheckedExpectation {
   ExpectationInput input;
-  std::string start;
-  std::string end;
+  json::InlineText start;
+  json::InlineText end;
   std::string result;
   std::string type;
   std::optional<std::vector<std::string>> models;
@@ -59,8 +60,8 @@ struct CheckedExpectation {
 };
 
 struct CheckedPromise {
-  std::string start;
-  std::string end;
+  json::InlineText start;
+  json::InlineText end;
   std::string result;
   std::string type;
   std::optional<std::vector<std::string>> models;

@@ -19,6 +19,7 @@
 #include "dp_api_client/models/policy_payloads.hpp"
 #include "dp_api_client/models/run_payloads.hpp"
 #include "dp_api_client/models/uuid.hpp"
+#include "json/inline_text.hpp"
 #include "json/unions.hpp"
 #include "json/value.hpp"
 #include "records_declare/declare.hpp"
@@ -93,7 +94,7 @@ struct EventContent
 
 struct Event {
   EventKind type{};
-  std::string timestamp;  // as received: not parsed
+  json::InlineText timestamp;  // as received, not parsed; held in place (timestamps fit)
   Uuid id;
   std::optional<Uuid> parent_id;
   EventContent content;
@@ -174,9 +175,11 @@ struct Codec<dp_api_client::models::EventKind> : ExactEnumCodec<dp_api_client::m
 template <>
 struct Codec<dp_api_client::models::EventContent> : UntaggedCodec<dp_api_client::models::EventContent> {
   using Content = dp_api_client::models::EventContent;
-  // From text, the arm its plain-string tag names is read straight from the text; anything else is
-  // read whole into a tree first, and what is not JSON fails there with its own message.
+  // From text, the arm its plain-string tag names is read straight from the text (into the content
+  // in place, with `read_into`); anything else is read whole into a tree first, and what is not JSON
+  // fails there with its own message.
   static Result<Content> read(TextReader& r);
+  static Status read_into(TextReader& r, Content& out);
   static Result<Content> read(const Value& v, Tree mode);
 };
 

@@ -10,6 +10,7 @@
 #include "dp_api_client/models/status.hpp"
 #include "dp_api_client/models/subject.hpp"
 #include "dp_api_client/models/uuid.hpp"
+#include "json/inline_text.hpp"
 #include "json/value.hpp"
 #include "records_declare/declare.hpp"
 
@@ -21,15 +22,15 @@ struct RunStarted {
 
 struct RunStats {
   bool success = false;
-  std::string start_timestamp;
-  std::string end_timestamp;
+  json::InlineText start_timestamp;
+  json::InlineText end_timestamp;
   Uuid task_id;
   std::optional<std::string> stacktrace;
 };
 
 struct StreamingRunReady {
   Uuid task_id;
-  std::string timestamp;
+  json::InlineText timestamp;
 };
 
 struct ModelExecutionStarted {
@@ -73,14 +74,14 @@ struct TextOrObject : std::variant<std::string, json::Object> {
 struct StateUpdate {
   DataProductState state{};
   std::optional<TextOrObject> context;
-  std::string timestamp;
+  json::InlineText timestamp;
   std::optional<TextOrObject> error;
 };
 
 struct Access {
   Subject caller_identity;
   std::string output_name;
-  std::string timestamp;
+  json::InlineText timestamp;
 };
 
 }  // namespace kvt::dp_api_client::models
