@@ -138,7 +138,8 @@ enum class ComplexKind : std::uint8_t {
   Decimal128, Map, Dictionary, VectorEmbeddings,
 };
 
-// The single key under which each variant is written in files and dicts.
+// The single key under which each variant is read and written in files and dicts: the names of
+// the complex-type union (data_type_schema.hpp).
 inline constexpr std::array<std::string_view, 14> kComplexTypeKeys = {
     "binary",          "timestamp", "duration",   "time32", "time64",     "list",       "large_list",
     "list_view",       "large_list_view", "struct", "decimal128", "map", "dictionary", "vector_embeddings",
@@ -185,14 +186,11 @@ inline constexpr int kMaxDataTypeDepth = nesting::kSchemaDataType;
 int nesting_depth(const DataType& type);
 int nesting_depth(const ComplexType& type);
 
-// Name tables (exact, case-sensitive lookups; no aliases).
+// Name tables (exact, case-sensitive lookups; no aliases). The complex-type keys and the duration
+// units are read and written through their declared tables (data_type_schema.hpp).
 std::string_view name_of(PrimitiveType type);
 std::string_view name_of(DurationUnit unit);
 std::optional<PrimitiveType> primitive_type_from_name(std::string_view name);
-std::optional<DurationUnit> duration_unit_from_name(std::string_view name);
-// The variant ordinal for a complex-type key ("list" -> List).
-std::optional<ComplexKind> complex_kind_from_key(std::string_view key);
-std::string_view key_of(const ComplexType& type);
 
 // Structural equality: same variant and pairwise equal fields in declaration order.
 bool operator==(const ComplexType& a, const ComplexType& b);
