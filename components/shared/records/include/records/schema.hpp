@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "box/box.hpp"
 #include "box/optional_box.hpp"
 #include "decode/utf8.hpp"
 #include "records_declare/declare.hpp"
@@ -285,6 +286,27 @@ struct Schema<OptionalBox<T>> {
     yaml::Result<OptionalBox<T>> out(std::in_place);
     if (*v) out->emplace(std::move(**v));
     return out;
+  }
+};
+
+// A value kept on the heap reads and writes exactly as the value does.
+template <class T>
+struct Schema<Box<T>> {
+  static yaml::Result<Box<T>> read(yaml::Cursor& c) { return boxed(Schema<T>::read(c)); }
+  static yaml::Result<Box<T>> read_buffered(const yaml::Content& c) { return boxed(Schema<T>::read_buffered(c)); }
+  static PyRead<Box<T>> from_py(PyObject* obj) {
+    KVT_TRY_ASSIGN(v, Schema<T>::from_py(obj));
+    return Box<T>(std::move(v));
+  }
+  template <class Sink>
+  static bool write(Sink& s, const Box<T>& v) {
+    return Schema<T>::write(s, *v);
+  }
+
+ private:
+  static yaml::Result<Box<T>> boxed(yaml::Result<T> v) {
+    if (!v) return yaml::fail(std::move(v.error()));
+    return Box<T>(std::move(*v));
   }
 };
 

@@ -407,13 +407,24 @@ struct UnionTable {
     return out;
   }();
 
-  // The declared variant named `name` (or one of its aliases), or -1.
-  static constexpr int find(std::string_view name) {
+  // Each variant's name and aliases, in declaration order, with the variant's index.
+  static constexpr NameTable<name_count> name_table = [] {
+    std::array<std::string_view, name_count> texts{};
+    std::array<int, name_count> variants{};
+    std::size_t j = 0;
     for (std::size_t i = 0; i < N; ++i) {
-      if (declared[i].matches(name)) return static_cast<int>(i);
+      texts[j] = declared[i].name;
+      variants[j++] = static_cast<int>(i);
+      for (std::size_t k = 0; k < declared[i].alias_count; ++k) {
+        texts[j] = declared[i].aliases[k];
+        variants[j++] = static_cast<int>(i);
+      }
     }
-    return -1;
-  }
+    return NameTable<name_count>(texts, variants);
+  }();
+
+  // The declared variant named `name` (or one of its aliases), or -1.
+  static constexpr int find(std::string_view name) { return name_table.find(name); }
 
   // "internally tagged enum X" or "enum X", unless the table gives its own text.
   static std::string_view expecting() {

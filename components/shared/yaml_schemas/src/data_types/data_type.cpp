@@ -39,16 +39,6 @@ std::optional<PrimitiveType> primitive_type_from_name(std::string_view name) {
   return lookup<PrimitiveType>(kPrimitiveTypeNames, name);
 }
 
-std::optional<DurationUnit> duration_unit_from_name(std::string_view name) {
-  return lookup<DurationUnit>(kDurationUnitNames, name);
-}
-
-std::optional<ComplexKind> complex_kind_from_key(std::string_view key) {
-  return lookup<ComplexKind>(kComplexTypeKeys, key);
-}
-
-std::string_view key_of(const ComplexType& type) { return kComplexTypeKeys[type.ordinal()]; }
-
 bool operator==(const ComplexType& a, const ComplexType& b) {
   if (a.ordinal() != b.ordinal()) return false;
   return std::visit(

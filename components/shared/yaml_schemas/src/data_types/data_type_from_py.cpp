@@ -1,12 +1,16 @@
 // Reading a data type from plain Python values (Model.from_dict). The vocabulary is the file
-// form's; the differences are the Python kinds and exceptions: extra keys of the outer mapping are
-// ignored, and integers are converted by the interpreter.
+// form's, the bodies the same declared records (data_type_schema.hpp); the differences are the
+// Python kinds and exceptions: extra keys of the outer mapping are ignored, and integers are
+// converted by the interpreter.
 #include "yaml_schemas/data_types/data_type_bridge.hpp"
 
-#include <array>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "decode/messages.hpp"
 #include "python_binding/convert.hpp"
+#include "records_declare/read_union.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
@@ -15,7 +19,6 @@ namespace kvt::yaml_schemas {
 namespace {
 
 using decode::Found;
-using Kind = ComplexKind;
 using records::MappingView;
 using records::PyRead;
 using records::PyReadError;
@@ -67,185 +70,39 @@ PyRead<std::string> describe_integer(PyObject* value) {
   return out;
 }
 
-// Values of the body keys -------------------------------------------------------------------------
+// The variant of a complex type: the first key of the mapping names it and the first value is
+// its body; further entries are not looked at.
+class PyComplexVariant {
+ public:
+  using Error = PyReadError;
+  explicit PyComplexVariant(MappingView& outer) : outer_(outer) {}
 
-PyRead<std::uint64_t> u64_from_py(PyObject* value) {
-  auto v = py::extract_u64(value);
-  if (!v) return read_fail(PyReadError::python(std::move(v.error())));
-  return *v;
-}
-
-PyRead<std::uint8_t> u8_from_py(PyObject* value) {
-  long long v = PyLong_AsLongLong(value);
-  if (v == -1 && PyErr_Occurred()) return read_fail(fetched());
-  if (v < 0 || v > 255) return read_fail(PyReadError::python(py::integer_out_of_range()));
-  return static_cast<std::uint8_t>(v);
-}
-
-PyRead<std::optional<std::string>> timezone_from_py(PyObject* value) {
-  if (value == Py_None) return std::optional<std::string>{};
-  KVT_TRY_ASSIGN(text, records::py_text(value));
-  return std::optional<std::string>(std::string(text));
-}
-
-// A unit is its name, or a one-key mapping whose key is the name (its value is not looked at).
-PyRead<DurationUnit> unit_from_py(PyObject* value) {
-  KVT_TRY_ASSIGN(variant, records::py_variant_name(value));
-  if (auto unit = duration_unit_from_name(variant.name)) return *unit;
-  return read_fail(PyReadError::message(decode::unknown_variant(variant.name, kDurationUnitNames)));
-}
-
-PyRead<std::vector<Field>> fields_from_py(PyObject* value) {
-  std::vector<Field> fields;
-  KVT_TRY(records::for_each_py_item(value, [&](PyObject* item) -> PyRead<void> {
-    KVT_TRY_ASSIGN(field, records::Schema<Field>::from_py(item));
-    fields.push_back(std::move(field));
-    return {};
-  }));
-  return fields;
-}
-
-// One field under "value-type" or "key-type".
-PyRead<Field> field_from_py(PyObject* value) {
-  return records::Schema<Field>::from_py(value);
-}
-
-// Bodies ----------------------------------------------------------------------------------------
-
-// Walks a body's keys in order: each key of `keys` met for the first time has its value handed to
-// `read(slot, value)` at once; a second meeting is "duplicate field"; other keys are skipped
-// unread. Afterwards the first required key not met, in `keys` order, is "missing field".
-template <std::size_t N, class Read>
-PyRead<void> read_body(MappingView& body, const std::array<std::string_view, N>& keys,
-                       const std::array<bool, N>& required, Read&& read) {
-  std::array<bool, N> seen{};
-  PyObject *k = nullptr, *v = nullptr;
-  while (body.next(k, v)) {
-    KVT_TRY_ASSIGN(key, records::py_key(k));
-    for (std::size_t slot = 0; slot < N; ++slot) {
-      if (key != keys[slot]) continue;
-      if (seen[slot]) return read_fail(PyReadError::message(decode::duplicate_field(keys[slot])));
-      seen[slot] = true;
-      if (auto r = read(slot, v); !r) return r;
-      break;
-    }
+  PyRead<records::EntryKey> variant_name() {
+    PyObject* key = nullptr;
+    if (!outer_.next(key, body_)) return read_fail(wrong_type_message(Found::of(Found::Kind::Map), "enum"));
+    KVT_TRY_ASSIGN(text, records::py_key(key));
+    return records::EntryKey{text};
   }
-  for (std::size_t slot = 0; slot < N; ++slot) {
-    if (required[slot] && !seen[slot]) return read_fail(PyReadError::message(decode::missing_field(keys[slot])));
+  static Error unknown_variant(const records::EntryKey& key, std::span<const std::string_view> expected) {
+    return PyReadError::message(decode::unknown_variant(key.text, expected));
   }
-  return {};
-}
-
-// Stores the result of a value reader in `out`, or passes its error on.
-template <class T>
-PyRead<void> store(std::optional<T>& out, PyRead<T> value) {
-  if (!value) return read_fail(std::move(value.error()));
-  out.emplace(std::move(*value));
-  return {};
-}
-
-template <class V>
-PyRead<ComplexType> unit_body(MappingView& body) {
-  std::optional<DurationUnit> unit;
-  KVT_TRY(read_body<1>(body, {"unit"}, {true}, [&](std::size_t, PyObject* v) { return store(unit, unit_from_py(v)); }));
-  return ComplexType(V{*unit});
-}
-
-template <class V>
-PyRead<ComplexType> list_like_body(MappingView& body) {
-  std::optional<Field> element;
-  KVT_TRY(read_body<1>(body, {"value-type"}, {true},
-                       [&](std::size_t, PyObject* v) { return store(element, field_from_py(v)); }));
-  return ComplexType(V{std::move(*element)});
-}
-
-PyRead<ComplexType> fixed_binary_body(MappingView& body) {
-  std::optional<std::uint64_t> length;
-  KVT_TRY(read_body<1>(body, {"length"}, {true}, [&](std::size_t, PyObject* v) { return store(length, u64_from_py(v)); }));
-  return ComplexType(ComplexType::FixedBinary{*length});
-}
-
-PyRead<ComplexType> vector_embeddings_body(MappingView& body) {
-  std::optional<std::uint64_t> dimensions;
-  KVT_TRY(read_body<1>(body, {"dimensions"}, {true},
-                       [&](std::size_t, PyObject* v) { return store(dimensions, u64_from_py(v)); }));
-  return ComplexType(ComplexType::VectorEmbeddings{*dimensions});
-}
-
-PyRead<ComplexType> timestamp_body(MappingView& body) {
-  std::optional<std::optional<std::string>> timezone;
-  std::optional<DurationUnit> unit;
-  KVT_TRY(read_body<2>(body, {"timezone", "unit"}, {false, true}, [&](std::size_t slot, PyObject* v) {
-    return slot == 0 ? store(timezone, timezone_from_py(v)) : store(unit, unit_from_py(v));
-  }));
-  return ComplexType(ComplexType::Timestamp{timezone ? std::move(*timezone) : std::nullopt, *unit});
-}
-
-PyRead<ComplexType> struct_body(MappingView& body) {
-  std::optional<std::vector<Field>> fields;
-  KVT_TRY(read_body<1>(body, {"fields"}, {true}, [&](std::size_t, PyObject* v) { return store(fields, fields_from_py(v)); }));
-  return ComplexType(ComplexType::Struct{std::move(*fields)});
-}
-
-PyRead<ComplexType> decimal128_body(MappingView& body) {
-  std::optional<std::uint8_t> precision, scale;
-  KVT_TRY(read_body<2>(body, {"precision", "scale"}, {true, true}, [&](std::size_t slot, PyObject* v) {
-    return store(slot == 0 ? precision : scale, u8_from_py(v));
-  }));
-  return ComplexType(ComplexType::Decimal128{*precision, *scale});
-}
-
-PyRead<ComplexType> map_body(MappingView& body) {
-  std::optional<Field> key, value;
-  KVT_TRY(read_body<2>(body, {"key-type", "value-type"}, {true, true}, [&](std::size_t slot, PyObject* v) {
-    return store(slot == 0 ? key : value, field_from_py(v));
-  }));
-  return ComplexType(ComplexType::Map{std::move(*key), std::move(*value)});
-}
-
-PyRead<ComplexType> dictionary_body(MappingView& body) {
-  std::optional<DataType> key, value;
-  KVT_TRY(read_body<2>(body, {"key-type", "value-type"}, {true, true}, [&](std::size_t slot, PyObject* v) {
-    return store(slot == 0 ? key : value, data_type_from_py(v));
-  }));
-  return ComplexType(ComplexType::Dictionary{std::move(*key), std::move(*value)});
-}
-
-PyRead<ComplexType> body_from_py(Kind kind, MappingView& body) {
-  switch (kind) {
-    case Kind::FixedBinary: return fixed_binary_body(body);
-    case Kind::Timestamp: return timestamp_body(body);
-    case Kind::Duration: return unit_body<ComplexType::Duration>(body);
-    case Kind::Time32: return unit_body<ComplexType::Time32>(body);
-    case Kind::Time64: return unit_body<ComplexType::Time64>(body);
-    case Kind::List: return list_like_body<ComplexType::List>(body);
-    case Kind::LargeList: return list_like_body<ComplexType::LargeList>(body);
-    case Kind::ListView: return list_like_body<ComplexType::ListView>(body);
-    case Kind::LargeListView: return list_like_body<ComplexType::LargeListView>(body);
-    case Kind::Struct: return struct_body(body);
-    case Kind::Decimal128: return decimal128_body(body);
-    case Kind::Map: return map_body(body);
-    case Kind::Dictionary: return dictionary_body(body);
-    case Kind::VectorEmbeddings: return vector_embeddings_body(body);
+  // The body is a mapping of its own and spends a nesting level, as every record does.
+  template <class Body>
+  PyRead<Body> content(std::string_view) const {
+    return records::Schema<Body>::from_py(body_);
   }
-  return read_fail(PyReadError::message("unreachable complex type"));
-}
+  static Error message(std::string text) { return PyReadError::message(std::move(text)); }
 
-// A complex type: the first key names the variant and the first value is its body; further
-// entries of the outer mapping are not looked at.
+ private:
+  MappingView& outer_;
+  PyObject* body_ = nullptr;
+};
+
 PyRead<DataType> complex_from_py(PyObject* value) {
   KVT_TRY_ASSIGN(outer, MappingView::open(value));
-  PyObject *k = nullptr, *v = nullptr;
-  if (!outer.next(k, v)) return read_fail(wrong_type_message(Found::of(Found::Kind::Map), "enum"));
-  KVT_TRY_ASSIGN(key, records::py_key(k));
-  auto kind = complex_kind_from_key(key);
-  if (!kind) return read_fail(PyReadError::message(decode::unknown_variant(key, kComplexTypeKeys)));
-  // The body is a mapping of its own and spends a level too.
-  records::PyDepth body_depth;
-  if (body_depth.exceeded()) return read_fail(records::PyDepth::error());
-  KVT_TRY_ASSIGN(body, MappingView::open(v));
-  KVT_TRY_ASSIGN(complex, body_from_py(*kind, body));
-  return DataType(std::move(complex));
+  PyComplexVariant variant(outer);
+  KVT_TRY_ASSIGN(complex, records::read_external_union<ComplexType::Value>(variant));
+  return DataType(ComplexType(std::move(complex)));
 }
 
 PyRead<DataType> primitive_from_py(PyObject* value) {

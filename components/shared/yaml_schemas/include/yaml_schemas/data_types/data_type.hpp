@@ -46,53 +46,75 @@ enum class DurationUnit : std::uint8_t { Milliseconds, Microseconds, Nanoseconds
 
 inline constexpr std::array<std::string_view, 4> kDurationUnitNames = {"ms", "us", "ns", "s"};
 
+// The parameters of each complex variant. They are declared before ComplexType rather than inside
+// it, so that they are complete (default member initializers included) wherever the variant is
+// made: readers build them member by member from a default value.
+namespace complex_types {
+
+struct FixedBinary {
+  std::uint64_t length = 0;
+};
+struct Timestamp {
+  std::optional<std::string> timezone;
+  DurationUnit unit = DurationUnit::Milliseconds;
+};
+struct Duration {
+  DurationUnit unit = DurationUnit::Milliseconds;
+};
+struct Time32 {
+  DurationUnit unit = DurationUnit::Milliseconds;
+};
+struct Time64 {
+  DurationUnit unit = DurationUnit::Milliseconds;
+};
+struct List {
+  Box<Field> value_type;
+};
+struct LargeList {
+  Box<Field> value_type;
+};
+struct ListView {
+  Box<Field> value_type;
+};
+struct LargeListView {
+  Box<Field> value_type;
+};
+struct Struct {
+  std::vector<Field> fields;
+};
+struct Decimal128 {
+  std::uint8_t precision = 0;
+  std::uint8_t scale = 0;
+};
+struct Map {
+  Box<Field> key_type;
+  Box<Field> value_type;
+};
+struct Dictionary {
+  Box<DataType> key_type;
+  Box<DataType> value_type;
+};
+struct VectorEmbeddings {
+  std::uint64_t dimensions = 0;
+};
+
+}  // namespace complex_types
+
 struct ComplexType {
-  struct FixedBinary {
-    std::uint64_t length = 0;
-  };
-  struct Timestamp {
-    std::optional<std::string> timezone;
-    DurationUnit unit = DurationUnit::Milliseconds;
-  };
-  struct Duration {
-    DurationUnit unit = DurationUnit::Milliseconds;
-  };
-  struct Time32 {
-    DurationUnit unit = DurationUnit::Milliseconds;
-  };
-  struct Time64 {
-    DurationUnit unit = DurationUnit::Milliseconds;
-  };
-  struct List {
-    Box<Field> value_type;
-  };
-  struct LargeList {
-    Box<Field> value_type;
-  };
-  struct ListView {
-    Box<Field> value_type;
-  };
-  struct LargeListView {
-    Box<Field> value_type;
-  };
-  struct Struct {
-    std::vector<Field> fields;
-  };
-  struct Decimal128 {
-    std::uint8_t precision = 0;
-    std::uint8_t scale = 0;
-  };
-  struct Map {
-    Box<Field> key_type;
-    Box<Field> value_type;
-  };
-  struct Dictionary {
-    Box<DataType> key_type;
-    Box<DataType> value_type;
-  };
-  struct VectorEmbeddings {
-    std::uint64_t dimensions = 0;
-  };
+  using FixedBinary = complex_types::FixedBinary;
+  using Timestamp = complex_types::Timestamp;
+  using Duration = complex_types::Duration;
+  using Time32 = complex_types::Time32;
+  using Time64 = complex_types::Time64;
+  using List = complex_types::List;
+  using LargeList = complex_types::LargeList;
+  using ListView = complex_types::ListView;
+  using LargeListView = complex_types::LargeListView;
+  using Struct = complex_types::Struct;
+  using Decimal128 = complex_types::Decimal128;
+  using Map = complex_types::Map;
+  using Dictionary = complex_types::Dictionary;
+  using VectorEmbeddings = complex_types::VectorEmbeddings;
 
   // The alternatives in declaration order: index() is the variant's ordinal.
   using Value = std::variant<FixedBinary, Timestamp, Duration, Time32, Time64, List, LargeList, ListView,
@@ -116,7 +138,8 @@ enum class ComplexKind : std::uint8_t {
   Decimal128, Map, Dictionary, VectorEmbeddings,
 };
 
-// The single key under which each variant is written in files and dicts.
+// The single key under which each variant is read and written in files and dicts: the names of
+// the complex-type union (data_type_schema.hpp).
 inline constexpr std::array<std::string_view, 14> kComplexTypeKeys = {
     "binary",          "timestamp", "duration",   "time32", "time64",     "list",       "large_list",
     "list_view",       "large_list_view", "struct", "decimal128", "map", "dictionary", "vector_embeddings",
@@ -163,14 +186,11 @@ inline constexpr int kMaxDataTypeDepth = nesting::kSchemaDataType;
 int nesting_depth(const DataType& type);
 int nesting_depth(const ComplexType& type);
 
-// Name tables (exact, case-sensitive lookups; no aliases).
+// Name tables (exact, case-sensitive lookups; no aliases). The complex-type keys and the duration
+// units are read and written through their declared tables (data_type_schema.hpp).
 std::string_view name_of(PrimitiveType type);
 std::string_view name_of(DurationUnit unit);
 std::optional<PrimitiveType> primitive_type_from_name(std::string_view name);
-std::optional<DurationUnit> duration_unit_from_name(std::string_view name);
-// The variant ordinal for a complex-type key ("list" -> List).
-std::optional<ComplexKind> complex_kind_from_key(std::string_view key);
-std::string_view key_of(const ComplexType& type);
 
 // Structural equality: same variant and pairwise equal fields in declaration order.
 bool operator==(const ComplexType& a, const ComplexType& b);

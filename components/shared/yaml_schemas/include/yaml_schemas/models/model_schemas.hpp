@@ -2,13 +2,12 @@
 // The model records declared as tables: fields, attributes, their constraints and metadata,
 // sampling, model metadata, models, the models document and output models. The declarations
 // drive every reader (the three YAML settings, buffered content, Python values) and every writer
-// (YAML, dicts, JSON values). Only the data type and the model name are special grammars, written
-// once here as codecs.
+// (YAML, dicts, JSON values). The model name is a special grammar, written once here as a codec;
+// the data types are declared in data_type_schema.hpp.
 //
 // Written forms: keys in declaration order; absent optional values are left out, never written as
 // null; empty relationship lists are left out; other present but empty maps and lists are written
-// empty. A data type is its name, or a one-entry map {variant key: body} whose body entries always
-// come in one order and are always all written (a timestamp's "timezone" as null when absent).
+// empty.
 #include "result/try.hpp"
 #include <string_view>
 #include <variant>
@@ -20,8 +19,7 @@
 #include "records/schema.hpp"
 #include "yaml_schemas/common/limit.hpp"
 #include "yaml_schemas/models/data_model.hpp"
-#include "yaml_schemas/data_types/data_type_bridge.hpp"
-#include "yaml_schemas/data_types/data_type_yaml.hpp"
+#include "yaml_schemas/data_types/data_type_schema.hpp"
 #include "yaml_schemas/models/model.hpp"
 #include "yaml_schemas/relationships/relationship_types_schema.hpp"
 #include "yaml_schemas/relationships/semantic_tags_schema.hpp"
@@ -43,17 +41,6 @@ struct EnumOf<yaml_schemas::DataModelVisibility> {
 };
 
 // Special grammars ----------------------------------------------------------------------------------
-
-// A data type: read by its own grammar (data_type_yaml.hpp, data_type_bridge.hpp), written below.
-template <>
-struct Schema<yaml_schemas::DataType> {
-  static yaml::Result<yaml_schemas::DataType> read(yaml::Cursor& c) { return yaml_schemas::read_data_type_yaml(c); }
-  static PyRead<yaml_schemas::DataType> from_py(PyObject* obj) { return yaml_schemas::data_type_from_py(obj); }
-  template <class Sink>
-  static bool write(Sink& s, const yaml_schemas::DataType& type);
-  template <class Sink>
-  static bool write_body(Sink& s, const yaml_schemas::ComplexType& type);
-};
 
 // A model name: any scalar's text, then the model-name check.
 template <>
@@ -225,50 +212,5 @@ struct RecordOf<yaml_schemas::DataModel> {
       field<&T::when>("when"),
   };
 };
-
-// The data type's written form ----------------------------------------------------------------------
-
-template <class Sink>
-bool Schema<yaml_schemas::DataType>::write(Sink& s, const yaml_schemas::DataType& type) {
-  if (const yaml_schemas::PrimitiveType* p = type.primitive()) return s.str(yaml_schemas::name_of(*p));
-  const yaml_schemas::ComplexType& complex = *type.complex();
-  return s.begin_map(1) && s.key(yaml_schemas::key_of(complex)) && write_body(s, complex) && s.end_map();
-}
-
-template <class Sink>
-bool Schema<yaml_schemas::DataType>::write_body(Sink& s, const yaml_schemas::ComplexType& type) {
-  using CT = yaml_schemas::ComplexType;
-  using FieldSchema = Schema<yaml_schemas::Field>;
-  return std::visit(
-      [&](const auto& x) -> bool {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, CT::FixedBinary>) {
-          return s.begin_map(1) && s.key("length") && s.u64(x.length) && s.end_map();
-        } else if constexpr (std::is_same_v<T, CT::Timestamp>) {
-          return s.begin_map(2) && s.key("unit") && s.str(yaml_schemas::name_of(x.unit)) && s.key("timezone") &&
-                 (x.timezone ? s.str(*x.timezone) : s.null()) && s.end_map();
-        } else if constexpr (std::is_same_v<T, CT::Duration> || std::is_same_v<T, CT::Time32> ||
-                             std::is_same_v<T, CT::Time64>) {
-          return s.begin_map(1) && s.key("unit") && s.str(yaml_schemas::name_of(x.unit)) && s.end_map();
-        } else if constexpr (std::is_same_v<T, CT::Struct>) {
-          return s.begin_map(1) && s.key("fields") && Schema<std::vector<yaml_schemas::Field>>::write(s, x.fields) &&
-                 s.end_map();
-        } else if constexpr (std::is_same_v<T, CT::Decimal128>) {
-          return s.begin_map(2) && s.key("precision") && s.u64(x.precision) && s.key("scale") && s.u64(x.scale) &&
-                 s.end_map();
-        } else if constexpr (std::is_same_v<T, CT::Map>) {
-          return s.begin_map(2) && s.key("key-type") && FieldSchema::write(s, *x.key_type) && s.key("value-type") &&
-                 FieldSchema::write(s, *x.value_type) && s.end_map();
-        } else if constexpr (std::is_same_v<T, CT::Dictionary>) {
-          return s.begin_map(2) && s.key("key-type") && write(s, *x.key_type) && s.key("value-type") &&
-                 write(s, *x.value_type) && s.end_map();
-        } else if constexpr (std::is_same_v<T, CT::VectorEmbeddings>) {
-          return s.begin_map(1) && s.key("dimensions") && s.u64(x.dimensions) && s.end_map();
-        } else {  // the four list-like variants
-          return s.begin_map(1) && s.key("value-type") && FieldSchema::write(s, *x.value_type) && s.end_map();
-        }
-      },
-      type.value);
-}
 
 }  // namespace kvt::records
