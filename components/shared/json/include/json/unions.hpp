@@ -24,6 +24,9 @@
 // Untagged: each alternative is tried in order on the buffered value; the first that reads wins,
 // otherwise "data did not match any variant of untagged enum X".
 //
+// Both are read by the one interpreter of unions (records_declare/read_tagged.hpp and
+// read_untagged.hpp); the sources below say how text and trees are walked and kept.
+//
 // Externally tagged (read from trees only): the variant's name as a string (a unit variant), or an
 // object of one entry, the name and the variant's content (null for a unit variant). Messages: an
 // unknown name "unknown variant `x`, expected ..."; a bare name of a variant with content "invalid
