@@ -5,6 +5,7 @@
 // names it, the other items buffered. A name that is not a str fails as "dict keys must have type
 // str"; the name is looked up once every entry is buffered.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>

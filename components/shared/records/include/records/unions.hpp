@@ -22,10 +22,14 @@
 // Untagged: the node is buffered and each variant tried in order on the buffered content; when none
 // fits, "data did not match any variant of untagged enum X" (placed by the enclosing node).
 #include "result/try.hpp"
+#include <cstddef>
+#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "records_declare/declare.hpp"
 #include "records_declare/read_tagged.hpp"
