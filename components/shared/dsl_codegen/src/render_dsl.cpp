@@ -22,6 +22,9 @@ using ast::string_literal_expr;
 // `data_product(name=..., domain=..., description=..., metadata=..., version=...)` and its chain.
 Generated<Expr> data_product_statement(const Manifest& m, GenerationState& state) {
   ast::Keywords keywords;
+  // Room for every keyword at once; GCC 12 also takes a first insert into an empty vector, once
+  // inlined here, for a read past a zero-length array (-Warray-bounds).
+  keywords.reserve(5);
   keywords.emplace_back("name", string_literal_expr(m.name));
   keywords.emplace_back("domain", string_literal_expr(m.domain));
   if (m.description) keywords.emplace_back("description", string_literal_expr(*m.description));

@@ -110,11 +110,22 @@ bool is_sequence(PyObject* obj) {
   return PyList_Check(obj) || PyTuple_Check(obj) || is_instance_of_abc(obj, "Sequence", sequence_abc);
 }
 
-PyRead<Py_ssize_t> sequence_size(PyObject* obj) {
-  Py_ssize_t n = PySequence_Size(obj);
-  if (n < 0) return fail(PyReadError::fetched());
-  return n;
+PyRead<PyItems> PyItems::open(PyObject* obj) {
+  PyItems items;
+  if (is_sequence(obj)) {
+    items.size_ = PySequence_Size(obj);
+    if (items.size_ < 0) return fail(PyReadError::fetched());
+    items.sequence_ = obj;
+    return items;
+  }
+  if (PyAnySet_Check(obj)) {
+    items.iterator_ = py::Ref::steal(PyObject_GetIter(obj));
+    if (!items.iterator_) return fail(PyReadError::fetched());
+    return items;
+  }
+  return fail(PyReadError::wrong_type(obj, "Sequence"));
 }
+
 
 // MappingView -----------------------------------------------------------------------------------
 
@@ -282,65 +293,5 @@ struct ContentPolicy {
 }  // namespace
 
 PyRead<yaml::Content> content_from_py(PyObject* obj) { return py::walk::Walk<ContentPolicy>::value(obj, 0); }
-
-namespace {
-
-PyRead<std::string> tag_text(PyObject* obj) {
-  KVT_TRY_ASSIGN(t, py_key(obj));
-  return std::string(t);
-}
-
-}  // namespace
-
-PyRead<PyTagged> split_tagged_py(PyObject* obj, std::string_view tag, std::string_view expecting) {
-  PyDepth depth;
-  if (depth.exceeded()) return fail(PyDepth::error());
-  // The same order of kinds as buffered content: scalars first, then sequences before mappings.
-  bool scalar = obj == Py_None || PyBool_Check(obj) || PyLong_Check(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj) ||
-                PyByteArray_Check(obj) || PyFloat_Check(obj);
-  if (scalar) {
-    KVT_TRY_ASSIGN(c, content_from_py(obj));
-    return fail(PyReadError::message(decode::invalid_type(yaml::found_of(c), expecting)));
-  }
-  std::optional<std::string> name;
-  bool is_map = PyDict_Check(obj);
-  bool is_seq = !is_map && (PyList_Check(obj) || PyTuple_Check(obj) || PyAnySet_Check(obj) || is_sequence(obj));
-  if (!is_map && !is_seq && !is_mapping(obj)) return fail(PyReadError::unsupported_type(obj));
-  if (is_seq) {
-    yaml::Content rest = yaml::Content::seq();
-    auto s = for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
-      if (!name) {
-        KVT_TRY_ASSIGN(t, tag_text(item));
-        name = std::move(t);
-        return {};
-      }
-      KVT_TRY_ASSIGN(c, content_from_py(item));
-      rest.push(std::move(c));
-      return {};
-    });
-    if (!s) return fail(std::move(s.error()));
-    if (!name) return fail(PyReadError::message(decode::missing_field(tag)));
-    return PyTagged{std::move(*name), std::move(rest)};
-  }
-  KVT_TRY_ASSIGN(view, MappingView::open(obj));
-  yaml::Content rest = yaml::Content::map();
-  PyObject *key, *value;
-  while (view.next(key, value)) {
-    if (PyUnicode_Check(key)) {
-      KVT_TRY_ASSIGN(k, py_text(key));
-      if (k == tag) {
-        if (name) return fail(PyReadError::message(decode::duplicate_field(tag)));
-        KVT_TRY_ASSIGN(t, tag_text(value));
-        name = std::move(t);
-        continue;
-      }
-    }
-    KVT_TRY_ASSIGN(k, content_from_py(key));
-    KVT_TRY_ASSIGN(v, content_from_py(value));
-    rest.push_entry(std::move(k), std::move(v));
-  }
-  if (!name) return fail(PyReadError::message(decode::missing_field(tag)));
-  return PyTagged{std::move(*name), std::move(rest)};
-}
 
 }  // namespace kvt::records

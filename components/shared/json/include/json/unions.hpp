@@ -24,6 +24,9 @@
 // Untagged: each alternative is tried in order on the buffered value; the first that reads wins,
 // otherwise "data did not match any variant of untagged enum X".
 //
+// Both are read by the one interpreter of unions (records_declare/read_tagged.hpp and
+// read_untagged.hpp); the sources below say how text and trees are walked and kept.
+//
 // Externally tagged (read from trees only): the variant's name as a string (a unit variant), or an
 // object of one entry, the name and the variant's content (null for a unit variant). Messages: an
 // unknown name "unknown variant `x`, expected ..."; a bare name of a variant with content "invalid
@@ -40,7 +43,9 @@
 #include "json/enumeration.hpp"
 #include "json/record.hpp"
 #include "records_declare/declare.hpp"
+#include "records_declare/read_tagged.hpp"
 #include "records_declare/read_union.hpp"
+#include "records_declare/read_untagged.hpp"
 #include "records_declare/write.hpp"
 
 namespace kvt::json {
@@ -76,6 +81,157 @@ class LentObject {
   Object& object_;
 };
 
+// The members of an internally tagged object read from text: the tag's value names the variant
+// as a string (its failures placed after it), the other members are kept whole in `content`.
+// Other failures are bare, placed when the reader leaves the object.
+class TextTagEntries : public JsonSource {
+ public:
+  TextTagEntries(TextReader::Map& map, Object& content) : map_(map), content_(content) {}
+  Result<records::TagEntry> next(std::string_view tag) {
+    KVT_TRY_ASSIGN(more, map_.next_key(key_));
+    if (!more) return records::TagEntry::end;
+    return same_text(key_, tag) ? records::TagEntry::tag : records::TagEntry::other;
+  }
+  template <class Name>
+  Result<std::size_t> tag(Name&& name) {
+    KVT_TRY(map_.colon());
+    TextVariant variant(map_.reader(), false);
+    return name(variant);
+  }
+  Status keep() {
+    std::string name(key_);
+    KVT_TRY(map_.colon());
+    KVT_TRY_ASSIGN(v, map_.reader().parse_value(Duplicates::keep));
+    content_.push_back(std::move(name), std::move(v));
+    return {};
+  }
+
+ private:
+  TextReader::Map& map_;
+  Object& content_;
+  std::string_view key_;
+};
+
+// The elements of an internally tagged list read from text: the first names the variant, the
+// others are kept whole in `rest`.
+class TextTagElements : public JsonSource {
+ public:
+  TextTagElements(TextReader::Seq& seq, Array& rest) : seq_(seq), rest_(rest) {}
+  Result<bool> next() { return seq_.next(); }
+  template <class Name>
+  Result<std::size_t> tag(Name&& name) {
+    TextVariant variant(seq_.reader(), false);
+    return name(variant);
+  }
+  Status keep() {
+    KVT_TRY_ASSIGN(v, seq_.reader().parse_value(Duplicates::keep));
+    rest_.push_back(std::move(v));
+    return {};
+  }
+
+ private:
+  TextReader::Seq& seq_;
+  Array& rest_;
+};
+
+// A variant named in a tree: a string, or (buffered content) its index, as the reference
+// library's content reader accepts.
+class TreeTagName : public JsonSource {
+ public:
+  static constexpr bool positions = true;
+  TreeTagName(const Value& name, Tree mode) : name_(name), mode_(mode) {}
+  [[nodiscard]] Result<records::EntryKey> variant_name() const {
+    if (const json::String* s = name_.as_string()) return records::EntryKey{*s};
+    if (const std::uint64_t* u = name_.as_u64(); u != nullptr && is_buffered(mode_)) return records::EntryKey{{}, true, *u};
+    return fail(invalid_type_error(found(name_, mode_), "variant identifier"));
+  }
+  static Error unknown_variant(const records::EntryKey& key, std::span<const std::string_view> expected) {
+    return unknown_variant_error(key.text, expected);
+  }
+
+ private:
+  const Value& name_;
+  Tree mode_;
+};
+
+// The members of an internally tagged object in memory: the members beside the tag stay where
+// they are, to be read with the tag passed over.
+class TreeTagEntries : public JsonSource {
+ public:
+  TreeTagEntries(const Object& object, Tree mode) : object_(object), mode_(mode) {}
+  Result<records::TagEntry> next(std::string_view tag) {
+    if (at_ == object_.size()) return records::TagEntry::end;
+    return object_[at_++].key == tag ? records::TagEntry::tag : records::TagEntry::other;
+  }
+  template <class Name>
+  Result<std::size_t> tag(Name&& name) const {
+    TreeTagName variant(object_[at_ - 1].value, mode_);
+    return name(variant);
+  }
+  static Status keep() { return {}; }
+
+ private:
+  const Object& object_;
+  Tree mode_;
+  std::size_t at_ = 0;
+};
+
+// The elements of an internally tagged list in memory: the first names the variant.
+class TreeTagElements : public JsonSource {
+ public:
+  TreeTagElements(std::span<const Value> items, Tree mode) : items_(items), mode_(mode) {}
+  Result<bool> next() { return at_ < items_.size() ? (++at_, true) : false; }
+  template <class Name>
+  Result<std::size_t> tag(Name&& name) const {
+    TreeTagName variant(items_[at_ - 1], mode_);
+    return name(variant);
+  }
+  static Status keep() { return {}; }
+
+ private:
+  std::span<const Value> items_;
+  Tree mode_;
+  std::size_t at_ = 0;
+};
+
+// What an internally tagged variant reads beside its name, as buffered content: the members of
+// an object but the one `skip_key` names (a record reads them; a unit variant ignores them), or
+// the elements of a list after the name (a unit variant takes none).
+class TreeTagRest : public JsonSource {
+ public:
+  TreeTagRest(const Object& members, Tree mode, std::optional<std::string_view> skip_key)
+      : members_(&members), mode_(mode), skip_key_(skip_key) {}
+  TreeTagRest(std::span<const Value> elements, Tree mode) : elements_(elements), mode_(mode) {}
+  template <class A>
+  Result<A> content() const {
+    if (members_ != nullptr) return RecordCodec<A>::from_members(*members_, mode_, skip_key_);
+    return RecordCodec<A>::from_elements(elements_, mode_);
+  }
+  [[nodiscard]] Status unit(std::string_view, std::string_view) const {
+    if (members_ == nullptr && !elements_.empty()) return fail(invalid_length_error(elements_.size(), elements_in_sequence(0)));
+    return {};
+  }
+
+ private:
+  const Object* members_ = nullptr;
+  std::span<const Value> elements_;
+  Tree mode_;
+  std::optional<std::string_view> skip_key_;
+};
+
+// An untagged union's value, tried once per variant as buffered content.
+class TreeUntagged : public JsonSource {
+ public:
+  explicit TreeUntagged(const Value& value) : value_(value) {}
+  template <class A>
+  Result<A> alternative() const {
+    return Codec<A>::read(value_, Tree::buffered);
+  }
+
+ private:
+  const Value& value_;
+};
+
 }  // namespace detail
 
 // The JSON codecs take alternative i as declared variant i.
@@ -101,13 +257,6 @@ struct TaggedCodec {
     }
   }();
 
-  static Result<std::size_t> variant_index(std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i) {
-      if (Union::declared[i].matches(name)) return i;
-    }
-    return fail(unknown_variant_error(name, Union::names));
-  }
-
   // Text ----------------------------------------------------------------------------------------
 
   static Result<V> read(TextReader& r) {
@@ -127,21 +276,23 @@ struct TaggedCodec {
       if (tag_first_from_text(r, out)) return {};
       r.rewind(start);
       detail::LentObject content(r);
-      auto tag = r.in_object<std::size_t>([&](TextReader::Map& map) { return members_from_text(map, content.get()); });
+      auto tag = r.in_object<std::size_t>([&](TextReader::Map& map) {
+        detail::TextTagEntries entries(map, content.get());
+        return records::read_tag_entries<V>(entries);
+      });
       if (!tag) return fail(r.fix(std::move(tag.error())));
-      auto v = from_members(*tag, content.get(), kContent, {});
-      if (!v) return fail(r.fix(std::move(v.error())));
-      out = std::move(*v);
-      return {};
+      detail::TreeTagRest rest(content.get(), kContent, {});
+      return assign_content(r, rest, *tag, out);
     }
     if (c == '[') {
-      Array rest;
-      auto tag = r.in_list<std::size_t>([&](TextReader::Seq& seq) { return elements_from_text(seq, rest); });
+      Array elements;
+      auto tag = r.in_list<std::size_t>([&](TextReader::Seq& seq) {
+        detail::TextTagElements source(seq, elements);
+        return records::read_tag_elements<V>(source);
+      });
       if (!tag) return fail(r.fix(std::move(tag.error())));
-      auto v = from_elements(*tag, rest);
-      if (!v) return fail(r.fix(std::move(v.error())));
-      out = std::move(*v);
-      return {};
+      detail::TreeTagRest rest(std::span<const Value>(elements), kContent);
+      return assign_content(r, rest, *tag, out);
     }
     return fail(r.invalid_type(Union::expecting()));
   }
@@ -150,20 +301,16 @@ struct TaggedCodec {
 
   static Result<V> read(const Value& v, Tree mode) {
     if (const Object* object = v.as_object()) {
-      std::optional<std::size_t> tag;
-      for (const Member& m : *object) {
-        if (m.key != Table::tag) continue;
-        if (tag) return fail(duplicate_field_error(Table::tag));
-        KVT_TRY_ASSIGN(i, tag_from_tree(m.value, mode));
-        tag = i;
-      }
-      if (!tag) return fail(missing_field_error(Table::tag));
-      return from_members(*tag, *object, kContent, Table::tag);
+      detail::TreeTagEntries entries(*object, mode);
+      KVT_TRY_ASSIGN(i, records::read_tag_entries<V>(entries));
+      detail::TreeTagRest rest(*object, kContent, Table::tag);
+      return records::read_tagged_content<V>(rest, i);
     }
     if (const Array* array = v.as_array()) {
-      if (array->empty()) return fail(missing_field_error(Table::tag));
-      KVT_TRY_ASSIGN(i, tag_from_tree((*array)[0], mode));
-      return from_elements(i, std::span<const Value>(*array).subspan(1));
+      detail::TreeTagElements elements(*array, mode);
+      KVT_TRY_ASSIGN(i, records::read_tag_elements<V>(elements));
+      detail::TreeTagRest rest(std::span<const Value>(*array).subspan(1), kContent);
+      return records::read_tagged_content<V>(rest, i);
     }
     return fail(invalid_type_error(found(v, mode), Union::expecting()));
   }
@@ -175,19 +322,18 @@ struct TaggedCodec {
   }
 
  private:
+  // The variant named in text, as every union and enumeration names one.
   static Result<std::size_t> read_tag(TextReader& r) {
-    return detail::read_identifier<std::size_t>(r, &variant_index);
+    detail::TextVariant variant(r, false);
+    return records::detail::variant_index(variant, N, &Union::find, Union::names);
   }
 
-  static Result<std::size_t> tag_from_tree(const Value& v, Tree mode) {
-    if (const json::String* s = v.as_string()) return variant_index(*s);
-    // Buffered content may also name the variant by its index, as the reference library's
-    // content reader accepts.
-    if (const std::uint64_t* u = v.as_u64(); u != nullptr && is_buffered(mode)) {
-      if (*u < N) return static_cast<std::size_t>(*u);
-      return fail(invalid_value_error(decode::Found::unsigned_integer(*u), "variant index 0 <= i < " + std::to_string(N)));
-    }
-    return fail(invalid_type_error(found(v, mode), "variant identifier"));
+  // The variant read from the rest kept beside its name; failures are placed where the reader stands.
+  static Status assign_content(TextReader& r, const detail::TreeTagRest& rest, std::size_t tag, V& out) {
+    auto v = records::read_tagged_content<V>(rest, tag);
+    if (!v) return fail(r.fix(std::move(v.error())));
+    out = std::move(*v);
+    return {};
   }
 
   // Fills `out` from an object whose tag comes first; fails wherever the exact reading must decide.
@@ -218,71 +364,6 @@ struct TaggedCodec {
     });
     return s.has_value();
   }
-
-  static Result<std::size_t> members_from_text(TextReader::Map& map, Object& content) {
-    TextReader& r = map.reader();
-    std::optional<std::size_t> tag;
-    for (;;) {
-      std::string_view key;
-      KVT_TRY_ASSIGN(more, map.next_key(key));
-      if (!more) break;
-      if (same_text(key, Table::tag)) {
-        if (tag) return fail(duplicate_field_error(Table::tag));
-        KVT_TRY(map.colon());
-        KVT_TRY_ASSIGN(i, read_tag(r));
-        tag = i;
-        continue;
-      }
-      std::string name(key);
-      KVT_TRY(map.colon());
-      KVT_TRY_ASSIGN(v, r.parse_value(Duplicates::keep));
-      content.push_back(std::move(name), std::move(v));
-    }
-    if (!tag) return fail(missing_field_error(Table::tag));
-    return *tag;
-  }
-
-  static Result<std::size_t> elements_from_text(TextReader::Seq& seq, Array& rest) {
-    auto more = seq.next();
-    if (!more) return fail(std::move(more.error()));
-    if (!*more) return fail(missing_field_error(Table::tag));
-    auto tag = read_tag(seq.reader());
-    if (!tag) return tag;
-    for (;;) {
-      more = seq.next();
-      if (!more) return fail(std::move(more.error()));
-      if (!*more) return tag;
-      KVT_TRY_ASSIGN(v, seq.reader().parse_value(Duplicates::keep));
-      rest.push_back(std::move(v));
-    }
-  }
-
-  static Result<V> from_members(std::size_t index, const Object& members, Tree mode,
-                                std::optional<std::string_view> skip_key) {
-    return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
-      using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
-      if constexpr (Record<A>) {
-        KVT_TRY_ASSIGN(a, RecordCodec<A>::from_members(members, mode, skip_key));
-        return V(std::in_place_index<decltype(i)::value>, std::move(a));
-      } else {
-        static_assert(std::is_empty_v<A>, "a variant without a record table is a unit variant");
-        return V(std::in_place_index<decltype(i)::value>);
-      }
-    });
-  }
-
-  static Result<V> from_elements(std::size_t index, std::span<const Value> rest) {
-    return detail::with_alternative<V, N>(index, [&](auto i) -> Result<V> {
-      using A = std::variant_alternative_t<decltype(i)::value, typename Union::Base>;
-      if constexpr (Record<A>) {
-        KVT_TRY_ASSIGN(a, RecordCodec<A>::from_elements(rest, kContent));
-        return V(std::in_place_index<decltype(i)::value>, std::move(a));
-      } else {
-        if (!rest.empty()) return fail(invalid_length_error(rest.size(), elements_in_sequence(0)));
-        return V(std::in_place_index<decltype(i)::value>);
-      }
-    });
-  }
 };
 
 template <InternallyTagged V>
@@ -298,26 +379,13 @@ struct UntaggedCodec {
 
   // The first alternative that reads the buffered value.
   static Result<V> from_content(const Value& content) {
-    Result<V> out = fail(Error::data(decode::no_untagged_variant(records::UnionOf<V>::name)));
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (void)(try_alternative<I>(content, out) || ...);
-    }(std::make_index_sequence<UnionTable<V>::N>{});
-    return out;
+    detail::TreeUntagged source(content);
+    return records::read_untagged_union<V>(source);
   }
 
   template <class Sink>
   static bool write(Sink& s, const V& v) {
     return records::DeclaredWriter<Codec>::write_union(s, v);
-  }
-
- private:
-  template <std::size_t I>
-  static bool try_alternative(const Value& content, Result<V>& out) {
-    using A = std::variant_alternative_t<I, typename UnionTable<V>::Base>;
-    auto a = Codec<A>::read(content, Tree::buffered);
-    if (!a) return false;
-    out = V(std::in_place_index<I>, std::move(*a));
-    return true;
   }
 };
 

@@ -109,8 +109,32 @@ class MappingView {
   Py_ssize_t size_ = 0, pos_ = 0;
 };
 
-// Calls `each(item)` for every item of a sequence (list, tuple, Sequence instance; a str gives its
-// one-character strings) or of a set or frozenset; anything else: WrongType "Sequence".
+// The items of a sequence (list, tuple, Sequence instance; a str gives its one-character strings)
+// or of a set or frozenset, walked once in order.
+class PyItems {
+ public:
+  // Anything else: WrongType "Sequence".
+  static PyRead<PyItems> open(PyObject* obj);
+  // The next item (a new reference) into `item`; false at the end.
+  PyRead<bool> next(py::Ref& item) {
+    if (sequence_ != nullptr) {
+      if (at_ == size_) return false;
+      item = py::Ref::steal(PySequence_GetItem(sequence_, at_++));
+    } else {
+      item = py::Ref::steal(PyIter_Next(iterator_.get()));
+      if (!item && !PyErr_Occurred()) return false;
+    }
+    if (!item) return fail(PyReadError::fetched());
+    return true;
+  }
+
+ private:
+  PyObject* sequence_ = nullptr;  // borrowed: a sequence read by index
+  py::Ref iterator_;              // or a set's iterator
+  Py_ssize_t size_ = 0, at_ = 0;
+};
+
+// Calls `each(item)` for every item of a sequence or set, as PyItems walks them.
 template <class F>
 PyStatus for_each_py_item(PyObject* obj, F&& each);
 
@@ -135,44 +159,17 @@ PyRead<PyVariantName> py_variant_name(PyObject* obj);
 // expected any value".
 PyRead<yaml::Content> content_from_py(PyObject* obj);
 
-// An internally tagged value from Python: a mapping whose entry with the str key `tag` names the
-// variant, the other entries buffered in order; or a sequence (list, tuple, set, Sequence) whose
-// first item names it and whose other items are buffered. The name must be a str (NonTextKey);
-// no name: "missing field `tag`"; a second one: "duplicate field `tag`". Other values (None,
-// bool, int, str, bytes, float) fail with "invalid type: ..., expected <expecting>".
-struct PyTagged {
-  std::string tag;
-  yaml::Content rest;
-};
-PyRead<PyTagged> split_tagged_py(PyObject* obj, std::string_view tag, std::string_view expecting);
-
 // Template bodies -------------------------------------------------------------------------------
-
-PyRead<Py_ssize_t> sequence_size(PyObject* obj);
 
 template <class F>
 PyStatus for_each_py_item(PyObject* obj, F&& each) {
-  if (is_sequence(obj)) {
-    KVT_TRY_ASSIGN(n, sequence_size(obj));
-    for (Py_ssize_t i = 0; i < n; ++i) {
-      py::Ref item = py::Ref::steal(PySequence_GetItem(obj, i));
-      if (!item) return fail(PyReadError::fetched());
-      if (auto s = each(item.get()); !s) return s;
-    }
-    return {};
+  KVT_TRY_ASSIGN(items, PyItems::open(obj));
+  py::Ref item;
+  for (;;) {
+    KVT_TRY_ASSIGN(more, items.next(item));
+    if (!more) return {};
+    if (auto s = each(item.get()); !s) return s;
   }
-  if (PyAnySet_Check(obj)) {
-    py::Ref it = py::Ref::steal(PyObject_GetIter(obj));
-    if (!it) return fail(PyReadError::fetched());
-    while (true) {
-      py::Ref item = py::Ref::steal(PyIter_Next(it.get()));
-      if (!item) break;
-      if (auto s = each(item.get()); !s) return s;
-    }
-    if (PyErr_Occurred()) return fail(PyReadError::fetched());
-    return {};
-  }
-  return fail(PyReadError::wrong_type(obj, "Sequence"));
 }
 
 }  // namespace kvt::records

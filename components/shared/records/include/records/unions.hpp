@@ -22,13 +22,20 @@
 // Untagged: the node is buffered and each variant tried in order on the buffered content; when none
 // fits, "data did not match any variant of untagged enum X" (placed by the enclosing node).
 #include "result/try.hpp"
+#include <cstddef>
+#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "records_declare/declare.hpp"
+#include "records_declare/read_tagged.hpp"
 #include "records_declare/read_union.hpp"
+#include "records_declare/read_untagged.hpp"
+#include "records/py_tagged.hpp"
 #include "records/record.hpp"
 
 namespace kvt::records {
@@ -111,40 +118,203 @@ class PyUnionVariant {
   const PyVariantName& v_;
 };
 
+// A variant named by a YAML scalar read directly, as its text; a failure is placed at the node.
+template <class Name>
+yaml::Result<std::size_t> read_scalar_name(yaml::Cursor& c, Name& name) {
+  return c.node([&](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<std::size_t> {
+    class ScalarName {
+     public:
+      using Error = yaml::Error;
+      ScalarName(const yaml::Event& e, yaml::Cursor& c) : e_(e), c_(c) {}
+      [[nodiscard]] yaml::Result<EntryKey> variant_name() const {
+        if (e_.kind != yaml::EventKind::Scalar) return yaml::fail(yaml::invalid_type_of(c_.document(), e_, "variant identifier"));
+        return EntryKey{c_.text(e_)};
+      }
+      static Error unknown_variant(const EntryKey& key, std::span<const std::string_view> expected) {
+        return message(decode::unknown_variant(key.text, expected));
+      }
+      static Error message(std::string text) { return Error::message(std::move(text)); }
+
+     private:
+      const yaml::Event& e_;
+      yaml::Cursor& c_;
+    } variant(e, nc);
+    return name(variant);
+  });
+}
+
+// A variant named by buffered content: a string.
+class ContentStringName {
+ public:
+  using Error = yaml::Error;
+  explicit ContentStringName(const yaml::Content& name) : name_(name) {}
+  [[nodiscard]] yaml::Result<EntryKey> variant_name() const {
+    if (name_.kind() != yaml::Content::Kind::String) return content_invalid_type(name_, "variant identifier");
+    return EntryKey{name_.text()};
+  }
+  static Error unknown_variant(const EntryKey& key, std::span<const std::string_view> expected) {
+    return message(decode::unknown_variant(key.text, expected));
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  const yaml::Content& name_;
+};
+
+// The entries of an internally tagged YAML mapping read directly: the tag's value names the
+// variant as any scalar's text; the other entries are buffered.
+class YamlTagEntries {
+ public:
+  using Error = yaml::Error;
+  explicit YamlTagEntries(yaml::MapAccess& m) : m_(m) {}
+  yaml::Result<TagEntry> next(std::string_view tag) {
+    KVT_TRY_ASSIGN(more, m_.next());
+    if (!more) return TagEntry::end;
+    KVT_TRY_ASSIGN(key, m_.key_content());
+    if (key.kind() == yaml::Content::Kind::String && key.text() == tag) return TagEntry::tag;
+    key_ = std::move(key);
+    return TagEntry::other;
+  }
+  template <class Name>
+  yaml::Result<std::size_t> tag(Name&& name) {
+    return m_.value([&](yaml::Cursor& c) { return read_scalar_name(c, name); });
+  }
+  yaml::Status keep() {
+    KVT_TRY_ASSIGN(value, m_.value([](yaml::Cursor& c) { return c.read_content(); }));
+    rest_.push_entry(std::move(key_), std::move(value));
+    return {};
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+  yaml::Content& rest() { return rest_; }
+
+ private:
+  yaml::MapAccess& m_;
+  yaml::Content key_;
+  yaml::Content rest_ = yaml::Content::map();
+};
+
+// The elements of an internally tagged YAML sequence read directly: the first names the variant,
+// the others are buffered.
+class YamlTagElements {
+ public:
+  using Error = yaml::Error;
+  explicit YamlTagElements(yaml::SeqAccess& s) : s_(s) {}
+  yaml::Result<bool> next() { return s_.next(); }
+  template <class Name>
+  yaml::Result<std::size_t> tag(Name&& name) {
+    return s_.element([&](yaml::Cursor& c) { return read_scalar_name(c, name); });
+  }
+  yaml::Status keep() {
+    KVT_TRY_ASSIGN(item, s_.element([](yaml::Cursor& c) { return c.read_content(); }));
+    rest_.push(std::move(item));
+    return {};
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+  yaml::Content& rest() { return rest_; }
+
+ private:
+  yaml::SeqAccess& s_;
+  yaml::Content rest_ = yaml::Content::seq();
+};
+
+// The entries of an internally tagged buffered map: the tag's value must be a string; the other
+// entries are copied.
+class ContentTagEntries {
+ public:
+  using Error = yaml::Error;
+  explicit ContentTagEntries(const yaml::Content& map) : map_(map) {}
+  yaml::Result<TagEntry> next(std::string_view tag) {
+    if (at_ == map_.map_size()) return TagEntry::end;
+    const yaml::Content& key = map_.key(at_++);
+    return key.kind() == yaml::Content::Kind::String && key.text() == tag ? TagEntry::tag : TagEntry::other;
+  }
+  template <class Name>
+  yaml::Result<std::size_t> tag(Name&& name) {
+    ContentStringName variant(map_.value(at_ - 1));
+    return name(variant);
+  }
+  yaml::Status keep() {
+    rest_.push_entry(map_.key(at_ - 1), map_.value(at_ - 1));
+    return {};
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+  yaml::Content& rest() { return rest_; }
+
+ private:
+  const yaml::Content& map_;
+  std::size_t at_ = 0;
+  yaml::Content rest_ = yaml::Content::map();
+};
+
+// The items of an internally tagged buffered sequence: the first names the variant (a string),
+// the others are copied.
+class ContentTagElements {
+ public:
+  using Error = yaml::Error;
+  explicit ContentTagElements(const std::vector<yaml::Content>& items) : items_(items) {}
+  yaml::Result<bool> next() { return at_ < items_.size() ? (++at_, true) : false; }
+  template <class Name>
+  yaml::Result<std::size_t> tag(Name&& name) {
+    ContentStringName variant(items_[at_ - 1]);
+    return name(variant);
+  }
+  yaml::Status keep() {
+    rest_.push(items_[at_ - 1]);
+    return {};
+  }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+  yaml::Content& rest() { return rest_; }
+
+ private:
+  const std::vector<yaml::Content>& items_;
+  std::size_t at_ = 0;
+  yaml::Content rest_ = yaml::Content::seq();
+};
+
+// What an internally tagged variant reads of the entries or items beside its name: a variant with
+// content reads them as buffered content; a unit variant takes none.
+class ContentTagRest {
+ public:
+  using Error = yaml::Error;
+  explicit ContentTagRest(const yaml::Content& rest) : rest_(rest) {}
+  template <class A>
+  yaml::Result<A> content() const {
+    return Schema<A>::read_buffered(rest_);
+  }
+  [[nodiscard]] yaml::Status unit(std::string_view union_name, std::string_view variant) const {
+    if ((rest_.kind() == yaml::Content::Kind::Map && rest_.map_size() != 0) ||
+        (rest_.kind() == yaml::Content::Kind::Seq && !rest_.items().empty())) {
+      return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::Map),
+                                                     "unit variant " + std::string(union_name) + "::" + std::string(variant)));
+    }
+    return {};
+  }
+
+ private:
+  const yaml::Content& rest_;
+};
+
+// An untagged union's buffered content, tried once per variant.
+class ContentUntagged {
+ public:
+  using Error = yaml::Error;
+  explicit ContentUntagged(const yaml::Content& c) : c_(c) {}
+  template <class A>
+  yaml::Result<A> alternative() const {
+    return Schema<A>::read_buffered(c_);
+  }
+  [[nodiscard]] bool is_unit() const { return c_.kind() == yaml::Content::Kind::Unit; }
+  static Error message(std::string text) { return Error::message(std::move(text)); }
+
+ private:
+  const yaml::Content& c_;
+};
+
 template <class T>
 struct UnionCodec {
   using U = UnionOf<T>;
-  using Base = decltype(variant_base(std::declval<const T&>()));
-  static constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(U::variants)>>;
-  template <std::size_t I>
-  using Alt = std::variant_alternative_t<std::get<I>(U::variants).index, Base>;
-
   static constexpr Tagging tagging() { return tagging_of<T>(); }
-
-  static constexpr auto& declared = UnionTable<T>::declared;
-  static constexpr auto& names = UnionTable<T>::names;
-  static int find(std::string_view name) { return UnionTable<T>::find(name); }
-
-  template <std::size_t I>
-  static constexpr bool is_unit = kUnitAlternative<Alt<I>>;
-
   static std::string_view expecting() { return UnionTable<T>::expecting(); }
-
-  // Runs f.template operator()<I>() for the declared variant at position `i`.
-  template <class F>
-  static auto dispatch(std::size_t i, F&& f) {
-    using R = decltype(f.template operator()<0>());
-    R result{};
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (void)((I == i ? (result = f.template operator()<I>(), true) : false) || ...);
-    }(std::make_index_sequence<N>{});
-    return result;
-  }
-
-  template <std::size_t I, class V>
-  static T make(V&& value) {
-    return T(std::in_place_index<std::get<I>(U::variants).index>, std::forward<V>(value));
-  }
 
   // Direct YAML ----------------------------------------------------------------------------------
 
@@ -159,101 +329,43 @@ struct UnionCodec {
       KVT_TRY_ASSIGN(tagged, c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<std::pair<std::size_t, yaml::Content>> {
         return read_tagged_node(e, nc);
       }));
-      return read_variant_content(tagged.first, tagged.second);
+      ContentTagRest rest(tagged.second);
+      return read_tagged_content<T>(rest, tagged.first);
     } else {
       KVT_TRY_ASSIGN(content, c.read_content());
       return read_untagged(content);
     }
   }
 
-  // A variant's name given as any scalar's text; an unknown name fails at that scalar.
-  static yaml::Result<std::size_t> read_variant_name(yaml::Cursor& c) {
-    return c.node([](const yaml::Event& e, yaml::Cursor& nc) -> yaml::Result<std::size_t> {
-      if (e.kind != yaml::EventKind::Scalar) return yaml::fail(yaml::invalid_type_of(nc.document(), e, "variant identifier"));
-      int i = find(nc.text(e));
-      if (i < 0) return yaml::fail_message(decode::unknown_variant(nc.text(e), names));
-      return static_cast<std::size_t>(i);
-    });
-  }
-
-  // An internally tagged node: the tag's value names the variant (read as any scalar's text), the
-  // other entries are buffered.
+  // An internally tagged node: the variant it names and the rest, buffered.
   static yaml::Result<std::pair<std::size_t, yaml::Content>> read_tagged_node(const yaml::Event& e, yaml::Cursor& c) {
     using Out = yaml::Result<std::pair<std::size_t, yaml::Content>>;
     if (e.kind == yaml::EventKind::MappingStart) {
-      return c.visit_mapping(e, [](yaml::MapAccess& m) -> Out {
-        std::optional<std::size_t> variant;
-        yaml::Content rest = yaml::Content::map();
-        while (true) {
-          KVT_TRY_ASSIGN(more, m.next());
-          if (!more) break;
-          KVT_TRY_ASSIGN(key, m.key_content());
-          if (key.kind() == yaml::Content::Kind::String && key.text() == U::tag) {
-            if (variant) return yaml::fail_message(decode::duplicate_field(U::tag));
-            KVT_TRY_ASSIGN(name, m.value(&read_variant_name));
-            variant = name;
-            continue;
-          }
-          KVT_TRY_ASSIGN(value, m.value([](yaml::Cursor& vc) { return vc.read_content(); }));
-          rest.push_entry(std::move(key), std::move(value));
-        }
-        if (!variant) return yaml::fail_message(decode::missing_field(U::tag));
-        return std::pair{*variant, std::move(rest)};
-      });
+      return c.visit_mapping(e, [](yaml::MapAccess& m) -> Out { return walk_tagged(YamlTagEntries(m)); });
     }
     if (e.kind == yaml::EventKind::SequenceStart) {
-      return c.visit_sequence(e, [](yaml::SeqAccess& s) -> Out {
-        KVT_TRY_ASSIGN(more, s.next());
-        if (!more) return yaml::fail_message(decode::missing_field(U::tag));
-        KVT_TRY_ASSIGN(name, s.element(&read_variant_name));
-        yaml::Content rest = yaml::Content::seq();
-        while (true) {
-          KVT_TRY_ASSIGN(again, s.next());
-          if (!again) break;
-          KVT_TRY_ASSIGN(item, s.element([](yaml::Cursor& vc) { return vc.read_content(); }));
-          rest.push(std::move(item));
-        }
-        return std::pair{name, std::move(rest)};
-      });
+      return c.visit_sequence(e, [](yaml::SeqAccess& s) -> Out { return walk_tagged(YamlTagElements(s)); });
     }
     return yaml::fail(yaml::invalid_type_of(c.document(), e, expecting(), c.tagged_already()));
   }
 
-  // The content of an internally tagged variant, from the entries that are not the tag.
-  static yaml::Result<T> read_variant_content(std::size_t i, const yaml::Content& rest) {
-    return dispatch(i, [&]<std::size_t I>() -> yaml::Result<T> {
-      if constexpr (is_unit<I>) {
-        // A unit variant takes a mapping without further entries (or an empty sequence).
-        if ((rest.kind() == yaml::Content::Kind::Map && rest.map_size() != 0) ||
-            (rest.kind() == yaml::Content::Kind::Seq && !rest.items().empty())) {
-          return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::Map),
-                                                         "unit variant " + std::string(U::name) + "::" +
-                                                             std::string(declared[I].name)));
-        }
-        return make<I>(Alt<I>{});
+  // The variant a walk of a source of entries or elements names, with the rest it kept.
+  template <class Source>
+  static auto walk_tagged(Source&& s) -> std::expected<std::pair<std::size_t, yaml::Content>, typename Source::Error> {
+    auto i = [&] {
+      if constexpr (requires { s.next(std::string_view{}); }) {
+        return read_tag_entries<T>(s);
       } else {
-        KVT_TRY_ASSIGN(value, Schema<Alt<I>>::read_buffered(rest));
-        return make<I>(std::move(value));
+        return read_tag_elements<T>(s);
       }
-    });
+    }();
+    if (!i) return std::unexpected(std::move(i.error()));
+    return std::pair{*i, std::move(s.rest())};
   }
 
   static yaml::Result<T> read_untagged(const yaml::Content& content) {
-    std::optional<T> found;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (([&] {
-         if (found) return true;
-         if constexpr (is_unit<I>) {
-           if (content.kind() == yaml::Content::Kind::Unit) found = make<I>(Alt<I>{});
-         } else {
-           auto value = Schema<Alt<I>>::read_buffered(content);
-           if (value) found = make<I>(std::move(*value));
-         }
-         return found.has_value();
-       }() || ...));
-    }(std::make_index_sequence<N>{});
-    if (!found) return yaml::fail_message(decode::no_untagged_variant(U::name));
-    return std::move(*found);
+    ContentUntagged source(content);
+    return read_untagged_union<T>(source);
   }
 
   // Buffered content -----------------------------------------------------------------------------
@@ -263,33 +375,10 @@ struct UnionCodec {
     if constexpr (tagging() == Tagging::untagged) {
       return read_untagged(c);
     } else if constexpr (tagging() == Tagging::internal) {
-      std::optional<std::size_t> variant;
-      auto name_of = [](const yaml::Content& n) -> yaml::Result<std::size_t> {
-        if (n.kind() != K::String) return content_invalid_type(n, "variant identifier");
-        int i = find(n.text());
-        if (i < 0) return yaml::fail_message(decode::unknown_variant(n.text(), names));
-        return static_cast<std::size_t>(i);
-      };
-      if (c.kind() == K::Map) {
-        yaml::Content rest = yaml::Content::map();
-        for (std::size_t e = 0; e < c.map_size(); ++e) {
-          if (c.key(e).kind() == K::String && c.key(e).text() == U::tag) {
-            if (variant) return yaml::fail_message(decode::duplicate_field(U::tag));
-            KVT_TRY_ASSIGN(i, name_of(c.value(e)));
-            variant = i;
-          } else {
-            rest.push_entry(c.key(e), c.value(e));
-          }
-        }
-        if (!variant) return yaml::fail_message(decode::missing_field(U::tag));
-        return read_variant_content(*variant, rest);
-      }
-      if (c.kind() == K::Seq) {
-        if (c.items().empty()) return yaml::fail_message(decode::missing_field(U::tag));
-        KVT_TRY_ASSIGN(i, name_of(c.items().front()));
-        return read_variant_content(i, yaml::Content::seq(std::vector<yaml::Content>(c.items().begin() + 1, c.items().end())));
-      }
-      return content_invalid_type(c, expecting());
+      if (c.kind() != K::Map && c.kind() != K::Seq) return content_invalid_type(c, expecting());
+      KVT_TRY_ASSIGN(tagged, c.kind() == K::Map ? walk_tagged(ContentTagEntries(c)) : walk_tagged(ContentTagElements(c.items())));
+      ContentTagRest rest(tagged.second);
+      return read_tagged_content<T>(rest, tagged.first);
     } else {
       KVT_TRY_ASSIGN(split, split_variant_content(c));
       ContentUnionVariant source(split);
@@ -305,10 +394,20 @@ struct UnionCodec {
       PyUnionVariant source(variant);
       return read_external_union<T>(source);
     } else if constexpr (tagging() == Tagging::internal) {
-      KVT_TRY_ASSIGN(split, split_tagged_py(obj, U::tag, expecting()));
-      int i = find(split.tag);
-      if (i < 0) return fail(PyReadError::message(decode::unknown_variant(split.tag, names)));
-      auto v = read_variant_content(static_cast<std::size_t>(i), split.rest);
+      PyDepth depth;
+      if (depth.exceeded()) return fail(PyDepth::error());
+      KVT_TRY_ASSIGN(shape, tagged_py_shape(obj, expecting()));
+      auto tagged = [&]() -> std::expected<std::pair<std::size_t, yaml::Content>, PyReadError> {
+        if (shape == PyShape::sequence) {
+          KVT_TRY_ASSIGN(items, PyItems::open(obj));
+          return walk_tagged(PyTagElements(std::move(items)));
+        }
+        KVT_TRY_ASSIGN(view, MappingView::open(obj));
+        return walk_tagged(PyTagEntries(std::move(view)));
+      }();
+      if (!tagged) return fail(std::move(tagged.error()));
+      ContentTagRest rest(tagged->second);
+      auto v = read_tagged_content<T>(rest, tagged->first);
       if (!v) return fail(PyReadError::from_yaml(v.error()));
       return std::move(*v);
     } else {
