@@ -62,14 +62,36 @@ struct Codec<semantic_registry::detail::ModelStream<Consume>> {
 
 namespace kvt::records {
 
+// The registry table's field of `RegistryMember`, declared over `Member` of the streamed form: the
+// same key, aliases and rules.
+template <auto Member, auto RegistryMember>
+constexpr FieldDecl<Member> registry_field() {
+  FieldDecl<Member> out;
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              if constexpr (std::is_same_v<std::remove_cvref_t<decltype(f)>, FieldDecl<RegistryMember>>) {
+                out.names = f.names;
+                out.presence = f.presence;
+                out.write = f.write;
+              }
+            }(),
+            ...);
+      },
+      RecordOf<semantic_registry::SemanticRegistry>::fields);
+  return out;
+}
+
 template <class Consume>
 struct RecordOf<semantic_registry::detail::StreamedRegistry<Consume>> {
   using R = semantic_registry::detail::StreamedRegistry<Consume>;
-  static constexpr std::string_view name = RecordOf<semantic_registry::SemanticRegistry>::name;
-  static constexpr UnknownKeys unknown = RecordOf<semantic_registry::SemanticRegistry>::unknown;
+  using Registry = semantic_registry::SemanticRegistry;
+  static constexpr std::string_view name = RecordOf<Registry>::name;
+  static constexpr UnknownKeys unknown = RecordOf<Registry>::unknown;
   static constexpr auto fields = std::tuple{
-      field<&R::models>("models").defaulted(),
-      field<&R::joins>("joins").defaulted(),
+      registry_field<&R::models, &Registry::models>(),
+      registry_field<&R::joins, &Registry::joins>(),
   };
 };
 
