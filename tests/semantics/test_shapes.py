@@ -178,6 +178,12 @@ FULL_MODEL = {
         {"column": "a", "roles": [{"kind": "primary_key"}, {"kind": "join", "to_model": "t"}, {"kind": "metric", "agg": "min"}]},
         {"column": "b", "roles": [{"name": "late kind", "kind": "dimension"}]}]},
     ["positional", "", "", "", "", [["a", None, [["metric", None, "sum"]]]]],
+    # A role's kind after another key: the model is read again the general way, into fields and
+    # roles that still hold the earlier model's.
+    {"name": "unusual first", "fields": [
+        {"column": "a", "roles": [{"name": "late kind", "kind": "dimension"}]},
+        {"column": "b", "roles": [{"kind": "metric", "agg": "sum"}]},
+        {"column": "c"}]},
 ])
 def test_a_model_keeps_nothing_of_the_one_before(semantics, flat_json, later):
     alone = view_values(read(semantics, {"models": [later]}))
