@@ -149,3 +149,50 @@ def test_unusual_forms_read_as_the_usual_ones(semantics, usual, other):
     # An unknown member of a model nested deeper than kept values may nest is skipped all the same.
     deep = json.loads("[" * 200 + "]" * 200)
     assert view_values(read(semantics, doc(other, unknown=deep))) == expected
+
+
+# A model that gives every key, its fields and roles too.
+FULL_MODEL = {
+    "name": "full", "grain": "id", "description": LONG, "data_product": "dp", "table": "s.t", "is_view": True,
+    "over": "base", "fields": [
+        {"column": "a", "type": "int", "roles": [
+            {"kind": "dimension", "name": "d", "description": LONG, "pii": True, "label_column": "l", "type": "text"},
+            {"kind": "metric", "name": "m", "agg": "sum", "description": LONG, "boolean": True,
+             "extra_dimensions": ["x", LONG], "of": {"model": "o", "column": LONG}, "column": "c"},
+            {"kind": "join", "to_model": "t", "to_column": "id", "cardinality": "one_to_one", "to_data_product": "crm"}]},
+        {"column": "b", "roles": [{"kind": "metric", "agg": "avg", "of": {"model": "o", "column": "c"}}]},
+        {"column": "c", "roles": [{"kind": "primary_key"}]}]}
+
+
+# Models that give less than the one before them, in the same shapes or others. The models of a
+# registry are read one after another into the same storage; what a later model leaves out must
+# read as its default, never as what the earlier model held there.
+@pytest.mark.parametrize("later", [
+    {"name": "bare"},
+    {"name": "fewer", "fields": [{"column": "a", "roles": [{"kind": "dimension"}]}]},
+    {"name": "same kinds, no values", "fields": [
+        {"column": "a", "roles": [{"kind": "dimension"}, {"kind": "metric", "agg": "count"}, {"kind": "join", "to_model": "t"}]},
+        {"column": "b", "roles": [{"kind": "metric", "agg": "avg", "of": None}]},
+        {"column": "c", "roles": []}]},
+    {"name": "other kinds", "fields": [
+        {"column": "a", "roles": [{"kind": "primary_key"}, {"kind": "join", "to_model": "t"}, {"kind": "metric", "agg": "min"}]},
+        {"column": "b", "roles": [{"name": "late kind", "kind": "dimension"}]}]},
+    ["positional", "", "", "", "", [["a", None, [["metric", None, "sum"]]]]],
+    # A role's kind after another key: the model is read again the general way, into fields and
+    # roles that still hold the earlier model's.
+    {"name": "unusual first", "fields": [
+        {"column": "a", "roles": [{"name": "late kind", "kind": "dimension"}]},
+        {"column": "b", "roles": [{"kind": "metric", "agg": "sum"}]},
+        {"column": "c"}]},
+])
+def test_a_model_keeps_nothing_of_the_one_before(semantics, flat_json, later):
+    alone = view_values(read(semantics, {"models": [later]}))
+    after = view_values(read(semantics, {"models": [FULL_MODEL, later, FULL_MODEL, later]}))
+    assert after[1] == after[3] == alone[0]
+    assert after[0] == after[2] == view_values(read(semantics, {"models": [FULL_MODEL]}))[0]
+    # The flat conversion reads the models the same way.
+    flat_full = json.loads(flat_json({"models": [FULL_MODEL]}))
+    flat_alone = json.loads(flat_json({"models": [later]}))
+    flat_after = json.loads(flat_json({"models": [FULL_MODEL, later]}))
+    for part in ["models", "dimensions", "metrics"]:
+        assert flat_after[part] == flat_full[part] + flat_alone[part], part

@@ -2,11 +2,12 @@
 // A nested registry text read one model at a time: the reading of SemanticRegistry (same records,
 // same order, same messages), but each model is handed to a consumer as soon as it has been read
 // instead of being kept, so that only one nested model is in memory at a time. Each model is read
-// directly where it has the usual form (direct_model.hpp), into one record used again from model
-// to model.
+// into one record used again from model to model: directly where it has the usual form
+// (direct_model.hpp), otherwise by the record reading in its reuse-storage mode (read_reusing.hpp).
 #include "result/try.hpp"
 #include "direct_model.hpp"
 #include "flat/flatten.hpp"
+#include "json/read_reusing.hpp"
 #include "semantic_registry/json_forms.hpp"
 
 namespace kvt::semantic_registry::detail {
@@ -45,8 +46,7 @@ struct Codec<semantic_registry::detail::ModelStream<Consume>> {
         const std::size_t start = reader.index();
         if (!semantic_registry::detail::read_model_directly(reader, model)) {
           reader.rewind(start);
-          model = Model{};
-          if (auto s = json::read_into(reader, model); !s) return s;
+          if (auto s = json::read_reusing(reader, model); !s) return s;
         }
         (*stream.consume)(model);
       }
@@ -62,14 +62,36 @@ struct Codec<semantic_registry::detail::ModelStream<Consume>> {
 
 namespace kvt::records {
 
+// The registry table's field of `RegistryMember`, declared over `Member` of the streamed form: the
+// same key, aliases and rules.
+template <auto Member, auto RegistryMember>
+constexpr FieldDecl<Member> registry_field() {
+  FieldDecl<Member> out;
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              if constexpr (std::is_same_v<std::remove_cvref_t<decltype(f)>, FieldDecl<RegistryMember>>) {
+                out.names = f.names;
+                out.presence = f.presence;
+                out.write = f.write;
+              }
+            }(),
+            ...);
+      },
+      RecordOf<semantic_registry::SemanticRegistry>::fields);
+  return out;
+}
+
 template <class Consume>
 struct RecordOf<semantic_registry::detail::StreamedRegistry<Consume>> {
   using R = semantic_registry::detail::StreamedRegistry<Consume>;
-  static constexpr std::string_view name = RecordOf<semantic_registry::SemanticRegistry>::name;
-  static constexpr UnknownKeys unknown = RecordOf<semantic_registry::SemanticRegistry>::unknown;
+  using Registry = semantic_registry::SemanticRegistry;
+  static constexpr std::string_view name = RecordOf<Registry>::name;
+  static constexpr UnknownKeys unknown = RecordOf<Registry>::unknown;
   static constexpr auto fields = std::tuple{
-      field<&R::models>("models").defaulted(),
-      field<&R::joins>("joins").defaulted(),
+      registry_field<&R::models, &Registry::models>(),
+      registry_field<&R::joins, &Registry::joins>(),
   };
 };
 

@@ -204,6 +204,99 @@ detail::SourceStatus<S> read_record_entries(S& s, T& out) {
   return result;
 }
 
+namespace detail {
+
+// The index of field F in T's table.
+template <class T, class F>
+constexpr std::size_t field_index() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    std::size_t at = 0;
+    (void)((std::is_same_v<std::remove_cvref_t<decltype(std::get<I>(RecordOf<T>::fields))>, F> ? (at = I, true)
+                                                                                                : false) ||
+           ...);
+    return at;
+  }(std::make_index_sequence<RecordTable<T>::N>{});
+}
+
+// A source of entries, passed through, that notes which fields were read.
+template <class T, class S>
+class NotingEntries {
+ public:
+  using Error = typename S::Error;
+  static constexpr bool positions = takes_positions<S>();
+
+  explicit NotingEntries(S& source) : s_(source) {}
+
+  [[gnu::always_inline]] auto next(EntryKey& key) { return s_.next(key); }
+  template <class F, class M>
+  [[gnu::always_inline]] SourceStatus<S> read_field(const F& decl, M& out) {
+    read_.set(field_index<T, F>());
+    return s_.read_field(decl, out);
+  }
+  SourceStatus<S> skip_value() { return s_.skip_value(); }
+  template <class M>
+  SourceStatus<S> collect(const EntryKey& key, M& out) {
+    return s_.collect(key, out);
+  }
+  template <class M>
+  SourceStatus<S> end_collected(M& out) {
+    return s_.end_collected(out);
+  }
+  Error unknown_field(const EntryKey& key, std::span<const std::string_view> expected) {
+    return s_.unknown_field(key, expected);
+  }
+  Error message(std::string text) { return s_.message(std::move(text)); }
+
+  [[nodiscard]] const SeenFields<RecordTable<T>::N>& read() const { return read_; }
+
+ private:
+  S& s_;
+  SeenFields<RecordTable<T>::N> read_;
+};
+
+// Field I as a default-constructed record holds it, assigned so that the member keeps its storage.
+template <class T, std::size_t I>
+void reset_to_blank(T& out) {
+  static const T blank{};
+  constexpr auto member = std::remove_cvref_t<decltype(std::get<I>(RecordOf<T>::fields))>::member;
+  auto& value = out.*member;
+  if constexpr (requires { value.clear(); }) {
+    // Texts and lists are mostly empty by default: emptied, they keep their storage.
+    if ((blank.*member).empty()) return value.clear();
+  } else if constexpr (requires { value.reset(); }) {
+    if (!(blank.*member).has_value()) return value.reset();
+  }
+  value = blank.*member;
+}
+
+}  // namespace detail
+
+// Fills a record that holds an earlier value (a record read again and again, one item of a long
+// list after another) from the entries of a mapping, with the result and messages of
+// read_record_entries into a default-constructed record. The source reads each given field into
+// the member as it stands, so that texts and lists keep their storage if it wants; every field not
+// given is reset to its default (copied from a default-constructed record, which keeps storage
+// too). On failure the record is valid but unspecified.
+template <class T, class S>
+detail::SourceStatus<S> read_record_entries_reusing(S& s, T& existing) {
+  using Table = RecordTable<T>;
+  // Collected entries are appended to the flattened member: it must start out empty.
+  if constexpr (Table::flattened_index >= 0) detail::reset_to_blank<T, Table::flattened_index>(existing);
+  detail::NotingEntries<T, S> noting(s);
+  if (auto status = read_record_entries(noting, existing); !status) return status;
+  // Absent fields: those with a default of their own have it already.
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (([&] {
+       constexpr auto& f = std::get<I>(RecordOf<T>::fields);
+       if (noting.read().test(I) || f.flattened) return;
+       if (f.presence == Presence::defaulted && f.make_default != nullptr) return;
+       detail::reset_to_blank<T, I>(existing);
+     }()),
+     ...);
+  }(std::make_index_sequence<Table::N>{});
+  return {};
+}
+
 // The number of fields in a record's positional form: all but the flattened one.
 template <class T>
 inline constexpr std::size_t kPositionalFields = RecordTable<T>::N - (RecordTable<T>::flattened_index >= 0 ? 1 : 0);
