@@ -17,14 +17,11 @@ PyRead<PyShape> tagged_py_shape(PyObject* obj, std::string_view expecting) {
   return PyShape::mapping;
 }
 
-namespace {
-
-PyRead<std::string> tag_text(PyObject* obj) {
-  KVT_TRY_ASSIGN(t, py_key(obj));
-  return std::string(t);
+PyStatus PyTagKept::keep_name(PyObject* value) {
+  KVT_TRY_ASSIGN(t, py_key(value));
+  name_.assign(t);
+  return {};
 }
-
-}  // namespace
 
 PyRead<TagEntry> PyTagEntries::next(std::string_view tag) {
   if (!view_.next(key_, value_)) return TagEntry::end;
@@ -35,22 +32,10 @@ PyRead<TagEntry> PyTagEntries::next(std::string_view tag) {
   return TagEntry::other;
 }
 
-PyStatus PyTagEntries::keep_tag() {
-  KVT_TRY_ASSIGN(t, tag_text(value_));
-  name_ = std::move(t);
-  return {};
-}
-
 PyStatus PyTagEntries::keep() {
   KVT_TRY_ASSIGN(k, content_from_py(key_));
   KVT_TRY_ASSIGN(v, content_from_py(value_));
   rest_.push_entry(std::move(k), std::move(v));
-  return {};
-}
-
-PyStatus PyTagElements::keep_tag() {
-  KVT_TRY_ASSIGN(t, tag_text(item_.get()));
-  name_ = std::move(t);
   return {};
 }
 

@@ -40,14 +40,12 @@ class PyTagName {
   std::string_view name_;
 };
 
-class PyTagEntries {
+// What both shapes keep while walking: the variant's name once its item is met, and the other
+// items in order, as buffered content the variant is read from.
+class PyTagKept {
  public:
   using Error = PyReadError;
   static constexpr bool names_after_walk = true;
-  explicit PyTagEntries(MappingView view) : view_(std::move(view)) {}
-  PyRead<TagEntry> next(std::string_view tag);
-  PyStatus keep_tag();
-  PyStatus keep();
   template <class Name>
   PyRead<std::size_t> tag(Name&& name) const {
     PyTagName variant(name_);
@@ -55,36 +53,39 @@ class PyTagEntries {
   }
   static Error message(std::string text) { return PyReadError::message(std::move(text)); }
   yaml::Content& rest() { return rest_; }
+
+ protected:
+  explicit PyTagKept(yaml::Content rest) : rest_(std::move(rest)) {}
+  // The name item's value: a str, or "dict keys must have type str".
+  PyStatus keep_name(PyObject* value);
+
+  std::string name_;
+  yaml::Content rest_;
+};
+
+class PyTagEntries : public PyTagKept {
+ public:
+  explicit PyTagEntries(MappingView view) : PyTagKept(yaml::Content::map()), view_(std::move(view)) {}
+  PyRead<TagEntry> next(std::string_view tag);
+  PyStatus keep_tag() { return keep_name(value_); }
+  PyStatus keep();
 
  private:
   MappingView view_;
   PyObject* key_ = nullptr;    // borrowed from the view
   PyObject* value_ = nullptr;  // borrowed from the view
-  std::string name_;
-  yaml::Content rest_ = yaml::Content::map();
 };
 
-class PyTagElements {
+class PyTagElements : public PyTagKept {
  public:
-  using Error = PyReadError;
-  static constexpr bool names_after_walk = true;
-  explicit PyTagElements(PyItems items) : items_(std::move(items)) {}
+  explicit PyTagElements(PyItems items) : PyTagKept(yaml::Content::seq()), items_(std::move(items)) {}
   PyRead<bool> next() { return items_.next(item_); }
-  PyStatus keep_tag();
+  PyStatus keep_tag() { return keep_name(item_.get()); }
   PyStatus keep();
-  template <class Name>
-  PyRead<std::size_t> tag(Name&& name) const {
-    PyTagName variant(name_);
-    return name(variant);
-  }
-  static Error message(std::string text) { return PyReadError::message(std::move(text)); }
-  yaml::Content& rest() { return rest_; }
 
  private:
   PyItems items_;
   py::Ref item_;
-  std::string name_;
-  yaml::Content rest_ = yaml::Content::seq();
 };
 
 }  // namespace kvt::records
