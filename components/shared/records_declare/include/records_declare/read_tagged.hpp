@@ -65,6 +65,20 @@ std::expected<std::size_t, typename S::Error> name_tagged_variant(S& s) {
   return s.tag([](auto& variant) { return variant_index(variant, Table::N, &Table::find, Table::names); });
 }
 
+// The tag met: a source that names after its walk keeps the value for later, any other names the
+// variant now, into `variant`.
+template <class T, class S>
+std::expected<void, typename S::Error> take_tag(S& s, std::size_t& variant) {
+  if constexpr (names_after_walk<S>()) {
+    if (auto k = s.keep_tag(); !k) return std::unexpected(std::move(k.error()));
+  } else {
+    auto i = name_tagged_variant<T>(s);
+    if (!i) return std::unexpected(std::move(i.error()));
+    variant = *i;
+  }
+  return {};
+}
+
 // Declared variant I of T read from the kept rest.
 template <class T, class S, std::size_t I>
 std::expected<T, typename S::Error> read_tagged_variant(S& s) {
@@ -99,13 +113,7 @@ std::expected<std::size_t, typename S::Error> read_tag_entries(S& s) {
     }
     if (named) return std::unexpected(s.message(decode::duplicate_field(tag)));
     named = true;
-    if constexpr (detail::names_after_walk<S>()) {
-      if (auto k = s.keep_tag(); !k) return std::unexpected(std::move(k.error()));
-    } else {
-      auto i = detail::name_tagged_variant<T>(s);
-      if (!i) return i;
-      variant = *i;
-    }
+    if (auto t = detail::take_tag<T>(s, variant); !t) return std::unexpected(std::move(t.error()));
   }
   if (!named) return std::unexpected(s.message(decode::missing_field(tag)));
   if constexpr (detail::names_after_walk<S>()) return detail::name_tagged_variant<T>(s);
@@ -119,13 +127,7 @@ std::expected<std::size_t, typename S::Error> read_tag_elements(S& s) {
   if (!first) return std::unexpected(std::move(first.error()));
   if (!*first) return std::unexpected(s.message(decode::missing_field(UnionOf<T>::tag)));
   std::size_t variant = 0;
-  if constexpr (detail::names_after_walk<S>()) {
-    if (auto k = s.keep_tag(); !k) return std::unexpected(std::move(k.error()));
-  } else {
-    auto i = detail::name_tagged_variant<T>(s);
-    if (!i) return i;
-    variant = *i;
-  }
+  if (auto t = detail::take_tag<T>(s, variant); !t) return std::unexpected(std::move(t.error()));
   for (;;) {
     auto more = s.next();
     if (!more) return std::unexpected(std::move(more.error()));
