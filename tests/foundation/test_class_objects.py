@@ -9,7 +9,8 @@ import kvt.core.semantics as s
 import kvt.core.yaml_schemas as ys
 
 def native_classes():
-    seen, todo = {}, [vars(m).values() for m in (b, s, ys)]
+    # Through dir() and getattr, which make the classes a module has not made yet.
+    seen, todo = {}, [[getattr(m, n) for n in dir(m)] for m in (b, s, ys)]
     while todo:
         for value in todo.pop():
             if isinstance(value, type) and value.__module__ in ("builtins", b.__name__) and id(value) not in seen:

@@ -1,5 +1,6 @@
 #include "python_binding/module.hpp"
 
+#include "python_binding/deferred_classes.hpp"
 #include "result/try.hpp"
 
 #include <type_traits>
@@ -18,6 +19,7 @@ Result<Ref> build_module(ModuleDefinition& definition) {
   KVT_TRY(watch_interpreter_end());
   Ref module = Ref::steal(PyModule_Create2(&definition.def, 3));
   if (!module) return fail_fetched();
+  definition.deferred_classes.clear();  // what an earlier, failed build listed
   KVT_TRY(definition.body(module.get()));
   definition.module = Ref(module).release();  // cached for the life of the process
   return module;
@@ -31,7 +33,7 @@ PyObject* module_entry(ModuleDefinition& definition) {
   });
 }
 
-Status add_name(PyObject* module, PyObject* name, PyObject* value) {
+Status add_to_all(PyObject* module, PyObject* name) {
   Ref all = Ref::steal(PyObject_GetAttrString(module, "__all__"));
   if (!all) {
     if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return fail_fetched();
@@ -43,6 +45,11 @@ Status add_name(PyObject* module, PyObject* name, PyObject* value) {
   if (!PyList_Check(all.get())) return fail(cannot_convert(all.get(), "PyList"));
   if (PyList_Append(all.get(), name) < 0)
     return fail(panic("could not append __name__ to __all__: " + PythonError::fetch().debug()));
+  return {};
+}
+
+Status add_name(PyObject* module, PyObject* name, PyObject* value) {
+  KVT_TRY(add_to_all(module, name));
   if (PyObject_SetAttr(module, name, value) < 0) return fail_fetched();
   return {};
 }
@@ -58,20 +65,24 @@ Result<Ref> name_string(const char* name) {
   return Ref::steal(s);
 }
 
-static_assert(std::is_standard_layout_v<ModuleDefinition>, "a module's PyModuleDef must lead back to its definition");
-
-// The rule of the module's own definition. Every module the project fills is built by
-// build_module from a ModuleDefinition; one without a definition (PyModule_New) carries itself.
+// The rule of the module's own definition; a module without one (PyModule_New) carries itself.
 FunctionOwner function_owner(PyObject* module) {
-  PyModuleDef* def = PyModule_GetDef(module);
-  if (def == nullptr) {
-    PyErr_Clear();
-    return FunctionOwner::module;
-  }
-  return reinterpret_cast<const ModuleDefinition*>(def)->functions;
+  const ModuleDefinition* definition = definition_of(module);
+  return definition != nullptr ? definition->functions : FunctionOwner::module;
 }
 
 }  // namespace
+
+static_assert(std::is_standard_layout_v<ModuleDefinition>, "a module's PyModuleDef must lead back to its definition");
+
+ModuleDefinition* definition_of(PyObject* module) {
+  PyModuleDef* def = PyModule_GetDef(module);
+  if (def == nullptr) {
+    PyErr_Clear();
+    return nullptr;
+  }
+  return reinterpret_cast<ModuleDefinition*>(def);
+}
 
 Status register_function(PyObject* module, PyMethodDef& def) {
   Ref function;
@@ -99,6 +110,12 @@ Status add_private_function(PyObject* module, PyMethodDef& def) {
 }
 
 Status register_class(PyObject* module, ClassDef& def) {
+  ModuleDefinition* definition = definition_of(module);
+  if (definition != nullptr && def.type == nullptr) {
+    KVT_TRY(defer_class(module, *definition, def));
+    KVT_TRY_ASSIGN(name, name_string(def.name.c_str()));
+    return add_to_all(module, name.get());
+  }
   KVT_TRY_ASSIGN(type, type_for_registration(def));
   KVT_TRY_ASSIGN(name, name_string(def.name.c_str()));
   return add_name(module, name.get(), reinterpret_cast<PyObject*>(type));

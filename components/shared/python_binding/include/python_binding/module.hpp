@@ -3,6 +3,7 @@
 // that fill them (each appends the name to `__all__` and then sets the attribute).
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "python_binding/class.hpp"
 
@@ -21,8 +22,13 @@ struct ModuleDefinition {
   FunctionOwner functions = FunctionOwner::module;
   std::atomic<std::int64_t> interpreter{-1};  // the interpreter that first built the module
   PyObject* module = nullptr;                 // the finished module, kept for the process
+  // Classes registered into the module and made at their first lookup (deferred_classes.hpp).
+  std::vector<ClassDef*> deferred_classes;
 };
 
+// The definition a module was built from (every module the project fills is built by
+// build_module); null for a module made otherwise (PyModule_New).
+ModuleDefinition* definition_of(PyObject* module);
 // The module, built at the first call in this process and cached; refuses a second interpreter.
 Result<Ref> build_module(ModuleDefinition& definition);
 // A module-initialisation entry point's whole work: build, or set the exception and return null.
@@ -32,8 +38,12 @@ PyObject* module_entry(ModuleDefinition& definition);
 Status watch_interpreter_end();
 
 Status add_name(PyObject* module, PyObject* name, PyObject* value);
+// Appends a name to the module's `__all__`, made on the first call.
+Status add_to_all(PyObject* module, PyObject* name);
 // Makes the function object as the module's definition says (FunctionOwner) and adds it.
 Status register_function(PyObject* module, PyMethodDef& def);
+// A module built from a ModuleDefinition lists the class in `__all__` at once and makes it at its
+// first lookup (deferred_classes.hpp); any other module gets the class object at once.
 Status register_class(PyObject* module, ClassDef& def);
 template <BoundClass T>
 Status register_class(PyObject* module) {
