@@ -3,15 +3,18 @@ the wheel and nothing else (./scripts/test does this after ./scripts/wheel):
 
     VENV/bin/python tests/wheel/smoke.py SERVER_PYTHON
 
-It imports the package, reads a models document, renders a manifest to DSL source, and makes TLS
-requests to a local server with a self-signed certificate: refused with the system's trust store,
-accepted once SSL_CERT_FILE or SSL_CERT_DIR names the certificate. SERVER_PYTHON runs that server
-(the fake platform needs graphql-core, which the wheel's environment does not have).
+It imports the package, reads a models document and the interface-description records, renders a
+manifest to DSL source, and makes TLS requests to a local server with a self-signed certificate:
+refused with the system's trust store, accepted once SSL_CERT_FILE or SSL_CERT_DIR names the
+certificate. SERVER_PYTHON runs that server (the fake platform needs graphql-core, which the
+wheel's environment does not have).
 
 Each TLS case runs in a child interpreter: the trust store is read once per process.
 """
 
 import ast
+import ctypes
+import json
 import os
 import pathlib
 import shutil
@@ -79,6 +82,16 @@ def check_models_read():
     check(list(written["models"][0]["attributes"]) == ["id", "placed"], f"models read as {written}")
 
 
+def check_interface_records(bindings):
+    # The records live in a library beside the extension, opened at the first request.
+    read = ctypes.CDLL(bindings.__file__).kvt_type_info_catalogue_json
+    read.restype = ctypes.c_char_p
+    text = read()
+    check(text is not None, "the interface-description records could not be opened")
+    names = {record["name"] for record in json.loads(text)["class_records"]}
+    check({"Manifest", "FlatRegistry"} <= names, "the interface-description records lack Manifest or FlatRegistry")
+
+
 def check_render_dsl(bindings):
     source = bindings.render_dsl("name: orders\ndomain: sales\nversion: 1.0.0\n")
     check(
@@ -140,6 +153,7 @@ def main():
         sys.exit(__doc__)
     bindings = check_installed_package()
     check_models_read()
+    check_interface_records(bindings)
     check_render_dsl(bindings)
     check_tls(sys.argv[1])
     print("wheel smoke test passed")

@@ -1,5 +1,6 @@
-// The one private way into the interface-description records from outside the image: a C symbol
-// that a stub generator (or a test) calls through ctypes. It is no attribute of any Python module.
+// The entry of libkvt_type_info.so, the library of the interface-description records: the
+// extension's own kvt_type_info_catalogue_json (lib/type_info_forward.cpp) opens this library at
+// its first call and hands the call on.
 #include <string>
 
 #include "type_info/catalogue_json.hpp"
