@@ -1,6 +1,7 @@
 #include "python_binding/module.hpp"
 
 #include "python_binding/deferred_classes.hpp"
+#include "python_binding/interned.hpp"
 #include "result/try.hpp"
 
 #include <type_traits>
@@ -34,13 +35,18 @@ PyObject* module_entry(ModuleDefinition& definition) {
 }
 
 Status add_to_all(PyObject* module, PyObject* name) {
-  Ref all = Ref::steal(PyObject_GetAttrString(module, "__all__"));
+  // Straight from the module's dict under a kept key: a module registers a few hundred names at
+  // import, and an attribute lookup by a C string would make and hash the key each time.
+  static Interned all_key("__all__");
+  KVT_TRY_ASSIGN(key, all_key.get());
+  PyObject* dict = PyModule_GetDict(module);  // borrowed
+  if (dict == nullptr) return fail_fetched();
+  Ref all = Ref::borrow(PyDict_GetItemWithError(dict, key));
   if (!all) {
-    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return fail_fetched();
-    PyErr_Clear();
+    if (PyErr_Occurred()) return fail_fetched();
     all = Ref::steal(PyList_New(0));
     if (!all) return fail_fetched();
-    if (PyObject_SetAttrString(module, "__all__", all.get()) < 0) return fail_fetched();
+    if (PyDict_SetItem(dict, key, all.get()) < 0) return fail_fetched();
   }
   if (!PyList_Check(all.get())) return fail(cannot_convert(all.get(), "PyList"));
   if (PyList_Append(all.get(), name) < 0)
@@ -94,9 +100,9 @@ Status register_function(PyObject* module, PyMethodDef& def) {
     function = Ref::steal(PyCFunction_NewEx(&def, nullptr, nullptr));
   }
   if (!function) return fail_fetched();
-  Ref name = Ref::steal(PyObject_GetAttrString(function.get(), "__name__"));
+  // The function's __name__ is its definition's name.
+  Ref name = Ref::steal(PyUnicode_FromString(def.ml_name));
   if (!name) return fail_fetched();
-  if (!PyUnicode_Check(name.get())) return fail(cannot_convert(name.get(), "PyString"));
   return add_name(module, name.get(), function.get());
 }
 
