@@ -93,12 +93,14 @@ Result<PyTypeObject*> create(ClassDef& def) {
                     .with_cause(value_error("class doc cannot contain nul bytes")));
   }
   if (!doc.empty()) slots.push_back({Py_tp_doc, const_cast<char*>(def.keep(std::move(doc)))});
+  // The tables end in their sentinel once: a class made again (after a failed attempt, or by two
+  // threads at once) must not move the entries a type made before points at.
   if (!def.methods.empty()) {
-    def.methods.push_back({nullptr, nullptr, 0, nullptr});
+    if (def.methods.back().ml_name != nullptr) def.methods.push_back({nullptr, nullptr, 0, nullptr});
     slots.push_back({Py_tp_methods, def.methods.data()});
   }
   if (!def.properties.empty()) {
-    def.properties.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
+    if (def.properties.back().name != nullptr) def.properties.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
     slots.push_back({Py_tp_getset, def.properties.data()});
   }
   slots.push_back({0, nullptr});
@@ -113,6 +115,12 @@ Result<PyTypeObject*> create(ClassDef& def) {
   PyObject* type = PyType_FromSpecWithBases(&spec, base);
   if (type == nullptr) {
     return fail(runtime_error("An error occurred while initializing class " + def.name).with_cause(PythonError::fetch()));
+  }
+  // Making the type can run Python code (a collection calling finalizers), during which another
+  // thread may have made the class at its own first lookup: the first one made is the class.
+  if (def.type != nullptr) {
+    Py_DECREF(type);
+    return def.type;
   }
   // Known before the class attributes are made, so that variant classes made by them find
   // their base; kept for the life of the process.
