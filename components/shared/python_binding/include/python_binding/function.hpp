@@ -176,13 +176,20 @@ constexpr size_t parameter_count = std::tuple_size_v<typename FunctionTraits<dec
 
 template <FixedString Name, auto Fn>
 struct TypedFunction {
-  static inline const Signature* signature = nullptr;  // set by the declaration, before any call
+  static inline const char* params = nullptr;  // set by the declaration, before any call
+
+  // Parsed at the first call, not when the module is made.
+  static const Signature& signature() {
+    static const Signature parsed("", Name.view(), params);
+    return parsed;
+  }
 
   static PyObject* call(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     return guard([&]() -> PyObject* {
+      const Signature& sig = signature();
       BoundArgs bound;
-      if (auto s = signature->bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
-      return finish_call(invoke_bound<Fn>(*signature, bound.data()));
+      if (auto s = sig.bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
+      return finish_call(invoke_bound<Fn>(sig, bound.data()));
     });
   }
 };
@@ -198,37 +205,55 @@ PyMethodDef& function(A... args) {
   static_assert(sizeof...(A) == parameter_count<Fn>, "one arg() per parameter of the function");
   using F = TypedFunction<Name, Fn>;
   static const std::string params = parameter_list({args...});
-  static const Signature signature("", Name.view(), params);
   static const std::string doc = std::string(Name.view()) + params + "\n--\n\n" + std::string(Doc.view());
   static PyMethodDef def{Name.c_str(), reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&F::call)),
                          METH_FASTCALL | METH_KEYWORDS, doc.c_str()};
   static const bool described = (function_types().emplace_back(&def, &signature_type_texts<Fn, 0>), true);
   (void)described;
-  F::signature = &signature;
+  F::params = params.c_str();
   return def;
 }
 
 // Methods of a bound class T over typed functions whose first parameter is the receiver:
 // `const T&` (shared borrow) or `T&` (exclusive borrow), then one arg() per further parameter.
 // The receiver is checked and borrowed before the arguments are converted.
+// The signature of one method (`Method`, its trampoline), parsed at its first call rather than when
+// the class's definition is built; the declaration sets the owner and the parameter text first.
+template <class Method, FixedString Name>
+struct MethodSignature {
+  static inline const ClassDef* owner = nullptr;
+  static inline const char* params = nullptr;
+  // The first declaration's class names the method in messages.
+  static void declare(ClassDef& def, const std::string& text) {
+    if (owner != nullptr) return;
+    owner = &def;
+    params = def.keep(text);
+  }
+  static const Signature& get() {
+    static const Signature parsed(owner->name, Name.view(), params);
+    return parsed;
+  }
+};
+
 template <BoundClass T, FixedString Name, auto Fn>
 struct TypedMethod {
-  static inline const Signature* signature = nullptr;  // set by the declaration, before any call
+  using signature = MethodSignature<TypedMethod, Name>;
 
   static PyObject* call(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     return guard([&]() -> PyObject* {
       if (auto s = check_instance<T>(self); !s) return raise(std::move(s.error()));
+      const Signature& sig = signature::get();
       BoundArgs bound;
-      if (auto s = signature->bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
+      if (auto s = sig.bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
       using Receiver = std::tuple_element_t<0, typename FunctionTraits<decltype(Fn)>::Params>;
       if constexpr (std::is_const_v<std::remove_reference_t<Receiver>>) {
         auto borrow = SharedBorrow::take(self);
         if (!borrow) return raise(std::move(borrow.error()));
-        return finish_call(invoke_bound<Fn>(*signature, bound.data(), std::as_const(payload<T>(self))));
+        return finish_call(invoke_bound<Fn>(sig, bound.data(), std::as_const(payload<T>(self))));
       } else {
         auto borrow = ExclusiveBorrow::take(self);
         if (!borrow) return raise(std::move(borrow.error()));
-        return finish_call(invoke_bound<Fn>(*signature, bound.data(), payload<T>(self)));
+        return finish_call(invoke_bound<Fn>(sig, bound.data(), payload<T>(self)));
       }
     });
   }
@@ -237,13 +262,14 @@ struct TypedMethod {
 // A static method: Fn takes only its arguments.
 template <BoundClass T, FixedString Name, auto Fn>
 struct TypedStaticMethod {
-  static inline const Signature* signature = nullptr;
+  using signature = MethodSignature<TypedStaticMethod, Name>;
 
   static PyObject* call(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     return guard([&]() -> PyObject* {
+      const Signature& sig = signature::get();
       BoundArgs bound;
-      if (auto s = signature->bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
-      return finish_call(invoke_bound<Fn>(*signature, bound.data()));
+      if (auto s = sig.bind_fastcall(args, nargs, kwnames, bound.data()); !s) return raise(std::move(s.error()));
+      return finish_call(invoke_bound<Fn>(sig, bound.data()));
     });
   }
 };
@@ -254,8 +280,7 @@ PyMethodDef typed_method(ClassDef& def, const char* doc, A... args) {
   static_assert(sizeof...(A) + 1 == parameter_count<Fn>, "the receiver, then one arg() per parameter");
   using M = TypedMethod<T, Name, Fn>;
   const std::string params = parameter_list({args...});
-  static const Signature signature(def.name, Name.view(), params);
-  M::signature = &signature;
+  M::signature::declare(def, params);
   def.method_types.emplace_back(Name.c_str(), &signature_type_texts<Fn, 1>);
   return PyMethodDef{Name.c_str(), reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&M::call)),
                      METH_FASTCALL | METH_KEYWORDS, method_doc(def, Name.view(), params, true, doc)};
@@ -266,8 +291,7 @@ PyMethodDef typed_static_method(ClassDef& def, const char* doc, A... args) {
   static_assert(sizeof...(A) == parameter_count<Fn>, "one arg() per parameter of the function");
   using M = TypedStaticMethod<T, Name, Fn>;
   const std::string params = parameter_list({args...});
-  static const Signature signature(def.name, Name.view(), params);
-  M::signature = &signature;
+  M::signature::declare(def, params);
   def.method_types.emplace_back(Name.c_str(), &signature_type_texts<Fn, 0>);
   return PyMethodDef{Name.c_str(), reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&M::call)),
                      METH_FASTCALL | METH_KEYWORDS | METH_STATIC, method_doc(def, Name.view(), params, false, doc)};
