@@ -1,6 +1,6 @@
-"""libcurl (with the thirty-odd libraries it brings), libidn2 and libzip are opened at their first
-use rather than at import, through the link libraries installed beside the extension (the launch
-tests make bundles through libzip)."""
+"""libcurl (with the thirty-odd libraries it brings), libidn2, libzip and the interface-description
+records are opened at their first use rather than at import, through the libraries installed beside
+the extension (the launch tests make bundles through libzip)."""
 import ast
 import pathlib
 
@@ -38,3 +38,32 @@ def test_dependencies_are_opened_at_first_use_from_beside_the_extension():
     # An ASCII host needs no IDNA mapping; libcurl's own libidn2 may be mapped, not ours.
     assert str(here / "libkvt_idn2.so") not in first_client
     assert str(here / "libkvt_idn2.so") in international_host
+
+
+RECORDS_CHILD = """
+import ctypes
+import kvt.core._bindings as b
+
+def mapped():
+    return 'libkvt_type_info.so' in open('/proc/self/maps').read()
+
+def read(path):
+    call = ctypes.CDLL(path).kvt_type_info_catalogue_json
+    call.restype = ctypes.c_char_p
+    return call()
+
+print(read({alone!r}), mapped())
+print(read(b.__file__)[:1], mapped())
+"""
+
+
+def test_interface_records_are_opened_at_the_first_request(tmp_path):
+    # A copy of the extension with no records library beside it (nor on the loader's path, nor
+    # loaded yet) answers null rather than calling through a missing function.
+    import kvt.core._bindings as b
+
+    alone = tmp_path / pathlib.Path(b.__file__).name
+    alone.write_bytes(pathlib.Path(b.__file__).read_bytes())
+    result = run_python(RECORDS_CHILD.format(alone=str(alone)))
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.decode().splitlines()[1:] == ["None False", "b'{' True"]
