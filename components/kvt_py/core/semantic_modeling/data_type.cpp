@@ -118,10 +118,7 @@ std::optional<bool> compare(const DataType& a, const DataType& b, int op) {
 // Depends on the label only, so every list hashes alike whatever its element.
 Py_hash_t hash(const DataType& type) {
   stable_hash::SipHasher h = stable_hash::stable_hasher();
-  auto code = static_cast<std::uint64_t>(type.name);
-  unsigned char bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(code >> (8 * i));
-  h.write(bytes, sizeof bytes);
+  h.write_u64(static_cast<std::uint64_t>(type.name));
   return static_cast<Py_hash_t>(h.finish());
 }
 

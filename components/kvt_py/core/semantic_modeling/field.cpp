@@ -80,22 +80,14 @@ PyObject* richcompare(PyObject* self, PyObject* other, int op) {
 }
 
 void write_optional_text(stable_hash::SipHasher& h, const std::optional<std::string>& text) {
-  auto write_u64 = [&](std::uint64_t v) {
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
-    h.write(bytes, sizeof bytes);
-  };
-  write_u64(text ? 1 : 0);
+  h.write_u64(text ? 1 : 0);
   if (text) h.write_str(*text);
 }
 
 Py_hash_t field_hash(const Field& field) {
   stable_hash::SipHasher h = stable_hash::stable_hasher();
   write_optional_text(h, field.name);
-  auto code = static_cast<std::uint64_t>(field.data_type.name);
-  unsigned char bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(code >> (8 * i));
-  h.write(bytes, sizeof bytes);
+  h.write_u64(static_cast<std::uint64_t>(field.data_type.name));
   write_optional_text(h, field.description);
   return static_cast<Py_hash_t>(h.finish());
 }

@@ -82,22 +82,14 @@ Result<Number> tree_number(const Value& v, Tree mode, std::string_view expected)
 }  // namespace detail
 
 Result<std::string> Codec<std::string>::read(TextReader& r) {
-  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
-  if (c != '"') return fail(r.invalid_type("a string"));
-  r.eat();
-  KVT_TRY_ASSIGN(s, r.parse_string());
-  return std::string(s);
+  std::string_view text;
+  KVT_TRY(detail::string_value_text(r, text));
+  return std::string(text);
 }
 
 Status Codec<std::string>::read_into(TextReader& r, std::string& out) {
-  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
-  if (c != '"') return fail(r.invalid_type("a string"));
-  r.eat();
   std::string_view text;
-  if (!r.parse_short_string(text)) {
-    KVT_TRY_ASSIGN(s, r.parse_string_slow());
-    text = s;
-  }
+  KVT_TRY(detail::string_value_text(r, text));
   // Short texts are copied inline: assign() would call memcpy for a handful of bytes. The length
   // comes from the text, not from the callback's argument: libstdc++ 12 passes the grown capacity
   // there when the string reallocates, which would copy (and keep) bytes past the text.

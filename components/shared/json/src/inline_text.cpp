@@ -8,14 +8,8 @@ namespace kvt::json {
 std::ostream& operator<<(std::ostream& out, const InlineText& text) { return out << text.view(); }
 
 Status Codec<InlineText>::read_into(TextReader& r, InlineText& out) {
-  KVT_TRY_ASSIGN(c, detail::start_of_value(r));
-  if (c != '"') return fail(r.invalid_type("a string"));
-  r.eat();
   std::string_view text;
-  if (!r.parse_short_string(text)) {
-    KVT_TRY_ASSIGN(s, r.parse_string_slow());
-    text = s;
-  }
+  KVT_TRY(detail::string_value_text(r, text));
   // A text without escapes is a view into the document: where the document goes on for the inline
   // size past its start, the bytes are taken in one fixed-size copy.
   const std::string_view document = r.text();

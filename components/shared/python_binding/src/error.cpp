@@ -42,18 +42,21 @@ PythonError PythonError::fetch() {
   return e;
 }
 
+void PythonError::make_value() {
+  if (value_) return;
+  Ref text = Ref::steal(PyUnicode_FromStringAndSize(message_.data(), static_cast<Py_ssize_t>(message_.size())));
+  if (text) value_ = Ref::steal(PyObject_CallFunctionObjArgs(type_.get(), text.get(), nullptr));
+  if (value_) return;
+  // Making the exception failed: carry that failure instead.
+  PythonError failed = fetch();
+  type_ = std::move(failed.type_);
+  value_ = std::move(failed.value_);
+  traceback_ = std::move(failed.traceback_);
+}
+
 Ref PythonError::into_value() && {
-  if (!value_) {
-    Ref text = Ref::steal(PyUnicode_FromStringAndSize(message_.data(), static_cast<Py_ssize_t>(message_.size())));
-    if (!text) return Ref::steal(nullptr);
-    value_ = Ref::steal(PyObject_CallFunctionObjArgs(type_.get(), text.get(), nullptr));
-    if (!value_) {
-      // Making the exception failed: carry that failure instead.
-      PythonError failed = fetch();
-      return std::move(failed).into_value();
-    }
-  }
-  if (cause_) {
+  make_value();
+  if (cause_ && value_) {
     Ref cause = std::move(*cause_).into_value();
     PyException_SetCause(value_.get(), cause.release());  // steals
     cause_.reset();
@@ -123,10 +126,38 @@ std::string PythonError::debug() && {
   return out;
 }
 
+std::string PythonError::text_naming_class() & {
+  make_value();
+  if (!value_) return "<unknown>: <exception str() failed>";
+  std::string out;
+  Ref name = Ref::steal(PyType_GetQualName(Py_TYPE(value_.get())));
+  const char* p = name ? PyUnicode_AsUTF8AndSize(name.get(), nullptr) : nullptr;
+  if (p == nullptr) {
+    PyErr_Clear();
+    out = "<unknown>";
+  } else {
+    out = p;
+  }
+  out.append(": ");
+  Ref text = Ref::steal(PyObject_Str(value_.get()));
+  Py_ssize_t n = 0;
+  const char* t = text ? PyUnicode_AsUTF8AndSize(text.get(), &n) : nullptr;
+  if (t == nullptr) {
+    PyErr_Clear();
+    out.append("<exception str() failed>");
+  } else {
+    out.append(t, static_cast<size_t>(n));
+  }
+  return out;
+}
+
 PythonError PythonError::with_cause(PythonError cause) && {
   cause_ = std::make_unique<PythonError>(std::move(cause));
   return std::move(*this);
 }
+
+Failure naming_class(PythonError error) { return Failure::exception(error.text_naming_class()); }
+Failure in_debug_form(PythonError error) { return Failure::exception(std::move(error).debug()); }
 
 PythonError exception_from_message(std::string message) { return PythonError(PyExc_Exception, std::move(message)); }
 PythonError type_error(std::string message) { return PythonError(PyExc_TypeError, std::move(message)); }

@@ -197,6 +197,54 @@ TEST(Errors, DebugFormAndOsErrors) {
   EXPECT_EQ(error_of(os_error(EIO)), "OSError: Input/output error (os error 5)");
 }
 
+// The exception `statements` raise, as a value.
+PythonError raised_by(const char* statements) {
+  Ref globals = Ref::steal(PyDict_New());
+  PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
+  EXPECT_FALSE(run(statements, Py_file_input, globals.get()));
+  return PythonError::fetch();
+}
+
+TEST(Errors, RaisedAgainNamingTheFormerClass) {
+  std::pair<PythonError, const char*> cases[] = {
+      {value_error("build did not succeed"), "Exception: ValueError: build did not succeed"},
+      {exception_from_message("no permission"), "Exception: Exception: no permission"},
+      {os_error(EACCES), "Exception: PermissionError: Permission denied (os error 13)"},
+      // The qualified name, for a class defined inside another.
+      {raised_by("class Outer:\n  class Inner(Exception): pass\nraise Outer.Inner('x')\n"), "Exception: Outer.Inner: x"},
+      // A text that cannot be made is named as such, and leaves nothing pending.
+      {raised_by("class Odd(Exception):\n  def __str__(self): raise RuntimeError('no text')\nraise Odd()\n"),
+       "Exception: Odd: <exception str() failed>"},
+  };
+  for (auto& [error, raised] : cases) {
+    EXPECT_EQ(error_of(naming_class(std::move(error))), raised);
+  }
+  // Shown first, then raised as it was.
+  PythonError shown = raised_by("raise KeyError('k')\n");
+  EXPECT_EQ(shown.text_naming_class(), "KeyError: 'k'");
+  EXPECT_EQ(PyErr_Occurred(), nullptr);
+  EXPECT_EQ(error_of(std::move(shown)), "KeyError: 'k'");
+  // Over a result: a component's failure is raised as the class its kind names first.
+  std::expected<int, LookupError> missing = look_up("a");
+  auto renamed = naming_class(std::move(missing));
+  ASSERT_FALSE(renamed);
+  EXPECT_EQ(error_of(std::move(renamed.error())), "Exception: ValueError: no entry `a`");
+}
+
+TEST(Errors, DebugFormWithLeadAndKind) {
+  Result<int> failed = fail(type_error("not a str"));
+  auto r = kvt::result::with_kind(Failure::Kind::value_error,
+                                  kvt::result::with_lead("Invalid `name`: ", in_debug_form(std::move(failed))));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(error_of(std::move(r.error())),
+            "ValueError: Invalid `name`: PyErr { type: <class 'TypeError'>, value: TypeError('not a str'), traceback: None }");
+  // The kind changes, the component's own text stays.
+  auto kept = kvt::result::with_kind(Failure::Kind::value_error, look_up("b"));
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(kept.error(), Failure::value_error("no entry `b`"));
+  EXPECT_EQ(kvt::result::with_kind(Failure::Kind::type_error, std::expected<int, LookupError>(3)).value(), 3);
+}
+
 TEST(Errors, PanicIsNotAnException) {
   EXPECT_EQ(PyObject_IsSubclass(panic_exception_type(), PyExc_BaseException), 1);
   EXPECT_EQ(PyObject_IsSubclass(panic_exception_type(), PyExc_Exception), 0);

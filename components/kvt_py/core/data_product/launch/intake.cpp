@@ -3,6 +3,7 @@
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/launch/project_directory.hpp"
 #include "lib/console.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/common/project_file.hpp"
 
 namespace kvt::kvt_py::launch {
@@ -79,34 +80,31 @@ std::expected<std::pair<spec_ns::DeploymentSpec, Text>, DocumentError> read_spec
 }
 
 // Shows the failure, then ends the launch with it.
-LaunchFailure inspected(std::string_view what, const DocumentError& error) {
+py::PythonError inspected(std::string_view what, const DocumentError& error) {
   const auto* outside = std::get_if<OutsideLink>(&error);
   std::string text = outside != nullptr ? "not following symbolic link " + outside_link_text(outside->path)
                                         : std::get<YamlSchemaError>(error).text();
   if (auto shown = write_stdout("inspecting error from " + std::string(what) + ": " + text + "\n"); !shown) {
-    return LaunchFailure{std::move(shown.error())};
+    return std::move(shown.error());
   }
-  return LaunchFailure{py::Failure::exception(std::move(text))};
+  return py::Failure::exception(std::move(text));
 }
 
 }  // namespace
 
-LaunchResult<LaunchProject> take_in_project(const std::string& project_dir) {
-  if (auto shown = write_stdout("\n\U0001F4E6 Deploying data product...\n\n\n"); !shown) {
-    return launch_failed(std::move(shown.error()));
-  }
+py::Result<LaunchProject> take_in_project(const std::string& project_dir) {
+  KVT_TRY(write_stdout("\n\U0001F4E6 Deploying data product...\n\n\n"));
   ProjectDirectory project(project_dir);
   auto manifest = read_checked_manifest(project);
-  if (!manifest) return std::unexpected(inspected("manifest", manifest.error()));
+  if (!manifest) return py::fail(inspected("manifest", manifest.error()));
   auto spec = read_spec(project);
-  if (!spec) return std::unexpected(inspected("deployment spec", spec.error()));
+  if (!spec) return py::fail(inspected("deployment spec", spec.error()));
 
   std::optional<std::string> environment;
   if (!spec->first.environment.empty()) environment = spec->first.environment;
-  auto full_name = data_plane::data_product_full_name_from_parts(manifest->manifest.name, environment);
-  if (!full_name) return launch_failed(std::move(full_name.error()));
+  KVT_TRY_ASSIGN(full_name, data_plane::data_product_full_name_from_parts(manifest->manifest.name, environment));
 
-  return LaunchProject{std::move(manifest->manifest), std::move(spec->first),    std::move(*full_name),
+  return LaunchProject{std::move(manifest->manifest), std::move(spec->first),    std::move(full_name),
                        std::move(manifest->text),     std::move(spec->second),   std::move(manifest->models_text)};
 }
 

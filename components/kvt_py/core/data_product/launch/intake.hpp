@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "data_product/launch/launch_failure.hpp"
 #include "kvt_core/data_product/full_name.hpp"
+#include "python_binding/error.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/deployment_spec.hpp"
 #include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 
@@ -23,6 +23,6 @@ struct LaunchProject {
 
 // Prints the launch's first progress line, then reads and checks; a document that fails is shown
 // on standard output ("inspecting error from manifest: ...") before the launch ends with it.
-[[nodiscard]] LaunchResult<LaunchProject> take_in_project(const std::string& project_dir);
+[[nodiscard]] py::Result<LaunchProject> take_in_project(const std::string& project_dir);
 
 }  // namespace kvt::kvt_py::launch

@@ -19,9 +19,6 @@ namespace kvt::kvt_py {
 
 namespace {
 
-using launch::LaunchFailure;
-using launch::LaunchResult;
-
 py::PythonError bundle_error(launch::BundleFailure failure) {
   namespace bf = launch::bundle_failure;
   namespace zf = launch::zip_failure;
@@ -50,28 +47,30 @@ bool interrupted(const launch::BundleFailure& failure) {
 // Packing: a failure is shown ("inspecting error from zip: ValueError: ...") and ends the launch;
 // Ctrl-C while packing ends it through the call's runtime, which holds the signal's exception and
 // ends the call with it, as during the upload.
-LaunchResult<std::shared_ptr<const std::string>> pack(http::Runtime& rt, const std::string& project_dir) {
+py::Result<std::shared_ptr<const std::string>> pack(http::Runtime& rt, const std::string& project_dir) {
   std::optional<py::PythonError> warning_failure;
   auto warn = [&](std::string_view line) {
     if (warning_failure) return;
     if (auto s = write_stderr(line); !s) warning_failure = std::move(s.error());
   };
   auto bundle = launch::pack_bundle(project_dir, warn, launch::kBundleLimit, [&rt] { return rt.interrupted(); });
-  if (warning_failure) return launch::launch_failed(std::move(*warning_failure));
+  if (warning_failure) return py::fail(std::move(*warning_failure));
   if (!bundle && interrupted(bundle.error())) {
     // The runtime holds the signal's exception and ends the call with it; this one is never seen.
-    return std::unexpected(LaunchFailure{py::exception_from_message("interrupted"), true});
+    return py::fail(py::exception_from_message("interrupted"));
   }
   if (!bundle) {
-    std::string shown = platform::py_error_display(bundle_error(std::move(bundle.error())));
-    if (auto s = write_stdout("inspecting error from zip: " + shown + "\n"); !s) return launch::launch_failed(std::move(s.error()));
-    return std::unexpected(LaunchFailure{py::exception_from_message(std::move(shown)), true});
+    py::PythonError failure = bundle_error(std::move(bundle.error()));
+    KVT_TRY(write_stdout("inspecting error from zip: " + failure.text_naming_class() + "\n"));
+    return py::fail(std::move(failure));
   }
   return std::make_shared<const std::string>(std::move(*bundle));
 }
 
-LaunchResult<void> launch_data_product(http::Runtime& rt, const std::string& project_dir, bool debug,
-                                       const platform::AuthenticationContext& context) {
+// Every failure of a launch is raised as the plain Exception naming its former class
+// (py::naming_class, at the one caller).
+py::Status launch_data_product(http::Runtime& rt, const std::string& project_dir, bool debug,
+                               const platform::AuthenticationContext& context) {
   KVT_TRY_ASSIGN(project, launch::take_in_project(project_dir));
   KVT_TRY_ASSIGN(bundle, pack(rt, project_dir));
   return launch::upload_and_build(rt, context, project, std::move(bundle), debug);
@@ -81,7 +80,7 @@ py::Result<py::Ref> launch_data_product_from_path(std::string path, bool debug,
                                                   std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
-    KVT_TRY(launch_data_product(rt, path, debug, context));
+    KVT_TRY(py::naming_class(launch_data_product(rt, path, debug, context)));
     return platform::none();
   });
 }

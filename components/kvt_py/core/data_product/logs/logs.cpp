@@ -3,7 +3,6 @@
 #include "data_product/platform/platform_functions.hpp"
 
 #include "data_product/platform/call_runtime.hpp"
-#include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "python_binding/function.hpp"
@@ -72,9 +71,8 @@ py::Result<py::Ref> get_data_product_logs(std::string full_name, std::optional<b
                                           std::optional<kvt_py_shared::AuthenticationContext> given) {
   KVT_TRY_ASSIGN(context, platform::context_or_from_env(std::move(given)));
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
-    auto logs = fetch_data_product_logs(rt, context.client, full_name, debug.value_or(false));
-    if (!logs) return py::fail(platform::exception_from_py_error(logs.error()));
-    return py::make_str(*logs);
+    KVT_TRY_ASSIGN(logs, py::naming_class(fetch_data_product_logs(rt, context.client, full_name, debug.value_or(false))));
+    return py::make_str(logs);
   });
 }
 

@@ -4,11 +4,11 @@
 #include "data_product/platform/platform_functions.hpp"
 
 #include "data_product/platform/call_runtime.hpp"
-#include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "lib/console.hpp"
 #include "python_binding/function.hpp"
+#include "result/try.hpp"
 
 namespace kvt::kvt_py::undeploy {
 
@@ -76,15 +76,9 @@ namespace kvt::kvt_py {
 
 namespace {
 
-using kw_api_types::ApiClientError;
-
 std::string remove_request_body(std::string_view full_name) {
   undeploy::RemoveVariables variables{{std::string(full_name)}};
   return kw_api_types::graphql_operation_body_of(variables, undeploy::kRemoveDataProductMutation, "RemoveDataProduct");
-}
-
-py::PythonError undeploy_failure(const ApiClientError& error) {
-  return platform::exception_from_py_error(error);
 }
 
 py::Result<py::Ref> undeploy_data_product(std::string full_name,
@@ -93,21 +87,18 @@ py::Result<py::Ref> undeploy_data_product(std::string full_name,
   return platform::with_call_runtime([&](http::Runtime& rt) -> py::Result<py::Ref> {
     auto response = kw_api_types::exchange_as<undeploy::RemoveData>(rt, context.client, "RemoveDataProduct",
                                                                      remove_request_body(full_name));
-    if (!response) {
-      // A failed exchange is shown as well as raised (not one that Ctrl-C ended); refusals in the
-      // answer are only raised.
-      if (!response.error().is_interrupted()) {
-        KVT_TRY(write_stdout("graphql error: " + response.error().display() + "\n"));
-      }
-      return py::fail(undeploy_failure(response.error()));
+    // A failed exchange is shown as well as raised (not one that Ctrl-C ended); refusals in the
+    // answer are only raised. Both are raised as the plain Exception naming the former class.
+    if (!response && !response.error().is_interrupted()) {
+      KVT_TRY(write_stdout("graphql error: " + response.error().display() + "\n"));
     }
-    if (response->errors) {
-      for (const kw_api_types::GraphqlError& e : *response->errors) {
+    KVT_TRY_ASSIGN(answer, py::naming_class(std::move(response)));
+    if (answer.errors) {
+      for (const kw_api_types::GraphqlError& e : *answer.errors) {
         if (e.message == undeploy::kUnknownDataProduct) return platform::none();
       }
     }
-    auto data = kw_api_types::typed_answer_data(std::move(*response));
-    if (!data) return py::fail(undeploy_failure(data.error()));
+    KVT_TRY(py::naming_class(kw_api_types::typed_answer_data(std::move(answer))));
     return platform::none();
   });
 }

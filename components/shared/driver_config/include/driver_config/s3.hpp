@@ -59,20 +59,14 @@ struct kvt::records::RecordOf<kvt::driver_config::AwsKmsDsse> {
   static constexpr auto fields = std::tuple{field<&T::aws_kms_key_id>("aws_kms_key_id")};
 };
 
-namespace kvt::json {
-
-// The encryption block: an untagged union of one shape, which must be an object. Whatever does not
-// fit fails with one message; the particular reason is dropped.
+// The encryption block: an untagged union of one shape, which must be an object (never the
+// record's list form). Whatever does not fit fails with one message; the particular reason is dropped.
 template <>
-struct Codec<driver_config::ServerSideEncryption> {
-  static Result<driver_config::ServerSideEncryption> read(const Value& v, Tree mode);
-  template <class Sink>
-  static bool write(Sink& s, const driver_config::ServerSideEncryption& v) {
-    return Codec<driver_config::AwsKmsDsse>::write(s, std::get<0>(v));
-  }
+struct kvt::records::UnionOf<kvt::driver_config::ServerSideEncryption> {
+  static constexpr std::string_view name = "ServerSideEncryption";
+  static constexpr Tagging tagging = Tagging::untagged;
+  static constexpr auto variants = std::tuple{struct_variant<0>("AwsKmsDsse").only_from_map()};
 };
-
-}  // namespace kvt::json
 
 template <>
 struct kvt::records::RecordOf<kvt::driver_config::S3OutputBase> {

@@ -90,6 +90,20 @@ inline Result<int> start_of_value(TextReader& r) {
   return c;
 }
 
+// The text of the string value that must come next, into `text`: a view into the document, or
+// into the reader's scratch buffer when the string holds escapes (valid until the next string is
+// read). The view is an out-parameter and the short plain string is taken apart from the rest, so
+// that on the hot path it stays in registers (see TextReader::parse_short_string).
+[[gnu::always_inline]] inline Status string_value_text(TextReader& r, std::string_view& text) {
+  KVT_TRY_ASSIGN(c, start_of_value(r));
+  if (c != '"') return fail(r.invalid_type("a string"));
+  r.eat();
+  if (r.parse_short_string(text)) return {};
+  KVT_TRY_ASSIGN(s, r.parse_string_slow());
+  text = s;
+  return {};
+}
+
 Result<Number> read_number(TextReader& r, std::string_view expected);
 Result<Number> tree_number(const Value& v, Tree mode, std::string_view expected);
 

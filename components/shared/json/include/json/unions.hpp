@@ -227,6 +227,7 @@ class TreeUntagged : public JsonSource {
   Result<A> alternative() const {
     return Codec<A>::read(value_, Tree::buffered);
   }
+  [[nodiscard]] bool is_map() const { return value_.as_object() != nullptr; }
 
  private:
   const Value& value_;

@@ -23,6 +23,11 @@ Result<std::string> text_member(PyObject* value) {
   return py::extract<std::string>(value);
 }
 
+// A name that cannot be read is a ValueError that shows the Python error in its debug form.
+result::Outcome<std::string> name_failure(std::string_view lead, Result<std::string>&& name) {
+  return result::with_kind(result::Failure::Kind::value_error, result::with_lead(lead, py::in_debug_form(std::move(name))));
+}
+
 // None gives absent, a str the text; anything else is an error the caller words.
 std::optional<std::optional<std::string>> optional_text(PyObject* value) {
   if (value == nullptr) return std::nullopt;
@@ -52,9 +57,8 @@ Result<Field> field_from_dict(PyObject* dict, size_t depth) {
   Field field{.name = {}, .data_type = DataType::plain(TypeKind::Bool)};
 
   Ref name = item(keys::name);
-  auto text = text_member(name.get());
-  if (!text) return fail(py::value_error("Invalid `name` field in Field: " + std::move(text.error()).debug()));
-  field.name = std::move(*text);
+  KVT_TRY_ASSIGN(text, name_failure("Invalid `name` field in Field: ", text_member(name.get())));
+  field.name = std::move(text);
 
   Ref type = item(keys::data_type);
   auto data_type = type ? data_type_from_py(type.get(), depth) : Result<DataType>(py::fail_fetched());
@@ -99,9 +103,8 @@ Result<Field> field_from_object(PyObject* obj, size_t depth) {
   Field field{.name = {}, .data_type = DataType::plain(TypeKind::Bool)};
 
   Ref name = attr(keys::_name);
-  auto text = text_member(name.get());
-  if (!text) return fail(py::value_error("Invalid `name` field in Field2: " + std::move(text.error()).debug()));
-  field.name = std::move(*text);
+  KVT_TRY_ASSIGN(text, name_failure("Invalid `name` field in Field2: ", text_member(name.get())));
+  field.name = std::move(text);
 
   // The data type goes through its Python form; every failure here passes on unchanged.
   Ref type = attr(keys::data_type);

@@ -3,6 +3,7 @@
 // become a PythonError, which is raised only when the Python-callable function returns.
 #include <cxxabi.h>
 
+#include <concepts>
 #include <expected>
 #include <memory>
 #include <new>
@@ -60,12 +61,17 @@ class PythonError {
 
   // The debug form: "PyErr { type: <class 'X'>, value: X('msg'), traceback: None }".
   [[nodiscard]] std::string debug() &&;
+  // The exception's qualified class name and text: "ValueError: bad", "Outer.Inner: x", or
+  // "<name>: <exception str() failed>". The error stays whole, to be raised after it is shown.
+  [[nodiscard]] std::string text_naming_class() &;
 
   // Sets `cause` as __cause__ of this error when it is raised.
   [[nodiscard]] PythonError with_cause(PythonError cause) &&;
 
  private:
   PythonError() = default;
+  // Makes the exception instance of a lazy error (or, when that fails, takes that failure instead).
+  void make_value();
   Ref type_;
   std::string message_;
   Ref value_;      // set for a fetched error
@@ -108,6 +114,25 @@ inline PyObject* raise(PythonError&& error) {
 // A TypeError raised again as TypeError "argument 'x': " + its text, with the first error as
 // __cause__; other errors pass unchanged.
 PythonError argument_error(std::string_view name, PythonError error);
+
+// The error raised again as the built-in Exception itself, its text naming the former class
+// (text_naming_class): the platform functions' contract for whatever fails inside them.
+[[nodiscard]] Failure naming_class(PythonError error);
+// The error as an Exception whose text is its debug form (debug()).
+[[nodiscard]] Failure in_debug_form(PythonError error);
+
+// The same two over a result, so that KVT_TRY carries the renamed failure on:
+//
+//   KVT_TRY_ASSIGN(logs, py::naming_class(fetch_logs(rt, client, name)));
+template <class T, class E>
+  requires std::constructible_from<PythonError, E>
+result::Outcome<T> naming_class(std::expected<T, E>&& r) {
+  return result::map_error(std::move(r), [](E& error) { return naming_class(PythonError(std::move(error))); });
+}
+template <class T>
+result::Outcome<T> in_debug_form(Result<T>&& r) {
+  return result::map_error(std::move(r), [](PythonError& error) { return in_debug_form(std::move(error)); });
+}
 
 // Creates a str, or fails with the pending error.
 Result<Ref> make_str(std::string_view text);

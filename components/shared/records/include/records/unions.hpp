@@ -304,6 +304,7 @@ class ContentUntagged {
     return Schema<A>::read_buffered(c_);
   }
   [[nodiscard]] bool is_unit() const { return c_.kind() == yaml::Content::Kind::Unit; }
+  [[nodiscard]] bool is_map() const { return c_.kind() == yaml::Content::Kind::Map; }
   static Error message(std::string text) { return Error::message(std::move(text)); }
 
  private:

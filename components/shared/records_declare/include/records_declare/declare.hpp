@@ -337,11 +337,19 @@ struct VariantDecl {
   static constexpr std::size_t index = I;  // the std::variant alternative
   Names names;
   VariantKind kind = VariantKind::newtype;
+  // Untagged unions: the variant is tried only on a map, so that a record variant is not read
+  // from its sequence (positional) form.
+  bool map_only = false;
 
   [[nodiscard]] constexpr std::string_view name() const { return names.name; }
   [[nodiscard]] constexpr VariantDecl alias(std::string_view other) const {
     VariantDecl v = *this;
     v.names.aliases[v.names.alias_count++] = other;
+    return v;
+  }
+  [[nodiscard]] constexpr VariantDecl only_from_map() const {
+    VariantDecl v = *this;
+    v.map_only = true;
     return v;
   }
 };

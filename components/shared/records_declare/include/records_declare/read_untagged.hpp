@@ -10,6 +10,8 @@
 //   template <class A> Result<A> alternative();   // the value read as A
 //   bool is_unit() const;                         // only for unions with a unit variant: whether
 //                                                 // the value is what a unit variant takes
+//   bool is_map() const;                          // only for unions with a variant declared
+//                                                 // only_from_map(): whether the value is a map
 //   Error message(std::string text);
 #include <cstddef>
 #include <expected>
@@ -29,8 +31,12 @@ namespace detail {
 // Tries declared variant I of T; true when it read the value into `found`.
 template <class T, class S, std::size_t I>
 bool try_untagged_variant(S& s, std::optional<T>& found) {
-  constexpr std::size_t index = std::remove_cvref_t<decltype(std::get<I>(UnionOf<T>::variants))>::index;
+  constexpr auto decl = std::get<I>(UnionOf<T>::variants);
+  constexpr std::size_t index = decltype(decl)::index;
   using A = std::variant_alternative_t<index, typename UnionTable<T>::Base>;
+  if constexpr (decl.map_only) {
+    if (!s.is_map()) return false;
+  }
   if constexpr (kUnitAlternative<A>) {
     if (s.is_unit()) found.emplace(std::in_place_index<index>, A{});
   } else {

@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "result/try.hpp"
+
 namespace kvt::result {
 
 struct Failure;
@@ -70,12 +72,21 @@ inline std::unexpected<Failure> fail(Failure failure) { return std::unexpected(s
 template <class T, class E>
   requires std::same_as<E, Failure> || FailureSource<E>
 Outcome<T> with_lead(std::string_view lead, std::expected<T, E>&& r) {
-  if (!r) return fail(Failure(std::move(r.error())).prefixed(lead));
-  if constexpr (std::is_void_v<T>) {
-    return {};
-  } else {
-    return std::move(*r);
-  }
+  return map_error(std::move(r), [lead](E& error) { return Failure(std::move(error)).prefixed(lead); });
+}
+
+// The result with its error as a Failure of `kind`, the text kept: for a caller whose own contract
+// raises a component's failure as another class.
+//
+//   KVT_TRY_ASSIGN(spec, result::with_kind(Failure::Kind::value_error, read_deployment_spec(dir)));
+template <class T, class E>
+  requires std::same_as<E, Failure> || FailureSource<E>
+Outcome<T> with_kind(Failure::Kind kind, std::expected<T, E>&& r) {
+  return map_error(std::move(r), [kind](E& error) {
+    Failure failure(std::move(error));
+    failure.kind = kind;
+    return failure;
+  });
 }
 
 }  // namespace kvt::result

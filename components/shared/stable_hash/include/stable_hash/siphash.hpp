@@ -13,6 +13,12 @@ class SipHasher {
 
   void write(const void* data, std::size_t size);
   void write_u8(std::uint8_t byte) { write(&byte, 1); }
+  // Eight bytes, little-endian whatever the host, so that hashes agree across machines.
+  void write_u64(std::uint64_t value) {
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    write(bytes, sizeof bytes);
+  }
   // A text as its UTF-8 bytes followed by the byte 0xFF, so that "ab","c" and "a","bc" differ.
   void write_str(std::string_view text) {
     write(text.data(), text.size());

@@ -16,13 +16,6 @@ std::optional<E> lookup(const std::array<std::string_view, N>& names, std::strin
   return std::nullopt;
 }
 
-void write_u64(stable_hash::SipHasher& hasher, std::uint64_t v) {
-  // Little-endian whatever the host, so that hashes agree across machines.
-  unsigned char bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
-  hasher.write(bytes, sizeof bytes);
-}
-
 std::int64_t finish_signed(const stable_hash::SipHasher& hasher) {
   auto h = static_cast<std::int64_t>(hasher.finish());
   return h == -1 ? -2 : h;
@@ -80,25 +73,25 @@ bool operator==(const DataType& a, const DataType& b) {
 //   zone as 0 (8 bytes) or 1 (8 bytes) followed by its UTF-8 bytes and 0xFF, a struct's field count
 //   (8 bytes) before its fields, nested fields and data types by their own hash input.
 void write_hash_input(stable_hash::SipHasher& hasher, const ComplexType& type) {
-  write_u64(hasher, type.ordinal());
+  hasher.write_u64(type.ordinal());
   std::visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, ComplexType::FixedBinary>) {
-          write_u64(hasher, x.length);
+          hasher.write_u64(x.length);
         } else if constexpr (std::is_same_v<T, ComplexType::Timestamp>) {
           if (x.timezone) {
-            write_u64(hasher, 1);
+            hasher.write_u64(1);
             hasher.write_str(*x.timezone);
           } else {
-            write_u64(hasher, 0);
+            hasher.write_u64(0);
           }
-          write_u64(hasher, static_cast<std::uint64_t>(x.unit));
+          hasher.write_u64(static_cast<std::uint64_t>(x.unit));
         } else if constexpr (std::is_same_v<T, ComplexType::Duration> || std::is_same_v<T, ComplexType::Time32> ||
                              std::is_same_v<T, ComplexType::Time64>) {
-          write_u64(hasher, static_cast<std::uint64_t>(x.unit));
+          hasher.write_u64(static_cast<std::uint64_t>(x.unit));
         } else if constexpr (std::is_same_v<T, ComplexType::Struct>) {
-          write_u64(hasher, x.fields.size());
+          hasher.write_u64(x.fields.size());
           for (const Field& f : x.fields) write_hash_input(hasher, f);
         } else if constexpr (std::is_same_v<T, ComplexType::Decimal128>) {
           hasher.write_u8(x.precision);
@@ -107,7 +100,7 @@ void write_hash_input(stable_hash::SipHasher& hasher, const ComplexType& type) {
           write_hash_input(hasher, *x.key_type);
           write_hash_input(hasher, *x.value_type);
         } else if constexpr (std::is_same_v<T, ComplexType::VectorEmbeddings>) {
-          write_u64(hasher, x.dimensions);
+          hasher.write_u64(x.dimensions);
         } else {
           write_hash_input(hasher, *x.value_type);
         }
@@ -116,9 +109,9 @@ void write_hash_input(stable_hash::SipHasher& hasher, const ComplexType& type) {
 }
 
 void write_hash_input(stable_hash::SipHasher& hasher, const DataType& type) {
-  write_u64(hasher, type.is_primitive() ? 0 : 1);
+  hasher.write_u64(type.is_primitive() ? 0 : 1);
   if (const auto* p = type.primitive()) {
-    write_u64(hasher, static_cast<std::uint64_t>(*p));
+    hasher.write_u64(static_cast<std::uint64_t>(*p));
   } else {
     write_hash_input(hasher, *type.complex());
   }
@@ -132,7 +125,7 @@ std::int64_t stable_hash(const DataType& type) {
 
 std::int64_t stable_hash(PrimitiveType type) {
   stable_hash::SipHasher hasher = stable_hash::stable_hasher();
-  write_u64(hasher, static_cast<std::uint64_t>(type));
+  hasher.write_u64(static_cast<std::uint64_t>(type));
   return finish_signed(hasher);
 }
 

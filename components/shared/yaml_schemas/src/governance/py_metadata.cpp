@@ -9,10 +9,9 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
+// The links' JSON reader fails with Exception; from Python a link that does not read is a ValueError.
 py::Result<std::vector<MetadataLink>> links_from_json(const json::Value& value) {
-  auto links = metadata_links_from_json(value);
-  if (!links) return py::fail(py::Failure::value_error(links.error().display()));
-  return std::move(*links);
+  return result::with_kind(result::Failure::Kind::value_error, metadata_links_from_json(value));
 }
 
 // Each element as a JSON value, the whole list read in its JSON form.

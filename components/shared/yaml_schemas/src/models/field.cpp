@@ -4,16 +4,10 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
-void write_u64(stable_hash::SipHasher& h, std::uint64_t v) {
-  unsigned char bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
-  h.write(bytes, sizeof bytes);
-}
-
 // Either kind of optional (inline or boxed).
 template <class O, class F>
 void write_optional(stable_hash::SipHasher& h, const O& v, F&& write_value) {
-  write_u64(h, v.has_value() ? 1 : 0);
+  h.write_u64(v.has_value() ? 1 : 0);
   if (v) write_value(*v);
 }
 
@@ -28,17 +22,17 @@ void write_hash_input(stable_hash::SipHasher& h, const Field& field) {
   write_hash_input(h, field.data_type);
   write_optional(h, field.description, [&](const std::string& s) { h.write_str(s); });
   write_optional(h, field.metadata, [&](const FieldMetaData& m) {
-    write_u64(h, m.entries.size());
+    h.write_u64(m.entries.size());
     for (const auto& [k, v] : m.entries) {
       h.write_str(k);
       h.write_str(v);
     }
   });
   write_optional(h, field.name, [&](const std::string& s) { h.write_str(s); });
-  write_u64(h, field.relates_to.size());
+  h.write_u64(field.relates_to.size());
   for (const AttributeRelationshipType& r : field.relates_to) write_hash_input(h, r);
   write_optional(h, field.semantic_tags, [&](const std::vector<SemanticTag>& tags) {
-    write_u64(h, tags.size());
+    h.write_u64(tags.size());
     for (const SemanticTag& t : tags) write_hash_input(h, t);
   });
 }

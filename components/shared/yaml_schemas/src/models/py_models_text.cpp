@@ -2,6 +2,7 @@
 
 #include "python_binding/function.hpp"
 #include "records/io.hpp"
+#include "result/try.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 #include "yaml_schemas/models/py_model.hpp"
 
@@ -9,11 +10,15 @@ namespace kvt::yaml_schemas {
 
 namespace {
 
+// A ValueError with the key path in front when the reader tracks it (the plain reader records
+// none, so its errors show their text alone).
+py::Failure models_file_failure(const yaml::Error& error) { return py::Failure::value_error(error.tracked_text()); }
+
 py::Result<py::Ref> read_models_yaml(std::string_view text, bool tracked) {
-  auto models = records::read_yaml<Models>(
-      text, tracked ? yaml::ReadOptions::models_file_key_path() : yaml::ReadOptions::models_file());
-  if (!models) return py::fail(py::value_error(tracked ? models.error().tracked_text() : models.error().text()));
-  return py::wrap(std::move(*models));
+  KVT_TRY_ASSIGN(models, result::map_error(records::read_yaml<Models>(text, tracked ? yaml::ReadOptions::models_file_key_path()
+                                                                                   : yaml::ReadOptions::models_file()),
+                                           models_file_failure));
+  return py::wrap(std::move(models));
 }
 
 }  // namespace

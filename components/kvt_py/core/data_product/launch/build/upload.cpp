@@ -1,10 +1,10 @@
 #include "data_product/launch/build/upload.hpp"
 
-#include "data_product/platform/error_adapters.hpp"
 #include "http/body_text.hpp"
 #include "json/json.hpp"
 #include "kw_api_types/http/token_headers.hpp"
 #include "lib/console.hpp"
+#include "result/try.hpp"
 
 namespace kvt::kvt_py::launch {
 
@@ -57,10 +57,6 @@ std::shared_ptr<const http::MultipartForm> form_of(const LaunchProject& project,
   return form;
 }
 
-LaunchFailure client_failure(const ApiClientError& error) {
-  return LaunchFailure{py::exception_from_message(error.display())};
-}
-
 }  // namespace
 
 std::string image_endpoint(std::string_view graphql_url) {
@@ -77,33 +73,28 @@ std::string image_endpoint(std::string_view graphql_url) {
   return out;
 }
 
-LaunchResult<void> upload_and_build(http::Runtime& rt, const kvt_py_shared::AuthenticationContext& context,
-                                    const LaunchProject& project, std::shared_ptr<const std::string> bundle,
-                                    bool debug) {
+py::Status upload_and_build(http::Runtime& rt, const kvt_py_shared::AuthenticationContext& context,
+                            const LaunchProject& project, std::shared_ptr<const std::string> bundle, bool debug) {
   const kw_api_types::GqlApiClient& client = context.client;
-  auto headers = kw_api_types::apply_token_headers(rt, client.token_provider);
-  if (!headers) return std::unexpected(client_failure(headers.error()));
+  KVT_TRY_ASSIGN(headers, kw_api_types::apply_token_headers(rt, client.token_provider));
   http::RequestBuilder builder("POST", image_endpoint(client.endpoint.graphql_url()));
-  builder.headers(*headers).multipart(form_of(project, std::move(bundle), debug));
+  builder.headers(headers).multipart(form_of(project, std::move(bundle), debug));
   auto answer = kw_api_types::send_traced(rt, client.http_client, std::move(builder), "launch");
-  if (!answer) return std::unexpected(client_failure(ApiClientError(kw_api_types::api_error::Request{std::move(answer.error())})));
+  if (!answer) return py::fail(ApiClientError(kw_api_types::api_error::Request{std::move(answer.error())}));
   if (answer->status == 403) {
-    return launch_failed(py::exception_from_message("You do not have permissions to launch a data product in this domain"));
+    return py::fail(py::exception_from_message("You do not have permissions to launch a data product in this domain"));
   }
   if (answer->status >= 400) {
-    return launch_failed(py::exception_from_message("image build failed: server responded with status code " +
-                                                    std::to_string(answer->status) + ": " +
-                                                    http::body_text(answer->body, answer->content_type(),
-                                                                    http::ByteOrderMark::ignored)));
+    return py::fail(py::exception_from_message("image build failed: server responded with status code " +
+                                               std::to_string(answer->status) + ": " +
+                                               http::body_text(answer->body, answer->content_type(),
+                                                               http::ByteOrderMark::ignored)));
   }
   auto result = json::from_text<BuildResult>(answer->body);
-  if (!result) return launch_failed(py::exception_from_message(http::Error::decode(result.error().display()).display()));
-  if (result->status != "SUCCEEDED") return launch_failed(py::value_error("build did not succeed"));
+  if (!result) return py::fail(py::exception_from_message(http::Error::decode(result.error().display()).display()));
+  if (result->status != "SUCCEEDED") return py::fail(py::value_error("build did not succeed"));
   std::string name = result->full_name ? *result->full_name : project.full_name.display();
-  if (auto shown = write_stdout("Data product deployed with NAME " + name + "\n"); !shown) {
-    return launch_failed(std::move(shown.error()));
-  }
-  return {};
+  return write_stdout("Data product deployed with NAME " + name + "\n");
 }
 
 }  // namespace kvt::kvt_py::launch

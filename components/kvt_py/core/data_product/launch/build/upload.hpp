@@ -15,8 +15,8 @@ namespace kvt::kvt_py::launch {
 
 // On success prints "Data product deployed with NAME " and the name the platform gives (else the
 // full name's display).
-[[nodiscard]] LaunchResult<void> upload_and_build(http::Runtime& rt, const kvt_py_shared::AuthenticationContext& context,
-                                                  const LaunchProject& project,
-                                                  std::shared_ptr<const std::string> bundle, bool debug);
+[[nodiscard]] py::Status upload_and_build(http::Runtime& rt, const kvt_py_shared::AuthenticationContext& context,
+                                            const LaunchProject& project, std::shared_ptr<const std::string> bundle,
+                                            bool debug);
 
 }  // namespace kvt::kvt_py::launch

@@ -5,6 +5,7 @@
 #include "python_binding/function.hpp"
 #include "records/python_class.hpp"
 #include "records/python_methods.hpp"
+#include "result/try.hpp"
 
 namespace kvt::records {
 
@@ -79,10 +80,10 @@ namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
 
 namespace {
 
+// The launch's reader fails with Exception; this hook raises the same text as ValueError.
 py::Result<py::Ref> read_deployment_spec_py(std::string_view project_dir) {
-  auto spec = read_deployment_spec(project_dir);
-  if (!spec) return py::fail(py::value_error(spec.error().text()));
-  return py::wrap(std::move(*spec));
+  KVT_TRY_ASSIGN(spec, result::with_kind(result::Failure::Kind::value_error, read_deployment_spec(project_dir)));
+  return py::wrap(std::move(spec));
 }
 
 }  // namespace
