@@ -106,6 +106,35 @@ def test_json_forms(read_execution, execution_error):
     assert context_error(enc).startswith("missing field `name`")
 
 
+def _field(name, data_type, description=None, metadata=None):
+    return {"name": name, "data_type": data_type, "description": description, "metadata": metadata, "constraints": None}
+
+
+F, G = _field("k", "utf8"), _field("v", "int64", "d", {"a": "b"})
+
+
+@pytest.mark.parametrize(
+    "data_type",
+    [
+        "large_utf8",
+        {"binary": {"length": 4}},
+        {"list": {"value-type": F}},
+        {"large_list_view": {"value-type": G}},
+        {"map": {"key-type": F, "value-type": G}},
+        {"dictionary": {"key-type": "int8", "value-type": {"struct": {"fields": [F]}}}},
+        {"decimal128": {"precision": 10, "scale": 2}},
+        {"vector_embeddings": {"dimensions": 3}},
+    ],
+)
+def test_models_read_from_json_hand_out_the_same_keys_in_python(read_execution, data_type):
+    # Where the two forms share a spelling, a field read from context JSON comes back in the
+    # Python form exactly as the JSON gave it.
+    field = _field("c", data_type, "text", {"x": "y"})
+    model = {"name": "m", "description": None, "fields": [field], "sampling": None}
+    ctx = read_execution(execution_doc(inputs=[read_input(models=[model])]))
+    assert ctx.inputs[0].context.models["m"].fields == [field]
+
+
 def test_duplicate_keys_in_text(execution_error):
     text = '{"data_product": "d", "inputs": [{"name": "i", "context": {"type_hint": "a", "type_hint": "b"}}]}'
     assert execution_error(text) == "duplicate field `type_hint` at line 1 column 88"

@@ -29,6 +29,8 @@ struct FieldVerifier : std::variant<Compare, MatchRegex> {
 // A SodaCL check: a line such as "amount > 0", or, for a regular expression, a one-entry mapping
 // `key` -> {"valid regex": pattern}.
 struct RegexCheck {
+  // The key of the pattern inside the check's mapping, in the YAML and in the Python form alike.
+  static constexpr std::string_view kPatternKey = "valid regex";
   std::string key;  // "invalid_count(<field>) = 0"
   std::string pattern;
 };

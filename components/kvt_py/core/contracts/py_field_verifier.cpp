@@ -3,6 +3,7 @@
 #include "contracts/field_verifier.hpp"
 #include "contracts/sodacl_yaml.hpp"
 #include "python_binding/function.hpp"
+#include "python_binding/interned.hpp"
 #include "records/python_class.hpp"
 #include "records/python_union.hpp"
 #include "result/try.hpp"
@@ -36,7 +37,9 @@ Result<Ref> check_into_py(const SodaClCheck& check) {
   Ref inner = Ref::steal(PyDict_New());
   if (!inner) return fail_fetched();
   KVT_TRY_ASSIGN(pattern, make_str(regex.pattern));
-  if (PyDict_SetItemString(inner.get(), "valid regex", pattern.get()) < 0) return fail_fetched();
+  static Interned pattern_key{RegexCheck::kPatternKey};
+  KVT_TRY_ASSIGN(pattern_name, pattern_key.get());
+  if (PyDict_SetItem(inner.get(), pattern_name, pattern.get()) < 0) return fail_fetched();
   Ref outer = Ref::steal(PyDict_New());
   if (!outer) return fail_fetched();
   KVT_TRY_ASSIGN(key, make_str(regex.key));

@@ -9,7 +9,7 @@ namespace {
 bool write_check(yaml::Emitter& out, const SodaClCheck& check) {
   if (const auto* line = std::get_if<std::string>(&check)) return out.str(*line);
   const auto& regex = std::get<RegexCheck>(check);
-  return out.begin_map(1) && out.key(regex.key) && out.begin_map(1) && out.key("valid regex") &&
+  return out.begin_map(1) && out.key(regex.key) && out.begin_map(1) && out.key(RegexCheck::kPatternKey) &&
          out.str(regex.pattern) && out.end_map() && out.end_map();
 }
 

@@ -1,9 +1,11 @@
 #include "semantic_modeling/field.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "python_binding/interned.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "stable_hash/siphash.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::semantic_modeling {
 
@@ -28,19 +30,26 @@ Result<Field> make_field(DataType data_type, std::optional<std::string> name) {
   return Field{std::move(data_type), std::move(name), std::nullopt, std::nullopt};
 }
 
-py::Status set_item(PyObject* dict, const char* key, Result<Ref> value) {
+py::Status set_item(PyObject* dict, py::Interned& key, Result<Ref> value) {
   KVT_TRY_ASSIGN(v, std::move(value));
-  if (PyDict_SetItemString(dict, key, v.get()) < 0) return py::fail_fetched();
+  KVT_TRY_ASSIGN(k, key.get());
+  if (PyDict_SetItem(dict, k, v.get()) < 0) return py::fail_fetched();
   return {};
 }
+
+// The dict has the shape of a models file's attribute, and its keys.
+using yaml_schemas::Attribute;
+py::Interned data_type_key{records::key_of<&Attribute::data_type>()};
+py::Interned description_key{records::key_of<&Attribute::description>()};
+py::Interned metadata_key{records::key_of<&Attribute::metadata>()};
 
 // The schema-shaped dict: "data-type", then "description" and "metadata" only when set.
 Result<Ref> field_to_dict(const Field& field) {
   Ref d = Ref::steal(PyDict_New());
   if (!d) return py::fail_fetched();
-  py::Status s = set_item(d.get(), "data-type", wire::wire_data_type_into_py(field.data_type.wire));
-  if (s && field.description) s = set_item(d.get(), "description", py::make_str(*field.description));
-  if (s && field.metadata) s = set_item(d.get(), "metadata", wire::metadata_into_py(*field.metadata));
+  py::Status s = set_item(d.get(), data_type_key, wire::wire_data_type_into_py(field.data_type.wire));
+  if (s && field.description) s = set_item(d.get(), description_key, py::make_str(*field.description));
+  if (s && field.metadata) s = set_item(d.get(), metadata_key, wire::metadata_into_py(*field.metadata));
   KVT_TRY(std::move(s));
   return d;
 }

@@ -22,6 +22,12 @@ constexpr auto kTags = []<std::size_t... I>(std::index_sequence<I...>) {
       decltype(std::declval<std::variant_alternative_t<I, Base>>().type)::word...};
 }(std::make_index_sequence<kArms>{});
 
+// The keys of every arm's record (all arms share one table), for the readers here that look at
+// the members before handing an arm to it.
+using FirstArm = std::variant_alternative_t<0, Base>;
+constexpr std::string_view kTypeKey = records::key_of<&FirstArm::type>();
+constexpr std::string_view kDataKey = records::key_of<&FirstArm::data>();
+
 Error no_match() { return Error::data(decode::no_untagged_variant(records::UnionOf<EventContent>::name)); }
 
 // The one "type" member of an object, or the second of a two-element list: where an arm looks for
@@ -30,7 +36,7 @@ const Value* tag_value(const Value& content) {
   if (const Object* o = content.as_object()) {
     const Value* tag = nullptr;
     for (const Member& m : *o) {
-      if (m.key != "type") continue;
+      if (m.key != kTypeKey) continue;
       if (tag != nullptr) return nullptr;  // a repeated tag fails every arm
       tag = &m.value;
     }
@@ -65,7 +71,7 @@ std::optional<std::size_t> arm_named_in_text(TextReader& r) {
       std::string_view key;
       auto more = map.next_key(key);
       if (!more || !*more || !map.colon()) return std::nullopt;
-      if (key != "type") {
+      if (key != kTypeKey) {
         if (!r.skip_value(true)) return std::nullopt;
         continue;
       }
@@ -107,8 +113,8 @@ bool read_after_tag(TextReader::Map& map, std::size_t arm, EventContent& out) {
       auto more = map.next_key(key);
       if (!more) return false;
       if (!*more) return data;
-      if (key == "type" || (key == "data" && data) || !map.colon()) return false;
-      if (key == "data") {
+      if (key == kTypeKey || (key == kDataKey && data) || !map.colon()) return false;
+      if (key == kDataKey) {
         if (!json::read_into(r, alternative.data)) return false;
         data = true;
       } else if (!r.skip_value(true)) {
@@ -129,7 +135,7 @@ bool read_tag_first(TextReader& r, EventContent& out) {
   const bool read = [&] {
     std::string_view key;
     auto more = map.next_key(key);
-    if (!more || !*more || key != "type" || !map.colon() || r.peek_ws() != '"') return false;
+    if (!more || !*more || key != kTypeKey || !map.colon() || r.peek_ws() != '"') return false;
     r.eat();
     auto word = r.parse_string();
     if (!word) return false;

@@ -35,10 +35,35 @@ enum class TypeKind : std::uint8_t {
 };
 inline constexpr size_t kTypeKindCount = 43;
 
+// Each kind's name, by kind: "int64", "large_utf8", ...; for a kind with payload its object key
+// ("fixed_list", "binary"). Every form of a data type spells its names from here.
+inline constexpr std::array<std::string_view, kTypeKindCount> kTypeKindNames = {
+    "bool",       "date",        "date32",     "date64",     "double",     "float",       "float16",
+    "float32",    "float64",     "int",        "int8",       "int16",      "int32",       "int64",
+    "number",     "string",      "utf8",       "binary",     "binary",     "large_binary", "large_utf8",
+    "binary_view", "string_view", "timestamp", "decimal128", "list",       "large_list",  "fixed_list",
+    "list_view",  "large_list_view", "time32", "time64",     "dictionary", "map",         "uint",
+    "uint8",      "uint16",      "uint32",     "uint64",     "vector",     "struct",      "duration",
+    "vector_embeddings",
+};
+
+// The keys inside a parameterised kind's object, as every form spells them (the JSON form also
+// reads the two dashed ones with an underscore).
+namespace property_key {
+inline constexpr std::string_view value_type = "value-type";
+inline constexpr std::string_view key_type = "key-type";
+inline constexpr std::string_view length = "length";
+inline constexpr std::string_view unit = "unit";
+inline constexpr std::string_view timezone = "timezone";
+inline constexpr std::string_view precision = "precision";
+inline constexpr std::string_view scale = "scale";
+inline constexpr std::string_view dimensions = "dimensions";
+inline constexpr std::string_view fields = "fields";
+}  // namespace property_key
+
 // Kinds without payload are written as their name; the others as an object under their key.
 bool is_plain(TypeKind kind);
-// "int64", "large_utf8", ...; for a kind with payload its object key ("fixed_list", "binary").
-std::string_view kind_name(TypeKind kind);
+constexpr std::string_view kind_name(TypeKind kind) { return kTypeKindNames[static_cast<size_t>(kind)]; }
 // Exact match against the 28 plain names.
 std::optional<TypeKind> plain_kind(std::string_view name);
 

@@ -144,35 +144,36 @@ template <class Sink>
 bool Codec<wire::DataType>::write(Sink& s, const wire::DataType& type) {
   using wire::TypeKind;
   using T = wire::DataType;
+  namespace keys = wire::property_key;
   TypeKind kind = type.kind();
   if (wire::is_plain(kind)) return s.str(wire::kind_name(kind));
   auto field = [&s](std::string_view key, const wire::Field& f) { return s.key(key) && Codec<wire::Field>::write(s, f); };
-  auto unit = [&s](wire::DurationUnit u) { return s.key("unit") && s.str(wire::to_text(u)); };
+  auto unit = [&s](wire::DurationUnit u) { return s.key(keys::unit) && s.str(wire::to_text(u)); };
   if (!s.begin_map(1) || !s.key(wire::kind_name(kind))) return false;
   bool ok = false;
   switch (kind) {
     case TypeKind::FixedBinary:
-      ok = s.begin_map(1) && s.key("length") && s.i64(type.as<T::FixedBinary>().length);
+      ok = s.begin_map(1) && s.key(keys::length) && s.i64(type.as<T::FixedBinary>().length);
       break;
     case TypeKind::Timestamp: {
       const auto& ts = type.as<T::Timestamp>();
       ok = s.begin_map(ts.timezone ? 2 : 1) && unit(ts.unit) &&
-           (!ts.timezone || (s.key("timezone") && s.str(*ts.timezone)));
+           (!ts.timezone || (s.key(keys::timezone) && s.str(*ts.timezone)));
       break;
     }
     case TypeKind::Decimal128: {
       const auto& d = type.as<T::Decimal128>();
-      ok = s.begin_map(2) && s.key("precision") && s.u64(d.precision) && s.key("scale") && s.u64(d.scale);
+      ok = s.begin_map(2) && s.key(keys::precision) && s.u64(d.precision) && s.key(keys::scale) && s.u64(d.scale);
       break;
     }
     case TypeKind::List:
     case TypeKind::LargeList:
     case TypeKind::ListView:
     case TypeKind::LargeListView:
-      ok = s.begin_map(1) && field("value-type", *type.as<T::ListOf>().value);
+      ok = s.begin_map(1) && field(keys::value_type, *type.as<T::ListOf>().value);
       break;
     case TypeKind::FixedList:
-      ok = s.begin_map(2) && field("value-type", *type.as<T::ListOf>().value) && s.key("length") &&
+      ok = s.begin_map(2) && field(keys::value_type, *type.as<T::ListOf>().value) && s.key(keys::length) &&
            s.i64(type.as<T::ListOf>().length);
       break;
     case TypeKind::Time32:
@@ -182,19 +183,19 @@ bool Codec<wire::DataType>::write(Sink& s, const wire::DataType& type) {
       break;
     case TypeKind::Dictionary: {
       const auto& d = type.as<T::Dictionary>();
-      ok = s.begin_map(2) && s.key("key-type") && write(s, *d.key) && s.key("value-type") && write(s, *d.value);
+      ok = s.begin_map(2) && s.key(keys::key_type) && write(s, *d.key) && s.key(keys::value_type) && write(s, *d.value);
       break;
     }
     case TypeKind::Map: {
       const auto& m = type.as<T::Map>();
-      ok = s.begin_map(2) && field("key-type", *m.key) && field("value-type", *m.value);
+      ok = s.begin_map(2) && field(keys::key_type, *m.key) && field(keys::value_type, *m.value);
       break;
     }
     case TypeKind::Struct:
-      ok = s.begin_map(1) && s.key("fields") && Codec<std::vector<wire::Field>>::write(s, type.as<T::Struct>().fields);
+      ok = s.begin_map(1) && s.key(keys::fields) && Codec<std::vector<wire::Field>>::write(s, type.as<T::Struct>().fields);
       break;
     default:  // VectorEmbeddings
-      ok = s.begin_map(1) && s.key("dimensions") && s.u64(type.as<T::VectorEmbeddings>().dimensions);
+      ok = s.begin_map(1) && s.key(keys::dimensions) && s.u64(type.as<T::VectorEmbeddings>().dimensions);
       break;
   }
   return ok && s.end_map() && s.end_map();

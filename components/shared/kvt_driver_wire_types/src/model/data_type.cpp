@@ -9,16 +9,6 @@ namespace kvt::kvt_driver_wire_types {
 
 namespace {
 
-constexpr std::array<std::string_view, kTypeKindCount> kKindNames = {
-    "bool",       "date",        "date32",     "date64",     "double",     "float",       "float16",
-    "float32",    "float64",     "int",        "int8",       "int16",      "int32",       "int64",
-    "number",     "string",      "utf8",       "binary",     "binary",     "large_binary", "large_utf8",
-    "binary_view", "string_view", "timestamp", "decimal128", "list",       "large_list",  "fixed_list",
-    "list_view",  "large_list_view", "time32", "time64",     "dictionary", "map",         "uint",
-    "uint8",      "uint16",      "uint32",     "uint64",     "vector",     "struct",      "duration",
-    "vector_embeddings",
-};
-
 constexpr bool without_payload(TypeKind kind) {
   switch (kind) {
     case TypeKind::FixedBinary:
@@ -54,7 +44,7 @@ constexpr records::NameTable<kPlainCount> kPlainNames = [] {
   std::size_t j = 0;
   for (std::size_t i = 0; i < kTypeKindCount; ++i) {
     if (!without_payload(static_cast<TypeKind>(i))) continue;
-    names[j] = kKindNames[i];
+    names[j] = kTypeKindNames[i];
     kinds[j++] = static_cast<int>(i);
   }
   return records::NameTable<kPlainCount>(names, kinds);
@@ -69,8 +59,6 @@ std::optional<DurationUnit> duration_unit_from_text(std::string_view text) {
 }
 
 bool is_plain(TypeKind kind) { return without_payload(kind); }
-
-std::string_view kind_name(TypeKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
 std::optional<TypeKind> plain_kind(std::string_view name) {
   const int kind = kPlainNames.find(name);

@@ -16,16 +16,22 @@ using wire::TypeKind;
 
 namespace {
 
-// The accepted object keys, in the order the unknown-key message lists them.
-constexpr std::array<std::string_view, 15> kObjectKeys = {
-    "decimal128", "binary",   "list",     "fixed_list", "large_list", "list_view", "large_list_view", "timestamp",
-    "time32",     "time64",   "duration", "map",        "dictionary", "struct",    "vector_embeddings",
-};
+// The kinds an object may name, in the order the unknown-key message lists their keys.
 constexpr std::array<TypeKind, 15> kObjectKinds = {
     TypeKind::Decimal128, TypeKind::FixedBinary, TypeKind::List,     TypeKind::FixedList,  TypeKind::LargeList,
     TypeKind::ListView,   TypeKind::LargeListView, TypeKind::Timestamp, TypeKind::Time32,  TypeKind::Time64,
     TypeKind::Duration,   TypeKind::Map,         TypeKind::Dictionary, TypeKind::Struct,   TypeKind::VectorEmbeddings,
 };
+constexpr std::array<std::string_view, 15> kObjectKeys = [] {
+  std::array<std::string_view, 15> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = wire::kind_name(kObjectKinds[i]);
+  return keys;
+}();
+
+namespace keys = wire::property_key;
+// The underscore spellings of the dashed keys, read in JSON only.
+constexpr std::string_view kValueTypeUnderscored = "value_type";
+constexpr std::string_view kKeyTypeUnderscored = "key_type";
 
 constexpr std::string_view kExpecting = "expecting a valid data type";
 
@@ -98,7 +104,7 @@ Result<DataType> type_property(const Object& props, std::string_view dashed, std
 }
 
 Result<wire::DurationUnit> unit_property(const Object& props) {
-  KVT_TRY_ASSIGN(v, required(props, "unit"));
+  KVT_TRY_ASSIGN(v, required(props, keys::unit));
   return Codec<wire::DurationUnit>::read(*v, Tree::value);
 }
 
@@ -124,13 +130,13 @@ Result<DataType> from_entry(std::string_view key, const Value& value) {
 
   switch (kind) {
     case TypeKind::FixedBinary: {
-      KVT_TRY_ASSIGN(length, property<std::int32_t>(*props, "length"));
+      KVT_TRY_ASSIGN(length, property<std::int32_t>(*props, keys::length));
       return DataType::fixed_binary(length);
     }
     case TypeKind::Decimal128: {
-      KVT_TRY_ASSIGN(precision, property<std::uint8_t>(*props, "precision"));
+      KVT_TRY_ASSIGN(precision, property<std::uint8_t>(*props, keys::precision));
       std::optional<std::uint8_t> scale;
-      if (const Value* v = props->find("scale")) {
+      if (const Value* v = props->find(keys::scale)) {
         KVT_TRY_ASSIGN(s, Codec<std::optional<std::uint8_t>>::read(*v, Tree::value));
         scale = s;
       }
@@ -140,18 +146,18 @@ Result<DataType> from_entry(std::string_view key, const Value& value) {
     case TypeKind::LargeList:
     case TypeKind::ListView:
     case TypeKind::LargeListView: {
-      KVT_TRY_ASSIGN(field, field_property(*props, "value-type", "value_type"));
+      KVT_TRY_ASSIGN(field, field_property(*props, keys::value_type, kValueTypeUnderscored));
       return DataType::list_of(kind, std::move(field));
     }
     case TypeKind::FixedList: {
-      KVT_TRY_ASSIGN(field, field_property(*props, "value-type", "value_type"));
-      KVT_TRY_ASSIGN(length, property<std::int32_t>(*props, "length"));
+      KVT_TRY_ASSIGN(field, field_property(*props, keys::value_type, kValueTypeUnderscored));
+      KVT_TRY_ASSIGN(length, property<std::int32_t>(*props, keys::length));
       return DataType::fixed_list(std::move(field), length);
     }
     case TypeKind::Timestamp: {
       KVT_TRY_ASSIGN(unit, unit_property(*props));
       std::optional<std::string> timezone;
-      if (const Value* v = props->find("timezone")) {
+      if (const Value* v = props->find(keys::timezone)) {
         KVT_TRY_ASSIGN(tz, Codec<std::optional<std::string>>::read(*v, Tree::value));
         timezone = std::move(tz);
       }
@@ -164,22 +170,22 @@ Result<DataType> from_entry(std::string_view key, const Value& value) {
       return DataType::with_unit(kind, unit);
     }
     case TypeKind::Map: {
-      KVT_TRY_ASSIGN(key_field, field_property(*props, "key-type", "key_type"));
-      KVT_TRY_ASSIGN(value_field, field_property(*props, "value-type", "value_type"));
+      KVT_TRY_ASSIGN(key_field, field_property(*props, keys::key_type, kKeyTypeUnderscored));
+      KVT_TRY_ASSIGN(value_field, field_property(*props, keys::value_type, kValueTypeUnderscored));
       return DataType::map(std::move(key_field), std::move(value_field));
     }
     case TypeKind::Dictionary: {
-      KVT_TRY_ASSIGN(key_type, type_property(*props, "key-type", "key_type"));
-      KVT_TRY_ASSIGN(value_type, type_property(*props, "value-type", "value_type"));
+      KVT_TRY_ASSIGN(key_type, type_property(*props, keys::key_type, kKeyTypeUnderscored));
+      KVT_TRY_ASSIGN(value_type, type_property(*props, keys::value_type, kValueTypeUnderscored));
       return DataType::dictionary(std::move(key_type), std::move(value_type));
     }
     case TypeKind::Struct: {
-      KVT_TRY_ASSIGN(fields, required(*props, "fields"));
+      KVT_TRY_ASSIGN(fields, required(*props, keys::fields));
       KVT_TRY_ASSIGN(list, wire::read_wire_field_json_value(*fields));
       return DataType::struct_of(std::move(list));
     }
     default: {  // VectorEmbeddings
-      KVT_TRY_ASSIGN(dimensions, property<std::uint64_t>(*props, "dimensions"));
+      KVT_TRY_ASSIGN(dimensions, property<std::uint64_t>(*props, keys::dimensions));
       return DataType::vector_embeddings(dimensions);
     }
   }

@@ -72,13 +72,13 @@ std::optional<std::uint64_t> index_u64(PyObject* obj) {
 }
 
 
-Result<DataType> list_from_py(PyObject* props, TypeKind kind, std::string_view name, size_t depth) {
-  Ref value = property(props, keys::value_type);
-  if (!value) return fail(invalid_data_type("missing value-type for " + std::string(name)));
+Result<DataType> list_from_py(PyObject* props, TypeKind kind, size_t depth) {
+  Ref value = property(props, keys::property::value_type);
+  if (!value) return fail(invalid_data_type("missing value-type for " + std::string(kind_name(kind))));
   KVT_TRY_ASSIGN(field, field_from_py(value.get(), depth + 1));
   if (kind == TypeKind::List) {
     // A length that is no 32-bit integer leaves a variable-size list.
-    Ref length = property(props, keys::length);
+    Ref length = property(props, keys::property::length);
     if (auto n = index_in(length.get(), INT32_MIN, INT32_MAX))
       return DataType::fixed_list(std::move(field), static_cast<std::int32_t>(*n));
   }
@@ -89,13 +89,13 @@ Result<DataType> list_from_py(PyObject* props, TypeKind kind, std::string_view n
 Result<DataType> unit_from_py(PyObject* props, TypeKind kind, std::string_view message) {
   std::optional<std::string> timezone;
   if (kind == TypeKind::Timestamp) {
-    Ref zone = property(props, keys::timezone);
+    Ref zone = property(props, keys::property::timezone);
     if (zone && PyUnicode_Check(zone.get())) {
       auto text = py::extract_str_view(zone.get());
       if (text) timezone = std::string(*text);
     }
   }
-  Ref unit = property(props, keys::unit);
+  Ref unit = property(props, keys::property::unit);
   if (!unit) return fail(invalid_data_type(message));
   auto u = duration_unit_from_py(unit.get());
   if (!u) return fail(invalid_data_type(message));
@@ -105,56 +105,56 @@ Result<DataType> unit_from_py(PyObject* props, TypeKind kind, std::string_view m
 
 Result<DataType> complex_from_py(PyObject* key, PyObject* props, size_t depth) {
   auto is = [&](py::Interned& k) { return k.get().value_or(nullptr) == key; };
-  if (is(keys::timestamp)) return unit_from_py(props, TypeKind::Timestamp, "Invalid unit");
-  if (is(keys::list)) return list_from_py(props, TypeKind::List, "list", depth);
-  if (is(keys::large_list)) return list_from_py(props, TypeKind::LargeList, "large_list", depth);
-  if (is(keys::list_view)) return list_from_py(props, TypeKind::ListView, "list_view", depth);
-  if (is(keys::large_list_view)) return list_from_py(props, TypeKind::LargeListView, "large_list_view", depth);
-  if (is(keys::time32)) return unit_from_py(props, TypeKind::Time32, "Invalid unit for time32");
-  if (is(keys::time64)) return unit_from_py(props, TypeKind::Time64, "Invalid unit for time64");
-  if (is(keys::duration)) return unit_from_py(props, TypeKind::Duration, "Invalid unit for duration");
-  if (is(keys::decimal128)) {
-    Ref precision = property(props, keys::precision);
+  if (is(keys::kind::timestamp)) return unit_from_py(props, TypeKind::Timestamp, "Invalid unit");
+  if (is(keys::kind::list)) return list_from_py(props, TypeKind::List, depth);
+  if (is(keys::kind::large_list)) return list_from_py(props, TypeKind::LargeList, depth);
+  if (is(keys::kind::list_view)) return list_from_py(props, TypeKind::ListView, depth);
+  if (is(keys::kind::large_list_view)) return list_from_py(props, TypeKind::LargeListView, depth);
+  if (is(keys::kind::time32)) return unit_from_py(props, TypeKind::Time32, "Invalid unit for time32");
+  if (is(keys::kind::time64)) return unit_from_py(props, TypeKind::Time64, "Invalid unit for time64");
+  if (is(keys::kind::duration)) return unit_from_py(props, TypeKind::Duration, "Invalid unit for duration");
+  if (is(keys::kind::decimal128)) {
+    Ref precision = property(props, keys::property::precision);
     auto p = index_in(precision.get(), 0, 255);
     if (!p) return fail(invalid_data_type("missing precision for decimal128"));
-    Ref scale = property(props, keys::scale);
+    Ref scale = property(props, keys::property::scale);
     auto s = index_in(scale.get(), 0, 255);
     return DataType::decimal128(static_cast<std::uint8_t>(*p), static_cast<std::uint8_t>(s.value_or(0)));
   }
-  if (is(keys::vector_embeddings)) {
-    Ref dimensions = property(props, keys::dimensions);
+  if (is(keys::kind::vector_embeddings)) {
+    Ref dimensions = property(props, keys::property::dimensions);
     auto d = index_u64(dimensions.get());
     if (!d) return fail(invalid_data_type("missing dimensions for vector_embeddings"));
     return DataType::vector_embeddings(*d);
   }
-  if (is(keys::binary)) {
-    Ref length = property(props, keys::length);
+  if (is(keys::kind::binary)) {
+    Ref length = property(props, keys::property::length);
     auto n = index_in(length.get(), INT32_MIN, INT32_MAX);
     if (!n) return fail(invalid_data_type("missing length for binary"));
     return DataType::fixed_binary(static_cast<std::int32_t>(*n));
   }
-  if (is(keys::struct_)) {
+  if (is(keys::kind::struct_)) {
     // Every failure inside the member list becomes the one message; the element's own error is
     // not kept.
-    Ref fields = property(props, keys::fields);
+    Ref fields = property(props, keys::property::fields);
     if (!fields) return fail(invalid_data_type("missing fields for struct"));
     auto list = fields_from_py(fields.get(), depth + 1);
     if (!list) return fail(invalid_data_type("missing fields for struct"));
     return DataType::struct_of(std::move(*list));
   }
-  if (is(keys::map)) {
-    Ref k = property(props, keys::key_type);
+  if (is(keys::kind::map)) {
+    Ref k = property(props, keys::property::key_type);
     if (!k) return fail(invalid_data_type("missing key-type for map"));
-    Ref v = property(props, keys::value_type);
+    Ref v = property(props, keys::property::value_type);
     if (!v) return fail(invalid_data_type("missing value-type for map"));
     KVT_TRY_ASSIGN(kf, field_from_py(k.get(), depth + 1));
     KVT_TRY_ASSIGN(vf, field_from_py(v.get(), depth + 1));
     return DataType::map(std::move(kf), std::move(vf));
   }
   // dictionary
-  Ref k = property(props, keys::key_type);
+  Ref k = property(props, keys::property::key_type);
   if (!k) return fail(invalid_data_type("missing key-type for dictionary"));
-  Ref v = property(props, keys::value_type);
+  Ref v = property(props, keys::property::value_type);
   if (!v) return fail(invalid_data_type("missing value-type for dictionary"));
   KVT_TRY_ASSIGN(kt, data_type_from_py(k.get(), depth + 1));
   KVT_TRY_ASSIGN(vt, data_type_from_py(v.get(), depth + 1));
@@ -187,9 +187,10 @@ Result<DataType> data_type_from_py(PyObject* obj, size_t depth) {
   if (!PyDict_CheckExact(obj)) return fail(py::cannot_convert(obj, "PyDict"));
   // The first of these keys whose value is a dict decides the kind; the others are ignored.
   static py::Interned* const kProbeOrder[] = {
-      &keys::timestamp, &keys::list,       &keys::large_list, &keys::list_view,         &keys::large_list_view,
-      &keys::time32,    &keys::time64,     &keys::duration,   &keys::decimal128,        &keys::vector_embeddings,
-      &keys::binary,    &keys::struct_,    &keys::map,        &keys::dictionary,
+      &keys::kind::timestamp,  &keys::kind::list,       &keys::kind::large_list,        &keys::kind::list_view,
+      &keys::kind::large_list_view, &keys::kind::time32, &keys::kind::time64,           &keys::kind::duration,
+      &keys::kind::decimal128, &keys::kind::vector_embeddings, &keys::kind::binary,     &keys::kind::struct_,
+      &keys::kind::map,        &keys::kind::dictionary,
   };
   for (py::Interned* key : kProbeOrder) {
     KVT_TRY_ASSIGN(k, key->get());
@@ -231,18 +232,18 @@ Result<Ref> int_of(T value) {
 
 py::Interned& list_key(TypeKind kind) {
   switch (kind) {
-    case TypeKind::LargeList: return keys::large_list;
-    case TypeKind::ListView: return keys::list_view;
-    case TypeKind::LargeListView: return keys::large_list_view;
-    default: return keys::list;  // List and FixedList
+    case TypeKind::LargeList: return keys::kind::large_list;
+    case TypeKind::ListView: return keys::kind::list_view;
+    case TypeKind::LargeListView: return keys::kind::large_list_view;
+    default: return keys::kind::list;  // List and FixedList
   }
 }
 
 py::Interned& unit_key(TypeKind kind) {
   switch (kind) {
-    case TypeKind::Time32: return keys::time32;
-    case TypeKind::Time64: return keys::time64;
-    default: return keys::duration;
+    case TypeKind::Time32: return keys::kind::time32;
+    case TypeKind::Time64: return keys::kind::time64;
+    default: return keys::kind::duration;
   }
 }
 
@@ -271,21 +272,21 @@ Result<Ref> wire_data_type_into_py(const DataType& type) {
   py::Interned* outer = nullptr;
   switch (kind) {
     case TypeKind::FixedBinary:
-      outer = &keys::binary;
-      s = set(p, keys::length, int_of(type.as<T::FixedBinary>().length));
+      outer = &keys::kind::binary;
+      s = set(p, keys::property::length, int_of(type.as<T::FixedBinary>().length));
       break;
     case TypeKind::Timestamp: {
-      outer = &keys::timestamp;
+      outer = &keys::kind::timestamp;
       const auto& ts = type.as<T::Timestamp>();
-      if (ts.timezone) s = set(p, keys::timezone, py::make_str(*ts.timezone));
-      if (s) s = set(p, keys::unit, duration_unit_into_py(ts.unit));
+      if (ts.timezone) s = set(p, keys::property::timezone, py::make_str(*ts.timezone));
+      if (s) s = set(p, keys::property::unit, duration_unit_into_py(ts.unit));
       break;
     }
     case TypeKind::Decimal128: {
-      outer = &keys::decimal128;
+      outer = &keys::kind::decimal128;
       const auto& d = type.as<T::Decimal128>();
-      s = set(p, keys::scale, int_of(d.scale));
-      if (s) s = set(p, keys::precision, int_of(d.precision));
+      s = set(p, keys::property::scale, int_of(d.scale));
+      if (s) s = set(p, keys::property::precision, int_of(d.precision));
       break;
     }
     case TypeKind::FixedList:
@@ -295,32 +296,32 @@ Result<Ref> wire_data_type_into_py(const DataType& type) {
     case TypeKind::LargeListView: {
       outer = &list_key(kind);
       const auto& list = type.as<T::ListOf>();
-      if (kind == TypeKind::FixedList) s = set(p, keys::length, int_of(list.length));
-      if (s) s = set(p, keys::value_type, wire_field_into_py_dict(*list.value));
+      if (kind == TypeKind::FixedList) s = set(p, keys::property::length, int_of(list.length));
+      if (s) s = set(p, keys::property::value_type, wire_field_into_py_dict(*list.value));
       break;
     }
     case TypeKind::Time32:
     case TypeKind::Time64:
     case TypeKind::Duration:
       outer = &unit_key(kind);
-      s = set(p, keys::unit, duration_unit_into_py(type.as<T::Unit>().unit));
+      s = set(p, keys::property::unit, duration_unit_into_py(type.as<T::Unit>().unit));
       break;
     case TypeKind::Dictionary: {
-      outer = &keys::dictionary;
+      outer = &keys::kind::dictionary;
       const auto& d = type.as<T::Dictionary>();
-      s = set(p, keys::key_type, wire_data_type_into_py(*d.key));
-      if (s) s = set(p, keys::value_type, wire_data_type_into_py(*d.value));
+      s = set(p, keys::property::key_type, wire_data_type_into_py(*d.key));
+      if (s) s = set(p, keys::property::value_type, wire_data_type_into_py(*d.value));
       break;
     }
     case TypeKind::Map: {
-      outer = &keys::map;
+      outer = &keys::kind::map;
       const auto& m = type.as<T::Map>();
-      s = set(p, keys::key_type, wire_field_into_py_dict(*m.key));
-      if (s) s = set(p, keys::value_type, wire_field_into_py_dict(*m.value));
+      s = set(p, keys::property::key_type, wire_field_into_py_dict(*m.key));
+      if (s) s = set(p, keys::property::value_type, wire_field_into_py_dict(*m.value));
       break;
     }
     case TypeKind::Struct: {
-      outer = &keys::struct_;
+      outer = &keys::kind::struct_;
       const auto& fields = type.as<T::Struct>().fields;
       Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(fields.size())));
       if (!list) return py::fail_fetched();
@@ -329,12 +330,12 @@ Result<Ref> wire_data_type_into_py(const DataType& type) {
         if (!item) return item;
         PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item->release());
       }
-      s = set(p, keys::fields, std::move(list));
+      s = set(p, keys::property::fields, std::move(list));
       break;
     }
     default:  // VectorEmbeddings
-      outer = &keys::vector_embeddings;
-      s = set(p, keys::dimensions, int_of(type.as<T::VectorEmbeddings>().dimensions));
+      outer = &keys::kind::vector_embeddings;
+      s = set(p, keys::property::dimensions, int_of(type.as<T::VectorEmbeddings>().dimensions));
       break;
   }
   if (!s) return fail(std::move(s.error()));

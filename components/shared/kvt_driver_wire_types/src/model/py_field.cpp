@@ -56,16 +56,16 @@ Result<Field> field_from_dict(PyObject* dict, size_t depth) {
   };
   Field field{.name = {}, .data_type = DataType::plain(TypeKind::Bool)};
 
-  Ref name = item(keys::name);
+  Ref name = item(keys::field::name);
   KVT_TRY_ASSIGN(text, name_failure("Invalid `name` field in Field: ", text_member(name.get())));
   field.name = std::move(text);
 
-  Ref type = item(keys::data_type);
+  Ref type = item(keys::field::data_type);
   auto data_type = type ? data_type_from_py(type.get(), depth) : Result<DataType>(py::fail_fetched());
   if (!data_type) return fail(py::value_error("Invalid `data_type` field in Field"));
   field.data_type = std::move(*data_type);
 
-  Ref description = item(keys::description);
+  Ref description = item(keys::field::description);
   auto d = optional_text(description.get());
   if (!d) {
     PyErr_Clear();
@@ -73,7 +73,7 @@ Result<Field> field_from_dict(PyObject* dict, size_t depth) {
   }
   field.description = std::move(*d);
 
-  Ref metadata = item(keys::metadata);
+  Ref metadata = item(keys::field::metadata);
   auto m = optional_metadata(metadata.get());
   if (!m) {
     PyErr_Clear();
@@ -81,7 +81,7 @@ Result<Field> field_from_dict(PyObject* dict, size_t depth) {
   }
   field.metadata = std::move(*m);
 
-  Ref constraints = item(keys::constraints);
+  Ref constraints = item(keys::field::constraints);
   if (!constraints) {
     PyErr_Clear();
     return fail(py::value_error("Invalid `constraints` field in Field"));
@@ -107,7 +107,7 @@ Result<Field> field_from_object(PyObject* obj, size_t depth) {
   field.name = std::move(text);
 
   // The data type goes through its Python form; every failure here passes on unchanged.
-  Ref type = attr(keys::data_type);
+  Ref type = attr(keys::field::data_type);
   if (!type) return py::fail_fetched();
   KVT_TRY_ASSIGN(to_dict, keys::to_dict.get());
   Ref form = Ref::steal(PyObject_CallMethodObjArgs(type.get(), to_dict, nullptr));
@@ -132,7 +132,7 @@ Result<Field> field_from_object(PyObject* obj, size_t depth) {
   field.metadata = std::move(*m);
 
   // No `constraints` attribute means no constraints; one that is there must be a Constraints.
-  Ref constraints = attr(keys::constraints);
+  Ref constraints = attr(keys::field::constraints);
   if (!constraints) {
     if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return py::fail_fetched();
     PyErr_Clear();
@@ -186,11 +186,11 @@ Result<Ref> wire_field_into_py_dict(const Field& field) {
   auto d = detail::new_dict();
   if (!d) return d;
   PyObject* p = d->get();
-  Status s = detail::set_item(p, keys::name, py::make_str(field.name));
-  if (s) s = detail::set_item(p, keys::data_type, wire_data_type_into_py(field.data_type));
-  if (s) s = detail::set_item(p, keys::description, py::to_python(field.description));
-  if (s) s = detail::set_item(p, keys::metadata, field.metadata ? metadata_into_py(*field.metadata) : Ref::borrow(Py_None));
-  if (s) s = detail::set_item(p, keys::constraints, field.constraints ? constraints_into_py(*field.constraints) : Ref::borrow(Py_None));
+  Status s = detail::set_item(p, keys::field::name, py::make_str(field.name));
+  if (s) s = detail::set_item(p, keys::field::data_type, wire_data_type_into_py(field.data_type));
+  if (s) s = detail::set_item(p, keys::field::description, py::to_python(field.description));
+  if (s) s = detail::set_item(p, keys::field::metadata, field.metadata ? metadata_into_py(*field.metadata) : Ref::borrow(Py_None));
+  if (s) s = detail::set_item(p, keys::field::constraints, field.constraints ? constraints_into_py(*field.constraints) : Ref::borrow(Py_None));
   if (!s) return fail(std::move(s.error()));
   return d;
 }

@@ -7,6 +7,7 @@
 #include "kvt_driver_wire_types/json.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
+#include "py_forms_detail.hpp"
 #include "py_keys.hpp"
 
 namespace kvt::kvt_driver_wire_types {
@@ -54,13 +55,13 @@ Result<Ref> core_model_from_config(py::Dict config) {
     return fail(py::value_error(std::string("Invalid field `") + key + "` for Model"));
   };
   Model model;
-  Ref name = config_item(dict, keys::name);
+  Ref name = config_item(dict, keys::model::name);
   if (!name || !PyUnicode_Check(name.get())) return invalid("name");
   auto text = py::extract<std::string>(name.get());
   if (!text) return invalid("name");
   model.name = std::move(*text);
 
-  Ref description = config_item(dict, keys::description);
+  Ref description = config_item(dict, keys::model::description);
   if (!description) return invalid("description");
   if (description.get() != Py_None) {
     auto d = py::extract<std::string>(description.get());
@@ -68,13 +69,13 @@ Result<Ref> core_model_from_config(py::Dict config) {
     model.description = std::move(*d);
   }
 
-  Ref fields = config_item(dict, keys::fields);
+  Ref fields = config_item(dict, keys::model::fields);
   if (!fields) return invalid("fields");
   auto list = extract_wire_fields(fields.get());
   if (!list) return invalid("fields");
   model.fields = std::move(*list);
 
-  Ref sampling = config_item(dict, keys::sampling);
+  Ref sampling = config_item(dict, keys::model::sampling);
   if (!sampling) return invalid("sampling");
   if (sampling.get() != Py_None) {
     auto s = extract_sampling(sampling.get());
@@ -92,16 +93,11 @@ std::optional<bool> models_compare(const Model& a, const Model& b, int op) {
 
 // Sampling(method, limit)
 Result<Ref> sampling_to_dict(const SamplingEntry& entry) {
-  Ref d = Ref::steal(PyDict_New());
-  if (!d) return py::fail_fetched();
-  auto method = py::make_str(to_text(entry.method));
-  if (!method) return method;
-  if (PyDict_SetItemString(d.get(), "method", method->get()) < 0) return py::fail_fetched();
-  if (entry.limit) {
-    auto limit = py::to_python(*entry.limit);
-    if (!limit) return limit;
-    if (PyDict_SetItemString(d.get(), "limit", limit->get()) < 0) return py::fail_fetched();
-  }
+  auto d = detail::new_dict();
+  if (!d) return d;
+  py::Status s = detail::set_item(d->get(), keys::sampling::method, py::make_str(to_text(entry.method)));
+  if (s && entry.limit) s = detail::set_item(d->get(), keys::sampling::limit, py::to_python(*entry.limit));
+  if (!s) return fail(std::move(s.error()));
   return d;
 }
 
@@ -124,19 +120,19 @@ Result<Model> core_model_from_py(PyObject* obj) {
     return v;
   };
   Model model;
-  KVT_TRY_ASSIGN(name, attr(keys::name));
+  KVT_TRY_ASSIGN(name, attr(keys::model::name));
   KVT_TRY_ASSIGN(text, py::extract<std::string>(name.get()));
   model.name = std::move(text);
 
-  KVT_TRY_ASSIGN(description, attr(keys::description));
+  KVT_TRY_ASSIGN(description, attr(keys::model::description));
   KVT_TRY_ASSIGN(d, py::extract<std::optional<std::string>>(description.get()));
   model.description = std::move(d);
 
-  KVT_TRY_ASSIGN(fields, attr(keys::fields));
+  KVT_TRY_ASSIGN(fields, attr(keys::model::fields));
   KVT_TRY_ASSIGN(list, extract_wire_fields(fields.get()));
   model.fields = std::move(list);
 
-  KVT_TRY_ASSIGN(sampling, attr(keys::sampling));
+  KVT_TRY_ASSIGN(sampling, attr(keys::model::sampling));
   if (sampling.get() != Py_None) {
     KVT_TRY_ASSIGN(s, sampling_py_conversion(sampling.get()));
     model.sampling = s;
@@ -148,7 +144,7 @@ Result<SamplingEntry> sampling_py_conversion(PyObject* obj) {
   KVT_TRY_ASSIGN(type, py::type_of<SamplingEntry>());
   if (PyObject_TypeCheck(obj, type)) return py::extract<SamplingEntry>(obj);
 
-  KVT_TRY_ASSIGN(method_key, keys::method.get());
+  KVT_TRY_ASSIGN(method_key, keys::sampling::method.get());
   Ref method = Ref::steal(PyObject_GetAttr(obj, method_key));
   if (!method) return py::fail_fetched();
   KVT_TRY_ASSIGN(to_string, keys::to_string.get());
@@ -158,7 +154,7 @@ Result<SamplingEntry> sampling_py_conversion(PyObject* obj) {
   auto m = sampling_method_from_text(text);
   if (!m) return fail(py::value_error("Unknown SamplingMethod: " + text));
 
-  KVT_TRY_ASSIGN(limit_key, keys::limit.get());
+  KVT_TRY_ASSIGN(limit_key, keys::sampling::limit.get());
   Ref limit = Ref::steal(PyObject_GetAttr(obj, limit_key));
   if (!limit) return py::fail_fetched();
   KVT_TRY_ASSIGN(l, py::extract<std::optional<std::uint32_t>>(limit.get()));

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "python_binding/error.hpp"
 
 namespace kvt::python_binding {
@@ -8,6 +10,12 @@ namespace kvt::python_binding {
 class Interned {
  public:
   constexpr explicit Interned(const char* text) : text_(text) {}
+  // From a name declared elsewhere (a record table's key, a token list's entry), so that the
+  // spelling lives in one place. The view must end where its literal ends: the text is handed to
+  // CPython as a C string.
+  consteval explicit Interned(std::string_view text) : text_(text.data()) {
+    if (text.data()[text.size()] != '\0') throw "Interned: the text is not a whole literal";
+  }
   Interned(const Interned&) = delete;
   Interned& operator=(const Interned&) = delete;
 

@@ -308,6 +308,33 @@ struct RecordTable {
   }
 };
 
+// The key (and aliases) of the one field of its record's table that reads and writes `Member`:
+// for code that must spell a record's keys outside the codecs (a hand-written form with a grammar
+// of its own, a fast path beside the generic reader), so that the spelling stays the table's. A
+// member that no keyed field or several fields name does not compile.
+template <auto Member>
+consteval Names names_of() {
+  using C = typename MemberPointer<decltype(Member)>::Class;
+  Names names;
+  std::size_t found = 0;
+  RecordTable<C>::each([&](const auto& f) {
+    using F = std::remove_cvref_t<decltype(f)>;
+    if constexpr (std::is_same_v<std::remove_cv_t<decltype(F::member)>, decltype(Member)>) {
+      if (!f.flattened && F::member == Member) {
+        names = f.names;
+        ++found;
+      }
+    }
+  });
+  if (found != 1) throw "names_of: the member is not the member of exactly one keyed field";
+  return names;
+}
+
+template <auto Member>
+consteval std::string_view key_of() {
+  return names_of<Member>().name;
+}
+
 // Plain enumerations: the C++ enum's members are 0..N-1 in the order of `tokens`.
 //
 //   template <> struct kvt::records::EnumOf<SamplingMethod> {

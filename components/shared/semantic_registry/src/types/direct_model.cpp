@@ -11,6 +11,8 @@ namespace kvt::semantic_registry::detail {
 namespace {
 
 using json::TextReader;
+using RoleTable = records::UnionOf<Role>;
+constexpr std::string_view kTag = RoleTable::tag;
 
 class DirectModelReader {
  public:
@@ -27,14 +29,14 @@ class DirectModelReader {
     std::size_t fields = 0;
     std::uint32_t seen = 0;
     bool ok = object([&](std::string_view key) {
-      if (key == "name") return once(seen, 0) && text(m.name);
-      if (key == "primary_key" || key == "grain") return once(seen, 1) && text(m.primary_key);
-      if (key == "description") return once(seen, 2) && text(m.description);
-      if (key == "data_product") return once(seen, 3) && text(m.data_product);
-      if (key == "table") return once(seen, 4) && text(m.table);
-      if (key == "fields") return once(seen, 5) && list([&] { return field(next(m.fields, fields)); });
-      if (key == "is_view") return once(seen, 6) && boolean(m.is_view);
-      if (key == "over") return once(seen, 7) && text(m.over);
+      if (is<&SemanticModel::name>(key)) return once(seen, 0) && text(m.name);
+      if (is<&SemanticModel::primary_key>(key)) return once(seen, 1) && text(m.primary_key);
+      if (is<&SemanticModel::description>(key)) return once(seen, 2) && text(m.description);
+      if (is<&SemanticModel::data_product>(key)) return once(seen, 3) && text(m.data_product);
+      if (is<&SemanticModel::table>(key)) return once(seen, 4) && text(m.table);
+      if (is<&SemanticModel::fields>(key)) return once(seen, 5) && list([&] { return field(next(m.fields, fields)); });
+      if (is<&SemanticModel::is_view>(key)) return once(seen, 6) && boolean(m.is_view);
+      if (is<&SemanticModel::over>(key)) return once(seen, 7) && text(m.over);
       return skip();
     });
     m.fields.resize(fields);
@@ -48,9 +50,9 @@ class DirectModelReader {
     std::size_t roles = 0;
     std::uint32_t seen = 0;
     bool ok = object([&](std::string_view key) {
-      if (key == "column") return once(seen, 0) && text(f.column);
-      if (key == "type") return once(seen, 1) && optional_text(f.data_type);
-      if (key == "roles") return once(seen, 2) && list([&] { return role(next(f.roles, roles)); });
+      if (is<&FieldDef::column>(key)) return once(seen, 0) && text(f.column);
+      if (is<&FieldDef::data_type>(key)) return once(seen, 1) && optional_text(f.data_type);
+      if (is<&FieldDef::roles>(key)) return once(seen, 2) && list([&] { return role(next(f.roles, roles)); });
       return skip();
     });
     f.roles.resize(roles);
@@ -63,9 +65,9 @@ class DirectModelReader {
     bool ok = object([&](std::string_view key) {
       if (!tagged) {
         tagged = true;
-        return key == "kind" && role_kind(role);
+        return key == kTag && role_kind(role);
       }
-      if (key == "kind") return false;
+      if (key == kTag) return false;
       if (auto* d = std::get_if<DimensionRole>(&role)) return dimension_member(key, *d, seen);
       if (auto* m = std::get_if<MetricRole>(&role)) return metric_member(key, *m, seen);
       if (auto* j = std::get_if<JoinRole>(&role)) return join_member(key, *j, seen);
@@ -78,30 +80,30 @@ class DirectModelReader {
   }
 
   bool dimension_member(std::string_view key, DimensionRole& d, std::uint32_t& seen) {
-    if (key == "name") return once(seen, 0) && optional_text(d.name);
-    if (key == "description") return once(seen, 1) && text(d.description);
-    if (key == "pii") return once(seen, 2) && boolean(d.pii);
-    if (key == "label_column") return once(seen, 3) && optional_text(d.label_column);
-    if (key == "type") return once(seen, 4) && optional_text(d.data_type);
+    if (is<&DimensionRole::name>(key)) return once(seen, 0) && optional_text(d.name);
+    if (is<&DimensionRole::description>(key)) return once(seen, 1) && text(d.description);
+    if (is<&DimensionRole::pii>(key)) return once(seen, 2) && boolean(d.pii);
+    if (is<&DimensionRole::label_column>(key)) return once(seen, 3) && optional_text(d.label_column);
+    if (is<&DimensionRole::data_type>(key)) return once(seen, 4) && optional_text(d.data_type);
     return skip();
   }
 
   bool metric_member(std::string_view key, MetricRole& m, std::uint32_t& seen) {
-    if (key == "name") return once(seen, 0) && optional_text(m.name);
-    if (key == "agg") return once(seen, 1) && token(m.agg);
-    if (key == "description") return once(seen, 2) && text(m.description);
-    if (key == "boolean") return once(seen, 3) && boolean(m.boolean);
-    if (key == "extra_dimensions") return once(seen, 4) && texts(m.extra_dimensions);
-    if (key == "of") return once(seen, 5) && column_ref(m.of);
-    if (key == "column") return once(seen, 6) && optional_text(m.column);
+    if (is<&MetricRole::name>(key)) return once(seen, 0) && optional_text(m.name);
+    if (is<&MetricRole::agg>(key)) return once(seen, 1) && token(m.agg);
+    if (is<&MetricRole::description>(key)) return once(seen, 2) && text(m.description);
+    if (is<&MetricRole::boolean>(key)) return once(seen, 3) && boolean(m.boolean);
+    if (is<&MetricRole::extra_dimensions>(key)) return once(seen, 4) && texts(m.extra_dimensions);
+    if (is<&MetricRole::of>(key)) return once(seen, 5) && column_ref(m.of);
+    if (is<&MetricRole::column>(key)) return once(seen, 6) && optional_text(m.column);
     return skip();
   }
 
   bool join_member(std::string_view key, JoinRole& j, std::uint32_t& seen) {
-    if (key == "to_model") return once(seen, 0) && text(j.to_model);
-    if (key == "to_column") return once(seen, 1) && optional_text(j.to_column);
-    if (key == "cardinality") return once(seen, 2) && token(j.cardinality);
-    if (key == "to_data_product") return once(seen, 3) && optional_text(j.to_data_product);
+    if (is<&JoinRole::to_model>(key)) return once(seen, 0) && text(j.to_model);
+    if (is<&JoinRole::to_column>(key)) return once(seen, 1) && optional_text(j.to_column);
+    if (is<&JoinRole::cardinality>(key)) return once(seen, 2) && token(j.cardinality);
+    if (is<&JoinRole::to_data_product>(key)) return once(seen, 3) && optional_text(j.to_data_product);
     return skip();
   }
 
@@ -110,22 +112,23 @@ class DirectModelReader {
     ColumnRef& ref = out.emplace();
     std::uint32_t seen = 0;
     bool ok = object([&](std::string_view key) {
-      if (key == "model") return once(seen, 0) && text(ref.model);
-      if (key == "column") return once(seen, 1) && text(ref.column);
+      if (is<&ColumnRef::model>(key)) return once(seen, 0) && text(ref.model);
+      if (is<&ColumnRef::column>(key)) return once(seen, 1) && text(ref.column);
       return skip();
     });
     return ok && seen == 3;
   }
 
-  // The tag: the variant, emplaced at its defaults.
+  // The tag: the variant it names, emplaced at its defaults.
   bool role_kind(Role& role) {
     std::string_view name;
     if (!string(name)) return false;
-    if (name == "dimension") return (role.emplace<DimensionRole>(), true);
-    if (name == "metric") return (role.emplace<MetricRole>(), true);
-    if (name == "join") return (role.emplace<JoinRole>(), true);
-    if (name == "primary_key" || name == "grain") return (role.emplace<PrimaryKeyRole>(), true);
-    return false;
+    const int declared = records::UnionTable<Role>::find(name);
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return ((declared == static_cast<int>(I) &&
+               (role.emplace<std::remove_cvref_t<decltype(std::get<I>(RoleTable::variants))>::index>(), true)) ||
+              ...);
+    }(std::make_index_sequence<records::UnionTable<Role>::N>{});
   }
 
   // An enumeration given by its token.
@@ -187,6 +190,17 @@ class DirectModelReader {
     return r_.parse_ident(out ? "rue" : "alse").has_value();
   }
   bool skip() { return r_.skip_value(true).has_value(); }
+
+  // Whether `key` is the key, or an alias, that the record's table gives `Member`.
+  template <auto Member>
+  static bool is(std::string_view key) {
+    static constexpr records::Names names = records::names_of<Member>();
+    if (key == names.name) return true;
+    for (std::size_t i = 0; i < names.alias_count; ++i) {
+      if (key == names.aliases[i]) return true;
+    }
+    return false;
+  }
 
   // A key's first occurrence.
   static bool once(std::uint32_t& seen, int i) {

@@ -60,7 +60,7 @@ std::optional<json::Value> take_links_pair(json::Object& pairs) {
   // The last pair takes the place of the removed one, as the file form has always been written.
   std::ptrdiff_t at = -1;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (pairs[i].key == "links") {
+    if (pairs[i].key == records::key_of<&DataProductMetadata::links>()) {
       at = static_cast<std::ptrdiff_t>(i);
       break;
     }
