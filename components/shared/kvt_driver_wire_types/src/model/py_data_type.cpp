@@ -10,6 +10,7 @@ using detail::data_type_from_py;
 using detail::field_from_py;
 using detail::fields_from_py;
 using detail::new_dict;
+using detail::item_or_empty;
 using py::fail;
 using py::Ref;
 using py::Result;
@@ -25,16 +26,6 @@ py::PythonError invalid_data_type(std::string_view detail) {
 
 py::PythonError too_deep() {
   return py::PythonError(PyExc_RecursionError, "maximum nesting depth of data types exceeded");
-}
-
-// A property of a data type's property dict, by the dict's own item lookup; empty when the lookup
-// fails for any reason (the caller reports it as missing).
-Ref property(PyObject* props, py::Interned& key) {
-  auto k = key.get();
-  if (!k) return {};
-  Ref value = Ref::steal(PyObject_GetItem(props, *k));
-  if (!value) PyErr_Clear();
-  return value;
 }
 
 // Integers through the index protocol (True is 1; floats and strs are not integers); empty when
@@ -73,12 +64,12 @@ std::optional<std::uint64_t> index_u64(PyObject* obj) {
 
 
 Result<DataType> list_from_py(PyObject* props, TypeKind kind, size_t depth) {
-  Ref value = property(props, keys::property::value_type);
+  Ref value = item_or_empty(props, keys::property::value_type);
   if (!value) return fail(invalid_data_type("missing value-type for " + std::string(kind_name(kind))));
   KVT_TRY_ASSIGN(field, field_from_py(value.get(), depth + 1));
   if (kind == TypeKind::List) {
     // A length that is no 32-bit integer leaves a variable-size list.
-    Ref length = property(props, keys::property::length);
+    Ref length = item_or_empty(props, keys::property::length);
     if (auto n = index_in(length.get(), INT32_MIN, INT32_MAX))
       return DataType::fixed_list(std::move(field), static_cast<std::int32_t>(*n));
   }
@@ -89,13 +80,13 @@ Result<DataType> list_from_py(PyObject* props, TypeKind kind, size_t depth) {
 Result<DataType> unit_from_py(PyObject* props, TypeKind kind, std::string_view message) {
   std::optional<std::string> timezone;
   if (kind == TypeKind::Timestamp) {
-    Ref zone = property(props, keys::property::timezone);
+    Ref zone = item_or_empty(props, keys::property::timezone);
     if (zone && PyUnicode_Check(zone.get())) {
       auto text = py::extract_str_view(zone.get());
       if (text) timezone = std::string(*text);
     }
   }
-  Ref unit = property(props, keys::property::unit);
+  Ref unit = item_or_empty(props, keys::property::unit);
   if (!unit) return fail(invalid_data_type(message));
   auto u = duration_unit_from_py(unit.get());
   if (!u) return fail(invalid_data_type(message));
@@ -114,21 +105,21 @@ Result<DataType> complex_from_py(PyObject* key, PyObject* props, size_t depth) {
   if (is(keys::kind::time64)) return unit_from_py(props, TypeKind::Time64, "Invalid unit for time64");
   if (is(keys::kind::duration)) return unit_from_py(props, TypeKind::Duration, "Invalid unit for duration");
   if (is(keys::kind::decimal128)) {
-    Ref precision = property(props, keys::property::precision);
+    Ref precision = item_or_empty(props, keys::property::precision);
     auto p = index_in(precision.get(), 0, 255);
     if (!p) return fail(invalid_data_type("missing precision for decimal128"));
-    Ref scale = property(props, keys::property::scale);
+    Ref scale = item_or_empty(props, keys::property::scale);
     auto s = index_in(scale.get(), 0, 255);
     return DataType::decimal128(static_cast<std::uint8_t>(*p), static_cast<std::uint8_t>(s.value_or(0)));
   }
   if (is(keys::kind::vector_embeddings)) {
-    Ref dimensions = property(props, keys::property::dimensions);
+    Ref dimensions = item_or_empty(props, keys::property::dimensions);
     auto d = index_u64(dimensions.get());
     if (!d) return fail(invalid_data_type("missing dimensions for vector_embeddings"));
     return DataType::vector_embeddings(*d);
   }
   if (is(keys::kind::binary)) {
-    Ref length = property(props, keys::property::length);
+    Ref length = item_or_empty(props, keys::property::length);
     auto n = index_in(length.get(), INT32_MIN, INT32_MAX);
     if (!n) return fail(invalid_data_type("missing length for binary"));
     return DataType::fixed_binary(static_cast<std::int32_t>(*n));
@@ -136,25 +127,25 @@ Result<DataType> complex_from_py(PyObject* key, PyObject* props, size_t depth) {
   if (is(keys::kind::struct_)) {
     // Every failure inside the member list becomes the one message; the element's own error is
     // not kept.
-    Ref fields = property(props, keys::property::fields);
+    Ref fields = item_or_empty(props, keys::property::fields);
     if (!fields) return fail(invalid_data_type("missing fields for struct"));
     auto list = fields_from_py(fields.get(), depth + 1);
     if (!list) return fail(invalid_data_type("missing fields for struct"));
     return DataType::struct_of(std::move(*list));
   }
   if (is(keys::kind::map)) {
-    Ref k = property(props, keys::property::key_type);
+    Ref k = item_or_empty(props, keys::property::key_type);
     if (!k) return fail(invalid_data_type("missing key-type for map"));
-    Ref v = property(props, keys::property::value_type);
+    Ref v = item_or_empty(props, keys::property::value_type);
     if (!v) return fail(invalid_data_type("missing value-type for map"));
     KVT_TRY_ASSIGN(kf, field_from_py(k.get(), depth + 1));
     KVT_TRY_ASSIGN(vf, field_from_py(v.get(), depth + 1));
     return DataType::map(std::move(kf), std::move(vf));
   }
   // dictionary
-  Ref k = property(props, keys::property::key_type);
+  Ref k = item_or_empty(props, keys::property::key_type);
   if (!k) return fail(invalid_data_type("missing key-type for dictionary"));
-  Ref v = property(props, keys::property::value_type);
+  Ref v = item_or_empty(props, keys::property::value_type);
   if (!v) return fail(invalid_data_type("missing value-type for dictionary"));
   KVT_TRY_ASSIGN(kt, data_type_from_py(k.get(), depth + 1));
   KVT_TRY_ASSIGN(vt, data_type_from_py(v.get(), depth + 1));

@@ -166,6 +166,13 @@ Result<std::vector<Field>> fields_from_py(PyObject* obj, size_t depth) {
   return out;
 }
 
+Ref item_or_empty(PyObject* mapping, py::Interned& key) {
+  auto k = key.get();
+  if (!k) return {};
+  Ref value = Ref::steal(PyObject_GetItem(mapping, *k));
+  if (!value) PyErr_Clear();
+  return value;
+}
 
 Result<Ref> new_dict() {
   Ref d = Ref::steal(PyDict_New());

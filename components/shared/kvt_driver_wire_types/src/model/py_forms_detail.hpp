@@ -14,6 +14,10 @@ py::Result<DataType> data_type_from_py(PyObject* obj, size_t depth);
 py::Result<Field> field_from_py(PyObject* obj, size_t depth);
 py::Result<std::vector<Field>> fields_from_py(PyObject* obj, size_t depth);
 
+// mapping[key] by the mapping's own item lookup; empty when the lookup fails for any reason (the
+// caller reports the key as missing or invalid in its own words).
+py::Ref item_or_empty(PyObject* mapping, py::Interned& key);
+
 py::Result<py::Ref> new_dict();
 // dict[key] = value, or the failure to make the value or to store it.
 py::Status set_item(PyObject* dict, py::Interned& key, py::Result<py::Ref> value);

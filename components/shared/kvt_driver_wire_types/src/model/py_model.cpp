@@ -12,6 +12,7 @@
 
 namespace kvt::kvt_driver_wire_types {
 
+using detail::item_or_empty;
 using py::fail;
 using py::Ref;
 using py::Result;
@@ -38,15 +39,6 @@ Result<Ref> field_dicts(const std::vector<Field>& fields) {
   return list;
 }
 
-// The value under `key` of a config dict, by the dict's own lookup; empty when missing.
-Ref config_item(PyObject* dict, py::Interned& key) {
-  auto k = key.get();
-  if (!k) return {};
-  Ref v = Ref::steal(PyObject_GetItem(dict, *k));
-  if (!v) PyErr_Clear();
-  return v;
-}
-
 // CoreModel.from_config(dict): all four keys must be there; each failure gets its own message and
 // the underlying error is dropped.
 Result<Ref> core_model_from_config(py::Dict config) {
@@ -55,13 +47,13 @@ Result<Ref> core_model_from_config(py::Dict config) {
     return fail(py::value_error(std::string("Invalid field `") + key + "` for Model"));
   };
   Model model;
-  Ref name = config_item(dict, keys::model::name);
+  Ref name = item_or_empty(dict, keys::model::name);
   if (!name || !PyUnicode_Check(name.get())) return invalid("name");
   auto text = py::extract<std::string>(name.get());
   if (!text) return invalid("name");
   model.name = std::move(*text);
 
-  Ref description = config_item(dict, keys::model::description);
+  Ref description = item_or_empty(dict, keys::model::description);
   if (!description) return invalid("description");
   if (description.get() != Py_None) {
     auto d = py::extract<std::string>(description.get());
@@ -69,13 +61,13 @@ Result<Ref> core_model_from_config(py::Dict config) {
     model.description = std::move(*d);
   }
 
-  Ref fields = config_item(dict, keys::model::fields);
+  Ref fields = item_or_empty(dict, keys::model::fields);
   if (!fields) return invalid("fields");
   auto list = extract_wire_fields(fields.get());
   if (!list) return invalid("fields");
   model.fields = std::move(*list);
 
-  Ref sampling = config_item(dict, keys::model::sampling);
+  Ref sampling = item_or_empty(dict, keys::model::sampling);
   if (!sampling) return invalid("sampling");
   if (sampling.get() != Py_None) {
     auto s = extract_sampling(sampling.get());
