@@ -146,10 +146,11 @@ class Cursor {
   // is taken and gives nothing; any other node is read by `read(cursor)`.
   template <class F>
   auto optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cursor&>::value_type>>;
-  // The same into an existing optional: a null empties `out`; any other node is read by
-  // `read_into(cursor, value)` into a value made in `out` (left unspecified on failure).
-  template <class T, class F>
-  Status optional_into(std::optional<T>& out, F&& read_into);
+  // The same into an existing optional (std::optional or one alike, with reset() and emplace()): a
+  // null empties `out`; any other node is read by `read_into(cursor, value)` into a value made in
+  // `out` (left unspecified on failure).
+  template <class O, class F>
+  Status optional_into(O& out, F&& read_into);
 
   // Mappings and sequences ------------------------------------------------------------------------
 
@@ -395,8 +396,8 @@ auto Cursor::optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cur
   return out;
 }
 
-template <class T, class F>
-Status Cursor::optional_into(std::optional<T>& out, F&& read_into) {
+template <class O, class F>
+Status Cursor::optional_into(O& out, F&& read_into) {
   KVT_TRY_ASSIGN(state, null_ahead());
   if (state == Ahead::alias) [[unlikely]] {
     const Event alias = *state_->doc->at(*pos_);
