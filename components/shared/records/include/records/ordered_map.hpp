@@ -73,6 +73,8 @@ class OrderedMap {
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
   [[nodiscard]] bool empty() const { return entries_.empty(); }
   void reserve(std::size_t n) { entries_.reserve(n); }
+  [[nodiscard]] std::size_t capacity() const { return entries_.capacity(); }
+  void shrink_to_fit() { entries_.shrink_to_fit(); }
   [[nodiscard]] const_iterator begin() const { return entries_.begin(); }
   [[nodiscard]] const_iterator end() const { return entries_.end(); }
   [[nodiscard]] iterator begin() { return entries_.begin(); }

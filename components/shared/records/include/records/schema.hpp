@@ -12,6 +12,7 @@
 // enumerations. A writer sink offers begin_map(n)/key/end_map, begin_seq(n)/end_seq, str,
 // boolean, u64, i64, f64 and null, each returning false once it has failed.
 #include "result/try.hpp"
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -74,6 +75,34 @@ template <class V>
 inline constexpr bool kBuildsWhole<OrderedMap<V>> = kBuildsWhole<V>;
 template <>
 inline constexpr bool kBuildsWhole<yaml::Content> = true;
+
+// The length the last list or map of type C read from YAML in this thread ended with. Lists of one
+// document tend to be alike (the attributes of its models, the entries of their metadata): the next
+// one takes that room at once instead of doubling into it, which for a few dozen entries was half a
+// dozen allocations and as many moves of every entry. Only a hint: it is capped, and room a list
+// leaves far unused is given back when it ends, so that no list holds more than twice its length.
+template <class C>
+class LengthHint {
+ public:
+  static constexpr std::size_t kMaxHinted = 64;
+  // Takes the room the last one needed, if any; true when it did.
+  static bool take(C& items) {
+    const std::size_t n = std::min(last(), kMaxHinted);
+    if (n < 2 || items.capacity() >= n) return false;
+    items.reserve(n);
+    return true;
+  }
+  static void ended(C& items, bool hinted) {
+    last() = items.size();
+    if (hinted && items.capacity() > 2 * items.size()) items.shrink_to_fit();
+  }
+
+ private:
+  static std::size_t& last() {
+    static thread_local std::size_t n = 0;
+    return n;
+  }
+};
 
 // Bare-message helpers for buffered readers.
 inline std::unexpected<yaml::Error> content_invalid_type(const yaml::Content& c, std::string_view expected) {
@@ -371,10 +400,15 @@ struct Schema<std::vector<T>> {
   // Each element is read in its place at the end of the list.
   static yaml::Status elements_into(yaml::Cursor& c, std::vector<T>& out) {
     out.clear();
+    bool hinted = false;
     return c.seq("a sequence", [&](yaml::SeqAccess& seq) -> yaml::Status {
       while (true) {
         KVT_TRY_ASSIGN(more, seq.next());
-        if (!more) return {};
+        if (!more) {
+          LengthHint<std::vector<T>>::ended(out, hinted);
+          return {};
+        }
+        if (out.empty()) hinted = LengthHint<std::vector<T>>::take(out);
         if constexpr (std::is_default_constructible_v<T>) {
           KVT_TRY(seq.element([&](yaml::Cursor& e) { return read_yaml_fresh<Schema<T>>(e, out.emplace_back()); }));
         } else {
@@ -435,10 +469,15 @@ struct Schema<OrderedMap<V>> {
   // whole before it replaces the earlier one.
   static yaml::Status entries_into(yaml::Cursor& c, OrderedMap<V>& out) {
     out.clear();
+    bool hinted = false;
     return c.map("a map", [&](yaml::MapAccess& m) -> yaml::Status {
       while (true) {
         KVT_TRY_ASSIGN(more, m.next());
-        if (!more) return {};
+        if (!more) {
+          LengthHint<OrderedMap<V>>::ended(out, hinted);
+          return {};
+        }
+        if (out.empty()) hinted = LengthHint<OrderedMap<V>>::take(out);
         KVT_TRY_ASSIGN(key, m.key("a string"));
         if constexpr (std::is_default_constructible_v<V>) {
           if (V* added = out.add(key)) {
