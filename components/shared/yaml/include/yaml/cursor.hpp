@@ -73,12 +73,12 @@ class Cursor {
   // or "EOF while parsing a value".
   [[nodiscard]] Result<const Event*> peek() const {
     const Event* e = state_->doc->at(*pos_);
-    if (e == nullptr) [[unlikely]] return fail(past_the_end());
+    if (e == nullptr) [[unlikely]] return no_event();
     return e;
   }
   Result<const Event*> next() {
     const Event* e = state_->doc->at(*pos_);
-    if (e == nullptr) [[unlikely]] return fail(past_the_end());
+    if (e == nullptr) [[unlikely]] return no_event();
     ++*pos_;
     current_tag_ = {};
     return e;
@@ -217,6 +217,8 @@ class Cursor {
   Status count_nested_replays();
   // The document's parse failure, or "EOF while parsing a value".
   [[nodiscard]] Error past_the_end() const;
+  // The same as a failed read, out of line: peek and next run for every node.
+  [[nodiscard, gnu::cold, gnu::noinline]] Result<const Event*> no_event() const;
   friend class MapAccess;
   friend class VariantAccess;
 
@@ -233,10 +235,31 @@ class MapAccess {
   MapAccess(Cursor& cursor, bool empty) : c_(cursor), empty_(empty) {}
 
   // Moves to the next entry; false at the end of the mapping.
-  Result<bool> next();
+  Result<bool> next() {
+    if (empty_) return false;
+    KVT_TRY_ASSIGN(ev, c_.peek());
+    if (ev->kind == EventKind::MappingEnd || ev->kind == EventKind::Void) return false;
+    ++len_;
+    key_ = {};
+    key_taken_ = false;
+    key_mark_ = ev->mark;
+    return true;
+  }
   // The key's text: any scalar (an alias of one too) as written. A sequence or mapping key fails
   // with "invalid type: ..., expected <expected>" placed at the key.
-  Result<std::string_view> key(std::string_view expected = "a string");
+  Result<std::string_view> key(std::string_view expected = "a string") {
+    // A scalar key in place, the usual case, is taken here; any other node by the general node walk.
+    const Event* e = c_.state_->doc->at(*c_.pos_);
+    if (e == nullptr || e->kind != EventKind::Scalar) [[unlikely]] return key_node(expected);
+    ++*c_.pos_;
+    c_.current_tag_ = {};
+    // Returned from the local: a load of the member just stored would wait for the store.
+    std::string_view key = c_.text(*e);
+    key_mark_ = e->mark;
+    key_ = key;
+    key_taken_ = true;
+    return key;
+  }
   // The key as buffered content (for readers that classify keys by their kind).
   Result<Content> key_content();
   // A failure about the key just taken (unknown field, unknown variant): placed at the key, with
@@ -257,6 +280,9 @@ class MapAccess {
   [[nodiscard]] Mark key_mark() const { return key_mark_; }
 
  private:
+  // A key that is no scalar in place (an alias, a collection, the end of the text).
+  Result<std::string_view> key_node(std::string_view expected);
+
   Cursor& c_;
   bool empty_;
   std::size_t len_ = 0;
