@@ -46,6 +46,9 @@ ATTRIBUTES_READ = [
     ("data-type: string\ndescription: ''", {"data-type": "string", "description": ""}),
     ("data-type: string\ndescription: 'null'", {"data-type": "string", "description": "null"}),
     ("data-type: string\ndescription: ~", {"data-type": "string"}),
+    # An optional value through an alias: a null named by an alias is absent too.
+    ("data-type: &t string\ndescription: *t", {"data-type": "string", "description": "string"}),
+    ("data-type: string\nmetadata: &n ~\ndescription: *n\nconstraints: *n", {"data-type": "string"}),
     ("data-type: string\nrelates-to:", {"data-type": "string"}),
     ("data-type: string\nrelates-to: []", {"data-type": "string"}),
     ("data-type: string\nsemantic-tags:", {"data-type": "string"}),
@@ -312,3 +315,32 @@ def test_large_attribute_map_keeps_first_positions(ys):
     m = model_dict(ys, "name: orders\nattributes:\n" + body)
     assert list(m["attributes"]) == names
     assert m["attributes"]["c3"] == {"data-type": "int64"} and m["attributes"]["c39"] == {"data-type": "bool"}
+
+
+def test_maps_and_lists_of_one_type_read_one_after_another(ys):
+    # Each map and list takes the room the previous one of its type needed: models whose attribute
+    # maps, metadata maps and tag lists grow and shrink from one to the next (a repeated key among
+    # them) read as each reads alone.
+    def model(i, attributes, metadata, tags):
+        lines = [f"name: m{i}", "attributes:"]
+        for a in range(attributes):
+            lines.append(f"  c{a}:")
+            lines.append("    data-type: int64")
+            if metadata:
+                lines.append("    metadata: {" + ", ".join(f"k{k}: v{k}" for k in range(metadata)) + ", k0: again}")
+            if tags:
+                lines.append("    semantic-tags: [" + ", ".join(f"{{key: t{t}, value: x}}" for t in range(tags)) + "]")
+        if attributes > 1:
+            lines.append("  c0: {data-type: bool}")
+        return lines
+
+    shapes = [(70, 9, 40), (1, 1, 1), (0, 0, 0), (12, 70, 2), (3, 2, 0), (40, 0, 70), (2, 3, 3)]
+    models = [model(i, *shape) for i, shape in enumerate(shapes)]
+    together = read(ys, "api-version: v1\nmodels:\n" + "".join(
+        "  - " + "\n    ".join(lines) + "\n" for lines in models)).to_dict()["models"]
+    alone = [model_dict(ys, "\n".join(lines)) for lines in models]
+    assert together == alone
+    assert [len(m["attributes"]) for m in together] == [70, 1, 0, 12, 3, 40, 2]
+    assert together[0]["attributes"]["c0"] == {"data-type": "bool"}
+    assert together[3]["attributes"]["c5"]["metadata"]["k0"] == "again"
+    assert len(together[5]["attributes"]["c1"]["semantic-tags"]) == 70

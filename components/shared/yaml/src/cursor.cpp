@@ -12,6 +12,8 @@ Error Cursor::past_the_end() const {
   return Error::end_of_stream();
 }
 
+Result<const Event*> Cursor::no_event() const { return fail(past_the_end()); }
+
 Status Cursor::count_jump(const Event& alias) {
   if (state_->prepaid) return {};
   // The whole anchored node counts, read or not: an upper bound, known before any of it is read.
@@ -205,29 +207,7 @@ Result<Content> Cursor::read_content_prepaid() {
 
 // MapAccess ---------------------------------------------------------------------------------------
 
-Result<bool> MapAccess::next() {
-  if (empty_) return false;
-  KVT_TRY_ASSIGN(ev, c_.peek());
-  if ((ev)->kind == EventKind::MappingEnd || (ev)->kind == EventKind::Void) return false;
-  ++len_;
-  key_ = {};
-  key_taken_ = false;
-  key_mark_ = (ev)->mark;
-  return true;
-}
-
-Result<std::string_view> MapAccess::key(std::string_view expected) {
-  // A scalar key in place, the usual case, is taken without the general node walk.
-  if (const Event* e = c_.state_->doc->at(*c_.pos_); e != nullptr && e->kind == EventKind::Scalar) {
-    ++*c_.pos_;
-    c_.current_tag_ = {};
-    // Returned from the local: a load of the member just stored would wait for the store.
-    std::string_view key = c_.text(*e);
-    key_mark_ = e->mark;
-    key_ = key;
-    key_taken_ = true;
-    return key;
-  }
+Result<std::string_view> MapAccess::key_node(std::string_view expected) {
   // The key is read with the mapping's own path; a key that is not a scalar is unknown in the
   // tracked path.
   auto r = c_.node_impl(

@@ -313,7 +313,7 @@ void Document::grow_window() {
   window_mask_ = size - 1;
 }
 
-Event& Document::slot() {
+inline Event& Document::slot() {
   // Events no reader can still ask for leave the window.
   std::size_t keep_from = furthest_ > kKeepBehind ? furthest_ - kKeepBehind : 0;
   if (keep_from > window_begin_) window_begin_ = std::min(keep_from, produced_);

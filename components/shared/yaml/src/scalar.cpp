@@ -6,11 +6,19 @@
 
 namespace kvt::yaml {
 
-bool is_null_word(std::string_view v) { return v == "~" || v == "null" || v == "Null" || v == "NULL"; }
+// Both run for nearly every plain scalar and optional value read: the length and the first byte
+// turn away most texts before any comparison.
+bool is_null_word(std::string_view v) {
+  if (v.size() == 1) return v[0] == '~';
+  return v.size() == 4 && (v[0] == 'n' || v[0] == 'N') && (v == "null" || v == "Null" || v == "NULL");
+}
 
 std::optional<bool> parse_bool(std::string_view v) {
-  if (v == "true" || v == "True" || v == "TRUE") return true;
-  if (v == "false" || v == "False" || v == "FALSE") return false;
+  if (v.size() == 4 && (v[0] == 't' || v[0] == 'T')) {
+    if (v == "true" || v == "True" || v == "TRUE") return true;
+  } else if (v.size() == 5 && (v[0] == 'f' || v[0] == 'F')) {
+    if (v == "false" || v == "False" || v == "FALSE") return false;
+  }
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,23 @@ class OrderedMap {
   // copied once, straight into its entry and only when the key is new, and the value moves once,
   // into its place.
   bool assign(std::string_view key, V&& value) { return put(key, std::move(value)); }
+
+  // A new entry for `key`, its value default-constructed, for a reader to fill in place; null when
+  // the key is present (nothing changes then). The value stays in place until the next insertion.
+  V* add(std::string_view key)
+    requires std::is_default_constructible_v<V>
+  {
+    const bool hashed = !slots_.empty();
+    const std::size_t h = hashed ? hash(key) : 0;
+    if ((hashed ? find_hashed(key, h) : find_scanning(key)) != nullptr) return nullptr;
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+    indexed(h);
+    return &entries_.back().second;
+  }
+  void clear() {
+    entries_.clear();
+    slots_.clear();
+  }
 
   [[nodiscard]] V* find(std::string_view key) {
     return const_cast<V*>(std::as_const(*this).find(key));
@@ -55,6 +73,8 @@ class OrderedMap {
   [[nodiscard]] std::size_t size() const { return entries_.size(); }
   [[nodiscard]] bool empty() const { return entries_.empty(); }
   void reserve(std::size_t n) { entries_.reserve(n); }
+  [[nodiscard]] std::size_t capacity() const { return entries_.capacity(); }
+  void shrink_to_fit() { entries_.shrink_to_fit(); }
   [[nodiscard]] const_iterator begin() const { return entries_.begin(); }
   [[nodiscard]] const_iterator end() const { return entries_.end(); }
   [[nodiscard]] iterator begin() { return entries_.begin(); }
@@ -78,12 +98,18 @@ class OrderedMap {
     }
     entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
                           std::forward_as_tuple(std::move(value)));
+    indexed(h);
+    return true;
+  }
+  // Indexes the entry just added, whose key hashes to `h` when the map is hashed already; builds
+  // the index once the map is large enough, and grows it while it is more than half full.
+  void indexed(std::size_t h) {
+    const bool hashed = !slots_.empty();
     if (hashed && 2 * entries_.size() <= slots_.size()) {
       index(entries_.size() - 1, h);
     } else if (hashed || entries_.size() > kIndexFrom) {
       rebuild_index(hashed ? 2 * slots_.size() : 4 * kIndexFrom);
     }
-    return true;
   }
   [[nodiscard]] const V* find_hashed(std::string_view key, std::size_t h) const {
     const std::size_t mask = slots_.size() - 1;

@@ -51,13 +51,11 @@ class YamlEntries {
     key.text = text;
     return true;
   }
+  // Texts, lists, maps and optional values are read in their member; a record member is read
+  // whole and moved in, as its default may differ from a fresh record's.
   template <class F, class T>
   yaml::Status read_field(const F&, T& out) {
-    return m_.value([&](yaml::Cursor& v) -> yaml::Status {
-      KVT_TRY_ASSIGN(value, field_schema<F>::read(v));
-      out.*(F::member) = std::move(value);
-      return {};
-    });
+    return m_.value([&](yaml::Cursor& v) { return read_yaml_into<field_schema<F>>(v, out.*(F::member)); });
   }
   yaml::Status skip_value() { return m_.skip_value(); }
   template <class T>
@@ -233,19 +231,24 @@ struct RecordCodec {
   // Direct YAML ------------------------------------------------------------------------------
 
   static yaml::Result<T> read(yaml::Cursor& c) {
-    // A record that collects unknown keys builds their values whole: the replays of the whole
-    // record are counted before any of it is built.
-    if constexpr (unknown() == UnknownKeys::collect) return c.prepaid(&read_entries);
-    return read_entries(c);
+    // One result, filled in place and returned as it is (no move of the record on the way out).
+    yaml::Result<T> out(std::in_place);
+    if (auto s = fill(c, *out); !s) [[unlikely]] out = std::unexpected(std::move(s.error()));
+    return out;
   }
 
-  static yaml::Result<T> read_entries(yaml::Cursor& c) {
-    return c.map(expecting(), [](yaml::MapAccess& m) -> yaml::Result<T> {
-      // One result, filled in place and returned as it is (no move of the record on the way out).
-      yaml::Result<T> out(std::in_place);
+  // Fills a default-constructed record (a list's new element, an optional's new value).
+  static yaml::Status fill(yaml::Cursor& c, T& out) {
+    // A record that collects unknown keys builds their values whole: the replays of the whole
+    // record are counted before any of it is built.
+    if constexpr (unknown() == UnknownKeys::collect) return c.prepaid([&](yaml::Cursor& pc) { return fill_entries(pc, out); });
+    return fill_entries(c, out);
+  }
+
+  static yaml::Status fill_entries(yaml::Cursor& c, T& out) {
+    return c.map(expecting(), [&](yaml::MapAccess& m) -> yaml::Status {
       YamlEntries entries(m);
-      if (auto read = read_record_entries(entries, *out); !read) [[unlikely]] out = std::unexpected(std::move(read.error()));
-      return out;
+      return read_record_entries(entries, out);
     });
   }
 

@@ -12,6 +12,7 @@
 // enumerations. A writer sink offers begin_map(n)/key/end_map, begin_seq(n)/end_seq, str,
 // boolean, u64, i64, f64 and null, each returning false once it has failed.
 #include "result/try.hpp"
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -33,6 +34,33 @@ namespace kvt::records {
 template <class T, class Enable = void>
 struct Schema;
 
+// Direct YAML reading into a value that has its place already (a record's member, a list's new
+// element), with the result and messages of assigning what `C::read` gives, but without building
+// the value elsewhere and moving it. A codec that can fill a value in place offers
+//   static yaml::Status read_into(yaml::Cursor& c, T& out);  // any value: as out = read(c)
+//   static yaml::Status fill(yaml::Cursor& c, T& out);       // a default-constructed value only
+// On failure the value is valid but unspecified.
+template <class C, class T>
+yaml::Status read_yaml_into(yaml::Cursor& c, T& out) {
+  if constexpr (requires { C::read_into(c, out); }) {
+    return C::read_into(c, out);
+  } else {
+    KVT_TRY_ASSIGN(v, C::read(c));
+    out = std::move(v);
+    return {};
+  }
+}
+// The same into a value just default-constructed for it (a new list element or map entry, the
+// value of an optional just made).
+template <class C, class T>
+yaml::Status read_yaml_fresh(yaml::Cursor& c, T& out) {
+  if constexpr (requires { C::fill(c, out); }) {
+    return C::fill(c, out);
+  } else {
+    return read_yaml_into<C>(c, out);
+  }
+}
+
 // Whether reading a T from YAML builds the whole node it is given, every alias in it followed
 // (buffered content, untagged unions). A list or map of such values counts the replays of the
 // whole collection before building any element, so that an alias bomb spread over its elements
@@ -47,6 +75,34 @@ template <class V>
 inline constexpr bool kBuildsWhole<OrderedMap<V>> = kBuildsWhole<V>;
 template <>
 inline constexpr bool kBuildsWhole<yaml::Content> = true;
+
+// The length the last list or map of type C read from YAML in this thread ended with. Lists of one
+// document tend to be alike (the attributes of its models, the entries of their metadata): the next
+// one takes that room at once instead of doubling into it, which for a few dozen entries was half a
+// dozen allocations and as many moves of every entry. Only a hint: it is capped, and room a list
+// leaves far unused is given back when it ends, so that no list holds more than twice its length.
+template <class C>
+class LengthHint {
+ public:
+  static constexpr std::size_t kMaxHinted = 64;
+  // Takes the room the last one needed, if any; true when it did.
+  static bool take(C& items) {
+    const std::size_t n = std::min(last(), kMaxHinted);
+    if (n < 2 || items.capacity() >= n) return false;
+    items.reserve(n);
+    return true;
+  }
+  static void ended(C& items, bool hinted) {
+    last() = items.size();
+    if (hinted && items.capacity() > 2 * items.size()) items.shrink_to_fit();
+  }
+
+ private:
+  static std::size_t& last() {
+    static thread_local std::size_t n = 0;
+    return n;
+  }
+};
 
 // Bare-message helpers for buffered readers.
 inline std::unexpected<yaml::Error> content_invalid_type(const yaml::Content& c, std::string_view expected) {
@@ -90,6 +146,11 @@ struct Schema<std::string> {
   static yaml::Result<std::string> read(yaml::Cursor& c) {
     KVT_TRY_ASSIGN(v, c.read_str("a string"));
     return std::string(v);
+  }
+  static yaml::Status read_into(yaml::Cursor& c, std::string& out) {
+    KVT_TRY_ASSIGN(v, c.read_str("a string"));
+    out.assign(v);
+    return {};
   }
   // Text, or bytes that are UTF-8 ("invalid value: byte array, expected a string" otherwise).
   static yaml::Result<std::string> read_buffered(const yaml::Content& c) {
@@ -246,6 +307,11 @@ struct Schema<std::optional<T>> {
   static yaml::Result<std::optional<T>> read(yaml::Cursor& c) {
     return c.optional([](yaml::Cursor& inner) { return Schema<T>::read(inner); });
   }
+  static yaml::Status read_into(yaml::Cursor& c, std::optional<T>& out)
+    requires std::is_default_constructible_v<T>
+  {
+    return c.optional_into(out, [](yaml::Cursor& inner, T& value) { return read_yaml_fresh<Schema<T>>(inner, value); });
+  }
   static yaml::Result<std::optional<T>> read_buffered(const yaml::Content& c) {
     if (c.kind() == yaml::Content::Kind::None || c.kind() == yaml::Content::Kind::Unit) return std::optional<T>{};
     KVT_TRY_ASSIGN(v, Schema<T>::read_buffered(c));
@@ -268,6 +334,12 @@ template <class T>
 struct Schema<OptionalBox<T>> {
   using Inline = Schema<std::optional<T>>;
   static yaml::Result<OptionalBox<T>> read(yaml::Cursor& c) { return boxed(Inline::read(c)); }
+  // The value is read in its box.
+  static yaml::Status read_into(yaml::Cursor& c, OptionalBox<T>& out)
+    requires std::is_default_constructible_v<T>
+  {
+    return c.optional_into(out, [](yaml::Cursor& inner, T& value) { return read_yaml_fresh<Schema<T>>(inner, value); });
+  }
   static yaml::Result<OptionalBox<T>> read_buffered(const yaml::Content& c) { return boxed(Inline::read_buffered(c)); }
   static PyRead<OptionalBox<T>> from_py(PyObject* obj) {
     KVT_TRY_ASSIGN(v, Inline::from_py(obj));
@@ -317,17 +389,32 @@ struct Schema<std::vector<T>> {
   // A sequence, element by element; an empty plain scalar is an empty list; a null written out
   // fails with "invalid type: unit value, expected a sequence".
   static yaml::Result<std::vector<T>> read(yaml::Cursor& c) {
-    if constexpr (kBuildsWhole<T>) return c.prepaid(&read_elements);
-    return read_elements(c);
+    yaml::Result<std::vector<T>> out(std::in_place);
+    if (auto s = read_into(c, *out); !s) [[unlikely]] out = std::unexpected(std::move(s.error()));
+    return out;
   }
-  static yaml::Result<std::vector<T>> read_elements(yaml::Cursor& c) {
-    return c.seq("a sequence", [](yaml::SeqAccess& seq) -> yaml::Result<std::vector<T>> {
-      std::vector<T> out;
+  static yaml::Status read_into(yaml::Cursor& c, std::vector<T>& out) {
+    if constexpr (kBuildsWhole<T>) return c.prepaid([&](yaml::Cursor& pc) { return elements_into(pc, out); });
+    return elements_into(c, out);
+  }
+  // Each element is read in its place at the end of the list.
+  static yaml::Status elements_into(yaml::Cursor& c, std::vector<T>& out) {
+    out.clear();
+    bool hinted = false;
+    return c.seq("a sequence", [&](yaml::SeqAccess& seq) -> yaml::Status {
       while (true) {
         KVT_TRY_ASSIGN(more, seq.next());
-        if (!more) return out;
-        KVT_TRY_ASSIGN(item, seq.element([](yaml::Cursor& e) { return Schema<T>::read(e); }));
-        out.push_back(std::move(item));
+        if (!more) {
+          LengthHint<std::vector<T>>::ended(out, hinted);
+          return {};
+        }
+        if (out.empty()) hinted = LengthHint<std::vector<T>>::take(out);
+        if constexpr (std::is_default_constructible_v<T>) {
+          KVT_TRY(seq.element([&](yaml::Cursor& e) { return read_yaml_fresh<Schema<T>>(e, out.emplace_back()); }));
+        } else {
+          KVT_TRY_ASSIGN(item, seq.element([](yaml::Cursor& e) { return Schema<T>::read(e); }));
+          out.push_back(std::move(item));
+        }
       }
     });
   }
@@ -370,18 +457,34 @@ struct Schema<OrderedMap<V>> {
   // A mapping in document order; keys are any scalar's text; a repeated key replaces the earlier
   // value at its place. An empty plain scalar is an empty map.
   static yaml::Result<OrderedMap<V>> read(yaml::Cursor& c) {
-    if constexpr (kBuildsWhole<V>) return c.prepaid(&read_entries);
-    return read_entries(c);
+    yaml::Result<OrderedMap<V>> out(std::in_place);
+    if (auto s = read_into(c, *out); !s) [[unlikely]] out = std::unexpected(std::move(s.error()));
+    return out;
   }
-  static yaml::Result<OrderedMap<V>> read_entries(yaml::Cursor& c) {
-    return c.map("a map", [](yaml::MapAccess& m) -> yaml::Result<OrderedMap<V>> {
-      OrderedMap<V> out;
+  static yaml::Status read_into(yaml::Cursor& c, OrderedMap<V>& out) {
+    if constexpr (kBuildsWhole<V>) return c.prepaid([&](yaml::Cursor& pc) { return entries_into(pc, out); });
+    return entries_into(c, out);
+  }
+  // A new key's value is read in its place at the end of the map; a repeated key's value is read
+  // whole before it replaces the earlier one.
+  static yaml::Status entries_into(yaml::Cursor& c, OrderedMap<V>& out) {
+    out.clear();
+    bool hinted = false;
+    return c.map("a map", [&](yaml::MapAccess& m) -> yaml::Status {
       while (true) {
         KVT_TRY_ASSIGN(more, m.next());
-        if (!more) return out;
-        // The key's view stays valid while its mapping is read: its text is copied once, into
-        // the entry, after the value has been read.
+        if (!more) {
+          LengthHint<OrderedMap<V>>::ended(out, hinted);
+          return {};
+        }
+        if (out.empty()) hinted = LengthHint<OrderedMap<V>>::take(out);
         KVT_TRY_ASSIGN(key, m.key("a string"));
+        if constexpr (std::is_default_constructible_v<V>) {
+          if (V* added = out.add(key)) {
+            KVT_TRY(m.value([&](yaml::Cursor& v) { return read_yaml_fresh<Schema<V>>(v, *added); }));
+            continue;
+          }
+        }
         KVT_TRY_ASSIGN(value, m.value([](yaml::Cursor& v) { return Schema<V>::read(v); }));
         out.assign(key, std::move(value));
       }

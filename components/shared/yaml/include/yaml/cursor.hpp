@@ -73,12 +73,12 @@ class Cursor {
   // or "EOF while parsing a value".
   [[nodiscard]] Result<const Event*> peek() const {
     const Event* e = state_->doc->at(*pos_);
-    if (e == nullptr) [[unlikely]] return fail(past_the_end());
+    if (e == nullptr) [[unlikely]] return no_event();
     return e;
   }
   Result<const Event*> next() {
     const Event* e = state_->doc->at(*pos_);
-    if (e == nullptr) [[unlikely]] return fail(past_the_end());
+    if (e == nullptr) [[unlikely]] return no_event();
     ++*pos_;
     current_tag_ = {};
     return e;
@@ -146,6 +146,11 @@ class Cursor {
   // is taken and gives nothing; any other node is read by `read(cursor)`.
   template <class F>
   auto optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cursor&>::value_type>>;
+  // The same into an existing optional (std::optional or one alike, with reset() and emplace()): a
+  // null empties `out`; any other node is read by `read_into(cursor, value)` into a value made in
+  // `out` (left unspecified on failure).
+  template <class O, class F>
+  Status optional_into(O& out, F&& read_into);
 
   // Mappings and sequences ------------------------------------------------------------------------
 
@@ -204,11 +209,16 @@ class Cursor {
  private:
   template <class F>
   auto node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&>;
+  // What an optional value finds at the read position, nothing taken: an alias, a null, or a value.
+  enum class Ahead : std::uint8_t { alias, null, value };
+  Result<Ahead> null_ahead() const;
   // read_content once the node's replays are counted.
   Result<Content> read_content_prepaid();
   Status count_nested_replays();
   // The document's parse failure, or "EOF while parsing a value".
   [[nodiscard]] Error past_the_end() const;
+  // The same as a failed read, out of line: peek and next run for every node.
+  [[nodiscard, gnu::cold, gnu::noinline]] Result<const Event*> no_event() const;
   friend class MapAccess;
   friend class VariantAccess;
 
@@ -225,10 +235,31 @@ class MapAccess {
   MapAccess(Cursor& cursor, bool empty) : c_(cursor), empty_(empty) {}
 
   // Moves to the next entry; false at the end of the mapping.
-  Result<bool> next();
+  Result<bool> next() {
+    if (empty_) return false;
+    KVT_TRY_ASSIGN(ev, c_.peek());
+    if (ev->kind == EventKind::MappingEnd || ev->kind == EventKind::Void) return false;
+    ++len_;
+    key_ = {};
+    key_taken_ = false;
+    key_mark_ = ev->mark;
+    return true;
+  }
   // The key's text: any scalar (an alias of one too) as written. A sequence or mapping key fails
   // with "invalid type: ..., expected <expected>" placed at the key.
-  Result<std::string_view> key(std::string_view expected = "a string");
+  Result<std::string_view> key(std::string_view expected = "a string") {
+    // A scalar key in place, the usual case, is taken here; any other node by the general node walk.
+    const Event* e = c_.state_->doc->at(*c_.pos_);
+    if (e == nullptr || e->kind != EventKind::Scalar) [[unlikely]] return key_node(expected);
+    ++*c_.pos_;
+    c_.current_tag_ = {};
+    // Returned from the local: a load of the member just stored would wait for the store.
+    std::string_view key = c_.text(*e);
+    key_mark_ = e->mark;
+    key_ = key;
+    key_taken_ = true;
+    return key;
+  }
   // The key as buffered content (for readers that classify keys by their kind).
   Result<Content> key_content();
   // A failure about the key just taken (unknown field, unknown variant): placed at the key, with
@@ -249,6 +280,9 @@ class MapAccess {
   [[nodiscard]] Mark key_mark() const { return key_mark_; }
 
  private:
+  // A key that is no scalar in place (an alias, a collection, the end of the text).
+  Result<std::string_view> key_node(std::string_view expected);
+
   Cursor& c_;
   bool empty_;
   std::size_t len_ = 0;
@@ -318,79 +352,133 @@ class VariantAccess {
 
 // Template bodies -------------------------------------------------------------------------------
 
+// Every function below that adjusts a result before handing it on builds that result in one named
+// object which every path returns, so that it is constructed in the caller's place: a record read
+// through several levels of nodes is never moved on its way out (GCC elides the copy only when
+// every return statement names the same object).
+
 template <class F>
 auto Cursor::node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&> {
-  KVT_TRY_ASSIGN(ev, next());
-  // A copy: the body reads on, and the window moves past this event.
-  const Event e = *ev;
-  if (e.kind == EventKind::Alias) {
-    return through_alias(e, [&](Cursor& sub) { return sub.node_impl(std::forward<F>(body), track); });
-  }
-  auto r = body(e, *this);
-  if (!r) {
-    r.error().place(e.mark, path_);
+  using R = ResultOf<F, const Event&, Cursor&>;
+  bool at_node = false;  // false: failed before the node, or placed by the node an alias names
+  Mark mark;
+  R r = [&]() -> R {
+    KVT_TRY_ASSIGN(ev, next());
+    // A copy: the body reads on, and the window moves past this event.
+    const Event e = *ev;
+    if (e.kind == EventKind::Alias) {
+      return through_alias(e, [&](Cursor& sub) { return sub.node_impl(std::forward<F>(body), track); });
+    }
+    at_node = true;
+    mark = e.mark;
+    return body(e, *this);
+  }();
+  if (!r && at_node) [[unlikely]] {
+    r.error().place(mark, path_);
     if (track && tracking()) r.error().track(path_);
   }
   return r;
 }
 
+inline Result<Cursor::Ahead> Cursor::null_ahead() const {
+  KVT_TRY_ASSIGN(ev, peek());
+  const Event& e = *ev;
+  switch (e.kind) {
+    case EventKind::Alias: return Ahead::alias;
+    case EventKind::Void: return Ahead::null;
+    case EventKind::Scalar: break;
+    default: return Ahead::value;
+  }
+  if (e.style != ScalarStyle::Plain || tagged_already()) return Ahead::value;
+  std::string_view v = text(e);
+  if (document().has_tag(e)) {
+    if (document().tag(e) != kTagNull) return Ahead::value;
+    // Refused before any node read could place it: placed here, at the value.
+    if (!is_null_word(v)) return fail(placed(Error::message(decode::invalid_value(decode::Found::str(v), "null")), e.mark));
+    return Ahead::null;
+  }
+  return v.empty() || is_null_word(v) ? Ahead::null : Ahead::value;
+}
+
 template <class F>
 auto Cursor::optional(F&& read) -> Result<std::optional<typename ResultOf<F, Cursor&>::value_type>> {
   using T = typename ResultOf<F, Cursor&>::value_type;
-  KVT_TRY_ASSIGN(ev, peek());
-  const Event& e = *ev;
-  if (e.kind == EventKind::Alias) {
+  Result<std::optional<T>> out(std::in_place);
+  KVT_TRY_ASSIGN(state, null_ahead());
+  if (state == Ahead::alias) [[unlikely]] {
+    const Event alias = *state_->doc->at(*pos_);
     ++*pos_;
     current_tag_ = {};
-    return through_alias(e, [&](Cursor& sub) { return sub.optional(std::forward<F>(read)); });
-  }
-  bool some = true;
-  if (e.kind == EventKind::Void) {
-    some = false;
-  } else if (e.kind == EventKind::Scalar) {
-    std::string_view v = text(e);
-    if (e.style != ScalarStyle::Plain || tagged_already()) {
-      some = true;
-    } else if (document().has_tag(e)) {
-      if (document().tag(e) == kTagNull) {
-        // Refused before any node read could place it: placed here, at the value.
-        if (!is_null_word(v)) return fail(placed(Error::message(decode::invalid_value(decode::Found::str(v), "null")), e.mark));
-        some = false;
-      }
-    } else {
-      some = !(v.empty() || is_null_word(v));
-    }
-  }
-  if (!some) {
+    out = through_alias(alias, [&](Cursor& sub) { return sub.optional(std::forward<F>(read)); });
+  } else if (state == Ahead::null) {
     ++*pos_;
     current_tag_ = {};
-    return std::optional<T>{};
+  } else if (auto r = read(*this); r) {
+    // The value moves once, into its place in the result.
+    out->emplace(std::move(*r));
+  } else {
+    out = std::unexpected(std::move(r.error()));
   }
-  KVT_TRY_ASSIGN(r, read(*this));
-  return std::optional<T>(std::move(r));
+  return out;
+}
+
+template <class O, class F>
+Status Cursor::optional_into(O& out, F&& read_into) {
+  KVT_TRY_ASSIGN(state, null_ahead());
+  if (state == Ahead::alias) [[unlikely]] {
+    const Event alias = *state_->doc->at(*pos_);
+    ++*pos_;
+    current_tag_ = {};
+    return through_alias(alias, [&](Cursor& sub) { return sub.optional_into(out, std::forward<F>(read_into)); });
+  }
+  if (state == Ahead::null) {
+    ++*pos_;
+    current_tag_ = {};
+    out.reset();
+    return {};
+  }
+  return read_into(*this, out.emplace());
 }
 
 template <class F>
 auto Cursor::visit_mapping(const Event& start, F&& visit) -> ResultOf<F, MapAccess&> {
-  KVT_TRY(enter(start.mark));
-  std::optional<TextStack::Mark> texts = state_->doc->text_mark_after(*pos_ - 1);
+  using R = ResultOf<F, MapAccess&>;
   MapAccess access(*this, false);
-  auto r = visit(access);
-  leave();
-  if (!r) return r;
-  KVT_TRY(end_mapping(access.count(), texts));
+  std::optional<TextStack::Mark> texts;
+  bool entered = false;
+  R r = [&]() -> R {
+    KVT_TRY(enter(start.mark));
+    entered = true;
+    texts = state_->doc->text_mark_after(*pos_ - 1);
+    return visit(access);
+  }();
+  if (entered) {
+    leave();
+    if (r) {
+      if (auto end = end_mapping(access.count(), texts); !end) [[unlikely]] r = std::unexpected(std::move(end.error()));
+    }
+  }
   return r;
 }
 
 template <class F>
 auto Cursor::visit_sequence(const Event& start, F&& visit) -> ResultOf<F, SeqAccess&> {
-  KVT_TRY(enter(start.mark));
-  std::optional<TextStack::Mark> texts = state_->doc->text_mark_after(*pos_ - 1);
+  using R = ResultOf<F, SeqAccess&>;
   SeqAccess access(*this, false);
-  auto r = visit(access);
-  leave();
-  if (!r) return r;
-  KVT_TRY(end_sequence(access.count(), texts));
+  std::optional<TextStack::Mark> texts;
+  bool entered = false;
+  R r = [&]() -> R {
+    KVT_TRY(enter(start.mark));
+    entered = true;
+    texts = state_->doc->text_mark_after(*pos_ - 1);
+    return visit(access);
+  }();
+  if (entered) {
+    leave();
+    if (r) {
+      if (auto end = end_sequence(access.count(), texts); !end) [[unlikely]] r = std::unexpected(std::move(end.error()));
+    }
+  }
   return r;
 }
 

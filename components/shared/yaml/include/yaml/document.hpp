@@ -71,7 +71,7 @@ class TextStack {
     std::size_t used = 0;
   };
   // Inline while the text fits the current block: every scalar of the document goes through here.
-  const char* push(std::string_view text) {
+  [[gnu::always_inline]] const char* push(std::string_view text) {
     if (text.empty()) return nullptr;
     if (block_ < blocks_.size() && blocks_[block_].size - used_ >= text.size()) {
       char* out = blocks_[block_].data.get() + used_;
@@ -170,8 +170,8 @@ class Document {
   bool produce();
   void stop(Error error);
   // The place of the next event in the window, cleared, not yet counted as produced; commit()
-  // counts it once it is whole.
-  Event& slot();
+  // counts it once it is whole. Inline: it runs for every event.
+  [[gnu::always_inline]] Event& slot();
   void commit();
   void push(const Event& e);
   // Doubles the window, keeping the events in it (out of line: rare, and push runs per event).

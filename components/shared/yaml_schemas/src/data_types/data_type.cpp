@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
+#include "records_declare/name_table.hpp"
 #include "stable_hash/siphash.hpp"
 
 namespace kvt::yaml_schemas {
 
 namespace {
 
-template <class E, std::size_t N>
-std::optional<E> lookup(const std::array<std::string_view, N>& names, std::string_view name) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (names[i] == name) return static_cast<E>(i);
-  }
-  return std::nullopt;
-}
+// The primitive type names, looked up for every column that names its type.
+constexpr records::NameTable<kPrimitiveTypeNames.size()> kPrimitiveNames = [] {
+  std::array<int, kPrimitiveTypeNames.size()> types{};
+  for (std::size_t i = 0; i < types.size(); ++i) types[i] = static_cast<int>(i);
+  return records::NameTable<kPrimitiveTypeNames.size()>(kPrimitiveTypeNames, types);
+}();
 
 std::int64_t finish_signed(const stable_hash::SipHasher& hasher) {
   auto h = static_cast<std::int64_t>(hasher.finish());
@@ -29,7 +29,9 @@ std::string_view name_of(PrimitiveType type) { return kPrimitiveTypeNames[static
 std::string_view name_of(DurationUnit unit) { return kDurationUnitNames[static_cast<std::size_t>(unit)]; }
 
 std::optional<PrimitiveType> primitive_type_from_name(std::string_view name) {
-  return lookup<PrimitiveType>(kPrimitiveTypeNames, name);
+  const int type = kPrimitiveNames.find(name);
+  if (type < 0) return std::nullopt;
+  return static_cast<PrimitiveType>(type);
 }
 
 bool operator==(const ComplexType& a, const ComplexType& b) {
