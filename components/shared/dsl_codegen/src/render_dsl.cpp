@@ -55,29 +55,25 @@ GenerationError read_error(const yaml::Error& error) { return GenerationError{er
 // of input, not an empty manifest.
 constexpr yaml::ReadOptions kReading{.track_path = true, .no_document_is_eof = true};
 
-// The statements of the module, which own all they hold: the manifest may go before the layout.
-struct ModuleStatements {
-  std::vector<ast::Statement> models;
-  Expr spec;
-};
-
-Generated<ModuleStatements> module_statements(const Manifest& manifest, GenerationState& state) {
+// The spec statement's expression, once every model the module refers to has its variable and
+// the imports are all known; the model statements are built later, one at a time, as the layout
+// reaches them.
+Generated<Expr> spec_expression(const Manifest& manifest, const ModelsByName& models, GenerationState& state) {
   if (manifest.inputs) collect_input_models(*manifest.inputs, state);
   if (manifest.output) collect_output_models(*manifest.output, state);
   if (manifest.rpc_output) collect_rpc_output_models(*manifest.rpc_output, state);
   if (!state.model_refs.empty()) state.spec_imports.push("semantic_model");
   assign_model_variables(state);
-  ModelsByName models(manifest.models ? &*manifest.models : nullptr);
   collect_model_needs(models, state);
-  KVT_TRY_ASSIGN(spec, data_product_statement(manifest, state));
-  return ModuleStatements{model_statements(models, state), std::move(spec)};
+  return data_product_statement(manifest, state);
 }
 
 }  // namespace
 
 Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state, Layout layout) {
-  KVT_TRY_ASSIGN(statements, module_statements(manifest, state));
-  return assemble_module(state, statements.models, std::move(statements.spec), layout);
+  const ModelsByName models(manifest.models ? &*manifest.models : nullptr);
+  KVT_TRY_ASSIGN(spec, spec_expression(manifest, models, state));
+  return assemble_module(state, models, std::move(spec), layout);
 }
 
 Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml,
@@ -92,12 +88,7 @@ Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<
     manifest->models = std::move(*models);
   }
   GenerationState state;
-  // The manifest read is released before the layout, which holds the output beside the statements.
-  KVT_TRY_ASSIGN(statements, [&] {
-    const Manifest read = std::move(*manifest);
-    return module_statements(read, state);
-  }());
-  return assemble_module(state, statements.models, std::move(statements.spec), layout);
+  return render_manifest_dsl(*manifest, state, layout);
 }
 
 }  // namespace kvt::dsl_codegen

@@ -70,24 +70,25 @@ void lay_out(Statement& st, std::string& out) {
 
 }  // namespace
 
+bool ModuleLayout::add(const ast::Statement& statement, bool starts_block) {
+  int before = first_ || !starts_block ? 0 : 1;
+  auto st = statement_from_tree(statement, before);
+  if (!st) return false;
+  if (previous_is_import_ && !st->is_import) before = std::max(before, 1);
+  out_.append(static_cast<std::size_t>(before), '\n');
+  lay_out(*st, out_);
+  first_ = false;
+  previous_is_import_ = st->is_import;
+  return true;
+}
+
 std::optional<std::string> format_blocks(std::span<const std::span<const ast::Statement>> blocks) {
-  std::string out;
-  bool first = true;
-  bool previous_is_import = false;
+  ModuleLayout layout;
   for (std::span<const ast::Statement> block : blocks) {
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      // One empty line between blocks, none within a block.
-      int before = first || i != 0 ? 0 : 1;
-      auto st = statement_from_tree(block[i], before);
-      if (!st) return std::nullopt;
-      if (previous_is_import && !st->is_import) before = std::max(before, 1);
-      out.append(static_cast<std::size_t>(before), '\n');
-      lay_out(*st, out);
-      first = false;
-      previous_is_import = st->is_import;
-    }
+    for (std::size_t i = 0; i < block.size(); ++i)
+      if (!layout.add(block[i], i == 0)) return std::nullopt;
   }
-  return out;
+  return std::move(layout).take();
 }
 
 std::optional<std::string> format_module(std::string_view source) {
