@@ -68,12 +68,32 @@ Generated<Expr> spec_expression(const Manifest& manifest, const ModelsByName& mo
   return data_product_statement(manifest, state);
 }
 
+Generated<std::string> render_module(const Manifest& manifest, GenerationState& state, Layout layout,
+                                     std::size_t expected_size) {
+  const ModelsByName models(manifest.models ? &*manifest.models : nullptr);
+  KVT_TRY_ASSIGN(spec, spec_expression(manifest, models, state));
+  return assemble_module(state, models, std::move(spec), layout, expected_size);
+}
+
+// Drops what the module never shows of the models (their attributes' descriptions, constraints,
+// metadata, relationships and tags; the models' relationships), before the module is built: the
+// manifest is held while the module's text grows beside it.
+void release_unshown_model_parts(Manifest& manifest) {
+  if (!manifest.models) return;
+  for (ys::Model& model : manifest.models->models) {
+    model.relates_to = {};
+    for (auto& entry : model.attributes) {
+      ys::Attribute& attribute = entry.second;
+      ys::DataType data_type = std::move(attribute.data_type);
+      attribute = ys::Attribute{.data_type = std::move(data_type)};
+    }
+  }
+}
+
 }  // namespace
 
 Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state, Layout layout) {
-  const ModelsByName models(manifest.models ? &*manifest.models : nullptr);
-  KVT_TRY_ASSIGN(spec, spec_expression(manifest, models, state));
-  return assemble_module(state, models, std::move(spec), layout);
+  return render_module(manifest, state, layout, 0);
 }
 
 Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml,
@@ -82,13 +102,17 @@ Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<
   if (!manifest) return std::unexpected(read_error(manifest.error()));
   // Only a manifest without a `models` key takes the separate document; its text is not even read
   // otherwise.
+  std::size_t read_bytes = manifest_yaml.size();
   if (models_yaml && !manifest->models) {
+    read_bytes += models_yaml->size();
     auto models = records::read_yaml<ys::Models>(*models_yaml, kReading);
     if (!models) return std::unexpected(read_error(models.error()));
     manifest->models = std::move(*models);
   }
+  release_unshown_model_parts(*manifest);
   GenerationState state;
-  return render_manifest_dsl(*manifest, state, layout);
+  // The module is about as long as the documents it was read from.
+  return render_module(*manifest, state, layout, read_bytes);
 }
 
 }  // namespace kvt::dsl_codegen

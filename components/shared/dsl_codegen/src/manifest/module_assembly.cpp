@@ -92,12 +92,13 @@ ast::Statement model_statement(const ModelsByName& models, const GenerationState
   return ast::assign_stmt(lookup_model_variable(state, name), model_chain(name, models.find(name)));
 }
 
-std::string assemble_module(const GenerationState& state, const ModelsByName& models, Expr spec, Layout layout) {
+std::string assemble_module(const GenerationState& state, const ModelsByName& models, Expr spec, Layout layout,
+                            std::size_t expected_size) {
   const std::vector<ast::Statement> imports = import_statements(state);
   const ast::Statement spec_statement = ast::assign_stmt("spec", std::move(spec));
   const std::vector<std::string>& model_names = state.model_refs.names();
   if (layout == Layout::from_trees) {
-    format::ModuleLayout module;
+    format::ModuleLayout module(expected_size);
     auto lay_out = [&] {
       for (std::size_t i = 0; i < imports.size(); ++i)
         if (!module.add(imports[i], i == 0)) return false;

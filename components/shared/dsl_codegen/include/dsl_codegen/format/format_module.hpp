@@ -36,6 +36,12 @@ std::optional<std::string> format_module(std::string_view source);
 // second time, with those commas as if written.
 class ModuleLayout {
  public:
+  ModuleLayout() = default;
+  // Room for a text of about `expected_size` bytes, taken at once: the pages of a large reserve
+  // that are never written cost no memory, while growing by doubling holds the old text beside
+  // the new one at every step.
+  explicit ModuleLayout(std::size_t expected_size) { out_.reserve(expected_size); }
+
   // Lays `statement` out after those added so far, set off by one empty line when it starts a new
   // block (the first statement never is). False, with nothing written, where format_module would
   // refuse the printed statement; the layout is then of no use.

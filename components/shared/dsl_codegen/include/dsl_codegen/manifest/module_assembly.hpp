@@ -37,8 +37,10 @@ enum class Layout { from_trees, from_printed_text };
 // The module text: imports, one statement per referenced model (in reference order) and the
 // `spec = ...` statement, formatted; the printed, unformatted text when the formatter cannot lay it
 // out. Each model statement is built when its turn comes and dropped once laid out, so that the
-// syntax trees of all models are never held at once; `models` must stay valid throughout.
+// syntax trees of all models are never held at once; `models` must stay valid throughout. The
+// layout reserves room for `expected_size` bytes of text (the size of the documents read is a
+// good guess).
 std::string assemble_module(const GenerationState& state, const ModelsByName& models, ast::Expr spec,
-                            Layout layout = Layout::from_trees);
+                            Layout layout = Layout::from_trees, std::size_t expected_size = 0);
 
 }  // namespace kvt::dsl_codegen
