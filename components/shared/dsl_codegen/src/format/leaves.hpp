@@ -143,7 +143,8 @@ struct BracketTracker {
   LeafId innermost_open = kNoLeaf;                  // the top of the stack of open brackets
   std::vector<LeafId> invisible;                    // optional parentheses seen
 
-  void mark(Arena& arena, LeafId id);
+  // Inline, as is Line::append: the layout appends every leaf several times per statement.
+  void mark(Arena& arena, Leaf& leaf, LeafId id);
   int max_priority(LeafId exclude = kNoLeaf) const;
   int count_with_priority(int priority) const;
   int priority_of(LeafId id) const;
@@ -159,7 +160,16 @@ struct Line {
 
   bool empty() const { return leaves.empty(); }
   // Appends a leaf; `track` runs the bracket tracker over it (bodies always track).
-  void append(Arena& arena, LeafId id, bool track);
+  void append(Arena& arena, LeafId id, bool track) {
+    if (inside_brackets || track) {
+      Leaf& leaf = arena[id];
+      // A closing bracket right after a comma keeps its brackets expanded.
+      if (is_closing(leaf.kind) && !leaves.empty() && arena[leaves.back()].kind == Kind::comma)
+        magic_trailing_comma = true;
+      brackets.mark(arena, leaf, id);
+    }
+    leaves.push_back(id);
+  }
   bool is_import(const Arena& arena) const {
     return !leaves.empty() && arena[leaves.front()].role == Role::keyword_from;
   }
@@ -168,5 +178,32 @@ struct Line {
   std::size_t width(const Arena& arena) const;
 
 };
+
+inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
+  if (is_closing(leaf.kind)) {
+    --depth;
+    if (innermost_open != kNoLeaf) {
+      leaf.opening = innermost_open;
+      innermost_open = arena[innermost_open].enclosing;
+    }
+    if (leaf.value.empty()) invisible.push_back(id);
+  }
+  leaf.depth = depth;
+  if (depth == 0) {
+    // A split may come before the dot of a method called on the result of a call (`f(x).g(y)`),
+    // never before the dot after a plain name (`DurationUnit.Milliseconds`).
+    if (leaf.kind == Kind::dot && leaf.role == Role::attribute_dot && previous != kNoLeaf &&
+        is_closing(arena[previous].kind))
+      delimiters.emplace_back(previous, kDotPriority);
+    if (leaf.kind == Kind::comma) delimiters.emplace_back(id, kCommaPriority);
+  }
+  if (is_opening(leaf.kind)) {
+    leaf.enclosing = innermost_open;
+    innermost_open = id;
+    ++depth;
+    if (leaf.value.empty()) invisible.push_back(id);
+  }
+  previous = id;
+}
 
 }  // namespace kvt::dsl_codegen::format
