@@ -4,9 +4,7 @@
 // the identity of a bracket (which pair it omits, which optional parentheses it made visible)
 // across the lines it produces and the alternatives it tries.
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,34 +74,24 @@ inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k 
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
 inline bool is_bracket(Kind k) { return is_opening(k) || is_closing(k); }
 
-// The leaves of one statement, in chunks that double in size: references stay valid while
-// trailing commas are added, indexing is a few bit operations, and moving a statement moves only
-// the chunk list. The first chunk is small because a module holds a statement per model, most of
-// them a handful of leaves, and all of them are alive while the module is laid out.
+// The leaves of one statement, side by side: indexing is one multiplication, which matters as
+// the layout looks every leaf up many times per statement. A reference to a leaf lasts until the
+// next leaf is added (none is held across an add); a module's statements are laid out one at a
+// time, so only one statement's arena is alive at once.
 class Arena {
  public:
-  Leaf& operator[](LeafId id) { return chunks_[chunk_of(id)][id - chunk_start(chunk_of(id))]; }
-  const Leaf& operator[](LeafId id) const { return chunks_[chunk_of(id)][id - chunk_start(chunk_of(id))]; }
+  Leaf& operator[](LeafId id) { return leaves_[id]; }
+  const Leaf& operator[](LeafId id) const { return leaves_[id]; }
   LeafId add(Leaf leaf) {
-    if (size_ == chunk_start(static_cast<unsigned>(chunks_.size())))
-      chunks_.push_back(std::make_unique<Leaf[]>(std::size_t{1} << (kFirstChunkBits + chunks_.size())));
+    if (leaves_.empty()) leaves_.reserve(kFirstRoom);
     leaf.columns = static_cast<std::uint32_t>(text_width(leaf.value));
-    unsigned chunk = static_cast<unsigned>(chunks_.size()) - 1;
-    chunks_.back()[size_ - chunk_start(chunk)] = std::move(leaf);
-    return size_++;
+    leaves_.push_back(leaf);
+    return static_cast<LeafId>(leaves_.size() - 1);
   }
 
  private:
-  static constexpr unsigned kFirstChunkBits = 3;
-  // Chunk k holds 2^(kFirstChunkBits + k) leaves and starts after all smaller chunks.
-  static unsigned chunk_of(LeafId id) {
-    return static_cast<unsigned>(std::bit_width((std::uint64_t{id} >> kFirstChunkBits) + 1)) - 1;
-  }
-  static LeafId chunk_start(unsigned chunk) {
-    return static_cast<LeafId>(((std::uint64_t{1} << chunk) - 1) << kFirstChunkBits);
-  }
-  std::vector<std::unique_ptr<Leaf[]>> chunks_;
-  LeafId size_ = 0;
+  static constexpr std::size_t kFirstRoom = 16;
+  std::vector<Leaf> leaves_;
 };
 
 // Split points of a line, in order: most lines hold one or two (an item and its comma), so those
