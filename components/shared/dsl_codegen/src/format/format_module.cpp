@@ -53,14 +53,21 @@ void lay_out(Statement& st, std::string& out) {
     append_lines(st.arena, lines, out);
     return;
   }
+  // The first pass's leaves in their order, the commas it added among them, each put back as it
+  // was read: the split marks go, and optional parentheses it showed read back as optional ones.
   std::vector<LeafId> again;
   again.reserve(laid);
   for (const Line& line : lines) {
     for (LeafId id : line.leaves) {
-      const Leaf& leaf = st.arena[id];
-      // Optional parentheses shown by the first pass read back as optional ones.
-      bool hidden = leaf.role == Role::optional_paren || leaf.role == Role::import_paren;
-      again.push_back(st.arena.add(Leaf{.kind = leaf.kind, .role = leaf.role, .value = hidden ? "" : leaf.value}));
+      Leaf& leaf = st.arena[id];
+      if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) {
+        leaf.value = {};
+        leaf.columns = 0;
+      }
+      leaf.opening = kNoLeaf;
+      leaf.enclosing = kNoLeaf;
+      leaf.depth = 0;
+      again.push_back(id);
     }
   }
   st.leaves = std::move(again);

@@ -83,13 +83,23 @@ class Arena {
   Leaf& operator[](LeafId id) { return leaves_[id]; }
   const Leaf& operator[](LeafId id) const { return leaves_[id]; }
   LeafId add(Leaf leaf) {
-    if (leaves_.empty()) leaves_.reserve(kFirstRoom);
     leaf.columns = static_cast<std::uint32_t>(text_width(leaf.value));
+    return push(leaf);
+  }
+  // A leaf whose text is ASCII (names, numbers, punctuation, literals of printable ASCII): one
+  // column a byte, without measuring.
+  LeafId add_ascii(Leaf leaf) {
+    leaf.columns = static_cast<std::uint32_t>(leaf.value.size());
+    return push(leaf);
+  }
+
+ private:
+  LeafId push(const Leaf& leaf) {
+    if (leaves_.empty()) leaves_.reserve(kFirstRoom);
     leaves_.push_back(leaf);
     return static_cast<LeafId>(leaves_.size() - 1);
   }
 
- private:
   static constexpr std::size_t kFirstRoom = 16;
   std::vector<Leaf> leaves_;
 };
