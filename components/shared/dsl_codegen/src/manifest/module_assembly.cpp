@@ -28,10 +28,12 @@ Expr model_chain(std::string_view name, const ys::Model* model) {
   if (model->description)
     chain = attribute_call_expr(std::move(chain), "description", ast::exprs(ast::string_literal_expr(*model->description)));
   if (!model->attributes.empty()) {
-    std::vector<std::pair<std::string, Expr>> schema;
-    schema.reserve(model->attributes.size());
-    for (const auto& [attribute, value] : model->attributes) schema.emplace_back(attribute, data_type_expression(value.data_type));
-    chain = attribute_call_expr(std::move(chain), "schema", ast::exprs(ast::dict_literal_expr(std::move(schema))));
+    // Built in place: a model may have thousands of attributes.
+    ast::DictLiteral schema;
+    schema.items.reserve(model->attributes.size());
+    for (const auto& [attribute, value] : model->attributes)
+      schema.items.emplace_back(ast::string_literal_expr(attribute), data_type_expression(value.data_type));
+    chain = attribute_call_expr(std::move(chain), "schema", ast::exprs(Expr{std::move(schema)}));
   }
   if (model->sampling) {
     std::vector<Expr> args;
