@@ -565,6 +565,9 @@ Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
 std::vector<Line> split_line(Arena& arena, Line line) {
   std::size_t width = line.width(arena);
   std::vector<Line> out;
+  // Lines split off hold a few leaves each (an item and its comma, a bracket): room for them all
+  // at once rather than moving every line at each doubling.
+  out.reserve(line.leaves.size() / 4 + 1);
   Splitter(arena).transform_line(std::move(line), false, width, out);
   return out;
 }
