@@ -54,7 +54,9 @@ void lay_out(Statement& st, std::string& out) {
     return;
   }
   // The first pass's leaves in their order, the commas it added among them, each put back as it
-  // was read: the split marks go, and optional parentheses it showed read back as optional ones.
+  // was read: the split marks go, optional parentheses it showed read back as optional ones, and
+  // each leaf takes the space it had on one line again. A comma is added only where a closing
+  // bracket follows, which takes no space before it either way, so no leaf's space changes.
   std::vector<LeafId> again;
   again.reserve(laid);
   for (const Line& line : lines) {
@@ -64,6 +66,7 @@ void lay_out(Statement& st, std::string& out) {
         leaf.value = {};
         leaf.columns = 0;
       }
+      leaf.space_before = leaf.spaced;
       leaf.opening = kNoLeaf;
       leaf.enclosing = kNoLeaf;
       leaf.depth = 0;
@@ -71,7 +74,6 @@ void lay_out(Statement& st, std::string& out) {
     }
   }
   st.leaves = std::move(again);
-  set_spacing(st);
   append_lines(st.arena, split_line(st.arena, statement_line(st.arena, st.leaves)), out);
 }
 
