@@ -14,6 +14,7 @@
 //
 // Returns nothing when the text is not a sequence of such statements (anything the formatter
 // cannot read); the caller then keeps the unformatted text.
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,10 +38,10 @@ std::optional<std::string> format_module(std::string_view source);
 class ModuleLayout {
  public:
   ModuleLayout() = default;
-  // Room for a text of about `expected_size` bytes, taken at once: the pages of a large reserve
-  // that are never written cost no memory, while growing by doubling holds the old text beside
-  // the new one at every step.
-  explicit ModuleLayout(std::size_t expected_size) { out_.reserve(expected_size); }
+  // Room for a text of about `expected_size` bytes (up to kMostReserved), taken at once: the pages
+  // of a large reserve that are never written cost no memory, while growing by doubling holds the
+  // old text beside the new one at every step.
+  explicit ModuleLayout(std::size_t expected_size) { out_.reserve(std::min(expected_size, kMostReserved)); }
 
   // Lays `statement` out after those added so far, set off by one empty line when it starts a new
   // block (the first statement never is). False, with nothing written, where format_module would
@@ -49,6 +50,8 @@ class ModuleLayout {
   std::string take() && { return std::move(out_); }
 
  private:
+  // A guess is no more than a guess: beyond this the text grows as it needs.
+  static constexpr std::size_t kMostReserved = std::size_t{64} << 20;
   std::string out_;
   bool first_ = true;
   bool previous_is_import_ = false;
