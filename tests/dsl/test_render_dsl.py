@@ -375,6 +375,48 @@ def test_memory_of_many_small_statements_stays_near_the_output_size(render_dsl):
     assert peak < 100 * len(output)
 
 
+
+# Models of many attributes, many with what the module never shows (description, constraints,
+# metadata).
+WIDE_MODELS = """\
+def attribute(m, a):
+    text = f"      a_{a}_{m}:\\n        data-type: {['int64', 'string', 'double'][a % 3]}\\n"
+    if a % 2 == 0:
+        text += f"        description: 'Attribute {a} of model {m}'\\n"
+    if a % 3 == 0:
+        text += f"        constraints: {{min: '0', max: '{a * 7919}'}}\\n"
+    if a % 4 == 0:
+        text += f"        metadata: {{source: system-{a % 9}, owner: data-team}}\\n"
+    return text
+def manifest(n):
+    models = "".join(f"  - name: model-{m}\\n    attributes:\\n" + "".join(attribute(m, a) for a in range(50))
+                     for m in range(n))
+    names = ", ".join(f"model-{m}" for m in range(n))
+    return ("name: o\\ndomain: d\\nversion: 1.0.0\\noutput: {promises: {model: [" + names + "]}}\\n"
+            "models:\\n  api-version: v1\\n  models:\\n" + models)
+"""
+
+
+def test_memory_of_wide_models_stays_within_four_times_the_input(render_dsl):
+    # The manifest read, the syntax trees of the models and the growing text must not all be held
+    # at once (together they took nearly seven times the input).
+    scope = {}
+    exec(WIDE_MODELS, scope)
+    subject = scope["manifest"](400)
+    check_module(render_dsl(scope["manifest"](2)))
+    code = WIDE_MODELS + textwrap.dedent(
+        """\
+        import kvt.core._bindings as b
+        call = b.render_dsl
+        warm_up = manifest(3)
+        subject = manifest(400)
+        """
+    )
+    peak, outcome = peak_memory(code)
+    assert outcome == "ok"
+    size = len(subject.encode())
+    assert peak < 4 * size, f"{peak / size:.2f} times the input"
+
 def model_variables(render_dsl, names):
     manifest = BASE + "output: {promises: {model: [" + ", ".join(names) + "]}}\n"
     return dict((name, var) for var, name in re.findall(r'^(\w+) = semantic_model\("(.*)"\)$',

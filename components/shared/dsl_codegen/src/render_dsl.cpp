@@ -55,29 +55,45 @@ GenerationError read_error(const yaml::Error& error) { return GenerationError{er
 // of input, not an empty manifest.
 constexpr yaml::ReadOptions kReading{.track_path = true, .no_document_is_eof = true};
 
-// The statements of the module, which own all they hold: the manifest may go before the layout.
-struct ModuleStatements {
-  std::vector<ast::Statement> models;
-  Expr spec;
-};
-
-Generated<ModuleStatements> module_statements(const Manifest& manifest, GenerationState& state) {
+// The spec statement's expression, once every model the module refers to has its variable and
+// the imports are all known; the model statements are built later, one at a time, as the layout
+// reaches them.
+Generated<Expr> spec_expression(const Manifest& manifest, const ModelsByName& models, GenerationState& state) {
   if (manifest.inputs) collect_input_models(*manifest.inputs, state);
   if (manifest.output) collect_output_models(*manifest.output, state);
   if (manifest.rpc_output) collect_rpc_output_models(*manifest.rpc_output, state);
   if (!state.model_refs.empty()) state.spec_imports.push("semantic_model");
   assign_model_variables(state);
-  ModelsByName models(manifest.models ? &*manifest.models : nullptr);
   collect_model_needs(models, state);
-  KVT_TRY_ASSIGN(spec, data_product_statement(manifest, state));
-  return ModuleStatements{model_statements(models, state), std::move(spec)};
+  return data_product_statement(manifest, state);
+}
+
+Generated<std::string> render_module(const Manifest& manifest, GenerationState& state, Layout layout,
+                                     std::size_t expected_size) {
+  const ModelsByName models(manifest.models ? &*manifest.models : nullptr);
+  KVT_TRY_ASSIGN(spec, spec_expression(manifest, models, state));
+  return assemble_module(state, models, std::move(spec), layout, expected_size);
+}
+
+// Drops what the module never shows of the models (their attributes' descriptions, constraints,
+// metadata, relationships and tags; the models' relationships), before the module is built: the
+// manifest is held while the module's text grows beside it.
+void release_unshown_model_parts(Manifest& manifest) {
+  if (!manifest.models) return;
+  for (ys::Model& model : manifest.models->models) {
+    model.relates_to = {};
+    for (auto& entry : model.attributes) {
+      ys::Attribute& attribute = entry.second;
+      ys::DataType data_type = std::move(attribute.data_type);
+      attribute = ys::Attribute{.data_type = std::move(data_type)};
+    }
+  }
 }
 
 }  // namespace
 
 Generated<std::string> render_manifest_dsl(const Manifest& manifest, GenerationState& state, Layout layout) {
-  KVT_TRY_ASSIGN(statements, module_statements(manifest, state));
-  return assemble_module(state, statements.models, std::move(statements.spec), layout);
+  return render_module(manifest, state, layout, 0);
 }
 
 Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<std::string_view> models_yaml,
@@ -86,18 +102,17 @@ Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<
   if (!manifest) return std::unexpected(read_error(manifest.error()));
   // Only a manifest without a `models` key takes the separate document; its text is not even read
   // otherwise.
+  std::size_t read_bytes = manifest_yaml.size();
   if (models_yaml && !manifest->models) {
+    read_bytes += models_yaml->size();
     auto models = records::read_yaml<ys::Models>(*models_yaml, kReading);
     if (!models) return std::unexpected(read_error(models.error()));
     manifest->models = std::move(*models);
   }
+  release_unshown_model_parts(*manifest);
   GenerationState state;
-  // The manifest read is released before the layout, which holds the output beside the statements.
-  KVT_TRY_ASSIGN(statements, [&] {
-    const Manifest read = std::move(*manifest);
-    return module_statements(read, state);
-  }());
-  return assemble_module(state, statements.models, std::move(statements.spec), layout);
+  // The module is about as long as the documents it was read from.
+  return render_module(*manifest, state, layout, read_bytes);
 }
 
 }  // namespace kvt::dsl_codegen

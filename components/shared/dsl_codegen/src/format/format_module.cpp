@@ -53,41 +53,51 @@ void lay_out(Statement& st, std::string& out) {
     append_lines(st.arena, lines, out);
     return;
   }
+  // The first pass's leaves in their order, the commas it added among them, each put back as it
+  // was read: the split marks go, optional parentheses it showed read back as optional ones, and
+  // each leaf takes the space it had on one line again. A comma is added only where a closing
+  // bracket follows, which takes no space before it either way, so no leaf's space changes.
   std::vector<LeafId> again;
   again.reserve(laid);
   for (const Line& line : lines) {
     for (LeafId id : line.leaves) {
-      const Leaf& leaf = st.arena[id];
-      // Optional parentheses shown by the first pass read back as optional ones.
-      bool hidden = leaf.role == Role::optional_paren || leaf.role == Role::import_paren;
-      again.push_back(st.arena.add(Leaf{.kind = leaf.kind, .role = leaf.role, .value = hidden ? "" : leaf.value}));
+      Leaf& leaf = st.arena[id];
+      if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) {
+        leaf.value = {};
+        leaf.columns = 0;
+      }
+      leaf.space_before = leaf.spaced;
+      leaf.opening = kNoLeaf;
+      leaf.enclosing = kNoLeaf;
+      leaf.depth = 0;
+      again.push_back(id);
     }
   }
   st.leaves = std::move(again);
-  set_spacing(st);
   append_lines(st.arena, split_line(st.arena, statement_line(st.arena, st.leaves)), out);
 }
 
 }  // namespace
 
+bool ModuleLayout::add(const ast::Statement& statement, bool starts_block) {
+  int before = first_ || !starts_block ? 0 : 1;
+  auto st = statement_from_tree(statement, before);
+  if (!st) return false;
+  if (previous_is_import_ && !st->is_import) before = std::max(before, 1);
+  out_.append(static_cast<std::size_t>(before), '\n');
+  lay_out(*st, out_);
+  first_ = false;
+  previous_is_import_ = st->is_import;
+  return true;
+}
+
 std::optional<std::string> format_blocks(std::span<const std::span<const ast::Statement>> blocks) {
-  std::string out;
-  bool first = true;
-  bool previous_is_import = false;
+  ModuleLayout layout;
   for (std::span<const ast::Statement> block : blocks) {
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      // One empty line between blocks, none within a block.
-      int before = first || i != 0 ? 0 : 1;
-      auto st = statement_from_tree(block[i], before);
-      if (!st) return std::nullopt;
-      if (previous_is_import && !st->is_import) before = std::max(before, 1);
-      out.append(static_cast<std::size_t>(before), '\n');
-      lay_out(*st, out);
-      first = false;
-      previous_is_import = st->is_import;
-    }
+    for (std::size_t i = 0; i < block.size(); ++i)
+      if (!layout.add(block[i], i == 0)) return std::nullopt;
   }
-  return out;
+  return std::move(layout).take();
 }
 
 std::optional<std::string> format_module(std::string_view source) {

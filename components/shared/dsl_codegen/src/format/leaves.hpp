@@ -4,9 +4,7 @@
 // the identity of a bracket (which pair it omits, which optional parentheses it made visible)
 // across the lines it produces and the alternatives it tries.
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,34 +74,34 @@ inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k 
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
 inline bool is_bracket(Kind k) { return is_opening(k) || is_closing(k); }
 
-// The leaves of one statement, in chunks that double in size: references stay valid while
-// trailing commas are added, indexing is a few bit operations, and moving a statement moves only
-// the chunk list. The first chunk is small because a module holds a statement per model, most of
-// them a handful of leaves, and all of them are alive while the module is laid out.
+// The leaves of one statement, side by side: indexing is one multiplication, which matters as
+// the layout looks every leaf up many times per statement. A reference to a leaf lasts until the
+// next leaf is added (none is held across an add); a module's statements are laid out one at a
+// time, so only one statement's arena is alive at once.
 class Arena {
  public:
-  Leaf& operator[](LeafId id) { return chunks_[chunk_of(id)][id - chunk_start(chunk_of(id))]; }
-  const Leaf& operator[](LeafId id) const { return chunks_[chunk_of(id)][id - chunk_start(chunk_of(id))]; }
+  Leaf& operator[](LeafId id) { return leaves_[id]; }
+  const Leaf& operator[](LeafId id) const { return leaves_[id]; }
   LeafId add(Leaf leaf) {
-    if (size_ == chunk_start(static_cast<unsigned>(chunks_.size())))
-      chunks_.push_back(std::make_unique<Leaf[]>(std::size_t{1} << (kFirstChunkBits + chunks_.size())));
     leaf.columns = static_cast<std::uint32_t>(text_width(leaf.value));
-    unsigned chunk = static_cast<unsigned>(chunks_.size()) - 1;
-    chunks_.back()[size_ - chunk_start(chunk)] = std::move(leaf);
-    return size_++;
+    return push(leaf);
+  }
+  // A leaf whose text is ASCII (names, numbers, punctuation, literals of printable ASCII): one
+  // column a byte, without measuring.
+  LeafId add_ascii(Leaf leaf) {
+    leaf.columns = static_cast<std::uint32_t>(leaf.value.size());
+    return push(leaf);
   }
 
  private:
-  static constexpr unsigned kFirstChunkBits = 3;
-  // Chunk k holds 2^(kFirstChunkBits + k) leaves and starts after all smaller chunks.
-  static unsigned chunk_of(LeafId id) {
-    return static_cast<unsigned>(std::bit_width((std::uint64_t{id} >> kFirstChunkBits) + 1)) - 1;
+  LeafId push(const Leaf& leaf) {
+    if (leaves_.empty()) leaves_.reserve(kFirstRoom);
+    leaves_.push_back(leaf);
+    return static_cast<LeafId>(leaves_.size() - 1);
   }
-  static LeafId chunk_start(unsigned chunk) {
-    return static_cast<LeafId>(((std::uint64_t{1} << chunk) - 1) << kFirstChunkBits);
-  }
-  std::vector<std::unique_ptr<Leaf[]>> chunks_;
-  LeafId size_ = 0;
+
+  static constexpr std::size_t kFirstRoom = 16;
+  std::vector<Leaf> leaves_;
 };
 
 // Split points of a line, in order: most lines hold one or two (an item and its comma), so those
@@ -143,7 +141,8 @@ struct BracketTracker {
   LeafId innermost_open = kNoLeaf;                  // the top of the stack of open brackets
   std::vector<LeafId> invisible;                    // optional parentheses seen
 
-  void mark(Arena& arena, LeafId id);
+  // Inline, as is Line::append: the layout appends every leaf several times per statement.
+  void mark(Arena& arena, Leaf& leaf, LeafId id);
   int max_priority(LeafId exclude = kNoLeaf) const;
   int count_with_priority(int priority) const;
   int priority_of(LeafId id) const;
@@ -159,7 +158,16 @@ struct Line {
 
   bool empty() const { return leaves.empty(); }
   // Appends a leaf; `track` runs the bracket tracker over it (bodies always track).
-  void append(Arena& arena, LeafId id, bool track);
+  void append(Arena& arena, LeafId id, bool track) {
+    if (inside_brackets || track) {
+      Leaf& leaf = arena[id];
+      // A closing bracket right after a comma keeps its brackets expanded.
+      if (is_closing(leaf.kind) && !leaves.empty() && arena[leaves.back()].kind == Kind::comma)
+        magic_trailing_comma = true;
+      brackets.mark(arena, leaf, id);
+    }
+    leaves.push_back(id);
+  }
   bool is_import(const Arena& arena) const {
     return !leaves.empty() && arena[leaves.front()].role == Role::keyword_from;
   }
@@ -168,5 +176,32 @@ struct Line {
   std::size_t width(const Arena& arena) const;
 
 };
+
+inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
+  if (is_closing(leaf.kind)) {
+    --depth;
+    if (innermost_open != kNoLeaf) {
+      leaf.opening = innermost_open;
+      innermost_open = arena[innermost_open].enclosing;
+    }
+    if (leaf.value.empty()) invisible.push_back(id);
+  }
+  leaf.depth = depth;
+  if (depth == 0) {
+    // A split may come before the dot of a method called on the result of a call (`f(x).g(y)`),
+    // never before the dot after a plain name (`DurationUnit.Milliseconds`).
+    if (leaf.kind == Kind::dot && leaf.role == Role::attribute_dot && previous != kNoLeaf &&
+        is_closing(arena[previous].kind))
+      delimiters.emplace_back(previous, kDotPriority);
+    if (leaf.kind == Kind::comma) delimiters.emplace_back(id, kCommaPriority);
+  }
+  if (is_opening(leaf.kind)) {
+    leaf.enclosing = innermost_open;
+    innermost_open = id;
+    ++depth;
+    if (leaf.value.empty()) invisible.push_back(id);
+  }
+  previous = id;
+}
 
 }  // namespace kvt::dsl_codegen::format

@@ -141,14 +141,13 @@ class Splitter {
     static constexpr std::uint8_t kSpaced = 1;  // a space before the leaf
     static constexpr std::uint8_t kShown = 2;   // the leaf's text was visible
 
-    Before(const Arena& arena, const Line& line, std::size_t width) : line(line), width(width) {
-      leaves.reserve(line.leaves.size());
-      bool first = true;
-      for (LeafId id : line.leaves) {
-        const Leaf& leaf = arena[id];
-        leaves.push_back(static_cast<std::uint8_t>(((!first && leaf.space_before) ? kSpaced : 0) |
-                                                   (leaf.value.empty() ? 0 : kShown)));
-        first = false;
+    // Written in place at its size: every line too wide to stand takes one.
+    Before(const Arena& arena, const Line& line, std::size_t width)
+        : line(line), leaves(line.leaves.size()), width(width) {
+      for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const Leaf& leaf = arena[line.leaves[i]];
+        leaves[i] = static_cast<std::uint8_t>(((i != 0 && leaf.space_before) ? kSpaced : 0) |
+                                              (leaf.value.empty() ? 0 : kShown));
       }
     }
 
@@ -565,6 +564,9 @@ Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
 std::vector<Line> split_line(Arena& arena, Line line) {
   std::size_t width = line.width(arena);
   std::vector<Line> out;
+  // Lines split off hold a few leaves each (an item and its comma, a bracket): room for them all
+  // at once rather than moving every line at each doubling.
+  out.reserve(line.leaves.size() / 4 + 1);
   Splitter(arena).transform_line(std::move(line), false, width, out);
   return out;
 }

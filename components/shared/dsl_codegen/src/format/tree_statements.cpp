@@ -82,8 +82,9 @@ class Builder {
   }
 
  private:
+  // Every leaf but a string literal that is not plain ASCII (see node(StringLiteral)) is ASCII.
   void add(Kind kind, std::string_view value, Role role = Role::plain) {
-    st_.leaves.push_back(st_.arena.add(Leaf{.kind = kind, .role = role, .value = value}));
+    st_.leaves.push_back(st_.arena.add_ascii(Leaf{.kind = kind, .role = role, .value = value}));
   }
   bool name(std::string_view text, Role role = Role::plain) {
     if (!is_plain_name(text)) return false;
@@ -121,7 +122,8 @@ class Builder {
     }
     std::string literal = ast::string_literal(n.text);
     if (!is_one_string_token(literal)) return false;
-    add(Kind::string, st_.kept.keep(normalize_string_quotes(literal)));
+    const std::string_view normal = st_.kept.keep(normalize_string_quotes(literal));
+    st_.leaves.push_back(st_.arena.add(Leaf{.kind = Kind::string, .value = normal}));
     return true;
   }
   bool node(const ast::IntLiteral& n, int nesting) { return number(n.digits, nesting); }

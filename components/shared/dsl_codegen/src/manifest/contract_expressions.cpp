@@ -33,23 +33,23 @@ std::string_view compute_service_text(const yaml_schemas::CustomContractCompute&
 
 Expr python_contract(const CustomPythonContract& c, GenerationState& state) {
   state.spec_imports.push("custom");
-  Expr chain = call_expr(name_expr("custom"), {string_literal_expr(c.name ? *c.name : "custom_check")});
+  Expr chain = call_expr(name_expr("custom"), ast::exprs(string_literal_expr(c.name ? *c.name : "custom_check")));
   if (c.source) {
     state.spec_imports.push("script");
-    Expr verify = call_expr(name_expr("script"), {string_literal_expr(*c.source)});
+    Expr verify = call_expr(name_expr("script"), ast::exprs(string_literal_expr(*c.source)));
     if (c.compute_service)
       verify = attribute_call_expr(std::move(verify), "compute",
                                    {string_literal_expr(std::string(compute_service_text(*c.compute_service)))});
-    chain = attribute_call_expr(std::move(chain), "verify", {std::move(verify)});
+    chain = attribute_call_expr(std::move(chain), "verify", ast::exprs(std::move(verify)));
   }
-  if (c.model) chain = attribute_call_expr(std::move(chain), "model", {model_variable_expr(state, c.model->name)});
-  for (const auto& m : c.models) chain = attribute_call_expr(std::move(chain), "model", {model_variable_expr(state, m.name)});
+  if (c.model) chain = attribute_call_expr(std::move(chain), "model", ast::exprs(model_variable_expr(state, c.model->name)));
+  for (const auto& m : c.models) chain = attribute_call_expr(std::move(chain), "model", ast::exprs(model_variable_expr(state, m.name)));
   if (!c.source && c.compute_service) {
     std::string name = c.name ? "Some(" + quoted_for_warning(*c.name) + ")" : "None";
     state.warn("warning: contract " + name +
                " has compute_service but no source; cannot emit .compute() without a verify script\n");
   }
-  if (c.description) chain = attribute_call_expr(std::move(chain), "description", {string_literal_expr(*c.description)});
+  if (c.description) chain = attribute_call_expr(std::move(chain), "description", ast::exprs(string_literal_expr(*c.description)));
   return chain;
 }
 
@@ -71,10 +71,10 @@ Generated<std::vector<Expr>> quality_contract(const DataQualityContract& c, std:
   std::vector<Expr> out;
   out.reserve(sources.size());
   for (const std::string& source : sources) {
-    Expr chain = call_expr(name_expr("quality"), {name_expr(std::string(tool)), string_literal_expr(source)});
-    if (c.name) chain = attribute_call_expr(std::move(chain), "name", {string_literal_expr(*c.name)});
-    if (c.model) chain = attribute_call_expr(std::move(chain), "model", {model_variable_expr(state, c.model->name)});
-    if (c.description) chain = attribute_call_expr(std::move(chain), "description", {string_literal_expr(*c.description)});
+    Expr chain = call_expr(name_expr("quality"), ast::exprs(name_expr(std::string(tool)), string_literal_expr(source)));
+    if (c.name) chain = attribute_call_expr(std::move(chain), "name", ast::exprs(string_literal_expr(*c.name)));
+    if (c.model) chain = attribute_call_expr(std::move(chain), "model", ast::exprs(model_variable_expr(state, c.model->name)));
+    if (c.description) chain = attribute_call_expr(std::move(chain), "description", ast::exprs(string_literal_expr(*c.description)));
     out.push_back(std::move(chain));
   }
   return out;

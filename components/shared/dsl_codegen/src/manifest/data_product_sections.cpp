@@ -36,7 +36,7 @@ Generated<Expr> append_contracts(Expr chain, std::string_view method, const std:
                                  std::string_view path, GenerationState& state) {
   for (std::size_t i = 0; i < contracts.size(); ++i) {
     KVT_TRY_ASSIGN(expressions, contract_expressions(contracts[i], indexed(path, i), state));
-    for (Expr& e : expressions) chain = attribute_call_expr(std::move(chain), std::string(method), {std::move(e)});
+    for (Expr& e : expressions) chain = attribute_call_expr(std::move(chain), std::string(method), ast::exprs(std::move(e)));
   }
   return chain;
 }
@@ -46,7 +46,7 @@ Generated<Expr> append_contracts(Expr chain, std::string_view method, const std:
 Expr executor_compute(const ys::Executor& executor, GenerationState& state) {
   const json::Value* script = executor.config.map.find("script");
   if (script != nullptr)
-    if (const auto* text = script->as_string()) return dsl_call(state, "script", {string_literal_expr(std::string(*text))});
+    if (const auto* text = script->as_string()) return dsl_call(state, "script", ast::exprs(string_literal_expr(std::string(*text))));
   return dsl_call(state, "remote");
 }
 
@@ -61,20 +61,20 @@ Generated<Expr> aggregate_input_expression(const ys::AggregateInput& input, std:
   if (expects == nullptr) return chain;
   std::string expects_path = input.expects ? std::string(path) + ".expects" : "inputs.expectations";
   for (const auto& entry : expects->model)
-    chain = attribute_call_expr(std::move(chain), "expectation", {model_variable_expr(state, entry.mine.name)});
+    chain = attribute_call_expr(std::move(chain), "expectation", ast::exprs(model_variable_expr(state, entry.mine.name)));
   return append_contracts(std::move(chain), "expectation", expects->validation, expects_path + ".validation", state);
 }
 
 Generated<Expr> source_aligned_input_expression(const ys::SourceAlignedInput& input, std::string_view path,
                                                 GenerationState& state) {
   Expr chain = dsl_call(state, "source_aligned_input");
-  chain = attribute_call_expr(std::move(chain), "source", {string_literal_expr(input.service)});
-  if (!input.config.empty()) chain = attribute_call_expr(std::move(chain), "config", {config_map_literal(input.config.map)});
+  chain = attribute_call_expr(std::move(chain), "source", ast::exprs(string_literal_expr(input.service)));
+  if (!input.config.empty()) chain = attribute_call_expr(std::move(chain), "config", ast::exprs(config_map_literal(input.config.map)));
   for (std::size_t i = 0; i < input.triggers.size(); ++i)
-    chain = attribute_call_expr(std::move(chain), "update_trigger", {dsl_call(state, "DataTrigger")});
+    chain = attribute_call_expr(std::move(chain), "update_trigger", ast::exprs(dsl_call(state, "DataTrigger")));
   if (!input.expects) return chain;
   for (const auto& entry : input.expects->model)
-    chain = attribute_call_expr(std::move(chain), "expectation", {model_variable_expr(state, entry.model.name)});
+    chain = attribute_call_expr(std::move(chain), "expectation", ast::exprs(model_variable_expr(state, entry.model.name)));
   return append_contracts(std::move(chain), "expectation", input.expects->validation,
                           std::string(path) + ".expects.validation", state);
 }
@@ -82,7 +82,7 @@ Generated<Expr> source_aligned_input_expression(const ys::SourceAlignedInput& in
 // `promise(model)` per promised model, then `promise(contract)` per contract expression.
 Generated<Expr> append_promises(Expr chain, const ys::Promises& promises, std::string_view path, GenerationState& state) {
   for (const auto& model : promises.model)
-    chain = attribute_call_expr(std::move(chain), "promise", {model_variable_expr(state, model.name)});
+    chain = attribute_call_expr(std::move(chain), "promise", ast::exprs(model_variable_expr(state, model.name)));
   return append_contracts(std::move(chain), "promise", promises.validation, std::string(path) + ".validation", state);
 }
 
@@ -139,34 +139,34 @@ Expr append_controls(Expr chain, const std::vector<ys::Policy>& policies, Genera
                              [](const ys::PolicyResource& r) { return r.kind == ys::PolicyResourceTypes::Owner; });
     Expr access = dsl_call(state, owner ? "owner" : "data_product_access");
     if (policy.description)
-      access = attribute_call_expr(std::move(access), "description", {string_literal_expr(*policy.description)});
+      access = attribute_call_expr(std::move(access), "description", ast::exprs(string_literal_expr(*policy.description)));
     for (const auto& principal : policy.principals)
-      access = attribute_call_expr(std::move(access), "user", {string_literal_expr(principal.user)});
-    chain = attribute_call_expr(std::move(chain), "control", {string_literal_expr(policy.name), std::move(access)});
+      access = attribute_call_expr(std::move(access), "user", ast::exprs(string_literal_expr(principal.user)));
+    chain = attribute_call_expr(std::move(chain), "control", ast::exprs(string_literal_expr(policy.name), std::move(access)));
   }
   return chain;
 }
 
 Expr append_transform(Expr chain, const ys::Executor& executor, GenerationState& state) {
   Expr compute = executor_compute(executor, state);
-  if (executor.service) compute = attribute_call_expr(std::move(compute), "compute", {string_literal_expr(*executor.service)});
+  if (executor.service) compute = attribute_call_expr(std::move(compute), "compute", ast::exprs(string_literal_expr(*executor.service)));
   json::Object rest;
   for (const json::Member& m : executor.config.map)
     if (m.key != "script") rest.insert_or_assign(std::string(m.key), m.value);
-  if (!rest.empty()) compute = attribute_call_expr(std::move(compute), "config", {config_map_literal(rest)});
+  if (!rest.empty()) compute = attribute_call_expr(std::move(compute), "config", ast::exprs(config_map_literal(rest)));
   if (executor.sensor) {
     if (executor.sensor->simple) {
       const auto& simple = *executor.sensor->simple;
       Expr sensor = dsl_call(state, "simple_sensor", {},
                              {{"startup", ast::bool_literal_expr(simple.startup)},
                               {"when", string_literal_expr(simple.when == ys::SimpleSensorConfigurationWhen::All ? "all" : "any")}});
-      compute = attribute_call_expr(std::move(compute), "when", {std::move(sensor)});
+      compute = attribute_call_expr(std::move(compute), "when", ast::exprs(std::move(sensor)));
     } else if (executor.sensor->expression) {
       state.warn("warning: expression sensor (when: " + quoted_for_warning(executor.sensor->expression->when) +
                  ") cannot be converted to Python DSL; manual conversion required\n");
     }
   }
-  return attribute_call_expr(std::move(chain), "transform", {std::move(compute)});
+  return attribute_call_expr(std::move(chain), "transform", ast::exprs(std::move(compute)));
 }
 
 Generated<Expr> append_inputs(Expr chain, const ys::ManifestInputs& inputs, GenerationState& state) {
@@ -176,11 +176,11 @@ Generated<Expr> append_inputs(Expr chain, const ys::ManifestInputs& inputs, Gene
                    std::holds_alternative<ys::AggregateInput>(input)
                        ? aggregate_input_expression(std::get<ys::AggregateInput>(input), path, inputs.expectations, state)
                        : source_aligned_input_expression(std::get<ys::SourceAlignedInput>(input), path, state));
-    chain = attribute_call_expr(std::move(chain), "input", {string_literal_expr(name), std::move(expression)});
+    chain = attribute_call_expr(std::move(chain), "input", ast::exprs(string_literal_expr(name), std::move(expression)));
   }
   for (const auto& trigger : inputs.triggers) {
     Expr schedule = dsl_call(state, "ScheduleTrigger", {}, {{"cron_schedule", string_literal_expr(trigger.trigger.cron_schedule)}});
-    chain = attribute_call_expr(std::move(chain), "global_trigger", {std::move(schedule)});
+    chain = attribute_call_expr(std::move(chain), "global_trigger", ast::exprs(std::move(schedule)));
   }
   return chain;
 }
@@ -193,15 +193,15 @@ Generated<Expr> append_output(Expr chain, const ys::ManifestOutput& output, Gene
   }
   if (!output.ports.empty()) state.spec_imports.push("storage");
   for (const auto& [name, port] : output.ports) {
-    Expr storage = dsl_call(state, "storage", {string_literal_expr(port.service)});
-    if (!port.config.empty()) storage = attribute_call_expr(std::move(storage), "config", {config_map_literal(port.config.map)});
+    Expr storage = dsl_call(state, "storage", ast::exprs(string_literal_expr(port.service)));
+    if (!port.config.empty()) storage = attribute_call_expr(std::move(storage), "config", ast::exprs(config_map_literal(port.config.map)));
     if (port.promises) {
       KVT_TRY_ASSIGN(promised, append_promises(std::move(storage), *port.promises, "output.ports." + name + ".promises", state));
       storage = std::move(promised);
     }
-    out = attribute_call_expr(std::move(out), "port", {string_literal_expr(name), std::move(storage)});
+    out = attribute_call_expr(std::move(out), "port", ast::exprs(string_literal_expr(name), std::move(storage)));
   }
-  return attribute_call_expr(std::move(chain), "output", {std::move(out)});
+  return attribute_call_expr(std::move(chain), "output", ast::exprs(std::move(out)));
 }
 
 Expr append_rpc_output(Expr chain, const ys::RpcOutput& rpc_output, const ys::Executor* executor, GenerationState& state) {
@@ -209,21 +209,22 @@ Expr append_rpc_output(Expr chain, const ys::RpcOutput& rpc_output, const ys::Ex
   if (!rpc_output.ports.empty()) state.spec_imports.push("rpc_server");
   for (const auto& [name, port] : rpc_output.ports)
     out = attribute_call_expr(std::move(out), "port",
-                              {string_literal_expr(name), dsl_call(state, "rpc_server", {string_literal_expr(port.service)})});
+                              ast::exprs(string_literal_expr(name),
+                                         dsl_call(state, "rpc_server", ast::exprs(string_literal_expr(port.service)))));
   if (!rpc_output.functions.empty()) state.spec_imports.push("rpc_function");
   for (const auto& [name, function] : rpc_output.functions) {
     Expr compute = executor != nullptr ? executor_compute(*executor, state) : dsl_call(state, "remote");
     Expr fn = dsl_call(state, "rpc_function",
                        {std::move(compute), model_variable_expr(state, function.request_model),
                         model_variable_expr(state, function.response_model)});
-    fn = attribute_call_expr(std::move(fn), "name", {string_literal_expr(name)});
-    if (function.description) fn = attribute_call_expr(std::move(fn), "description", {string_literal_expr(*function.description)});
+    fn = attribute_call_expr(std::move(fn), "name", ast::exprs(string_literal_expr(name)));
+    if (function.description) fn = attribute_call_expr(std::move(fn), "description", ast::exprs(string_literal_expr(*function.description)));
     if (function.promises && !function.promises->contracts.empty())
       state.warn("warning: RPC function promises (contracts: " + bracketed_names(function.promises->contracts) +
                  ") not yet supported in Python DSL\n");
-    out = attribute_call_expr(std::move(out), "function", {std::move(fn)});
+    out = attribute_call_expr(std::move(out), "function", ast::exprs(std::move(fn)));
   }
-  return attribute_call_expr(std::move(chain), "output", {std::move(out)});
+  return attribute_call_expr(std::move(chain), "output", ast::exprs(std::move(out)));
 }
 
 }  // namespace kvt::dsl_codegen

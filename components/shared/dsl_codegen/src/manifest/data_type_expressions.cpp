@@ -56,7 +56,7 @@ Expr data_type_expression(const ys::DataType& type) {
         using V = std::decay_t<decltype(v)>;
         using C = ys::ComplexType;
         if constexpr (std::is_same_v<V, C::FixedBinary>) {
-          return named_call(name, {ast::uint_literal_expr(v.length)});
+          return named_call(name, ast::exprs(ast::uint_literal_expr(v.length)));
         } else if constexpr (std::is_same_v<V, C::Timestamp>) {
           std::vector<Expr> args;
           args.push_back(ast::attribute_expr(ast::name_expr("DurationUnit"),
@@ -65,24 +65,24 @@ Expr data_type_expression(const ys::DataType& type) {
           return named_call(name, std::move(args));
         } else if constexpr (std::is_same_v<V, C::Duration> || std::is_same_v<V, C::Time32> ||
                              std::is_same_v<V, C::Time64>) {
-          return named_call(name, {ast::string_literal_expr(std::string(unit_text(v.unit)))});
+          return named_call(name, ast::exprs(ast::string_literal_expr(std::string(unit_text(v.unit)))));
         } else if constexpr (std::is_same_v<V, C::List> || std::is_same_v<V, C::LargeList> ||
                              std::is_same_v<V, C::ListView> || std::is_same_v<V, C::LargeListView>) {
-          return named_call(name, {field_expression(*v.value_type)});
+          return named_call(name, ast::exprs(field_expression(*v.value_type)));
         } else if constexpr (std::is_same_v<V, C::Struct>) {
           std::vector<Expr> fields;
           fields.reserve(v.fields.size());
           for (const auto& f : v.fields) fields.push_back(field_expression(f));
-          return named_call(name, {ast::list_literal_expr(std::move(fields))});
+          return named_call(name, ast::exprs(ast::list_literal_expr(std::move(fields))));
         } else if constexpr (std::is_same_v<V, C::Decimal128>) {
-          return named_call(name, {ast::uint_literal_expr(v.precision), ast::uint_literal_expr(v.scale)});
+          return named_call(name, ast::exprs(ast::uint_literal_expr(v.precision), ast::uint_literal_expr(v.scale)));
         } else if constexpr (std::is_same_v<V, C::Map>) {
-          return named_call(name, {field_expression(*v.key_type), field_expression(*v.value_type)});
+          return named_call(name, ast::exprs(field_expression(*v.key_type), field_expression(*v.value_type)));
         } else if constexpr (std::is_same_v<V, C::Dictionary>) {
-          return named_call(name, {data_type_expression(*v.key_type), data_type_expression(*v.value_type)});
+          return named_call(name, ast::exprs(data_type_expression(*v.key_type), data_type_expression(*v.value_type)));
         } else {
           static_assert(std::is_same_v<V, C::VectorEmbeddings>);
-          return named_call(name, {ast::uint_literal_expr(v.dimensions)});
+          return named_call(name, ast::exprs(ast::uint_literal_expr(v.dimensions)));
         }
       },
       type.complex()->value);

@@ -23,15 +23,17 @@ std::string_view sampling_member(ys::SamplingMethod method) {
 }
 
 Expr model_chain(std::string_view name, const ys::Model* model) {
-  Expr chain = ast::call_expr(ast::name_expr("semantic_model"), {ast::string_literal_expr(std::string(name))});
+  Expr chain = ast::call_expr(ast::name_expr("semantic_model"), ast::exprs(ast::string_literal_expr(std::string(name))));
   if (model == nullptr) return chain;
   if (model->description)
-    chain = attribute_call_expr(std::move(chain), "description", {ast::string_literal_expr(*model->description)});
+    chain = attribute_call_expr(std::move(chain), "description", ast::exprs(ast::string_literal_expr(*model->description)));
   if (!model->attributes.empty()) {
-    std::vector<std::pair<std::string, Expr>> schema;
-    schema.reserve(model->attributes.size());
-    for (const auto& [attribute, value] : model->attributes) schema.emplace_back(attribute, data_type_expression(value.data_type));
-    chain = attribute_call_expr(std::move(chain), "schema", {ast::dict_literal_expr(std::move(schema))});
+    // Built in place: a model may have thousands of attributes.
+    ast::DictLiteral schema;
+    schema.items.reserve(model->attributes.size());
+    for (const auto& [attribute, value] : model->attributes)
+      schema.items.emplace_back(ast::string_literal_expr(attribute), data_type_expression(value.data_type));
+    chain = attribute_call_expr(std::move(chain), "schema", ast::exprs(Expr{std::move(schema)}));
   }
   if (model->sampling) {
     std::vector<Expr> args;
@@ -61,11 +63,9 @@ std::vector<ast::Statement> import_statements(const GenerationState& state) {
   return out;
 }
 
-void append_joined(std::string& out, const std::vector<ast::Statement>& statements) {
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    if (i != 0) out += '\n';
-    out += ast::print_statement(statements[i]);
-  }
+void append_printed(std::string& out, const ast::Statement& statement) {
+  if (!out.empty()) out += '\n';
+  out += ast::print_statement(statement);
 }
 
 }  // namespace
@@ -90,32 +90,34 @@ void collect_model_needs(const ModelsByName& models, GenerationState& state) {
   }
 }
 
-std::vector<ast::Statement> model_statements(const ModelsByName& models, const GenerationState& state) {
-  std::vector<ast::Statement> out;
-  out.reserve(state.model_refs.names().size());
-  for (const std::string& name : state.model_refs.names())
-    out.push_back(ast::assign_stmt(lookup_model_variable(state, name), model_chain(name, models.find(name))));
-  return out;
+ast::Statement model_statement(const ModelsByName& models, const GenerationState& state, std::string_view name) {
+  return ast::assign_stmt(lookup_model_variable(state, name), model_chain(name, models.find(name)));
 }
 
-std::string assemble_module(const GenerationState& state, const std::vector<ast::Statement>& models, Expr spec,
-                            Layout layout) {
+std::string assemble_module(const GenerationState& state, const ModelsByName& models, Expr spec, Layout layout,
+                            std::size_t expected_size) {
   const std::vector<ast::Statement> imports = import_statements(state);
   const ast::Statement spec_statement = ast::assign_stmt("spec", std::move(spec));
+  const std::vector<std::string>& model_names = state.model_refs.names();
   if (layout == Layout::from_trees) {
-    const std::span<const ast::Statement> blocks[] = {imports, models, std::span(&spec_statement, 1)};
-    if (auto formatted = format::format_blocks(blocks))
-      return std::move(*formatted);
+    format::ModuleLayout module(expected_size);
+    auto lay_out = [&] {
+      for (std::size_t i = 0; i < imports.size(); ++i)
+        if (!module.add(imports[i], i == 0)) return false;
+      for (std::size_t i = 0; i < model_names.size(); ++i)
+        if (!module.add(model_statement(models, state, model_names[i]), i == 0)) return false;
+      return module.add(spec_statement, true);
+    };
+    if (lay_out()) return std::move(module).take();
   }
-  // A statement the layout cannot read (a name that is no Python name) keeps the printed text.
+  // The printed text, formatted as a whole; a statement the layout cannot read (a name that is no
+  // Python name) keeps it unformatted.
   std::string text;
-  append_joined(text, imports);
-  text += "\n\n";
-  if (!models.empty()) {
-    append_joined(text, models);
-    text += "\n\n";
-  }
-  text += ast::print_statement(spec_statement);
+  for (const ast::Statement& statement : imports) append_printed(text, statement);
+  text += '\n';
+  for (const std::string& name : model_names) append_printed(text, model_statement(models, state, name));
+  if (!model_names.empty()) text += '\n';
+  append_printed(text, spec_statement);
   text += '\n';
   auto formatted = format::format_module(text);
   return formatted ? std::move(*formatted) : std::move(text);

@@ -92,6 +92,16 @@ Expr string_literal_expr(std::string text);
 Expr list_literal_expr(std::vector<Expr> items);
 Expr dict_literal_expr(std::vector<std::pair<std::string, Expr>> items);
 void push_expr(std::vector<Expr>& list, Expr expr);
+// The expressions moved into a list. A braced list would copy each of them, deeply, since an
+// initializer list holds its elements as constants. Unlike a braced list, the order in which the
+// arguments are evaluated is unspecified: give it no two arguments that change shared state.
+template <class... E>
+std::vector<Expr> exprs(E&&... items) {
+  std::vector<Expr> list;
+  list.reserve(sizeof...(items));
+  (list.push_back(std::forward<E>(items)), ...);
+  return list;
+}
 Statement import_from_stmt(std::string module, std::vector<std::string> names);
 Statement assign_stmt(std::string target, Expr value);
 

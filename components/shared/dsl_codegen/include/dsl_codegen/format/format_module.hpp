@@ -14,10 +14,12 @@
 //
 // Returns nothing when the text is not a sequence of such statements (anything the formatter
 // cannot read); the caller then keeps the unformatted text.
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dsl_codegen/ast/syntax.hpp"
 
@@ -27,11 +29,36 @@ inline constexpr int kLineWidth = 88;
 
 std::optional<std::string> format_module(std::string_view source);
 
-// The statements laid out straight from their syntax trees, blocks of them set off by one empty
-// line: the text format_module gives for the statements printed one per line and the blocks
-// joined by an empty line, without printing and reading them back. Only a statement that gains
-// trailing commas is laid out a second time, with those commas as if written. Empty blocks are
-// left out; nothing where format_module would refuse the printed text.
+// A module laid out straight from the syntax trees of its statements, one statement at a time
+// into one growing text: the text format_module gives for the statements printed one per line,
+// blocks of them joined by an empty line, without printing and reading them back. A caller may
+// build each statement just before adding it and drop it after, so that only one statement's tree
+// and leaves are held beside the text. Only a statement that gains trailing commas is laid out a
+// second time, with those commas as if written.
+class ModuleLayout {
+ public:
+  ModuleLayout() = default;
+  // Room for a text of about `expected_size` bytes (up to kMostReserved), taken at once: the pages
+  // of a large reserve that are never written cost no memory, while growing by doubling holds the
+  // old text beside the new one at every step.
+  explicit ModuleLayout(std::size_t expected_size) { out_.reserve(std::min(expected_size, kMostReserved)); }
+
+  // Lays `statement` out after those added so far, set off by one empty line when it starts a new
+  // block (the first statement never is). False, with nothing written, where format_module would
+  // refuse the printed statement; the layout is then of no use.
+  bool add(const ast::Statement& statement, bool starts_block);
+  std::string take() && { return std::move(out_); }
+
+ private:
+  // A guess is no more than a guess: beyond this the text grows as it needs.
+  static constexpr std::size_t kMostReserved = std::size_t{64} << 20;
+  std::string out_;
+  bool first_ = true;
+  bool previous_is_import_ = false;
+};
+
+// The blocks laid out by a ModuleLayout; empty blocks are left out; nothing where format_module
+// would refuse the printed text.
 std::optional<std::string> format_blocks(std::span<const std::span<const ast::Statement>> blocks);
 
 }  // namespace kvt::dsl_codegen::format

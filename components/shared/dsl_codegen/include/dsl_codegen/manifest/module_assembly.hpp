@@ -27,16 +27,20 @@ class ModelsByName {
 // Notes the data-type names and sampling use of every referenced model that `models` holds.
 void collect_model_needs(const ModelsByName& models, GenerationState& state);
 
-// One `variable = semantic_model("name")...` statement per referenced model, in reference order.
-std::vector<ast::Statement> model_statements(const ModelsByName& models, const GenerationState& state);
+// The `variable = semantic_model("name")...` statement of one referenced model.
+ast::Statement model_statement(const ModelsByName& models, const GenerationState& state, std::string_view name);
 
 // How the module is laid out: straight from the statements' syntax trees, or by printing the
 // statements and formatting the text (slower; what the first must equal, for the fuzz target).
 enum class Layout { from_trees, from_printed_text };
 
-// The module text: imports, model statements and the `spec = ...` statement, formatted; the
-// printed, unformatted text when the formatter cannot lay it out.
-std::string assemble_module(const GenerationState& state, const std::vector<ast::Statement>& models, ast::Expr spec,
-                            Layout layout = Layout::from_trees);
+// The module text: imports, one statement per referenced model (in reference order) and the
+// `spec = ...` statement, formatted; the printed, unformatted text when the formatter cannot lay it
+// out. Each model statement is built when its turn comes and dropped once laid out, so that the
+// syntax trees of all models are never held at once; `models` must stay valid throughout. The
+// layout reserves room for `expected_size` bytes of text (the size of the documents read is a
+// good guess).
+std::string assemble_module(const GenerationState& state, const ModelsByName& models, ast::Expr spec,
+                            Layout layout = Layout::from_trees, std::size_t expected_size = 0);
 
 }  // namespace kvt::dsl_codegen
