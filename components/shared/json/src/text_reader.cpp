@@ -143,13 +143,30 @@ Error TextReader::invalid_type(std::string_view expected) {
   return fix(Error::data(decode::invalid_type(found, expected)));
 }
 
-Status TextReader::parse_ident(std::string_view rest) {
+Status TextReader::parse_ident_slow(std::string_view rest) {
   for (char expected : rest) {
     if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingValue));
     char c = *pos_++;
     if (c != expected) return fail(error(ErrorCode::ExpectedSomeIdent));
   }
   return {};
+}
+
+int TextReader::skip_whitespace() {
+  // Indentation comes in runs: sixteen bytes at a time.
+  while (end_ - pos_ >= byte_scan::kWidth) {
+    if (std::uint32_t text = byte_scan::non_whitespace(pos_)) {
+      pos_ += byte_scan::first(text);
+      return static_cast<unsigned char>(*pos_);
+    }
+    pos_ += byte_scan::kWidth;
+  }
+  while (pos_ < end_) {
+    const auto c = static_cast<unsigned char>(*pos_);
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
+    ++pos_;
+  }
+  return -1;
 }
 
 // Strings ----------------------------------------------------------------------------------------
