@@ -90,8 +90,9 @@ class DataType {
   using Payload = std::variant<std::monostate, FixedBinary, Timestamp, Decimal128, ListOf, Unit, Dictionary, Map,
                                Struct, VectorEmbeddings>;
 
-  // A kind without payload (is_plain(kind) must hold).
-  static DataType plain(TypeKind kind);
+  // A kind without payload (is_plain(kind) must hold). Inline, as are the moves below: a reader
+  // sets a plain type for nearly every column it reads.
+  static DataType plain(TypeKind kind) { return DataType(kind, std::monostate{}); }
   static DataType fixed_binary(std::int32_t length);
   static DataType timestamp(DurationUnit unit, std::optional<std::string> timezone);
   static DataType decimal128(std::uint8_t precision, std::uint8_t scale);
@@ -106,12 +107,12 @@ class DataType {
   static DataType vector_embeddings(std::uint64_t dimensions);
 
   // A placeholder (bool) for a record that a reader is still filling in.
-  DataType();
+  DataType() : kind_(TypeKind::Bool) {}
   DataType(const DataType&);
-  DataType(DataType&&) noexcept;
+  DataType(DataType&&) noexcept = default;
   DataType& operator=(const DataType&);
-  DataType& operator=(DataType&&) noexcept;
-  ~DataType();
+  DataType& operator=(DataType&&) noexcept = default;
+  ~DataType() = default;
 
   [[nodiscard]] TypeKind kind() const { return kind_; }
   [[nodiscard]] const Payload& payload() const { return payload_; }
@@ -126,7 +127,7 @@ class DataType {
   friend bool operator==(const DataType& a, const DataType& b);
 
  private:
-  DataType(TypeKind kind, Payload payload);
+  DataType(TypeKind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
   TypeKind kind_;
   Payload payload_;
 };

@@ -75,6 +75,7 @@ struct Codec<wire::DurationUnit> {
 template <>
 struct Codec<wire::DataType> {
   static Result<wire::DataType> read(TextReader& r);
+  static Status read_into(TextReader& r, wire::DataType& out);
   static Result<wire::DataType> read(const Value& v, Tree mode);
   template <class Sink>
   static bool write(Sink& s, const wire::DataType& type);
