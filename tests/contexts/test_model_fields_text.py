@@ -36,6 +36,10 @@ CASES = [
     ('{"data_type": "int32", "name": "a"}', [field()]),
     ('{\n  "name" : "a" ,\n\t"data_type":"utf8"\r\n}', [field(data_type="utf8")]),
     ('{"name": "a", "x": {"y": [1, "}"]}, "data_type": "int32", "z": null}', [field()]),
+    # Keys that only begin like a field's, and a field's key spelt with an escape.
+    ('{"nam\\u0065": "a", "namex": 1, "data_typ": 2, "data_type": "Int32"}', [field()]),
+    ('{"name": "a", "data_type": "int32", "description": "\\u00e9", "constraints": null, "metadata": null}',
+     [field(description="\u00e9")]),
     ('{"name": "a\\"b\\u00e9", "data_type": "int32", "description": "' + LONG + '\\n"}',
      [field(name='a"b\u00e9', description=LONG + "\n")]),
     ('{"name": "a", "data_type": {"fixed_binary": {"length": 4}}}', "unknown variant `fixed_binary`, expected one of "

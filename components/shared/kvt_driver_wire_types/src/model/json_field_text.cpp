@@ -2,6 +2,12 @@
 // record reader (see Codec<wire::Field> in json.hpp).
 #include "kvt_driver_wire_types/json.hpp"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
 namespace kvt::json {
 
 namespace {
@@ -14,6 +20,58 @@ static_assert(FieldTable::find("name") == kName && FieldTable::find("data_type")
               FieldTable::find("description") == kDescription && FieldTable::find("metadata") == kMetadata &&
               FieldTable::find("constraints") == kConstraints && FieldTable::N == 5);
 constexpr unsigned kRequired = 1U << kName | 1U << kDataType;
+
+// A key with its closing quote as the text holds it, compared with the sixteen bytes after an
+// opening quote in two word comparisons. Producers write the keys in declaration order, so the
+// next key is tried in place before the text is scanned for its quote and looked up.
+class QuotedKey {
+ public:
+  constexpr explicit QuotedKey(std::string_view key) {
+    if (key.size() > 15) throw "a key compared in place has at most fifteen bytes";
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+      const std::uint64_t byte = i < key.size() ? static_cast<unsigned char>(key[i]) : '"';
+      (i < 8 ? word_[0] : word_[1]) |= byte << (8 * (i % 8));
+      (i < 8 ? mask_[0] : mask_[1]) |= std::uint64_t{0xff} << (8 * (i % 8));
+    }
+    size_ = key.size() + 1;
+  }
+  // Whether `at` (sixteen readable bytes) starts with the key and its quote.
+  [[nodiscard]] bool starts(const char* at) const {
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, at, 8);
+    std::memcpy(&high, at + 8, 8);
+    return (((low ^ word_[0]) & mask_[0]) | ((high ^ word_[1]) & mask_[1])) == 0;
+  }
+  [[nodiscard]] std::size_t size() const { return size_; }
+
+ private:
+  std::uint64_t word_[2] = {0, 0};
+  std::uint64_t mask_[2] = {0, 0};
+  std::size_t size_ = 0;
+};
+
+// Each member's key, in declaration order.
+constexpr auto kQuotedKeys = []<std::size_t... I>(std::index_sequence<I...>) {
+  return std::array<QuotedKey, FieldTable::N>{QuotedKey(FieldTable::names[I].name)...};
+}(std::make_index_sequence<FieldTable::N>{});
+
+// The member whose key follows the opening quote just taken, the quote after it taken too; -1 for
+// a key of no member.
+int take_key(TextReader& r, unsigned seen) {
+  // The first member not read yet is the one producers write next.
+  const int next = std::countr_one(seen);
+  if (static_cast<std::size_t>(next) < kQuotedKeys.size() && std::endian::native == std::endian::little) {
+    const QuotedKey& key = kQuotedKeys[static_cast<std::size_t>(next)];
+    if (r.rest().size() >= 16 && key.starts(r.rest().data())) {
+      r.advance(key.size());
+      return next;
+    }
+  }
+  auto text = r.parse_string();
+  if (!text) return -1;
+  return FieldTable::find(*text);
+}
 
 // A string value at the reader's byte `c` (after whitespace), into `out`.
 bool text_value(TextReader& r, int c, std::string& out) {
@@ -41,9 +99,7 @@ bool read_members(TextReader& r, wire::Field& field) {
   for (;;) {
     if (c != '"') return false;
     r.eat();
-    auto key = r.parse_string();
-    if (!key) return false;
-    const int member = FieldTable::find(*key);
+    const int member = take_key(r, seen);
     if (member < 0 || (seen >> member & 1U) != 0) return false;
     seen |= 1U << member;
     if (!r.parse_colon()) return false;
