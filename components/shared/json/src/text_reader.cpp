@@ -172,16 +172,12 @@ int TextReader::skip_whitespace() {
 // Strings ----------------------------------------------------------------------------------------
 
 void TextReader::scan_string() {
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t high_mask = validate_utf8_ ? kHighs : 0;
-    while (end_ - pos_ >= 8) {
-      std::uint64_t stop = string_stops(load_word(pos_), high_mask);
-      if (stop != 0) {
-        pos_ += std::countr_zero(stop) / 8;
-        return;
-      }
-      pos_ += 8;
+  while (end_ - pos_ >= byte_scan::kWidth) {
+    if (std::uint32_t stop = byte_scan::string_stops(pos_, validate_utf8_)) {
+      pos_ += byte_scan::first(stop);
+      return;
     }
+    pos_ += byte_scan::kWidth;
   }
   while (pos_ < end_) {
     unsigned char c = static_cast<unsigned char>(*pos_);
