@@ -83,8 +83,25 @@ bool text_value(TextReader& r, int c, std::string& out) {
   return true;
 }
 
+// A plain type name as producers write it (short, in lower case), taken and set; otherwise the
+// reader is left where it was, for the data type's reader.
+bool plain_type(TextReader& r, int c, wire::DataType& out) {
+  if (c != '"') return false;
+  const std::size_t start = r.index();
+  r.eat();
+  std::string_view name;
+  if (r.parse_short_string(name)) {
+    if (auto kind = wire::plain_kind(name)) {
+      out = wire::DataType::plain(*kind);
+      return true;
+    }
+  }
+  r.rewind(start);
+  return false;
+}
+
 // Whether the value at `c` is null, taken whole.
-bool null_value(TextReader& r, int c) {
+inline bool null_value(TextReader& r, int c) {
   if (c != 'n') return false;
   r.eat();
   return r.parse_ident("ull").has_value();
@@ -109,7 +126,7 @@ bool read_members(TextReader& r, wire::Field& field) {
         if (!text_value(r, c, field.name)) return false;
         break;
       case kDataType:
-        if (!json::read_into(r, field.data_type)) return false;
+        if (!plain_type(r, c, field.data_type) && !json::read_into(r, field.data_type)) return false;
         break;
       case kDescription:
         if (null_value(r, c)) break;  // a new field has none
