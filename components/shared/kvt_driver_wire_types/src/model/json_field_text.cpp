@@ -79,7 +79,9 @@ bool text_value(TextReader& r, int c, std::string& out) {
   r.eat();
   auto text = r.parse_string();
   if (!text) return false;
-  out.assign(*text);
+  // Emptied and appended to: the plain copy, where assign takes the general replacement.
+  out.clear();
+  out.append(*text);
   return true;
 }
 
