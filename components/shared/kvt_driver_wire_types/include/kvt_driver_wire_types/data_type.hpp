@@ -90,9 +90,8 @@ class DataType {
   using Payload = std::variant<std::monostate, FixedBinary, Timestamp, Decimal128, ListOf, Unit, Dictionary, Map,
                                Struct, VectorEmbeddings>;
 
-  // A kind without payload (is_plain(kind) must hold). Inline, as are the moves below: a reader
-  // sets a plain type for nearly every column it reads.
-  static DataType plain(TypeKind kind) { return DataType(kind, std::monostate{}); }
+  // A kind without payload (is_plain(kind) must hold).
+  static DataType plain(TypeKind kind);
   static DataType fixed_binary(std::int32_t length);
   static DataType timestamp(DurationUnit unit, std::optional<std::string> timezone);
   static DataType decimal128(std::uint8_t precision, std::uint8_t scale);
@@ -107,12 +106,12 @@ class DataType {
   static DataType vector_embeddings(std::uint64_t dimensions);
 
   // A placeholder (bool) for a record that a reader is still filling in.
-  DataType() : kind_(TypeKind::Bool) {}
+  DataType();
   DataType(const DataType&);
-  DataType(DataType&&) noexcept = default;
+  DataType(DataType&&) noexcept;
   DataType& operator=(const DataType&);
-  DataType& operator=(DataType&&) noexcept = default;
-  ~DataType() = default;
+  DataType& operator=(DataType&&) noexcept;
+  ~DataType();
 
   [[nodiscard]] TypeKind kind() const { return kind_; }
   [[nodiscard]] const Payload& payload() const { return payload_; }
@@ -127,7 +126,7 @@ class DataType {
   friend bool operator==(const DataType& a, const DataType& b);
 
  private:
-  DataType(TypeKind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
+  DataType(TypeKind kind, Payload payload);
   TypeKind kind_;
   Payload payload_;
 };

@@ -78,9 +78,22 @@ std::optional<TypeKind> plain_kind(std::string_view name) {
   return static_cast<TypeKind>(kind);
 }
 
+DataType::DataType(TypeKind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
+DataType::DataType() : kind_(TypeKind::Bool) {}
 DataType::DataType(const DataType&) = default;
+DataType::DataType(DataType&&) noexcept = default;
 DataType& DataType::operator=(const DataType&) = default;
+DataType& DataType::operator=(DataType&& other) noexcept {
+  kind_ = other.kind_;
+  // Readers set a plain type (no payload) over the placeholder for nearly every column: that needs
+  // no visit of the payload's alternatives.
+  if (payload_.index() == 0 && other.payload_.index() == 0) return *this;
+  payload_ = std::move(other.payload_);
+  return *this;
+}
+DataType::~DataType() = default;
 
+DataType DataType::plain(TypeKind kind) { return DataType(kind, std::monostate{}); }
 DataType DataType::fixed_binary(std::int32_t length) { return DataType(TypeKind::FixedBinary, FixedBinary{length}); }
 DataType DataType::timestamp(DurationUnit unit, std::optional<std::string> timezone) {
   return DataType(TypeKind::Timestamp, Timestamp{unit, std::move(timezone)});
