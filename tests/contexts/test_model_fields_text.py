@@ -59,6 +59,10 @@ CASES = [
     ('{"name": "a", "data_type": "int32", "description": 5}',
      "invalid type: integer `5`, expected a string at line 1 column 223"),
     ('{"name": "a", "data_type": "int32", "description": nul}', "expected ident at line 1 column 226"),
+    # A broken null followed by a value is refused, not read as that value.
+    ('{"name": "a", "data_type": "int32", "metadata": nu null}', "expected ident at line 1 column 222"),
+    ('{"name": "a", "data_type": "int32", "description": nu "x"}', "expected ident at line 1 column 225"),
+    ('{"name": "a", "data_type": "int32", "constraints": nulL}', "expected ident at line 1 column 226"),
     ('{"name": "a", "data_type": "int32", "metadata": []}', "invalid type: sequence, expected a map at line 1 column 219"),
     ('{"name": "a", "data_type": "int32", "constraints": {"nullable": "yes"}}',
      'invalid type: string "yes", expected a boolean at line 1 column 240'),

@@ -102,11 +102,12 @@ bool plain_type(TextReader& r, int c, wire::DataType& out) {
   return false;
 }
 
-// Whether the value at `c` is null, taken whole.
+// Whether the value at `c` is null, then taken. Anything else, a broken literal too, is left where
+// it stands for the member's own reader, which tells the error.
 inline bool null_value(TextReader& r, int c) {
-  if (c != 'n') return false;
-  r.eat();
-  return r.parse_ident("ull").has_value();
+  if (c != 'n' || !r.rest().starts_with("null")) return false;
+  r.advance(4);
+  return true;
 }
 
 // The members of a field object whose '{' was taken, up to and with its '}'. False where the
