@@ -122,7 +122,11 @@ bool read_members(TextReader& r, wire::Field& field) {
     const int member = take_key(r, seen);
     if (member < 0 || (seen >> member & 1U) != 0) return false;
     seen |= 1U << member;
-    if (!r.parse_colon()) return false;
+    if (r.peek() == ':') {
+      r.eat();  // right after the key, as producers write it
+    } else if (!r.parse_colon()) {
+      return false;
+    }
     c = r.peek_ws();
     switch (member) {
       case kName:
