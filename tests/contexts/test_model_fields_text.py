@@ -105,3 +105,23 @@ def test_cut_text(bindings, cut, expected):
     with pytest.raises(Exception) as info:
         bindings.ExecutionContext.from_json(BEFORE + cut)
     assert str(info.value) == expected
+
+
+PLAIN_NAMES = ["bool", "date", "date32", "date64", "double", "float", "float16", "float32", "float64", "int", "int8",
+               "int16", "int32", "int64", "number", "string", "utf8", "binary", "large_binary", "large_utf8",
+               "binary_view", "string_view", "uint", "uint8", "uint16", "uint32", "uint64", "vector"]
+# Kinds that carry properties: as a bare name they are no type.
+OBJECT_NAMES = ["timestamp", "decimal128", "list", "large_list", "fixed_list", "list_view", "large_list_view", "time32",
+                "time64", "dictionary", "map", "struct", "duration", "vector_embeddings", "fixed_binary"]
+
+
+@pytest.mark.parametrize("name", PLAIN_NAMES)
+def test_every_plain_type_name(bindings, name):
+    for written in (name, name.upper(), name.capitalize()):
+        assert read_fields(bindings, f'{{"name": "a", "data_type": "{written}"}}') == [field(data_type=name)]
+
+
+@pytest.mark.parametrize("name", OBJECT_NAMES + ["int128", "in", "i", "", "bool ", "int_", "uint9", "large_utf"])
+def test_names_of_no_plain_type(bindings, name):
+    message = read_fields(bindings, f'{{"name": "a", "data_type": "{name}"}}')
+    assert message.startswith(f"invalid conversion type: {name} not supported at line 1 column ")
