@@ -29,6 +29,9 @@ def make_input(size):
     if reader.startswith("yaml:"):
         from models_generator import models_text
         return models_text(model_count=size)
+    if reader.startswith("context:"):
+        from bench_execution_context import context_text
+        return context_text(size * 1_000_000)
     from registry_generator import nested_registry_text
     return nested_registry_text(models=size)
 
@@ -57,10 +60,13 @@ def make_reader():
     if reader == "json:kvt value tree":
         from conftest import load_hook
         return load_hook("_json_bench").parse
-    if reader == "json:json.loads":
+    if reader == "context:kvt ExecutionContext.from_json":
+        import kvt.core._bindings as bindings
+        return bindings.ExecutionContext.from_json
+    if reader in ("json:json.loads", "context:json.loads"):
         import json
         return json.loads
-    if reader == "json:orjson.loads":
+    if reader in ("json:orjson.loads", "context:orjson.loads"):
         import orjson
         return orjson.loads
     raise SystemExit("unknown reader " + reader)
@@ -92,10 +98,12 @@ READERS = {
     "render": ["kvt render_dsl", "PyYAML C loader"],
     "json": ["kvt value tree", "kvt SemanticRegistry.from_json", "kvt nested_to_flat_json", "json.loads",
              "orjson.loads"],
+    "context": ["kvt ExecutionContext.from_json", "json.loads", "orjson.loads"],
 }
 # yaml: about 1, 4 and 10 MB; manifest (tenths of the 1 MB manifest): 1 and 10 MB; render (models of
-# 50 attributes): about 1.4 and 7 MB of manifest; json: 1.6 and 6.6 MB
-SIZES = {"yaml": [300, 1200, 3000], "manifest": [10, 100], "render": [200, 1000], "json": [250, 1000]}
+# 50 attributes): about 1.4 and 7 MB of manifest; json: 1.6 and 6.6 MB; context: 1 and 8 MB
+SIZES = {"yaml": [300, 1200, 3000], "manifest": [10, 100], "render": [200, 1000], "json": [250, 1000],
+         "context": [1, 8]}
 
 
 def measure(reader, size):

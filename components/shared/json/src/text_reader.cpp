@@ -143,7 +143,7 @@ Error TextReader::invalid_type(std::string_view expected) {
   return fix(Error::data(decode::invalid_type(found, expected)));
 }
 
-Status TextReader::parse_ident(std::string_view rest) {
+Status TextReader::parse_ident_slow(std::string_view rest) {
   for (char expected : rest) {
     if (pos_ == end_) return fail(error(ErrorCode::EofWhileParsingValue));
     char c = *pos_++;
@@ -152,19 +152,32 @@ Status TextReader::parse_ident(std::string_view rest) {
   return {};
 }
 
+int TextReader::skip_whitespace() {
+  // Indentation comes in runs: sixteen bytes at a time.
+  while (end_ - pos_ >= byte_scan::kWidth) {
+    if (std::uint32_t text = byte_scan::non_whitespace(pos_)) {
+      pos_ += byte_scan::first(text);
+      return static_cast<unsigned char>(*pos_);
+    }
+    pos_ += byte_scan::kWidth;
+  }
+  while (pos_ < end_) {
+    const auto c = static_cast<unsigned char>(*pos_);
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
+    ++pos_;
+  }
+  return -1;
+}
+
 // Strings ----------------------------------------------------------------------------------------
 
 void TextReader::scan_string() {
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t high_mask = validate_utf8_ ? kHighs : 0;
-    while (end_ - pos_ >= 8) {
-      std::uint64_t stop = string_stops(load_word(pos_), high_mask);
-      if (stop != 0) {
-        pos_ += std::countr_zero(stop) / 8;
-        return;
-      }
-      pos_ += 8;
+  while (end_ - pos_ >= byte_scan::kWidth) {
+    if (std::uint32_t stop = byte_scan::string_stops(pos_, validate_utf8_)) {
+      pos_ += byte_scan::first(stop);
+      return;
     }
+    pos_ += byte_scan::kWidth;
   }
   while (pos_ < end_) {
     unsigned char c = static_cast<unsigned char>(*pos_);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "decode/messages.hpp"
+#include "json/byte_scan.hpp"
 #include "json/error.hpp"
 #include "json/value.hpp"
 
@@ -77,13 +78,17 @@ class TextReader {
   // Skips whitespace (space, tab, line feed, carriage return) and returns the next byte without
   // taking it, or -1 at the end of the text.
   int peek_ws() {
-    while (pos_ < end_) {
-      unsigned char c = static_cast<unsigned char>(*pos_);
-      // Compact text has no whitespace: one comparison tells most bytes apart.
-      if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
-      ++pos_;
+    if (pos_ < end_) [[likely]] {
+      const auto c = static_cast<unsigned char>(*pos_);
+      // Compact text has no whitespace: one comparison tells most bytes apart. Pretty text mostly
+      // has a single space (after ':' and ','), taken without a loop.
+      if (c > ' ') return c;
+      if (c == ' ' && end_ - pos_ >= 2 && static_cast<unsigned char>(pos_[1]) > ' ') {
+        ++pos_;
+        return static_cast<unsigned char>(*pos_);
+      }
     }
-    return -1;
+    return skip_whitespace();
   }
   [[nodiscard]] int peek() const { return pos_ < end_ ? static_cast<unsigned char>(*pos_) : -1; }
   void eat() { ++pos_; }
@@ -117,7 +122,13 @@ class TextReader {
 
   // Tokens --------------------------------------------------------------------------------------
   // The rest of a literal whose first byte was taken: parse_ident("ull") after 'n'.
-  Status parse_ident(std::string_view rest);
+  Status parse_ident(std::string_view rest) {
+    if (static_cast<std::size_t>(end_ - pos_) >= rest.size() && std::memcmp(pos_, rest.data(), rest.size()) == 0) {
+      pos_ += rest.size();
+      return {};
+    }
+    return parse_ident_slow(rest);
+  }
   // A string whose opening quote was taken. The view points into the text, or into a scratch
   // buffer when the string holds escapes; it stays valid until the next string is read.
   Result<std::string_view> parse_string() {
@@ -130,23 +141,16 @@ class TextReader {
   // `parse_string_slow`. Hot readers call the two apart, so that the short string's view stays in
   // registers instead of going through a result in memory, whose reloading stalls.
   bool parse_short_string(std::string_view& out) {
-    // Look for the closing quote eight bytes at a time, up to 32: keys, names and timestamps.
-    if constexpr (std::endian::native == std::endian::little) {
-      if (end_ - pos_ >= 32) {
-        for (int word = 0; word < 4; ++word) {
-          std::uint64_t w;
-          std::memcpy(&w, pos_ + 8 * word, 8);
-          constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-          auto zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-          std::uint64_t stop = zero(w ^ (ones * '"')) | zero(w ^ (ones * '\\')) | ((w - ones * 0x20) & ~w & highs) |
-                               (validate_utf8_ ? (w & highs) : 0);
-          if (stop != 0) {
-            const char* at = pos_ + 8 * word + std::countr_zero(stop) / 8;
-            if (*at != '"') return false;
-            out = std::string_view(pos_, static_cast<std::size_t>(at - pos_));
-            pos_ = at + 1;
-            return true;
-          }
+    // Look for the closing quote sixteen bytes at a time, up to 32: keys, names and timestamps.
+    if (end_ - pos_ >= 2 * byte_scan::kWidth) {
+      for (int chunk = 0; chunk < 2; ++chunk) {
+        const char* at = pos_ + chunk * byte_scan::kWidth;
+        if (std::uint32_t stop = byte_scan::string_stops(at, validate_utf8_)) {
+          at += byte_scan::first(stop);
+          if (*at != '"') return false;
+          out = std::string_view(pos_, static_cast<std::size_t>(at - pos_));
+          pos_ = at + 1;
+          return true;
         }
       }
     }
@@ -165,6 +169,10 @@ class TextReader {
   Result<Value> parse_value(Duplicates duplicates = Duplicates::last_wins);
   // The ':' between a key and its value.
   Status parse_colon() {
+    if (pos_ < end_ && *pos_ == ':') [[likely]] {
+      ++pos_;
+      return {};
+    }
     if (peek_ws() == ':') {
       eat();
       return {};
@@ -285,6 +293,10 @@ class TextReader {
   }
 
  private:
+  // peek_ws past a run of whitespace, or at the end.
+  int skip_whitespace();
+  // parse_ident where the text differs or ends: the error at the byte that differs.
+  Status parse_ident_slow(std::string_view rest);
   Result<Number> parse_integer(bool positive);
   Result<double> parse_float(const char* start, bool positive);
   Status parse_escape(std::string& out);

@@ -75,6 +75,7 @@ struct Codec<wire::DurationUnit> {
 template <>
 struct Codec<wire::DataType> {
   static Result<wire::DataType> read(TextReader& r);
+  static Status read_into(TextReader& r, wire::DataType& out);
   static Result<wire::DataType> read(const Value& v, Tree mode);
   template <class Sink>
   static bool write(Sink& s, const wire::DataType& type);
@@ -139,6 +140,22 @@ struct RecordOf<wire::Model> {
 }  // namespace kvt::records
 
 namespace kvt::json {
+
+// A field is read from text by its declaration, with one shortcut: the form producers write (each
+// key once, names and texts as strings, absent parts as null) is read in a single pass that builds
+// no intermediate results. Fields are most of what a context or a driver configuration holds.
+// Anything else (an unknown or repeated key, a missing field, any error) is read again from the
+// field's start by the declared reader, so results and messages are the declared reader's.
+template <>
+struct Codec<wire::Field> : RecordCodec<wire::Field> {
+  using RecordCodec<wire::Field>::read;
+  static Result<wire::Field> read(TextReader& r) {
+    Result<wire::Field> out(std::in_place);
+    KVT_TRY(read_into(r, *out));
+    return out;
+  }
+  static Status read_into(TextReader& r, wire::Field& field);
+};
 
 template <class Sink>
 bool Codec<wire::DataType>::write(Sink& s, const wire::DataType& type) {

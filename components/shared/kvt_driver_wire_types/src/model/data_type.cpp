@@ -32,23 +32,65 @@ constexpr bool without_payload(TypeKind kind) {
   }
 }
 
-// The plain names, looked up for every column that names its type.
+// The plain names, looked up for every column that names its type: by a perfect hash of a name's
+// length and words into a table of 128 slots, so that a lookup compares one slot. The hash's
+// multiplier is searched for when the table is built, at compile time.
 constexpr std::size_t kPlainCount = [] {
   std::size_t n = 0;
   for (std::size_t i = 0; i < kTypeKindCount; ++i) n += without_payload(static_cast<TypeKind>(i)) ? 1 : 0;
   return n;
 }();
-constexpr records::NameTable<kPlainCount> kPlainNames = [] {
-  std::array<std::string_view, kPlainCount> names{};
-  std::array<int, kPlainCount> kinds{};
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < kTypeKindCount; ++i) {
-    if (!without_payload(static_cast<TypeKind>(i))) continue;
-    names[j] = kTypeKindNames[i];
-    kinds[j++] = static_cast<int>(i);
+
+class PlainNames {
+ public:
+  constexpr PlainNames() {
+    for (std::uint64_t candidate = 0x9E3779B97F4A7C15ULL;; candidate += 0x2545F4914F6CDD1DULL) {
+      multiplier_ = candidate | 1;
+      if (fill()) return;
+    }
   }
-  return records::NameTable<kPlainCount>(names, kinds);
-}();
+
+  [[nodiscard]] std::optional<TypeKind> find(std::string_view name) const {
+    if (name.size() > 16) return std::nullopt;  // longer than any plain name
+    const records::NameWords words = records::NameWords::of(name);
+    const Slot& slot = slots_[slot_of(words, name.size())];
+    // Up to sixteen bytes, the length and the words decide equality.
+    if (slot.size == name.size() && slot.kind >= 0 && slot.words == words) return static_cast<TypeKind>(slot.kind);
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 128;
+  struct Slot {
+    records::NameWords words;
+    std::size_t size = 0;
+    int kind = -1;
+  };
+
+  [[nodiscard]] constexpr std::size_t slot_of(const records::NameWords& words, std::size_t size) const {
+    return static_cast<std::size_t>(((words.head ^ (words.tail * 31) ^ size) * multiplier_) >> 57);
+  }
+  // Places every plain name; false at the first two that share a slot.
+  constexpr bool fill() {
+    slots_ = {};
+    for (std::size_t i = 0; i < kTypeKindCount; ++i) {
+      if (!without_payload(static_cast<TypeKind>(i))) continue;
+      const std::string_view name = kTypeKindNames[i];
+      if (name.size() > 16) throw "plain names are compared by their words: at most sixteen bytes";
+      const records::NameWords words = records::NameWords::of(name);
+      Slot& slot = slots_[slot_of(words, name.size())];
+      if (slot.kind >= 0) return false;
+      slot = {words, name.size(), static_cast<int>(i)};
+    }
+    return true;
+  }
+
+  std::uint64_t multiplier_ = 0;
+  std::array<Slot, kSlots> slots_{};
+};
+
+constexpr PlainNames kPlainNames;
+static_assert(kPlainCount == 28);
 
 }  // namespace
 
@@ -60,18 +102,21 @@ std::optional<DurationUnit> duration_unit_from_text(std::string_view text) {
 
 bool is_plain(TypeKind kind) { return without_payload(kind); }
 
-std::optional<TypeKind> plain_kind(std::string_view name) {
-  const int kind = kPlainNames.find(name);
-  if (kind < 0) return std::nullopt;
-  return static_cast<TypeKind>(kind);
-}
+std::optional<TypeKind> plain_kind(std::string_view name) { return kPlainNames.find(name); }
 
 DataType::DataType(TypeKind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
 DataType::DataType() : kind_(TypeKind::Bool) {}
 DataType::DataType(const DataType&) = default;
 DataType::DataType(DataType&&) noexcept = default;
 DataType& DataType::operator=(const DataType&) = default;
-DataType& DataType::operator=(DataType&&) noexcept = default;
+DataType& DataType::operator=(DataType&& other) noexcept {
+  kind_ = other.kind_;
+  // Readers set a plain type (no payload) over the placeholder for nearly every column: that needs
+  // no visit of the payload's alternatives.
+  if (payload_.index() == 0 && other.payload_.index() == 0) return *this;
+  payload_ = std::move(other.payload_);
+  return *this;
+}
 DataType::~DataType() = default;
 
 DataType DataType::plain(TypeKind kind) { return DataType(kind, std::monostate{}); }

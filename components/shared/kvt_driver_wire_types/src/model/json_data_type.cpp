@@ -63,15 +63,24 @@ Error unsupported(std::string_view lower) {
   return Error::data("invalid conversion type: " + std::string(lower) + " not supported");
 }
 
-Result<DataType> from_name(std::string_view text) {
+// The plain kind a name gives in any letter case. Producers write names in lower case: the text is
+// looked up as it stands first (a lower-case name is its own lowering), and lowered only when that
+// fails.
+Result<TypeKind> plain_kind_of(std::string_view text) {
+  if (auto kind = wire::plain_kind(text)) return *kind;
   std::array<char, 32> buffer;
   if (auto lower = ascii_lowered(text, buffer)) {
-    if (auto kind = wire::plain_kind(*lower)) return DataType::plain(*kind);
+    if (auto kind = wire::plain_kind(*lower)) return *kind;
     return fail(unsupported(*lower));
   }
   const std::string lower = unicode_case::to_lowercase(text);
-  if (auto kind = wire::plain_kind(lower)) return DataType::plain(*kind);
+  if (auto kind = wire::plain_kind(lower)) return *kind;
   return fail(unsupported(lower));
+}
+
+Result<DataType> from_name(std::string_view text) {
+  KVT_TRY_ASSIGN(kind, plain_kind_of(text));
+  return DataType::plain(kind);
 }
 
 // A property that is required and has a dashed and an underscore spelling; the dashed one wins
@@ -232,18 +241,26 @@ Result<DataType> Codec<DataType>::read(const Value& v, Tree mode) {
 }
 
 Result<DataType> Codec<DataType>::read(TextReader& r) {
+  Result<DataType> out(std::in_place);
+  KVT_TRY(read_into(r, *out));
+  return out;
+}
+
+Status Codec<DataType>::read_into(TextReader& r, DataType& out) {
   KVT_TRY_ASSIGN(c, detail::start_of_value(r));
   if (c == '"') {
+    // A plain name, set in place: it names the type of nearly every column.
     r.eat();
     KVT_TRY_ASSIGN(text, r.parse_string());
-    auto out = from_name(text);
-    if (!out) return fail(r.fix(std::move(out.error())));
-    return out;
+    auto kind = plain_kind_of(text);
+    if (!kind) return fail(r.fix(std::move(kind.error())));
+    out = DataType::plain(*kind);
+    return {};
   }
   if (c != '{') return fail(r.invalid_type(kExpecting));
   // The first entry's value is read whole before its key is looked at; a second entry is the
   // reader's "trailing comma" where the object should have closed.
-  auto out = r.in_object<DataType>([](TextReader::Map& map) -> Result<DataType> {
+  auto read = r.in_object<DataType>([](TextReader::Map& map) -> Result<DataType> {
     KVT_TRY_ASSIGN(key, map.next_key());
     if (!key) return fail(Error::data("no map values found"));
     std::string name(*key);
@@ -252,8 +269,9 @@ Result<DataType> Codec<DataType>::read(TextReader& r) {
     DepthGuard guard;
     return from_entry(name, value);
   });
-  if (!out) return fail(r.fix(std::move(out.error())));
-  return out;
+  if (!read) return fail(r.fix(std::move(read.error())));
+  out = std::move(*read);
+  return {};
 }
 
 }  // namespace kvt::json
