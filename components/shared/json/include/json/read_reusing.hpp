@@ -70,6 +70,24 @@ template <std::size_t N, class F>
 // `try_reusing(r, out)`: true when the value was read into `out`; false where the exact reading
 // must decide, with the reader anywhere inside the value (at its nesting depth) and `out` valid.
 
+// Whether a key is `name`, a tag or a key taken already: two word compares for the short names
+// these are, where comparing byte by byte costs a loop.
+[[gnu::always_inline]] inline bool same_key(std::string_view key, std::string_view name) {
+  if (key.size() != name.size()) return false;
+  if (name.size() > 16) return key == name;
+  return records::NameWords::of(key) == records::NameWords::of(name);
+}
+
+// Whether `text` is token I of an enumeration (aliases are left to the exact reading).
+template <class E, std::size_t I>
+[[gnu::always_inline]] inline bool is_token(std::string_view text) {
+  constexpr std::string_view token = records::EnumOf<E>::tokens[I];
+  constexpr records::NameWords words = records::NameWords::of(token);
+  if (text.size() != token.size()) return false;
+  if constexpr (token.size() > 16) return text == token;
+  return records::NameWords::of(text) == words;
+}
+
 // Why the first try gave up: nothing, the exact reading tells.
 struct Declined {};
 using Attempt = std::expected<void, Declined>;
@@ -131,7 +149,7 @@ class TryingTextEntries {
   [[gnu::always_inline]] std::expected<bool, Declined> next(records::EntryKey& key) {
     auto more = map_.next_key(key.text);
     if (!more) return std::unexpected(Declined{});
-    if (foreign_key_ && *more && same_text(key.text, *foreign_key_)) return std::unexpected(Declined{});
+    if (foreign_key_ && *more && same_key(key.text, *foreign_key_)) return std::unexpected(Declined{});
     return *more;
   }
   template <class F, class T>
@@ -186,7 +204,7 @@ bool try_union(TextReader& r, V& out) {
   return try_object(r, [&](TextReader::Map& map) {
     std::string_view key;
     auto more = map.next_key(key);
-    if (!more || !*more || !same_text(key, Table::tag)) return false;
+    if (!more || !*more || !same_key(key, Table::tag)) return false;
     std::string_view name;
     if (!try_colon(r) || !try_string(r, name)) return false;
     const int tag = Union::find(name);
@@ -205,21 +223,21 @@ bool try_union(TextReader& r, V& out) {
           auto again = map.next_key(key);
           if (!again) return false;
           if (!*again) return true;
-          if (same_text(key, Table::tag) || !try_colon(r) || !r.skip_value(true)) return false;
+          if (same_key(key, Table::tag) || !try_colon(r) || !r.skip_value(true)) return false;
         }
       }
     });
   });
 }
 
+// An enumeration given by one of its tokens.
 template <class E>
 bool try_token(TextReader& r, E& out) {
   std::string_view name;
   if (!try_string(r, name)) return false;
-  const int i = records::EnumTable<E>::find(name);
-  if (i < 0) return false;
-  out = static_cast<E>(i);
-  return true;
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return ((is_token<E, I>(name) ? (out = static_cast<E>(I), true) : false) || ...);
+  }(std::make_index_sequence<records::EnumOf<E>::tokens.size()>{});
 }
 
 template <class T>

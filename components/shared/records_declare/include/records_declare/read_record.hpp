@@ -86,16 +86,20 @@ constexpr bool inlines_fields() {
   }
 }
 
-// Whether `key` is name A of field I (0: its key, then its aliases). The name is a constant here,
-// so the comparison compiles to a length test and a few word compares.
+// Whether `key` is name A of field I (0: its key, then its aliases). The name and its words are
+// constants here, so the comparison is a length test and two word compares (and the rest of a name
+// longer than sixteen bytes).
 template <class T, std::size_t I, std::size_t A>
 [[gnu::always_inline]] inline bool is_name(std::string_view key) {
   constexpr const Names& names = RecordTable<T>::names[I];
   constexpr std::string_view name = A == 0 ? names.name : names.aliases[A - 1];
-  if constexpr (name.empty()) {
-    return key.empty();
+  constexpr NameWords words = NameWords::of(name);
+  if (key.size() != name.size()) return false;
+  if constexpr (name.size() <= 16) {
+    return NameWords::of(std::string_view(key.data(), name.size())) == words;
   } else {
-    return key.size() == name.size() && std::memcmp(key.data(), name.data(), name.size()) == 0;
+    return NameWords::of(std::string_view(key.data(), name.size())) == words &&
+           std::memcmp(key.data(), name.data(), name.size()) == 0;
   }
 }
 
