@@ -147,10 +147,10 @@ class TryingTextEntries {
       : map_(map), foreign_key_(foreign_key), within_depth_(within_depth) {}
 
   [[gnu::always_inline]] std::expected<bool, Declined> next(records::EntryKey& key) {
-    auto more = map_.next_key(key.text);
-    if (!more) return std::unexpected(Declined{});
-    if (foreign_key_ && *more && same_key(key.text, *foreign_key_)) return std::unexpected(Declined{});
-    return *more;
+    const int more = map_.try_next_key(key.text);
+    if (more < 0) return std::unexpected(Declined{});
+    if (foreign_key_ && more > 0 && same_key(key.text, *foreign_key_)) return std::unexpected(Declined{});
+    return more > 0;
   }
   template <class F, class T>
   [[gnu::always_inline]] Attempt read_field(const F&, T& value) {
@@ -203,8 +203,7 @@ bool try_union(TextReader& r, V& out) {
   using Table = records::UnionOf<V>;
   return try_object(r, [&](TextReader::Map& map) {
     std::string_view key;
-    auto more = map.next_key(key);
-    if (!more || !*more || !same_key(key, Table::tag)) return false;
+    if (map.try_next_key(key) <= 0 || !same_key(key, Table::tag)) return false;
     std::string_view name;
     if (!try_colon(r) || !try_string(r, name)) return false;
     const int tag = Union::find(name);
@@ -220,9 +219,8 @@ bool try_union(TextReader& r, V& out) {
         // A unit variant ignores the other members, but the tag must not come again.
         if (out.index() != I) out.template emplace<I>();
         for (;;) {
-          auto again = map.next_key(key);
-          if (!again) return false;
-          if (!*again) return true;
+          const int again = map.try_next_key(key);
+          if (again <= 0) return again == 0;
           if (same_key(key, Table::tag) || !try_colon(r) || !r.skip_value(true)) return false;
         }
       }
@@ -261,8 +259,8 @@ bool try_reusing(TextReader& r, std::vector<T>& items) {
   std::size_t n = 0;
   const bool ok = [&] {
     for (;;) {
-      auto more = seq.next();
-      if (!more || !*more) return more.has_value();
+      const int more = seq.try_next();
+      if (more <= 0) return more == 0;
       T& item = n < items.size() ? items[n] : items.emplace_back();
       ++n;
       if (!try_reusing(r, item)) return false;
