@@ -2,12 +2,10 @@
 // A nested registry text read one model at a time: the reading of SemanticRegistry (same records,
 // same order, same messages), but each model is handed to a consumer as soon as it has been read
 // instead of being kept, so that only one nested model is in memory at a time. Each model is read
-// into one record used again from model to model: directly where it has the usual form
-// (direct_model.hpp), otherwise by the record reading in its reuse-storage mode (read_reusing.hpp).
+// into one record used again from model to model (model_reading.hpp).
 #include "result/try.hpp"
-#include "direct_model.hpp"
 #include "flat/flatten.hpp"
-#include "json/read_reusing.hpp"
+#include "model_reading.hpp"
 #include "semantic_registry/json_forms.hpp"
 
 namespace kvt::semantic_registry::detail {
@@ -42,12 +40,7 @@ struct Codec<semantic_registry::detail::ModelStream<Consume>> {
       for (;;) {
         KVT_TRY_ASSIGN(more, seq.next());
         if (!more) return {};
-        TextReader& reader = seq.reader();
-        const std::size_t start = reader.index();
-        if (!semantic_registry::detail::read_model_directly(reader, model)) {
-          reader.rewind(start);
-          if (auto s = json::read_reusing(reader, model); !s) return s;
-        }
+        KVT_TRY(semantic_registry::detail::read_model(seq.reader(), model));
         (*stream.consume)(model);
       }
     });

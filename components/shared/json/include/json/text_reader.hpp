@@ -218,6 +218,21 @@ class TextReader {
       }
       return after_first(c);
     }
+    // The same for a reader that reads the list again where this one gives up: 1 at an element,
+    // 0 at the end, -1 wherever `next` fails (its error is not made).
+    int try_next() {
+      int c = r_.peek_ws();
+      if (c == ']') return 0;
+      if (first_) {
+        if (c < 0) return -1;
+        first_ = false;
+        return 1;
+      }
+      if (c != ',') return -1;
+      r_.eat();
+      c = r_.peek_ws();
+      return c < 0 || c == ']' ? -1 : 1;
+    }
     [[nodiscard]] TextReader& reader() const { return r_; }
 
    private:
@@ -254,6 +269,24 @@ class TextReader {
         return true;
       }
       return unusual_key(c);
+    }
+    // The same for a reader that reads the object again where this one gives up: 1 with the next
+    // key, 0 at the closing brace, -1 wherever `next_key` fails (its error is not made).
+    int try_next_key(std::string_view& key) {
+      int c = r_.peek_ws();
+      if (c == '}') return 0;
+      if (c != (first_ ? '"' : ',')) return -1;
+      if (!first_) {
+        r_.eat();
+        if (r_.peek_ws() != '"') return -1;
+      }
+      first_ = false;
+      r_.eat();
+      if (r_.parse_short_string(key)) return 1;
+      auto text = r_.parse_string_slow();
+      if (!text) return -1;
+      key = *text;
+      return 1;
     }
     Status colon() { return r_.parse_colon(); }
     [[nodiscard]] TextReader& reader() const { return r_; }

@@ -20,6 +20,7 @@
 //   Error unknown_field(const EntryKey&, std::span<const std::string_view> expected);
 //   Error message(std::string text);                    // a bare message, placed as the source does
 //   static constexpr bool positions = true;             // optional: keys may be positions
+//   static constexpr bool inline_fields = true;         // optional: see inlines_fields
 //
 // A source of a positional form (a sequence holding the fields in declaration order) offers:
 //
@@ -31,6 +32,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <span>
 #include <string>
@@ -62,13 +64,55 @@ SourceStatus<S> read_field(S& s, T& out) {
   return s.read_field(std::get<I>(RecordOf<T>::fields), out);
 }
 
-// Reads field i: one indirect call whose result is returned as it is.
+// Reads field i: one indirect call whose result is returned as it is, so that the record's loop
+// stays small whatever the record.
 template <class T, class S>
 SourceStatus<S> read_field_at(S& s, std::size_t i, T& out) {
   static constexpr auto readers = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<SourceStatus<S> (*)(S&, T&), sizeof...(I)>{&read_field<T, S, I>...};
   }(std::make_index_sequence<RecordTable<T>::N>{});
   return readers[i](s, out);
+}
+
+// Whether a source wants its fields found and read inline (read_named_field) rather than through
+// the table's lookup and one indirect call: for sources whose every step is a few instructions,
+// whose status is a bare flag, and whose records are few and small.
+template <class S>
+constexpr bool inlines_fields() {
+  if constexpr (requires { S::inline_fields; }) {
+    return S::inline_fields;
+  } else {
+    return false;
+  }
+}
+
+// Whether `key` is name A of field I (0: its key, then its aliases). The name and its words are
+// constants here, so the comparison is a length test and two word compares (and the rest of a name
+// longer than sixteen bytes).
+template <class T, std::size_t I, std::size_t A>
+[[gnu::always_inline]] inline bool is_name(std::string_view key) {
+  constexpr const Names& names = RecordTable<T>::names[I];
+  constexpr std::string_view name = A == 0 ? names.name : names.aliases[A - 1];
+  constexpr NameWords words = NameWords::of(name);
+  if (key.size() != name.size()) return false;
+  if constexpr (name.size() <= 16) {
+    return NameWords::of(std::string_view(key.data(), name.size())) == words;
+  } else {
+    return NameWords::of(std::string_view(key.data(), name.size())) == words &&
+           std::memcmp(key.data(), name.data(), name.size()) == 0;
+  }
+}
+
+// Whether `key` names field I: its key or an alias; never the flattened field.
+template <class T, std::size_t I>
+[[gnu::always_inline]] inline bool names_field(std::string_view key) {
+  if constexpr (RecordTable<T>::flattened[I]) {
+    return false;
+  } else {
+    return [&]<std::size_t... A>(std::index_sequence<A...>) {
+      return (is_name<T, I, A>(key) || ...);
+    }(std::make_index_sequence<RecordTable<T>::names[I].count()>{});
+  }
 }
 
 // Whether every field absent from `seen` may be left as it is: no required field missing and no
@@ -137,6 +181,26 @@ void give_default(T& out) {
   if (f.presence == Presence::defaulted && f.make_default != nullptr) out.*(std::remove_cvref_t<decltype(f)>::member) = f.make_default();
 }
 
+// Field I read from the source's current entry, unless it was given before.
+template <class T, class S, std::size_t I, class Seen>
+[[gnu::always_inline]] inline SourceStatus<S> read_field_once(S& s, Seen& seen, T& out) {
+  if (seen.test(I)) return std::unexpected(s.message(decode::duplicate_field(RecordTable<T>::names[I].name)));
+  seen.set(I);
+  return read_field<T, S, I>(s, out);
+}
+
+// For sources that inline their fields: the field `key` names, found by comparing the key with each
+// field's names in table order (the first that matches wins, as in the table's lookup) and read
+// at once, each field's reading inlined at its match. False when no field has that name; the
+// reading's result in `status`.
+template <class T, class S, class Seen>
+[[gnu::always_inline]] inline bool read_named_field(S& s, std::string_view key, Seen& seen, T& out,
+                                                    SourceStatus<S>& status) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return ((names_field<T, I>(key) ? (status = read_field_once<T, S, I>(s, seen, out), true) : false) || ...);
+  }(std::make_index_sequence<RecordTable<T>::N>{});
+}
+
 }  // namespace detail
 
 // Fills a default-constructed record from the entries of a mapping.
@@ -150,16 +214,20 @@ detail::SourceStatus<S> read_record_entries(S& s, T& out) {
     auto more = s.next(key);
     if (!more) return std::unexpected(std::move(more.error()));
     if (!*more) break;
-    int i;
-    if (detail::takes_positions<S>() && key.is_position) {
+    int i = -1;
+    if constexpr (detail::inlines_fields<S>() && !detail::takes_positions<S>()) {
+      detail::SourceStatus<S> read;
+      if (detail::read_named_field(s, key.text, seen, out, read)) {
+        if (!read) [[unlikely]] return read;
+        continue;
+      }
+    } else if (detail::takes_positions<S>() && key.is_position) {
       // A numeric key names a field by its position.
       if (key.position < N) {
         i = static_cast<int>(key.position);
       } else if constexpr (Table::unknown == UnknownKeys::refuse) {
         return std::unexpected(s.message(decode::invalid_value(decode::Found::unsigned_integer(key.position),
                                                                "field index 0 <= i < " + std::to_string(N))));
-      } else {
-        i = -1;
       }
     } else {
       i = Table::find(key.text);
@@ -224,6 +292,7 @@ class NotingEntries {
  public:
   using Error = typename S::Error;
   static constexpr bool positions = takes_positions<S>();
+  static constexpr bool inline_fields = inlines_fields<S>();
 
   explicit NotingEntries(S& source) : s_(source) {}
 

@@ -40,6 +40,14 @@ constexpr std::string_view kLater[] = {
     R"({"name": "m", "fields": [{"column": "a", "column": "b"}]})",
     R"({"name": "m", "fields": [{"column": "a", "roles": [{"kind": "dimension", "kind": "join"}]}]})",
     R"({"name": "m", "fields": [{"column": "a"}, 5]})",
+    // Forms the usual reading leaves to the exact one, and failures inside a role.
+    R"({"name": "token as object", "fields": [{"column": "a", "roles": [{"kind": "metric", "agg": {"sum": null}}]}]})",
+    R"({"na\u006de": "escaped key", "extra": {"a": [1, {"b": null}]}, "fields": [
+       {"column": "c\"q", "roles": [{"kind": "primary_key", "x": [1, {"kind": 2}]}]}]})",
+    R"({"name": "m", "fields": [{"column": "a", "roles": [{"kind": "primary_key", "kind": "join"}]}]})",
+    R"({"name": "m", "fields": [{"column": "a", "roles": [{"kind": "dimension", "pii": 1}]}]})",
+    R"({"name": "m", "fields": [{"column": "a", "roles": [{"kind": "metric", "agg": "median"}]}]})",
+    R"({"name": "m", "fields": [{"column": "a", "roles": [{"kind": "join", "to_model": "t", "to_model": "u"}]}]})",
 };
 
 TEST(ReadReusing, AModelKeepsNothingOfTheOneBefore) {
