@@ -30,11 +30,12 @@
 // `signature_declared = true` marks a constructor whose native definition declares its signature
 // explicitly, which the interface description reports on its arguments.
 #include "result/try.hpp"
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <functional>
 
 #include "python_binding/args.hpp"
 #include "python_binding/class.hpp"
@@ -170,11 +171,52 @@ std::string property_type_of(const P&) {
   }
 }
 
+// The position of a property's member among the fields of T's record table.
+template <class T, class P>
+constexpr std::size_t record_field_index() {
+  static_assert(Record<T>, "a class described in its record's order needs the record's table in view");
+  std::size_t index = 0;
+  std::size_t found = std::tuple_size_v<std::remove_cvref_t<decltype(RecordOf<T>::fields)>>;
+  std::apply(
+      [&](const auto&... f) {
+        (([&] {
+           using F = std::remove_cvref_t<decltype(f)>;
+           if constexpr (std::is_same_v<decltype(F::member), decltype(P::member)>) {
+             if (F::member == P::member && found > index) found = index;
+           }
+           ++index;
+         }()),
+         ...);
+      },
+      RecordOf<T>::fields);
+  return found;
+}
+
+// The properties with their types, in the order the interface description lists them: the table's
+// (the live attribute order), or the record's where the table says `described_in_record_order`.
 template <class T>
 std::vector<std::pair<std::string, std::string>> declared_property_types() {
+  using C = PyClassOf<T>;
   std::vector<std::pair<std::string, std::string>> out;
   std::apply([&](const auto&... p) { (out.emplace_back(std::string(p.name), property_type_of<T>(p)), ...); },
-             PyClassOf<T>::properties);
+             C::properties);
+  if constexpr (requires { C::described_in_record_order; }) {
+    static_assert(C::described_in_record_order);
+    using Properties = std::remove_cvref_t<decltype(C::properties)>;
+    constexpr auto positions = []<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<std::size_t, sizeof...(I)>{record_field_index<T, std::tuple_element_t<I, Properties>>()...};
+    }(std::make_index_sequence<std::tuple_size_v<Properties>>{});
+    static_assert(std::ranges::none_of(positions, [](std::size_t at) {
+                    return at == std::tuple_size_v<std::remove_cvref_t<decltype(RecordOf<T>::fields)>>;
+                  }),
+                  "every property of a class described in its record's order is a field of the record");
+    std::array<std::size_t, positions.size()> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::stable_sort(order, {}, [&](std::size_t i) { return positions[i]; });
+    std::vector<std::pair<std::string, std::string>> ordered;
+    for (std::size_t i : order) ordered.push_back(std::move(out[i]));
+    return ordered;
+  }
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/expectations/py_expectations.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
+#include "yaml_schemas/inputs/inputs_schema.hpp"
 #include "records/python_union.hpp"
 #include "yaml_schemas/triggers/py_triggers.hpp"
 
@@ -77,6 +78,9 @@ struct PyClassOf<AggregateInput> {
   using T = AggregateInput;
   static constexpr std::string_view name = "AggregateInput";
   static constexpr bool signature_declared = true;
+  // The interface description lists the members as the file does; the properties below keep the
+  // live attribute order.
+  static constexpr bool described_in_record_order = true;
   static constexpr auto params = std::tuple{
       param<&T::data_product>("data_product"),
       param<&T::output>("output"),
