@@ -234,3 +234,10 @@ def test_a_method_block_getter_typed_by_the_class_table(tmp_path):
 def test_a_method_block_getter_the_table_cannot_type_is_refused(tmp_path, property_types):
     with pytest.raises(generate_catalogue.TableError, match=re.escape("Probe.values: the declaration does not say")):
         generate_callables(tmp_path, row="get values", property_types=property_types)
+
+
+def test_a_declared_class_leaves_its_method_block_getters_out_of_its_members(tmp_path):
+    (tmp_path / "catalogue.txt").write_text(TABLE + "methods\n  get b\n")
+    (tmp_path / "described.json").write_text(json.dumps(described([("a", "str", False), ("b", "dict", False)])))
+    source = generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+    assert member_lists(source) == [["a"], ["b"]]  # the class's members, then the method block's getters

@@ -497,7 +497,8 @@ class Emitter:
 
     def declared_members(self, record: Record) -> tuple[list[Member], str]:
         """A `declared` class's members, their types and their writability, as its class table
-        declares its properties; a `get NAME @R` row limits a member to the versions R."""
+        declares its properties; a `get NAME @R` row limits a member to the versions R, and a
+        property its method block lists as a getter is none of its members."""
         live = self.live(record)
         if not live or live.get("property_types") is None:
             raise TableError(f"{record.name}: `declared`, but its class declares no typed properties")
@@ -507,12 +508,15 @@ class Emitter:
         unknown = set(limits) - {name for name, _ in live["property_types"]}
         if unknown:
             raise TableError(f"{record.name}: no declared member {sorted(unknown)[0]}")
+        getters = {m.name for m in record.getters}
         members = []
         for name, text in live["property_types"]:
+            if name in getters:
+                continue
             if "?" in text:
                 raise TableError(f"{record.name}.{name}: the declaration does not say the type; list the members")
             members.append(Member(name, parse_type(text), limits.get(name)))
-        writable = {p["writable"] for p in live["properties"]}
+        writable = {p["writable"] for p in live["properties"] if p["name"] not in getters}
         if not members or len(writable) != 1:
             raise TableError(f"{record.name}: `declared` needs properties that are all read-write or all read-only")
         return members, "rw" if writable == {True} else "ro"

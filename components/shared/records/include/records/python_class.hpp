@@ -25,7 +25,8 @@
 // declarations, python_binding/function.hpp) and a typed `construct(...)` (a static function, or
 // a constexpr pointer to one) instead of `params`; its arguments are converted as a module
 // function's. A read-only property computed from the value is
-// `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`).
+// `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`; a
+// result that may fail is a `py::Result<V>`).
 // `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
 // `signature_declared = true` marks a constructor whose native definition declares its signature
 // explicitly, which the interface description reports on its arguments.
@@ -124,12 +125,20 @@ PyGetSetDef getset_of(const P& p, py::ClassDef& def) {
                      const_cast<char*>(name)};
 }
 
+template <class V>
+inline constexpr bool is_result = false;
+template <class V>
+inline constexpr bool is_result<py::Result<V>> = true;
+
 template <class T, auto Get>
 py::Result<py::Ref> get_computed(const T& self) {
   decltype(auto) value = std::invoke(Get, self);
   using V = std::remove_cvref_t<decltype(value)>;
   if constexpr (std::is_same_v<V, py::Result<py::Ref>>) {
     return value;  // a getter that makes its Python value itself
+  } else if constexpr (is_result<V>) {
+    if (!value) return py::fail(std::move(value.error()));  // a getter that may fail: its value typed
+    return py::Convert<typename V::value_type>::to_python(*value);
   } else {
     return py::Convert<V>::to_python(value);
   }
@@ -159,6 +168,8 @@ std::string property_type_of(const P&) {
     using V = std::remove_cvref_t<std::invoke_result_t<decltype(P::getter), const T&>>;
     if constexpr (std::is_same_v<V, py::Result<py::Ref>>) {
       return "?";
+    } else if constexpr (is_result<V>) {
+      return CatalogueType<typename V::value_type>::text();
     } else {
       return CatalogueType<V>::text();
     }
