@@ -1,8 +1,9 @@
 // Build-time tool: writes, as JSON, what the class declarations of kvt.core.yaml_schemas and
 // kvt.core.semantics already say about their Python surface (class docs, text signatures,
 // properties with their docs, types and writability, the constructor's and the typed methods'
-// and functions' types, enumeration members, function docs), so that the interface-description
-// records take these from the declarations instead of repeating them.
+// and functions' types, a hash slot as `__hash__() -> int`, enumeration members, function docs),
+// so that the interface-description records take these from the declarations instead of
+// repeating them.
 // Only class definitions are read; no interpreter is started.
 #include <cstdio>
 #include <fstream>
@@ -63,6 +64,15 @@ std::string_view doc_after_signature(const char* doc) {
   return at == std::string_view::npos ? d : d.substr(at + 5);
 }
 
+// Whether the class has a hash of its own (a `hash` its table declares, or any other hash slot):
+// Python shows it as the method `__hash__() -> int`. A slot that refuses hashing is none.
+bool hashable(const py::ClassDef& def) {
+  for (const PyType_Slot& slot : def.slots) {
+    if (slot.slot == Py_tp_hash && slot.pfunc != reinterpret_cast<void*>(&PyObject_HashNotImplemented)) return true;
+  }
+  return false;
+}
+
 template <class T>
 void describe(Out& o, std::string_view group, bool& first) {
   py::ClassDef& def = py::Binding<T>::def();
@@ -105,6 +115,10 @@ void describe(Out& o, std::string_view group, bool& first) {
     }
     types(o, fn);
     o.text += "}";
+  }
+  if (hashable(def)) {
+    if (!first_method) o.text += ",";
+    o.text += "{\"name\":\"__hash__\",\"doc\":\"\",\"static\":false,\"text_signature\":\"()\",\"types\":[\"int\"]}";
   }
   o.text += "],\"property_types\":";
   if (def.property_types == nullptr) {

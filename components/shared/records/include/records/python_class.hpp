@@ -27,7 +27,8 @@
 // function's. A read-only property computed from the value is
 // `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`; a
 // result that may fail is a `py::Result<V>`).
-// `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
+// `module` replaces "builtins" as what __module__ reports; `hash` and `compare` declare those
+// slots (records/python_slots.hpp); `finish(def)` adds other slots.
 // `signature_declared = true` marks a constructor whose native definition declares its signature
 // explicitly, which the interface description reports on its arguments.
 #include "result/try.hpp"
@@ -42,6 +43,7 @@
 #include "python_binding/class.hpp"
 #include "python_binding/function.hpp"
 #include "records/catalogue_type.hpp"
+#include "records/python_slots.hpp"
 #include "records_declare/declare.hpp"
 #include "records/ordered_map.hpp"
 
@@ -274,6 +276,7 @@ py::ClassDef make_class_def() {
     d.property_types = &declared_property_types<T>;
   }
   if constexpr (requires { C::methods(d); }) d.methods = C::methods(d);
+  add_declared_slots<T, C>(d);
   if constexpr (requires { C::finish(d); }) C::finish(d);
   return d;
 }

@@ -28,7 +28,7 @@
 //                                     converting each as its type (a Box<T> as T).
 // Other entries, all optional: `storage` (a member pointer to the std::variant where U is not one
 // itself), `validate(U)` (a check on a value every variant constructor made), `doc`, `module`,
-// `methods(def)`, `finish(def)` (slots).
+// `methods(def)`, `hash` and `compare` (records/python_slots.hpp), `finish(def)` (other slots).
 #include <array>
 #include <string>
 #include <string_view>
@@ -40,6 +40,7 @@
 #include "box/box.hpp"
 #include "python_binding/function.hpp"
 #include "python_binding/union.hpp"
+#include "records/python_slots.hpp"
 
 namespace kvt::records {
 
@@ -229,6 +230,7 @@ py::ClassDef make_union_def() {
   if constexpr (requires { T::doc; }) d.doc = std::string(T::doc);
   if constexpr (requires { T::module; }) d.module = std::string(T::module);
   if constexpr (requires { T::methods(d); }) d.methods = T::methods(d);
+  add_declared_slots<U, T>(d);
   if constexpr (requires { T::finish(d); }) T::finish(d);
   return d;
 }
