@@ -241,3 +241,19 @@ def test_a_declared_class_leaves_its_method_block_getters_out_of_its_members(tmp
     (tmp_path / "described.json").write_text(json.dumps(described([("a", "str", False), ("b", "dict", False)])))
     source = generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
     assert member_lists(source) == [["a"], ["b"]]  # the class's members, then the method block's getters
+
+
+# What a declaration says is never written out in the table.
+@pytest.mark.parametrize("rows, message", [
+    ("class Probe ro\n  get a str\n", "bad class row"),
+    ("class Probe\nmethods\n  get a str\n", "Probe.a: a row takes its members' types from the declaration"),
+    ("class Probe\nmethods\n  new a: str\n", "a constructor row is `new[!R] declared"),
+    ("class Probe\nmethods\n  method probe() -> int\n", "a method row is `method NAME declared`"),
+    ("function flatten(json: str) -> Probe\n", "a function row is `function NAME declared`"),
+    ("class Probe\n  get a @v1\n", "a `declared` class's member limited to versions"),
+])
+def test_rows_that_write_out_what_a_declaration_says_are_refused(tmp_path, rows, message):
+    (tmp_path / "catalogue.txt").write_text("versions v1\nsection semantics\nlive semantics\nmodule m\n" + rows)
+    (tmp_path / "described.json").write_text("{}")
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
