@@ -257,3 +257,37 @@ def test_rows_that_write_out_what_a_declaration_says_are_refused(tmp_path, rows,
     (tmp_path / "described.json").write_text("{}")
     with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
         generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+# Complex enumerations ----------------------------------------------------------------------------
+
+
+def generate_union(tmp_path, row, variants):
+    (tmp_path / "catalogue.txt").write_text(f"versions v1\nsection semantics\nlive semantics\nmodule m\n{row}\n")
+    (tmp_path / "described.json").write_text(json.dumps({"semantics:Shape": {
+        "doc": "", "text_signature": "", "properties": [], "property_types": None, "methods": [],
+        "members": [], "constructor": None, "variants": variants,
+    }}))
+    return generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+def test_union_variants_come_from_the_declaration(tmp_path):
+    source = generate_union(tmp_path, "union Shape declared", [
+        {"name": "Circle", "tuple": True, "members": [["_0", "int"]]},
+        {"name": "Box", "tuple": False, "members": [["width", "int"], ["label", "opt[str]"]]},
+    ])
+    variants = re.findall(r'\{std::string_view\("(\w+)", \d+\), [^\n]*&(kTupleVariant|kStructVariant)', source)
+    assert variants == [("Circle", "kTupleVariant"), ("Box", "kStructVariant")]
+    assert member_lists(source) == [["_0"], ["width", "label"]]
+    assert "// typing.Optional[builtins.str]" in source
+
+
+@pytest.mark.parametrize("row, variants, message", [
+    ("union Shape declared", [{"name": "Box", "tuple": False, "members": [["w", "?"]]}],
+     "Shape.Box.w: the declaration does not say the type"),
+    ("union Shape declared", None, "a union is `union NAME declared` over a union table"),
+    ("union Shape", [], "a union is `union NAME declared` over a union table"),
+])
+def test_what_a_union_declaration_cannot_say_is_refused(tmp_path, row, variants, message):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_union(tmp_path, row, variants)

@@ -1,7 +1,8 @@
 // Build-time tool: writes, as JSON, what the class declarations of kvt.core.yaml_schemas and
 // kvt.core.semantics already say about their Python surface (class docs, text signatures,
 // properties with their docs, types and writability, the constructor's and the typed methods'
-// and functions' types, a hash slot as `__hash__() -> int`, enumeration members, function docs),
+// and functions' types, a hash slot as `__hash__() -> int`, enumeration members, a union's variant
+// classes with their members' types, function docs),
 // so that the interface-description records take these from the declarations instead of
 // repeating them.
 // Only class definitions are read; no interpreter is started.
@@ -71,6 +72,36 @@ bool hashable(const py::ClassDef& def) {
     if (slot.slot == Py_tp_hash && slot.pfunc != reinterpret_cast<void*>(&PyObject_HashNotImplemented)) return true;
   }
   return false;
+}
+
+// A union's variant classes: [{"name":"List","tuple":false,"members":[["value_type","Field"]]}], or
+// null for other classes.
+void variants(Out& o, std::vector<py::DescribedVariant> (*fn)()) {
+  if (fn == nullptr) {
+    o.text += "null";
+    return;
+  }
+  o.text += "[";
+  bool first = true;
+  for (const py::DescribedVariant& v : fn()) {
+    if (!first) o.text += ",";
+    first = false;
+    o.text += "{\"name\":";
+    o.str(v.name);
+    o.text += v.tuple ? ",\"tuple\":true,\"members\":[" : ",\"tuple\":false,\"members\":[";
+    bool first_member = true;
+    for (const auto& [name, type] : v.members) {
+      if (!first_member) o.text += ",";
+      first_member = false;
+      o.text += "[";
+      o.str(name);
+      o.text += ",";
+      o.str(type);
+      o.text += "]";
+    }
+    o.text += "]}";
+  }
+  o.text += "]";
 }
 
 template <class T>
@@ -152,7 +183,9 @@ void describe(Out& o, std::string_view group, bool& first) {
     first_member = false;
     o.str(m);
   }
-  o.text += "]}";
+  o.text += "],\"variants\":";
+  variants(o, def.variant_types);
+  o.text += "}";
 }
 
 void describe_function(Out& o, const PyMethodDef& def, bool& first) {

@@ -185,12 +185,11 @@ class Record:
     module: str | None
     versions: frozenset[str] | None
     live: str
-    declared: bool = False  # `class NAME declared`: its members are its class table's properties
+    declared: bool = False  # `class|union NAME declared`: its members or variants from its table
     members: list[Member] = field(default_factory=list)
     docs: list[Doc] = field(default_factory=list)
     methods: list[Method] | None = None
     getters: list[Member] = field(default_factory=list)  # of the method block
-    variants: list[tuple[str, str, list[tuple[str, Ty]]]] = field(default_factory=list)
     function: Method | None = None
 
 
@@ -284,7 +283,7 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                     module = rest
                 elif head in ("class", "enum", "union"):
                     words, tag = split_tag(rest.split())
-                    if len(words) > 2 or len(words) == 2 and (head != "class" or words[1] != "declared"):
+                    if len(words) > 2 or len(words) == 2 and (head == "enum" or words[1] != "declared"):
                         raise TableError(f"bad {head} row {rest!r}")
                     record = Record(head, words[0], module, versions.parse(tag), live, declared=len(words) == 2)
                     sections[-1].records.append(record)
@@ -332,12 +331,6 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                     Doc(m.group(1), versions.parse(m.group(2)),
                         replace=(ast.literal_eval(m.group(3)), ast.literal_eval(m.group(4))))
                 )
-            elif head == "tuple":
-                name, payload = rest.split()
-                record.variants.append((name, "tuple", [("_0", parse_type(payload))]))
-            elif head == "struct":
-                name, _, fields = rest.partition(" ")
-                record.variants.append((name, "struct", [(a.name, a.type) for a in parse_args(fields, versions)]))
             elif head.startswith("new"):
                 if rest.split(";")[0].strip() != "declared":
                     raise TableError(f"bad constructor row {line!r}: a constructor row is `new[!R] declared[; ...]`")
@@ -590,7 +583,7 @@ class Emitter:
             self.register("EnumRecord", var)
         elif record.kind == "union":
             rows = []
-            for name, form, fields in record.variants:
+            for name, form, fields in self.declared_variants(record):
                 field_rows = [
                     f"    {{{cpp_string(f)}, &{self.type_fn(t, 'res')}, {cpp_string('')}}}," for f, t in fields
                 ]
@@ -612,6 +605,22 @@ class Emitter:
             self.register("ComplexEnumRecord", var)
         if record.methods is not None:
             self.emit_methods(record, identity, version)
+
+    def declared_variants(self, record: Record) -> list[tuple[str, str, list[tuple[str, Ty]]]]:
+        """A `declared` union's variant classes as its union table declares them: names in
+        attribute order, form (tuple or struct) and members with their types."""
+        live = self.live(record)
+        if not record.declared or not live or live.get("variants") is None:
+            raise TableError(f"{record.name}: a union is `union NAME declared` over a union table")
+        out = []
+        for v in live["variants"]:
+            fields = []
+            for name, text in v["members"]:
+                if "?" in text:
+                    raise TableError(f"{record.name}.{v['name']}.{name}: the declaration does not say the type")
+                fields.append((name, parse_type(text)))
+            out.append((v["name"], "tuple" if v["tuple"] else "struct", fields))
+        return out
 
     def declared_constructor(self, record: Record, m: Method) -> Method:
         """The constructor as the class declares it: names and defaults from its text signature,
