@@ -184,25 +184,27 @@ std::string property_type_of(const P&) {
   }
 }
 
-// The position of a property's member among the fields of T's record table.
+template <class F, class P>
+constexpr bool same_member() {
+  if constexpr (std::is_same_v<decltype(F::member), decltype(P::member)>) {
+    return F::member == P::member;
+  } else {
+    return false;
+  }
+}
+
+// The position of a property's member among the fields of T's record table (their count when it
+// is none of them).
 template <class T, class P>
 constexpr std::size_t record_field_index() {
   static_assert(Record<T>, "a class described in its record's order needs the record's table in view");
-  std::size_t index = 0;
-  std::size_t found = std::tuple_size_v<std::remove_cvref_t<decltype(RecordOf<T>::fields)>>;
-  std::apply(
-      [&](const auto&... f) {
-        (([&] {
-           using F = std::remove_cvref_t<decltype(f)>;
-           if constexpr (std::is_same_v<decltype(F::member), decltype(P::member)>) {
-             if (F::member == P::member && found > index) found = index;
-           }
-           ++index;
-         }()),
-         ...);
-      },
-      RecordOf<T>::fields);
-  return found;
+  using Fields = std::remove_cvref_t<decltype(RecordOf<T>::fields)>;
+  constexpr auto same = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<bool, sizeof...(I)>{same_member<std::tuple_element_t<I, Fields>, P>()...};
+  }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
+  std::size_t at = 0;
+  while (at < same.size() && !same[at]) ++at;
+  return at;
 }
 
 // The properties with their types, in the order the interface description lists them: the table's
@@ -223,11 +225,12 @@ std::vector<std::pair<std::string, std::string>> declared_property_types() {
                     return at == std::tuple_size_v<std::remove_cvref_t<decltype(RecordOf<T>::fields)>>;
                   }),
                   "every property of a class described in its record's order is a field of the record");
-    std::array<std::size_t, positions.size()> order{};
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::ranges::stable_sort(order, {}, [&](std::size_t i) { return positions[i]; });
     std::vector<std::pair<std::string, std::string>> ordered;
-    for (std::size_t i : order) ordered.push_back(std::move(out[i]));
+    for (std::size_t field = 0; ordered.size() < out.size(); ++field) {
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        if (positions[i] == field) ordered.push_back(std::move(out[i]));
+      }
+    }
     return ordered;
   }
   return out;
