@@ -234,3 +234,60 @@ def test_a_method_block_getter_typed_by_the_class_table(tmp_path):
 def test_a_method_block_getter_the_table_cannot_type_is_refused(tmp_path, property_types):
     with pytest.raises(generate_catalogue.TableError, match=re.escape("Probe.values: the declaration does not say")):
         generate_callables(tmp_path, row="get values", property_types=property_types)
+
+
+def test_a_declared_class_leaves_its_method_block_getters_out_of_its_members(tmp_path):
+    (tmp_path / "catalogue.txt").write_text(TABLE + "methods\n  get b\n")
+    (tmp_path / "described.json").write_text(json.dumps(described([("a", "str", False), ("b", "dict", False)])))
+    source = generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+    assert member_lists(source) == [["a"], ["b"]]  # the class's members, then the method block's getters
+
+
+# What a declaration says is never written out in the table.
+@pytest.mark.parametrize("rows, message", [
+    ("class Probe ro\n  get a str\n", "bad class row"),
+    ("class Probe\nmethods\n  get a str\n", "Probe.a: a row takes its members' types from the declaration"),
+    ("class Probe\nmethods\n  new a: str\n", "a constructor row is `new[!R] declared"),
+    ("class Probe\nmethods\n  method probe() -> int\n", "a method row is `method NAME declared`"),
+    ("function flatten(json: str) -> Probe\n", "a function row is `function NAME declared`"),
+    ("class Probe\n  get a @v1\n", "a `declared` class's member limited to versions"),
+])
+def test_rows_that_write_out_what_a_declaration_says_are_refused(tmp_path, rows, message):
+    (tmp_path / "catalogue.txt").write_text("versions v1\nsection semantics\nlive semantics\nmodule m\n" + rows)
+    (tmp_path / "described.json").write_text("{}")
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+# Complex enumerations ----------------------------------------------------------------------------
+
+
+def generate_union(tmp_path, row, variants):
+    (tmp_path / "catalogue.txt").write_text(f"versions v1\nsection semantics\nlive semantics\nmodule m\n{row}\n")
+    (tmp_path / "described.json").write_text(json.dumps({"semantics:Shape": {
+        "doc": "", "text_signature": "", "properties": [], "property_types": None, "methods": [],
+        "members": [], "constructor": None, "variants": variants,
+    }}))
+    return generate_catalogue.generate(str(tmp_path / "catalogue.txt"), str(tmp_path / "described.json"))
+
+
+def test_union_variants_come_from_the_declaration(tmp_path):
+    source = generate_union(tmp_path, "union Shape declared", [
+        {"name": "Circle", "tuple": True, "members": [["_0", "int"]]},
+        {"name": "Box", "tuple": False, "members": [["width", "int"], ["label", "opt[str]"]]},
+    ])
+    variants = re.findall(r'\{std::string_view\("(\w+)", \d+\), [^\n]*&(kTupleVariant|kStructVariant)', source)
+    assert variants == [("Circle", "kTupleVariant"), ("Box", "kStructVariant")]
+    assert member_lists(source) == [["_0"], ["width", "label"]]
+    assert "// typing.Optional[builtins.str]" in source
+
+
+@pytest.mark.parametrize("row, variants, message", [
+    ("union Shape declared", [{"name": "Box", "tuple": False, "members": [["w", "?"]]}],
+     "Shape.Box.w: the declaration does not say the type"),
+    ("union Shape declared", None, "a union is `union NAME declared` over a union table"),
+    ("union Shape", [], "a union is `union NAME declared` over a union table"),
+])
+def test_what_a_union_declaration_cannot_say_is_refused(tmp_path, row, variants, message):
+    with pytest.raises(generate_catalogue.TableError, match=re.escape(message)):
+        generate_union(tmp_path, row, variants)

@@ -188,3 +188,23 @@ def test_method_block_getters_are_read_only_properties(live):
         for g in group["getters"] if group else []:
             descriptor = vars(getattr(module, name)).get(g["name"])
             assert type(descriptor).__name__ == "getset_descriptor", f"{name}.{g['name']}"
+
+
+# Classes whose records list the members in the order the file writes them, while the live class
+# keeps its own attribute order.
+FILE_ORDER = {"AggregateInput": ["data_product", "expects", "output", "version"]}
+
+
+def test_member_order(live):
+    module, surface = live
+    for name, record in surface.classes.items():
+        if name in UNREGISTERED_CLASSES or not record["getters"]:
+            continue
+        described = [m["name"] for m in record["getters"]]
+        attributes = [n for n, v in vars(getattr(module, name)).items()
+                      if type(v).__name__ == "getset_descriptor" and n in described]
+        if name in FILE_ORDER:
+            assert described == FILE_ORDER[name], name
+            assert attributes != described, f"{name}: the live attribute order changed"
+        else:
+            assert described == attributes, name

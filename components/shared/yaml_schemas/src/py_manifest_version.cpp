@@ -11,12 +11,6 @@ namespace {
 
 Result<Ref> version_str(const ManifestVersion& v) { return make_str(v.text()); }
 
-Py_hash_t version_hash(const ManifestVersion& v) { return static_cast<Py_hash_t>(stable_hash::hash_str(v.text())); }
-
-std::optional<bool> version_compare(const ManifestVersion& a, const ManifestVersion& b, int op) {
-  return compare_op(a, b, op);
-}
-
 }  // namespace
 
 }  // namespace kvt::python_binding
@@ -30,12 +24,12 @@ struct PyClassOf<ManifestVersion> {
   static constexpr std::string_view name = "ManifestVersion";
   static constexpr std::string_view doc =
       "Semantic versioning, e.g. 1.0.0. Append `-dev` in order to overwrite and prototype faster.";
+  static Py_hash_t hash(const ManifestVersion& v) { return static_cast<Py_hash_t>(stable_hash::hash_str(v.text())); }
+  static std::optional<bool> compare(const ManifestVersion& a, const ManifestVersion& b, int op) {
+    return py::compare_op(a, b, op);
+  }
   static void finish(py::ClassDef& d) {
-    d.slots = {
-        {Py_tp_str, reinterpret_cast<void*>(&py::unary_slot<ManifestVersion, &py::version_str>)},
-        {Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<ManifestVersion, &py::version_hash>)},
-        {Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<ManifestVersion, &py::version_compare>)},
-    };
+    d.slots.push_back({Py_tp_str, reinterpret_cast<void*>(&py::unary_slot<ManifestVersion, &py::version_str>)});
   }
 };
 

@@ -1,8 +1,10 @@
 // Build-time tool: writes, as JSON, what the class declarations of kvt.core.yaml_schemas and
 // kvt.core.semantics already say about their Python surface (class docs, text signatures,
 // properties with their docs, types and writability, the constructor's and the typed methods'
-// and functions' types, enumeration members, function docs), so that the interface-description
-// records take these from the declarations instead of repeating them.
+// and functions' types, a hash slot as `__hash__() -> int`, enumeration members, a union's variant
+// classes with their members' types, function docs),
+// so that the interface-description records take these from the declarations instead of
+// repeating them.
 // Only class definitions are read; no interpreter is started.
 #include <cstdio>
 #include <fstream>
@@ -63,6 +65,45 @@ std::string_view doc_after_signature(const char* doc) {
   return at == std::string_view::npos ? d : d.substr(at + 5);
 }
 
+// Whether the class has a hash of its own (a `hash` its table declares, or any other hash slot):
+// Python shows it as the method `__hash__() -> int`. A slot that refuses hashing is none.
+bool hashable(const py::ClassDef& def) {
+  for (const PyType_Slot& slot : def.slots) {
+    if (slot.slot == Py_tp_hash && slot.pfunc != reinterpret_cast<void*>(&PyObject_HashNotImplemented)) return true;
+  }
+  return false;
+}
+
+// A union's variant classes: [{"name":"List","tuple":false,"members":[["value_type","Field"]]}], or
+// null for other classes.
+void variants(Out& o, std::vector<py::DescribedVariant> (*fn)()) {
+  if (fn == nullptr) {
+    o.text += "null";
+    return;
+  }
+  o.text += "[";
+  bool first = true;
+  for (const py::DescribedVariant& v : fn()) {
+    if (!first) o.text += ",";
+    first = false;
+    o.text += "{\"name\":";
+    o.str(v.name);
+    o.text += v.tuple ? ",\"tuple\":true,\"members\":[" : ",\"tuple\":false,\"members\":[";
+    bool first_member = true;
+    for (const auto& [name, type] : v.members) {
+      if (!first_member) o.text += ",";
+      first_member = false;
+      o.text += "[";
+      o.str(name);
+      o.text += ",";
+      o.str(type);
+      o.text += "]";
+    }
+    o.text += "]}";
+  }
+  o.text += "]";
+}
+
 template <class T>
 void describe(Out& o, std::string_view group, bool& first) {
   py::ClassDef& def = py::Binding<T>::def();
@@ -106,6 +147,10 @@ void describe(Out& o, std::string_view group, bool& first) {
     types(o, fn);
     o.text += "}";
   }
+  if (hashable(def)) {
+    if (!first_method) o.text += ",";
+    o.text += "{\"name\":\"__hash__\",\"doc\":\"\",\"static\":false,\"text_signature\":\"()\",\"types\":[\"int\"]}";
+  }
   o.text += "],\"property_types\":";
   if (def.property_types == nullptr) {
     o.text += "null";
@@ -138,7 +183,9 @@ void describe(Out& o, std::string_view group, bool& first) {
     first_member = false;
     o.str(m);
   }
-  o.text += "]}";
+  o.text += "],\"variants\":";
+  variants(o, def.variant_types);
+  o.text += "}";
 }
 
 void describe_function(Out& o, const PyMethodDef& def, bool& first) {

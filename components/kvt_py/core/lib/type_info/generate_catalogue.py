@@ -151,10 +151,9 @@ class Method:
     returns: Ty | None
     declared: frozenset[str] | None | bool  # False: never; None: always; a set: those versions
     # `new declared`: the arguments come from the class's constructor declaration; the row only
-    # limits some of them to versions and adds older versions' own ones.
+    # limits some of them to versions and adds older versions' own ones. Methods and functions
+    # take their arguments and types from their typed declarations.
     from_declaration: DeclaredConstructor | None = None
-    # `method|static|function NAME declared`: arguments and types as the typed declaration says
-    declared_callable: bool = False
 
 
 @dataclass
@@ -167,7 +166,7 @@ class DeclaredConstructor:
 @dataclass
 class Member:
     name: str
-    type: Ty | None  # None: a declared member's, limited to versions by its row
+    type: Ty | None  # None in a row: the declaration gives it
     versions: frozenset[str] | None
 
 
@@ -186,13 +185,11 @@ class Record:
     module: str | None
     versions: frozenset[str] | None
     live: str
-    pattern: str | None = None
+    declared: bool = False  # `class|union NAME declared`: its members or variants from its table
     members: list[Member] = field(default_factory=list)
     docs: list[Doc] = field(default_factory=list)
     methods: list[Method] | None = None
     getters: list[Member] = field(default_factory=list)  # of the method block
-    variants: list[tuple[str, str, list[tuple[str, Ty]]]] = field(default_factory=list)
-    enum_names: list[str] | None = None
     function: Method | None = None
 
 
@@ -205,7 +202,6 @@ class Section:
 
 ARG_RE = re.compile(r"^\s*(\w+)\s*:\s*(.+?)\s*(?:=\s*(None|\[\]))?\s*(?:@(\S+))?\s*$")
 DECLARED_CALLABLE_RE = re.compile(r"^(\w+)\s+declared$")
-CALL_RE = re.compile(r"^(\w+)\((.*)\)\s*->\s*(.+)$")
 
 
 def parse_args(text: str, versions: Versions) -> list[Arg]:
@@ -287,9 +283,9 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                     module = rest
                 elif head in ("class", "enum", "union"):
                     words, tag = split_tag(rest.split())
-                    record = Record(head, words[0], module, versions.parse(tag), live)
-                    if len(words) > 1:
-                        record.pattern = words[1]
+                    if len(words) > 2 or len(words) == 2 and (head == "enum" or words[1] != "declared"):
+                        raise TableError(f"bad {head} row {rest!r}")
+                    record = Record(head, words[0], module, versions.parse(tag), live, declared=len(words) == 2)
                     sections[-1].records.append(record)
                 elif head == "methods":
                     if record is None or record.kind == "enum":
@@ -297,14 +293,10 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                     record.methods = []
                     in_methods = True
                 elif head == "function":
-                    m = CALL_RE.match(rest)
-                    if DECLARED_CALLABLE_RE.match(rest):
-                        name = DECLARED_CALLABLE_RE.match(rest).group(1)
-                        fn = Method(name, "function", [], None, False, declared_callable=True)
-                    elif not m:
-                        raise TableError(f"bad function {rest!r}")
-                    else:
-                        fn = Method(m.group(1), "function", parse_args(m.group(2), versions), parse_type(m.group(3)), False)
+                    m = DECLARED_CALLABLE_RE.match(rest)
+                    if not m:
+                        raise TableError(f"bad function {rest!r}: a function row is `function NAME declared`")
+                    fn = Method(m.group(1), "function", [], None, False)
                     r = Record("function", fn.name, None, None, live, function=fn)
                     sections[-1].records.append(r)
                     record = None
@@ -315,15 +307,18 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                 raise TableError("indented row outside a record")
             if head == "get":
                 words, tag = split_tag(rest.split())
-                if len(words) == 1 and tag is not None and not in_methods:
-                    # a declared member limited to versions: its type comes from the declaration
-                    member = Member(words[0], None, versions.parse(tag))
-                elif len(words) == 1 and tag is None and in_methods:
-                    # a getter of the method block whose type the class's table declares
-                    member = Member(words[0], None, None)
+                if len(words) > 1:
+                    raise TableError(f"{record.name}.{words[0]}: a row takes its members' types from the declaration")
+                if in_methods:
+                    # a getter of the method block, typed as the class's table declares it
+                    if tag is not None:
+                        raise TableError(f"bad getter row {rest!r}")
+                    record.getters.append(Member(words[0], None, None))
                 else:
-                    member = Member(words[0], parse_type(" ".join(words[1:])), versions.parse(tag))
-                (record.getters if in_methods else record.members).append(member)
+                    # a declared member limited to versions
+                    if tag is None or not record.declared:
+                        raise TableError(f"bad member row {rest!r}: a `declared` class's member limited to versions is `get NAME @R`")
+                    record.members.append(Member(words[0], None, versions.parse(tag)))
             elif head == "doc":
                 target_part, _, text = line[4:].partition("=")
                 words, tag = split_tag(target_part.split())
@@ -336,36 +331,15 @@ def parse_table(path: str) -> tuple[Versions, list[Section]]:
                     Doc(m.group(1), versions.parse(m.group(2)),
                         replace=(ast.literal_eval(m.group(3)), ast.literal_eval(m.group(4))))
                 )
-            elif head == "variants":
-                record.enum_names = rest.split()
-            elif head == "tuple":
-                name, payload = rest.split()
-                record.variants.append((name, "tuple", [("_0", parse_type(payload))]))
-            elif head == "struct":
-                name, _, fields = rest.partition(" ")
-                record.variants.append((name, "struct", [(a.name, a.type) for a in parse_args(fields, versions)]))
-            elif head.startswith("new") and rest.split(";")[0].strip() == "declared":
-                record.methods.append(parse_declared_constructor(record, head, rest, versions))
             elif head.startswith("new"):
-                if head == "new":
-                    declared: frozenset[str] | None | bool = False
-                elif head == "new!":
-                    declared = None
-                elif head.startswith("new!"):
-                    declared = versions.parse(head[4:])
-                else:
-                    raise TableError(f"bad constructor row {head!r}")
-                record.methods.append(Method("__new__", "new", parse_args(rest, versions), Ty("class", name=record.name), declared))
-            elif head in ("static", "method") and DECLARED_CALLABLE_RE.match(rest):
-                name = DECLARED_CALLABLE_RE.match(rest).group(1)
-                record.methods.append(Method(name, head, [], None, False, declared_callable=True))
+                if rest.split(";")[0].strip() != "declared":
+                    raise TableError(f"bad constructor row {line!r}: a constructor row is `new[!R] declared[; ...]`")
+                record.methods.append(parse_declared_constructor(record, head, rest, versions))
             elif head in ("static", "method"):
-                m = CALL_RE.match(rest)
+                m = DECLARED_CALLABLE_RE.match(rest)
                 if not m:
-                    raise TableError(f"bad method {rest!r}")
-                record.methods.append(
-                    Method(m.group(1), head, parse_args(m.group(2), versions), parse_type(m.group(3)), False)
-                )
+                    raise TableError(f"bad method {rest!r}: a method row is `{head} NAME declared`")
+                record.methods.append(Method(m.group(1), head, [], None, False))
             else:
                 raise TableError(f"unknown row {head!r}")
         except TableError as e:
@@ -495,27 +469,29 @@ class Emitter:
                     declared = p["doc"]
         return self.doc_of(record, member, version, declared)
 
-    def declared_members(self, record: Record) -> tuple[list[Member], str]:
+    def declared_members(self, record: Record) -> tuple[list[Member], bool]:
         """A `declared` class's members, their types and their writability, as its class table
-        declares its properties; a `get NAME @R` row limits a member to the versions R."""
+        declares its properties; a `get NAME @R` row limits a member to the versions R, and a
+        property its method block lists as a getter is none of its members."""
         live = self.live(record)
         if not live or live.get("property_types") is None:
             raise TableError(f"{record.name}: `declared`, but its class declares no typed properties")
-        if any(m.type is not None for m in record.members):
-            raise TableError(f"{record.name}: a `declared` class takes its members' types from the declaration")
         limits = {m.name: m.versions for m in record.members}
         unknown = set(limits) - {name for name, _ in live["property_types"]}
         if unknown:
             raise TableError(f"{record.name}: no declared member {sorted(unknown)[0]}")
+        getters = {m.name for m in record.getters}
         members = []
         for name, text in live["property_types"]:
+            if name in getters:
+                continue
             if "?" in text:
                 raise TableError(f"{record.name}.{name}: the declaration does not say the type; list the members")
             members.append(Member(name, parse_type(text), limits.get(name)))
-        writable = {p["writable"] for p in live["properties"]}
+        writable = {p["writable"] for p in live["properties"] if p["name"] not in getters}
         if not members or len(writable) != 1:
             raise TableError(f"{record.name}: `declared` needs properties that are all read-write or all read-only")
-        return members, "rw" if writable == {True} else "ro"
+        return members, writable == {True}
 
     def members(self, record: Record, members: list[Member], version: str | None) -> str | None:
         rows = [
@@ -581,15 +557,9 @@ class Emitter:
         live = self.live(record)
         self.lines.append(f"// {module}::{record.name}")
         if record.kind == "class":
-            members, pattern = record.members, record.pattern
-            if pattern == "declared":
-                members, pattern = self.declared_members(record)
-            elif any(m.type is None for m in members):
-                raise TableError(f"{record.name}: a member without a type outside a `declared` class")
-            elif bool(members) != bool(pattern):
-                raise TableError(f"{record.name}: members need rw or ro, and rw or ro needs members")
+            members, writable = self.declared_members(record) if record.declared else ([], False)
             getters = self.members(record, members, version)
-            setters = getters if pattern == "rw" else None
+            setters = getters if writable else None
             doc = self.doc_of(record, "", version, live["doc"] if live else "")
             var = self.fresh("class_")
             self.lines.append(
@@ -598,9 +568,9 @@ class Emitter:
             )
             self.register("ClassRecord", var)
         elif record.kind == "enum":
-            names = live["members"] if live else record.enum_names
+            names = live["members"] if live else None
             if not names:
-                raise TableError(f"{record.name}: no members declared or listed")
+                raise TableError(f"{record.name}: its declaration lists no members")
             doc = self.doc_of(record, "", version, live["doc"] if live else "")
             rows = [f"    {{{cpp_string(n)}, {cpp_string(self.doc_of(record, n, version, ''))}}}," for n in names]
             variants = self.fresh("variants_")
@@ -613,7 +583,7 @@ class Emitter:
             self.register("EnumRecord", var)
         elif record.kind == "union":
             rows = []
-            for name, form, fields in record.variants:
+            for name, form, fields in self.declared_variants(record):
                 field_rows = [
                     f"    {{{cpp_string(f)}, &{self.type_fn(t, 'res')}, {cpp_string('')}}}," for f, t in fields
                 ]
@@ -635,6 +605,22 @@ class Emitter:
             self.register("ComplexEnumRecord", var)
         if record.methods is not None:
             self.emit_methods(record, identity, version)
+
+    def declared_variants(self, record: Record) -> list[tuple[str, str, list[tuple[str, Ty]]]]:
+        """A `declared` union's variant classes as its union table declares them: names in
+        attribute order, form (tuple or struct) and members with their types."""
+        live = self.live(record)
+        if not record.declared or not live or live.get("variants") is None:
+            raise TableError(f"{record.name}: a union is `union NAME declared` over a union table")
+        out = []
+        for v in live["variants"]:
+            fields = []
+            for name, text in v["members"]:
+                if "?" in text:
+                    raise TableError(f"{record.name}.{v['name']}.{name}: the declaration does not say the type")
+                fields.append((name, parse_type(text)))
+            out.append((v["name"], "tuple" if v["tuple"] else "struct", fields))
+        return out
 
     def declared_constructor(self, record: Record, m: Method) -> Method:
         """The constructor as the class declares it: names and defaults from its text signature,
@@ -695,12 +681,10 @@ class Emitter:
         declared = dict(live["property_types"] or []) if live else {}
         out = []
         for m in record.getters:
-            if m.type is None:
-                text = declared.get(m.name)
-                if text is None or "?" in text:
-                    raise TableError(f"{record.name}.{m.name}: the declaration does not say the getter's type")
-                m = Member(m.name, parse_type(text), m.versions)
-            out.append(m)
+            text = declared.get(m.name)
+            if text is None or "?" in text:
+                raise TableError(f"{record.name}.{m.name}: the declaration does not say the getter's type")
+            out.append(Member(m.name, parse_type(text), m.versions))
         return out
 
     def emit_methods(self, record: Record, identity: str, version: str | None) -> None:
@@ -710,7 +694,7 @@ class Emitter:
         for m in record.methods:
             if m.from_declaration is not None:
                 m = self.declared_constructor(record, m)
-            elif m.declared_callable:
+            else:
                 methods = live["methods"] if live else []
                 m = self.declared_callable(record.name, m, next((x for x in methods if x["name"] == m.name), None))
             declared = m.declared is None or (m.declared is not False and version in m.declared)
@@ -739,8 +723,7 @@ class Emitter:
     def emit_function(self, record: Record, version: str | None) -> None:
         fn = record.function
         live = self.described.get(f"function:{fn.name}")
-        if fn.declared_callable:
-            fn = self.declared_callable("function", fn, live)
+        fn = self.declared_callable("function", fn, live)
         doc = self.doc_of(record, "", version, live["doc"] if live else "")
         args = self.arguments(fn.args, version, False)
         var = self.fresh("function_")

@@ -34,6 +34,14 @@ struct Instance {
   T value;
 };
 
+// A variant class of a tagged union: its attribute name, whether it holds its value as `_0` (a
+// tuple variant) or as named members (a struct variant), and its members with their types.
+struct DescribedVariant {
+  std::string name;
+  bool tuple = true;
+  std::vector<std::pair<std::string, std::string>> members;
+};
+
 struct ClassDef {
   std::string name;                 // the Python name
   std::string module = "builtins";  // what __module__ reports
@@ -65,6 +73,9 @@ struct ClassDef {
   std::vector<std::pair<const char*, SignatureTypesFn>> method_types;
   // An enumeration's member names in code order (its class attributes); empty for other classes.
   std::vector<std::string> members;
+  // A tagged union's variant classes as the interface description writes them, in attribute
+  // order; null for other classes. Build time only, like `property_types`.
+  std::vector<DescribedVariant> (*variant_types)() = nullptr;
 
   // Keeps texts that CPython refers to for the life of the process.
   const char* keep(std::string text) { return storage_.emplace_back(std::move(text)).c_str(); }

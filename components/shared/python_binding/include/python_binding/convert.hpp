@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "box/optional_box.hpp"
@@ -193,6 +194,18 @@ struct Convert<std::vector<T>> {
       PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item.release());
     }
     return list;
+  }
+};
+
+// A pair given to Python as a 2-tuple.
+template <class A, class B>
+struct Convert<std::pair<A, B>> {
+  static Result<Ref> to_python(const std::pair<A, B>& value) {
+    KVT_TRY_ASSIGN(first, Convert<A>::to_python(value.first));
+    KVT_TRY_ASSIGN(second, Convert<B>::to_python(value.second));
+    Ref tuple = Ref::steal(PyTuple_Pack(2, first.get(), second.get()));
+    if (!tuple) return fail_fetched();
+    return tuple;
   }
 };
 

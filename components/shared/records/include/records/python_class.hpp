@@ -25,21 +25,25 @@
 // declarations, python_binding/function.hpp) and a typed `construct(...)` (a static function, or
 // a constexpr pointer to one) instead of `params`; its arguments are converted as a module
 // function's. A read-only property computed from the value is
-// `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`).
-// `module` replaces "builtins" as what __module__ reports; `finish(def)` adds slots.
+// `computed<&T::fn>("name")` (a member function, a data member or a function of `const T&`; a
+// result that may fail is a `py::Result<V>`).
+// `module` replaces "builtins" as what __module__ reports; `hash` and `compare` declare those
+// slots (records/python_slots.hpp); `finish(def)` adds other slots.
 // `signature_declared = true` marks a constructor whose native definition declares its signature
 // explicitly, which the interface description reports on its arguments.
 #include "result/try.hpp"
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <functional>
 
 #include "python_binding/args.hpp"
 #include "python_binding/class.hpp"
 #include "python_binding/function.hpp"
 #include "records/catalogue_type.hpp"
+#include "records/python_slots.hpp"
 #include "records_declare/declare.hpp"
 #include "records/ordered_map.hpp"
 
@@ -123,12 +127,20 @@ PyGetSetDef getset_of(const P& p, py::ClassDef& def) {
                      const_cast<char*>(name)};
 }
 
+template <class V>
+inline constexpr bool is_result = false;
+template <class V>
+inline constexpr bool is_result<py::Result<V>> = true;
+
 template <class T, auto Get>
 py::Result<py::Ref> get_computed(const T& self) {
   decltype(auto) value = std::invoke(Get, self);
   using V = std::remove_cvref_t<decltype(value)>;
   if constexpr (std::is_same_v<V, py::Result<py::Ref>>) {
     return value;  // a getter that makes its Python value itself
+  } else if constexpr (is_result<V>) {
+    if (!value) return py::fail(std::move(value.error()));  // a getter that may fail: its value typed
+    return py::Convert<typename V::value_type>::to_python(*value);
   } else {
     return py::Convert<V>::to_python(value);
   }
@@ -158,6 +170,8 @@ std::string property_type_of(const P&) {
     using V = std::remove_cvref_t<std::invoke_result_t<decltype(P::getter), const T&>>;
     if constexpr (std::is_same_v<V, py::Result<py::Ref>>) {
       return "?";
+    } else if constexpr (is_result<V>) {
+      return CatalogueType<typename V::value_type>::text();
     } else {
       return CatalogueType<V>::text();
     }
@@ -170,11 +184,55 @@ std::string property_type_of(const P&) {
   }
 }
 
+template <class F, class P>
+constexpr bool same_member() {
+  if constexpr (std::is_same_v<decltype(F::member), decltype(P::member)>) {
+    return F::member == P::member;
+  } else {
+    return false;
+  }
+}
+
+// The position of a property's member among the fields of T's record table (their count when it
+// is none of them).
+template <class T, class P>
+constexpr std::size_t record_field_index() {
+  static_assert(Record<T>, "a class described in its record's order needs the record's table in view");
+  using Fields = std::remove_cvref_t<decltype(RecordOf<T>::fields)>;
+  constexpr auto same = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<bool, sizeof...(I)>{same_member<std::tuple_element_t<I, Fields>, P>()...};
+  }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
+  std::size_t at = 0;
+  while (at < same.size() && !same[at]) ++at;
+  return at;
+}
+
+// The properties with their types, in the order the interface description lists them: the table's
+// (the live attribute order), or the record's where the table says `described_in_record_order`.
 template <class T>
 std::vector<std::pair<std::string, std::string>> declared_property_types() {
+  using C = PyClassOf<T>;
   std::vector<std::pair<std::string, std::string>> out;
   std::apply([&](const auto&... p) { (out.emplace_back(std::string(p.name), property_type_of<T>(p)), ...); },
-             PyClassOf<T>::properties);
+             C::properties);
+  if constexpr (requires { C::described_in_record_order; }) {
+    static_assert(C::described_in_record_order);
+    using Properties = std::remove_cvref_t<decltype(C::properties)>;
+    constexpr auto positions = []<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<std::size_t, sizeof...(I)>{record_field_index<T, std::tuple_element_t<I, Properties>>()...};
+    }(std::make_index_sequence<std::tuple_size_v<Properties>>{});
+    static_assert(std::ranges::none_of(positions, [](std::size_t at) {
+                    return at == std::tuple_size_v<std::remove_cvref_t<decltype(RecordOf<T>::fields)>>;
+                  }),
+                  "every property of a class described in its record's order is a field of the record");
+    std::vector<std::pair<std::string, std::string>> ordered;
+    for (std::size_t field = 0; ordered.size() < out.size(); ++field) {
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        if (positions[i] == field) ordered.push_back(std::move(out[i]));
+      }
+    }
+    return ordered;
+  }
   return out;
 }
 
@@ -221,6 +279,7 @@ py::ClassDef make_class_def() {
     d.property_types = &declared_property_types<T>;
   }
   if constexpr (requires { C::methods(d); }) d.methods = C::methods(d);
+  add_declared_slots<T, C>(d);
   if constexpr (requires { C::finish(d); }) C::finish(d);
   return d;
 }

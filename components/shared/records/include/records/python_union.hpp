@@ -28,7 +28,7 @@
 //                                     converting each as its type (a Box<T> as T).
 // Other entries, all optional: `storage` (a member pointer to the std::variant where U is not one
 // itself), `validate(U)` (a check on a value every variant constructor made), `doc`, `module`,
-// `methods(def)`, `finish(def)` (slots).
+// `methods(def)`, `hash` and `compare` (records/python_slots.hpp), `finish(def)` (other slots).
 #include <array>
 #include <string>
 #include <string_view>
@@ -40,6 +40,8 @@
 #include "box/box.hpp"
 #include "python_binding/function.hpp"
 #include "python_binding/union.hpp"
+#include "records/catalogue_type.hpp"
+#include "records/python_slots.hpp"
 
 namespace kvt::records {
 
@@ -218,6 +220,43 @@ struct VariantClass {
   }
 };
 
+// What the interface description says of each variant class: its name, its form and its members'
+// types (as the constructor takes them; "?" where the declaration does not tell).
+template <class U, std::size_t J>
+py::DescribedVariant describe_variant(const TupleClassDecl<J>& decl) {
+  return {std::string(decl.name), true, {{"_0", CatalogueType<Alternative<U, J>>::text()}}};
+}
+
+template <class U, auto Make, auto Get>
+py::DescribedVariant describe_variant(const TupleClassViaDecl<Make, Get>& decl) {
+  return {std::string(decl.name), true, {{"_0", py::signature_type_texts<Make, 0>().at(1)}}};
+}
+
+template <auto Member, class Conv>
+std::string member_type_text() {
+  if constexpr (std::is_same_v<Conv, DefaultMemberConverter>) {
+    return CatalogueType<MemberParam<Member>>::text();
+  } else if constexpr (requires { Conv::catalogue_type; }) {
+    return std::string(Conv::catalogue_type);
+  } else {
+    return "?";
+  }
+}
+
+template <class U, class V, auto... Members, class... Convs>
+py::DescribedVariant describe_variant(const FieldsClassDecl<V, MemberDecl<Members, Convs>...>& decl) {
+  py::DescribedVariant out{std::string(decl.name), false, {}};
+  std::apply([&](const auto&... m) { (out.members.emplace_back(std::string(m.name), member_type_text<Members, Convs>()), ...); },
+             decl.members);
+  return out;
+}
+
+template <class U>
+std::vector<py::DescribedVariant> described_variants() {
+  return std::apply([](const auto&... v) { return std::vector<py::DescribedVariant>{describe_variant<U>(v)...}; },
+                    PyUnionOf<U>::variants);
+}
+
 template <class U>
 py::ClassDef make_union_def() {
   using T = PyUnionOf<U>;
@@ -226,9 +265,11 @@ py::ClassDef make_union_def() {
     return std::vector<py::VariantClass>{{std::get<I>(T::variants).name.data(), &VariantClass<U, I>::def}...};
   }(std::make_index_sequence<variant_count<U>>{});
   py::ClassDef d = py::union_base_def<U>(std::string(T::name), std::move(variants));
+  d.variant_types = &described_variants<U>;
   if constexpr (requires { T::doc; }) d.doc = std::string(T::doc);
   if constexpr (requires { T::module; }) d.module = std::string(T::module);
   if constexpr (requires { T::methods(d); }) d.methods = T::methods(d);
+  add_declared_slots<U, T>(d);
   if constexpr (requires { T::finish(d); }) T::finish(d);
   return d;
 }

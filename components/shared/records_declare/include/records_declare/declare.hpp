@@ -563,7 +563,9 @@ constexpr PropertyDecl<Member, Conv> property(std::string_view name) {
 
 // A read-only property computed from the value: `Get` is a const member function of the class
 // (`&RoleView::kind_text`) or a function taking it by const reference; its result is converted
-// as its type is (py::Convert). `.documented("")` keeps an empty doc ("" rather than None).
+// as its type is (py::Convert), and a `py::Result<V>` either fails or converts its V, so that a
+// getter that may fail still says its type. `.documented("")` keeps an empty doc ("" rather than
+// None).
 template <auto Get>
 struct ComputedDecl {
   static constexpr auto getter = Get;

@@ -59,14 +59,6 @@ Result<std::optional<std::string_view>> python_import_code(const DataType& value
   return std::nullopt;
 }
 
-Py_hash_t data_type_hash(const DataType& value) { return yaml_schemas::stable_hash(value); }
-
-std::optional<bool> data_type_compare(const DataType& a, const DataType& b, int op) {
-  if (op == Py_EQ) return a == b;
-  if (op == Py_NE) return !(a == b);
-  return std::nullopt;
-}
-
 // Each gives a new object of the argument's own class holding a copy of its value.
 Result<DataType> box_data_type(DataType data_type) { return data_type; }
 
@@ -95,11 +87,12 @@ struct kvt::records::PyUnionOf<kvt::yaml_schemas::DataType> {
         py::noargs_method<DataType, "python_import_code", &py::python_import_code>(d),
     };
   }
-  static void finish(py::ClassDef& d) {
-    using yaml_schemas::DataType;
-    d.slots.push_back({Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<DataType, &py::data_type_hash>)});
-    d.slots.push_back(
-        {Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<DataType, &py::data_type_compare>)});
+  static Py_hash_t hash(const yaml_schemas::DataType& value) { return yaml_schemas::stable_hash(value); }
+  // Equality only: the other comparisons are NotImplemented.
+  static std::optional<bool> compare(const yaml_schemas::DataType& a, const yaml_schemas::DataType& b, int op) {
+    if (op == Py_EQ) return a == b;
+    if (op == Py_NE) return !(a == b);
+    return std::nullopt;
   }
 };
 

@@ -6,6 +6,7 @@
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/expectations/py_expectations.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
+#include "yaml_schemas/inputs/inputs_schema.hpp"
 #include "records/python_union.hpp"
 #include "yaml_schemas/triggers/py_triggers.hpp"
 
@@ -18,23 +19,23 @@ const json::Value* config_entry(const SourceAlignedInput& input, std::string_vie
 }
 
 // The configuration's "schema" entry: absent gives None, a text the text.
-py::Result<py::Ref> schema_of(const SourceAlignedInput& input) {
+py::Result<std::optional<std::string_view>> schema_of(const SourceAlignedInput& input) {
   const json::Value* v = config_entry(input, "schema");
-  if (v == nullptr) return py::Ref::borrow(Py_None);
+  if (v == nullptr) return std::nullopt;
   const auto* text = v->as_string();
   if (text == nullptr) return py::fail(py::exception_from_message("schema must be a string"));
-  return py::make_str(*text);
+  return std::string_view(*text);
 }
 
 // The configuration's "target-tables" entry as (model, target) pairs, in list order; the first bad
 // element ends the read.
-py::Result<py::Ref> target_tables_of(const SourceAlignedInput& input) {
-  py::Ref out = py::Ref::steal(PyList_New(0));
-  if (!out) return py::fail_fetched();
+py::Result<std::vector<std::pair<std::string_view, std::string_view>>> target_tables_of(const SourceAlignedInput& input) {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
   const json::Value* v = config_entry(input, "target-tables");
   if (v == nullptr) return out;
   const json::Array* list = v->as_array();
   if (list == nullptr) return py::fail(py::exception_from_message("target-tables must be an array"));
+  out.reserve(list->size());
   for (const json::Value& element : *list) {
     const json::Object* entry = element.as_object();
     auto text_at = [&](std::string_view key) -> decltype(element.as_string()) {
@@ -46,24 +47,33 @@ py::Result<py::Ref> target_tables_of(const SourceAlignedInput& input) {
     if (model == nullptr) return py::fail(py::exception_from_message("model must be a string"));
     const auto* target = text_at("target");
     if (target == nullptr) return py::fail(py::exception_from_message("target must be a string"));
-    KVT_TRY_ASSIGN(m, py::make_str(*model));
-    KVT_TRY_ASSIGN(t, py::make_str(*target));
-    py::Ref pair = py::Ref::steal(PyTuple_Pack(2, m.get(), t.get()));
-    if (!pair || PyList_Append(out.get(), pair.get()) < 0) return py::fail_fetched();
+    out.emplace_back(*model, *target);
   }
   return out;
 }
 
-// The configuration's "attributes" map as a new dict; absent or not a map gives an empty dict.
-py::Result<py::Ref> passthrough_attributes_of(const SourceAlignedInput& input) {
+// The configuration's "attributes" map, given to Python as a new dict; absent or not a map gives
+// an empty dict.
+struct PassthroughAttributes {
+  const json::Object* map;
+};
+
+PassthroughAttributes passthrough_attributes_of(const SourceAlignedInput& input) {
   const json::Value* v = config_entry(input, "attributes");
-  const json::Object* map = v == nullptr ? nullptr : v->as_object();
-  return records::to_py(map == nullptr ? json::Object() : *map);
+  return PassthroughAttributes{v == nullptr ? nullptr : v->as_object()};
 }
 
 }  // namespace
 
 }  // namespace kvt::yaml_schemas
+
+template <>
+struct kvt::py::Convert<kvt::yaml_schemas::PassthroughAttributes> {
+  static constexpr std::string_view catalogue_type = "dict";
+  static Result<Ref> to_python(const kvt::yaml_schemas::PassthroughAttributes& value) {
+    return records::to_py(value.map == nullptr ? json::Object() : *value.map);
+  }
+};
 
 namespace kvt::records {
 
@@ -77,6 +87,9 @@ struct PyClassOf<AggregateInput> {
   using T = AggregateInput;
   static constexpr std::string_view name = "AggregateInput";
   static constexpr bool signature_declared = true;
+  // The interface description lists the members as the file does; the properties below keep the
+  // live attribute order.
+  static constexpr bool described_in_record_order = true;
   static constexpr auto params = std::tuple{
       param<&T::data_product>("data_product"),
       param<&T::output>("output"),
@@ -111,19 +124,13 @@ struct PyClassOf<SourceAlignedInput> {
       property<&T::expects>("expects").read_only(),
       property<&T::service>("service").read_only(),
       property<&T::triggers>("triggers").read_only(),
+      // computed from the configuration map
+      computed<&yaml_schemas::schema_of>("schema"),
+      computed<&yaml_schemas::target_tables_of>("target_tables"),
+      computed<&yaml_schemas::passthrough_attributes_of>("passthrough_attributes").documented(
+          "Returns the `config.attributes` sub-map set via `.config(attributes={...})`.\n"
+          "Empty dict when no passthrough attributes were specified."),
   };
-  // The properties computed from the configuration map.
-  static void finish(py::ClassDef& d) {
-    d.properties.push_back(
-        PyGetSetDef{"schema", &py::getter<T, &yaml_schemas::schema_of>, nullptr, nullptr, nullptr});
-    d.properties.push_back(
-        PyGetSetDef{"target_tables", &py::getter<T, &yaml_schemas::target_tables_of>, nullptr, nullptr, nullptr});
-    d.properties.push_back(PyGetSetDef{
-        "passthrough_attributes", &py::getter<T, &yaml_schemas::passthrough_attributes_of>, nullptr,
-        "Returns the `config.attributes` sub-map set via `.config(attributes={...})`.\n"
-        "Empty dict when no passthrough attributes were specified.",
-        nullptr});
-  }
 };
 
 template <>

@@ -1,0 +1,23 @@
+#pragma once
+// The comparison slots a class or union table declares, beside its other entries (each a static
+// function, or a constexpr pointer to one):
+//   static Py_hash_t hash(const T&);                                    // __hash__
+//   static std::optional<bool> compare(const T&, const T&, int op);     // ==, !=, <, ... ; empty:
+//                                                                       // NotImplemented
+// A table that declares `hash` has a `__hash__() -> int` the interface description can read off
+// the class (kvt_py/core/lib/type_info), as it reads every slot of that kind.
+#include "python_binding/class.hpp"
+
+namespace kvt::records {
+
+template <class T, class Table>
+void add_declared_slots(py::ClassDef& d) {
+  if constexpr (requires { Table::hash; }) {
+    d.slots.push_back({Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<T, Table::hash>)});
+  }
+  if constexpr (requires { Table::compare; }) {
+    d.slots.push_back({Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<T, Table::compare>)});
+  }
+}
+
+}  // namespace kvt::records
