@@ -207,6 +207,10 @@ class Cursor {
   Status end_sequence(std::size_t read, std::optional<TextStack::Mark> texts);
 
  private:
+  // What visit_mapping and visit_sequence share: one nesting level spent around `visit`, then the
+  // container's end (`end` is end_mapping or end_sequence), its failure replacing a success.
+  template <class Access, auto End, class F>
+  auto visit_container(const Event& start, F&& visit) -> ResultOf<F, Access&>;
   template <class F>
   auto node_impl(F&& body, bool track) -> ResultOf<F, const Event&, Cursor&>;
   // What an optional value finds at the read position, nothing taken: an alias, a null, or a value.
@@ -440,12 +444,13 @@ Status Cursor::optional_into(O& out, F&& read_into) {
   return read_into(*this, out.emplace());
 }
 
-template <class F>
-auto Cursor::visit_mapping(const Event& start, F&& visit) -> ResultOf<F, MapAccess&> {
-  using R = ResultOf<F, MapAccess&>;
-  MapAccess access(*this, false);
+template <class Access, auto End, class F>
+auto Cursor::visit_container(const Event& start, F&& visit) -> ResultOf<F, Access&> {
+  using R = ResultOf<F, Access&>;
+  Access access(*this, false);
   std::optional<TextStack::Mark> texts;
   bool entered = false;
+  // One named result on every path, so that it is built in the caller's place.
   R r = [&]() -> R {
     KVT_TRY(enter(start.mark));
     entered = true;
@@ -455,31 +460,20 @@ auto Cursor::visit_mapping(const Event& start, F&& visit) -> ResultOf<F, MapAcce
   if (entered) {
     leave();
     if (r) {
-      if (auto end = end_mapping(access.count(), texts); !end) [[unlikely]] r = std::unexpected(std::move(end.error()));
+      if (auto end = (this->*End)(access.count(), texts); !end) [[unlikely]] r = std::unexpected(std::move(end.error()));
     }
   }
   return r;
 }
 
 template <class F>
+auto Cursor::visit_mapping(const Event& start, F&& visit) -> ResultOf<F, MapAccess&> {
+  return visit_container<MapAccess, &Cursor::end_mapping>(start, std::forward<F>(visit));
+}
+
+template <class F>
 auto Cursor::visit_sequence(const Event& start, F&& visit) -> ResultOf<F, SeqAccess&> {
-  using R = ResultOf<F, SeqAccess&>;
-  SeqAccess access(*this, false);
-  std::optional<TextStack::Mark> texts;
-  bool entered = false;
-  R r = [&]() -> R {
-    KVT_TRY(enter(start.mark));
-    entered = true;
-    texts = state_->doc->text_mark_after(*pos_ - 1);
-    return visit(access);
-  }();
-  if (entered) {
-    leave();
-    if (r) {
-      if (auto end = end_sequence(access.count(), texts); !end) [[unlikely]] r = std::unexpected(std::move(end.error()));
-    }
-  }
-  return r;
+  return visit_container<SeqAccess, &Cursor::end_sequence>(start, std::forward<F>(visit));
 }
 
 template <class F>
