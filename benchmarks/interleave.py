@@ -1,8 +1,14 @@
-"""Ratios measured the honest way: every case timed once per round, in an order that rotates from
+"""Ratios measured the honest way: every case timed once per round, in an order shuffled from
 round to round, and each case's figure the median over rounds of its time divided by the
 reference's time in the same round. Drifts of the machine (frequency, other load) then hit every
-case of a round alike instead of whichever case happened to run during them."""
+case of a round alike instead of whichever case happened to run during them.
+
+The order is shuffled rather than rotated because a case pays for the heap its predecessor left:
+after a peer that built and dropped a large Python object graph (a collector-on run above all),
+the next case finds its memory handed back and faults it in again. A rotation keeps every case's
+predecessor fixed, so one case (the first listed, usually ours) took that cost in every round."""
 import gc
+import random
 import statistics
 import time
 
@@ -40,16 +46,17 @@ def gc_on(function):
 
 
 def interleaved(cases, rounds=15, warmup=1):
-    """Times every case of `cases` (name -> callable without arguments) once per round, rotating
-    the order. Returns name -> list of seconds, one per round."""
+    """Times every case of `cases` (name -> callable without arguments) once per round, in an
+    order shuffled each round (the same shuffles every run). Returns name -> list of seconds, one
+    per round."""
     names = list(cases)
     for _ in range(warmup):
         for name in names:
             cases[name]()
     times = {name: [] for name in names}
-    for r in range(rounds):
-        shift = r % len(names)
-        for name in names[shift:] + names[:shift]:
+    order = random.Random(0)
+    for _ in range(rounds):
+        for name in order.sample(names, len(names)):
             function = cases[name]
             start = time.perf_counter()
             result = function()
