@@ -22,11 +22,6 @@ std::optional<bool> equal_values(const T& a, const T& b, int op) {
   return std::nullopt;
 }
 
-template <class T>
-PyType_Slot equality_slot() {
-  return {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<T, &equal_values<T>>)};
-}
-
 }  // namespace
 
 }  // namespace kvt::python_binding
@@ -46,7 +41,7 @@ struct PyClassOf<DataProduct> {
       std::tuple{param<&DataProduct::services>("services"), param<&DataProduct::outputs>("outputs")};
   static constexpr auto properties = std::tuple{property<&DataProduct::services>("services").read_only(),
                                                 property<&DataProduct::outputs>("outputs").read_only()};
-  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProduct>()}; }
+  static constexpr auto compare = &py::equal_values<DataProduct>;
 };
 
 template <>
@@ -57,7 +52,7 @@ struct PyClassOf<DataProductService> {
       std::tuple{param<&DataProductService::name>("name"), param<&DataProductService::driver>("driver")};
   static constexpr auto properties = std::tuple{property<&DataProductService::name>("name").read_only(),
                                                 property<&DataProductService::driver>("driver").read_only()};
-  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductService>()}; }
+  static constexpr auto compare = &py::equal_values<DataProductService>;
 };
 
 template <>
@@ -67,7 +62,7 @@ struct PyClassOf<DataProductOutput> {
       std::tuple{param<&DataProductOutput::name>("name"), param<&DataProductOutput::context>("context")};
   static constexpr auto properties = std::tuple{property<&DataProductOutput::name>("name").read_only(),
                                                 property<&DataProductOutput::context>("context").read_only()};
-  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductOutput>()}; }
+  static constexpr auto compare = &py::equal_values<DataProductOutput>;
 };
 
 template <>
@@ -76,7 +71,7 @@ struct PyClassOf<DataProductOutputContext> {
   static constexpr auto params = std::tuple{param<&DataProductOutputContext::type_hint>("type_hint")};
   static constexpr auto properties =
       std::tuple{property<&DataProductOutputContext::type_hint>("type_hint").read_only()};
-  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductOutputContext>()}; }
+  static constexpr auto compare = &py::equal_values<DataProductOutputContext>;
 };
 
 }  // namespace kvt::records
