@@ -7,8 +7,18 @@
 // A table that declares `hash` has a `__hash__() -> int` the interface description can read off
 // the class (kvt_py/core/lib/type_info), as it reads every slot of that kind.
 #include "python_binding/class.hpp"
+#include <optional>
 
 namespace kvt::records {
+
+// The `compare` of a class equal by value (T's ==) and not ordered: the orderings answer
+// NotImplemented, so Python raises its TypeError; with no `hash` beside it the class is unhashable.
+template <class T>
+std::optional<bool> equal_by_value(const T& a, const T& b, int op) {
+  if (op == Py_EQ) return a == b;
+  if (op == Py_NE) return !(a == b);
+  return std::nullopt;
+}
 
 template <class T, class Table>
 void add_declared_slots(py::ClassDef& d) {
