@@ -182,13 +182,8 @@ struct PyClassOf<DataType> {
         py::typed_static_method<DataType, "struct", &m::struct_of>(d, nullptr, arg("fields")),
     };
   }
-  static void finish(py::ClassDef& d) {
-    namespace m = semantic_modeling;
-    d.slots = {
-        {Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<DataType, &m::compare>)},
-        {Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<DataType, &m::hash>)},
-    };
-  }
+  static constexpr auto hash = &semantic_modeling::hash;
+  static constexpr auto compare = &semantic_modeling::compare;
 };
 
 }  // namespace kvt::records

@@ -129,12 +129,12 @@ struct PyClassOf<Field> {
         py::noargs_method<Field, "to_dict", &m::field_to_dict>(d),
     };
   }
+  static constexpr auto hash = &semantic_modeling::field_hash;
+  // By hand: != is the negation of Python's own ==, so that a subclass's __eq__ is honoured, which
+  // a declared compare (answering from the two values) cannot do.
   static void finish(py::ClassDef& d) {
     d.subclassable = true;
-    d.slots = {
-        {Py_tp_richcompare, reinterpret_cast<void*>(&semantic_modeling::richcompare)},
-        {Py_tp_hash, reinterpret_cast<void*>(&py::hash_slot<Field, &semantic_modeling::field_hash>)},
-    };
+    d.slots.push_back({Py_tp_richcompare, reinterpret_cast<void*>(&semantic_modeling::richcompare)});
   }
 };
 

@@ -8,14 +8,11 @@ using kvt_py::SecretString;
 
 template <>
 struct PyClassOf<SecretString> {
-  static py::Result<py::Ref> masked(const SecretString&) { return py::make_str("********"); }
-
   static constexpr std::string_view name = "SecretString";
   static constexpr auto params = std::tuple{param<&SecretString::value>("value")};
   static constexpr auto properties = std::tuple{property<&SecretString::value>("value")};
-  static void finish(py::ClassDef& d) {
-    d.slots = {{Py_tp_repr, reinterpret_cast<void*>(&py::unary_slot<SecretString, &masked>)}};
-  }
+  // Masked, so that a logged context never shows the secret.
+  static py::Result<py::Ref> repr(const SecretString&) { return py::make_str("********"); }
 };
 
 }  // namespace kvt::records

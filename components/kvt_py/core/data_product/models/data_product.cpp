@@ -13,20 +13,6 @@ namespace {
 
 constexpr std::string_view kModule = "kvt.core._bindings";
 
-// == and != by value; orderings are not defined (NotImplemented, so Python raises its TypeError).
-// Defining equality without a hash leaves the classes unhashable.
-template <class T>
-std::optional<bool> equal_values(const T& a, const T& b, int op) {
-  if (op == Py_EQ) return a == b;
-  if (op == Py_NE) return !(a == b);
-  return std::nullopt;
-}
-
-template <class T>
-PyType_Slot equality_slot() {
-  return {Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_slot<T, &equal_values<T>>)};
-}
-
 }  // namespace
 
 }  // namespace kvt::python_binding
@@ -46,7 +32,7 @@ struct PyClassOf<DataProduct> {
       std::tuple{param<&DataProduct::services>("services"), param<&DataProduct::outputs>("outputs")};
   static constexpr auto properties = std::tuple{property<&DataProduct::services>("services").read_only(),
                                                 property<&DataProduct::outputs>("outputs").read_only()};
-  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProduct>()}; }
+  static constexpr auto compare = &equal_by_value<DataProduct>;
 };
 
 template <>
@@ -57,7 +43,7 @@ struct PyClassOf<DataProductService> {
       std::tuple{param<&DataProductService::name>("name"), param<&DataProductService::driver>("driver")};
   static constexpr auto properties = std::tuple{property<&DataProductService::name>("name").read_only(),
                                                 property<&DataProductService::driver>("driver").read_only()};
-  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductService>()}; }
+  static constexpr auto compare = &equal_by_value<DataProductService>;
 };
 
 template <>
@@ -67,7 +53,7 @@ struct PyClassOf<DataProductOutput> {
       std::tuple{param<&DataProductOutput::name>("name"), param<&DataProductOutput::context>("context")};
   static constexpr auto properties = std::tuple{property<&DataProductOutput::name>("name").read_only(),
                                                 property<&DataProductOutput::context>("context").read_only()};
-  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductOutput>()}; }
+  static constexpr auto compare = &equal_by_value<DataProductOutput>;
 };
 
 template <>
@@ -76,7 +62,7 @@ struct PyClassOf<DataProductOutputContext> {
   static constexpr auto params = std::tuple{param<&DataProductOutputContext::type_hint>("type_hint")};
   static constexpr auto properties =
       std::tuple{property<&DataProductOutputContext::type_hint>("type_hint").read_only()};
-  static void finish(py::ClassDef& d) { d.slots = {py::equality_slot<DataProductOutputContext>()}; }
+  static constexpr auto compare = &equal_by_value<DataProductOutputContext>;
 };
 
 }  // namespace kvt::records

@@ -77,12 +77,6 @@ Result<Ref> core_model_from_config(py::Dict config) {
   return core_model_into_py(std::move(model));
 }
 
-std::optional<bool> models_compare(const Model& a, const Model& b, int op) {
-  if (op == Py_EQ) return a == b;
-  if (op == Py_NE) return !(a == b);
-  return std::nullopt;
-}
-
 // Sampling(method, limit)
 Result<Ref> sampling_to_dict(const SamplingEntry& entry) {
   auto d = detail::new_dict();
@@ -201,12 +195,8 @@ struct PyClassOf<Model> {
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {py::typed_static_method<Model, "from_config", &wire::core_model_from_config>(d, nullptr, py::arg("dict"))};
   }
-  static void finish(py::ClassDef& d) {
-    d.slots = {
-        {Py_tp_richcompare, reinterpret_cast<void*>(&py::richcompare_slot<Model, &wire::models_compare>)},
-        {Py_tp_hash, reinterpret_cast<void*>(&PyObject_HashNotImplemented)},
-    };
-  }
+  // Equal by value, unordered and unhashable.
+  static constexpr auto compare = &equal_by_value<Model>;
 };
 
 template <>

@@ -2,49 +2,10 @@
 #include "semantic_registry/python.hpp"
 
 #include "records/python_class.hpp"
-#include "result/try.hpp"
 
 namespace kvt::records {
 
 namespace sr = semantic_registry;
-using py::fail;
-using py::fail_fetched;
-using py::make_str;
-using py::Ref;
-using py::Result;
-
-namespace {
-
-// A join's column pairs as Python sees them: a new list of (left, right) tuples.
-struct ColumnPairs {
-  const decltype(sr::Join::on)* pairs;
-};
-
-ColumnPairs join_on(const sr::Join& join) { return ColumnPairs{&join.on}; }
-
-}  // namespace
-
-}  // namespace kvt::records
-
-template <>
-struct kvt::py::Convert<kvt::records::ColumnPairs> {
-  static constexpr std::string_view catalogue_type = "list[pair[str, str]]";
-  static Result<Ref> to_python(const kvt::records::ColumnPairs& value) {
-    const auto& on = *value.pairs;
-    Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(on.size())));
-    if (!list) return fail_fetched();
-    for (std::size_t i = 0; i < on.size(); ++i) {
-      KVT_TRY_ASSIGN(left, make_str(on[i].first));
-      KVT_TRY_ASSIGN(right, make_str(on[i].second));
-      PyObject* pair = PyTuple_Pack(2, left.get(), right.get());
-      if (pair == nullptr) return fail_fetched();
-      PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), pair);
-    }
-    return list;
-  }
-};
-
-namespace kvt::records {
 
 template <>
 struct PyClassOf<sr::Join> {
@@ -56,7 +17,7 @@ struct PyClassOf<sr::Join> {
   static constexpr auto properties = std::tuple{
       property<&sr::Join::left>("left").read_only().documented(""),
       property<&sr::Join::right>("right").read_only().documented(""),
-      computed<&join_on>("on").documented("`on: [[left_col, right_col], ...]`. A list of `(str, str)` pairs round-trips\n"
+      computed<&sr::Join::on>("on").documented("`on: [[left_col, right_col], ...]`. A list of `(str, str)` pairs round-trips\n"
                     "a JSON 2-element array per pair, matching the Python list-of-2-lists."),
       property<&sr::Join::cardinality>("cardinality").read_only().documented(""),
       property<&sr::Join::to_data_product>("to_data_product").read_only().documented("The data product owning `right`, when `right` lives in ANOTHER data\n"
