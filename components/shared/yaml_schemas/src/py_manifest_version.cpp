@@ -3,18 +3,6 @@
 #include "records/python_class.hpp"
 #include "stable_hash/siphash.hpp"
 
-namespace kvt::python_binding {
-
-using yaml_schemas::ManifestVersion;
-
-namespace {
-
-Result<Ref> version_str(const ManifestVersion& v) { return make_str(v.text()); }
-
-}  // namespace
-
-}  // namespace kvt::python_binding
-
 namespace kvt::records {
 
 using yaml_schemas::ManifestVersion;
@@ -28,9 +16,7 @@ struct PyClassOf<ManifestVersion> {
   static std::optional<bool> compare(const ManifestVersion& a, const ManifestVersion& b, int op) {
     return py::compare_op(a, b, op);
   }
-  static void finish(py::ClassDef& d) {
-    d.slots.push_back({Py_tp_str, reinterpret_cast<void*>(&py::unary_slot<ManifestVersion, &py::version_str>)});
-  }
+  static py::Result<py::Ref> str(const ManifestVersion& v) { return py::make_str(v.text()); }
 };
 
 }  // namespace kvt::records

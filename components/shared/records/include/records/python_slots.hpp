@@ -5,6 +5,7 @@
 //   static std::optional<bool> compare(const T&, const T&, int op);     // ==, !=, <, ... ; empty:
 //                                                                       // NotImplemented
 //   static py::Result<py::Ref> repr(const T&);                          // __repr__
+//   static py::Result<py::Ref> str(const T&);                           // __str__
 // A table that declares `hash` has a `__hash__() -> int` the interface description can read off
 // the class (kvt_py/core/lib/type_info), as it reads every slot of that kind.
 #include "python_binding/class.hpp"
@@ -31,6 +32,9 @@ void add_declared_slots(py::ClassDef& d) {
   }
   if constexpr (requires { Table::repr; }) {
     d.slots.push_back({Py_tp_repr, reinterpret_cast<void*>(&py::unary_slot<T, Table::repr>)});
+  }
+  if constexpr (requires { Table::str; }) {
+    d.slots.push_back({Py_tp_str, reinterpret_cast<void*>(&py::unary_slot<T, Table::str>)});
   }
 }
 
