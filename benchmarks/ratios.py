@@ -131,6 +131,8 @@ def models_write(rounds):
     doc = schemas._read_models_yaml(models_text())
     data = doc.to_dict()
     cases = {"kvt to_yaml": doc.to_yaml}
+    if (before := before_hook("_bindings")) is not None:
+        cases["kvt to_yaml (before)"] = before.yaml_schemas._read_models_yaml(models_text()).to_yaml
     with_collector("PyYAML C dumper",
                    lambda: yaml.dump(data, Dumper=yaml.CSafeDumper, sort_keys=False, allow_unicode=True), cases)
     report("models.yaml write", interleaved(cases, rounds), "kvt to_yaml")
@@ -142,6 +144,8 @@ def flat_json(rounds):
     text = nested_registry_text()
     assert semantics.nested_to_flat_json(text) == flatten_with_json(text)
     cases = {"kvt nested_to_flat_json": lambda: semantics.nested_to_flat_json(text)}
+    if (before := before_hook("_bindings")) is not None:
+        cases["kvt nested_to_flat_json (before)"] = lambda: before.semantics.nested_to_flat_json(text)
     with_collector("json program", lambda: flatten_with_json(text), cases)
     if orjson is not None:
         with_collector("orjson program", lambda: flatten_with_orjson(text), cases)
