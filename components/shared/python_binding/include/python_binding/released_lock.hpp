@@ -1,0 +1,36 @@
+#pragma once
+// Releasing the interpreter lock around a blocking wait (the network, a sleep between polls, a file
+// lock), so that the process's other Python threads run meanwhile.
+//
+// Contract: while a ReleasedLock is alive, the thread holds no interpreter lock and must not touch
+// any Python object, borrow counter or Python-owned buffer: convert arguments before, build results
+// after. A periodic check for signals takes the lock back for its own duration through
+// `with_lock`. Both must be called on a thread that held the lock when the ReleasedLock was made.
+#include "python_binding/python.hpp"
+
+namespace kvt::python_binding {
+
+class ReleasedLock {
+ public:
+  ReleasedLock() noexcept : state_(PyEval_SaveThread()) {}
+  ~ReleasedLock() { PyEval_RestoreThread(state_); }
+  ReleasedLock(const ReleasedLock&) = delete;
+  ReleasedLock& operator=(const ReleasedLock&) = delete;
+
+  // Runs `f` with the interpreter lock held (for example PyErr_CheckSignals), then releases it
+  // again.
+  template <class F>
+  decltype(auto) with_lock(F&& f) {
+    PyEval_RestoreThread(state_);
+    struct Release {
+      PyThreadState*& state;
+      ~Release() { state = PyEval_SaveThread(); }
+    } release{state_};
+    return f();
+  }
+
+ private:
+  PyThreadState* state_;
+};
+
+}  // namespace kvt::python_binding
