@@ -6,6 +6,7 @@
 #include "kvt_client_auth/config/files.hpp"
 #include "kvt_client_auth/config/service_url.hpp"
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
+#include "result/try.hpp"
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
 
@@ -17,7 +18,8 @@ void debug(const std::string& message) {
   if (tracing::enabled()) tracing::event(tracing::Level::debug, kAuthTarget, message);
 }
 
-// The token map of the configuration's file, else of the default directory's file.
+// The token map of the configuration's file, else of the default directory's file. An entry that
+// does not read as a token is left out with a warning that names its key; the others are used.
 std::optional<TokenMap> read_map(const Config& config) {
   std::string path = join_path(config.config_dir, "tokens.json");
   auto text = read_file(path);
@@ -36,12 +38,24 @@ std::optional<TokenMap> read_map(const Config& config) {
       return std::nullopt;
     }
   }
-  auto map = read_tokens_json(*text);
-  if (!map) {
-    debug("Unable to deserialize json from " + path + ". " + map.error().text);
+  auto file = read_token_file(*text);
+  if (!file) {
+    debug("Unable to deserialize json from " + path + ". " + file.error().text);
     return TokenMap{};
   }
-  return std::move(*map);
+  // The reader's own text is not given: it may quote a token.
+  for (const auto& [key, entry_text] : file->unreadable) {
+    tracing::event(tracing::Level::warn, kAuthTarget, "Unreadable token entry skipped", {{"key", std::string_view(key)}});
+  }
+  return std::move(file->entries);
+}
+
+bool needs_refresh(const SerdeToken& entry, Timestamp now) {
+  return entry.expiry && entry.refresh_token && *entry.expiry < now;
+}
+
+bool same_tokens(const SerdeToken& a, const SerdeToken& b) {
+  return a.access_token == b.access_token && a.refresh_token == b.refresh_token;
 }
 
 std::optional<SerdeToken> find_entry(TokenMap& map, std::string_view auth_url) {
@@ -54,6 +68,51 @@ std::optional<SerdeToken> find_entry(TokenMap& map, std::string_view auth_url) {
   if (!host) return std::nullopt;
   if (auto it = map.find(*host); it != map.end()) return std::move(it->second);
   return std::nullopt;
+}
+
+// The entry of the auth URL in the file as it is now, when there is one.
+std::optional<SerdeToken> read_entry(const Config& config, std::string_view auth_url) {
+  auto map = read_map(config);
+  if (!map) return std::nullopt;
+  return find_entry(*map, auth_url);
+}
+
+// The renewed entry of `entry`, stored under the auth URL while `lock` is held; nothing when the
+// exchange or the storing fails (with its debug event).
+Result<std::optional<SerdeToken>> refresh(http::Runtime& rt, const Config& config, const std::string& auth_url,
+                                          const SerdeToken& entry, const TokenFileLock& lock,
+                                          const StoredTokenHooks& hooks) {
+  debug("Refreshing token with expiry of " + format_utc_z(*entry.expiry));
+  auto client_id = fetch_client_id(rt, auth_url);
+  if (!client_id) {
+    if (client_id.error().interrupted) return std::unexpected(std::move(client_id.error()));
+    debug("Unable to get client id " + client_id.error().text);
+    return std::nullopt;
+  }
+  std::string endpoint = auth_url + "/oauth2/token";
+  if (auto u = url::Url::parse(endpoint); !u) {
+    debug("Unable to create valid token url from " + url::shown(auth_url) + ". " + std::string(url::message(u.error())));
+    return std::nullopt;
+  }
+  const auto& client = sign_in_http_client();
+  if (!client) {
+    debug("Unable to exchange refresh token. " + client.error().text);
+    return std::nullopt;
+  }
+  auto answer = request_token(rt, *client, endpoint,
+                              {{"grant_type", "refresh_token"}, {"refresh_token", *entry.refresh_token},
+                               {"client_id", *client_id}});
+  if (!answer) {
+    if (answer.error().is_interrupted()) return std::unexpected(ProviderError{"interrupted", {}, true});
+    debug("Unable to exchange refresh token. " + answer.error().debug());
+    return std::nullopt;
+  }
+  SerdeToken renewed = stored_token_from_response(*answer, hooks.clock());
+  if (auto stored = store_token(renewed, config, auth_url, lock); !stored) {
+    debug("Unable to save new token. " + stored.error().text);
+    return std::nullopt;
+  }
+  return renewed;
 }
 
 }  // namespace
@@ -69,40 +128,28 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   }
   auto entry = find_entry(*map, *auth_url);
   if (!entry) return std::nullopt;
-  if (!entry->expiry || !entry->refresh_token) return entry;
-  if (!(*entry->expiry < hooks.clock())) return entry;
+  if (!needs_refresh(*entry, hooks.clock())) return entry;
 
-  debug("Refreshing token with expiry of " + format_utc_z(*entry->expiry));
-  auto client_id = fetch_client_id(rt, *auth_url);
-  if (!client_id) {
-    if (client_id.error().interrupted) return std::unexpected(std::move(client_id.error()));
-    debug("Unable to get client id " + client_id.error().text);
+  // One refresh at a time: under the lock, the file is read again, and an entry that another
+  // process renewed meanwhile is taken as it is.
+  auto lock = lock_token_file(rt, config, hooks);
+  if (!lock) {
+    if (lock.error().interrupted) return std::unexpected(std::move(lock.error()));
+    debug("Unable to save new token. " + lock.error().text);
     return std::nullopt;
   }
-  std::string endpoint = *auth_url + "/oauth2/token";
-  if (auto u = url::Url::parse(endpoint); !u) {
-    debug("Unable to create valid token url from " + url::shown(*auth_url) + ". " + std::string(url::message(u.error())));
-    return std::nullopt;
+  if (auto now = read_entry(config, *auth_url); now && !same_tokens(*now, *entry)) {
+    entry = std::move(now);
+    if (!needs_refresh(*entry, hooks.clock())) return entry;
   }
-  const auto& client = sign_in_http_client();
-  if (!client) {
-    debug("Unable to exchange refresh token. " + client.error().text);
-    return std::nullopt;
+  KVT_TRY_ASSIGN(renewed, refresh(rt, config, *auth_url, *entry, *lock, hooks));
+  if (renewed) return renewed;
+  // Refused: a tool that writes the file without this lock may have spent the refresh token and
+  // stored its renewal meanwhile.
+  if (auto now = read_entry(config, *auth_url); now && !same_tokens(*now, *entry) && !needs_refresh(*now, hooks.clock())) {
+    return now;
   }
-  auto answer = request_token(rt, *client, endpoint,
-                              {{"grant_type", "refresh_token"}, {"refresh_token", *entry->refresh_token},
-                               {"client_id", *client_id}});
-  if (!answer) {
-    if (answer.error().is_interrupted()) return std::unexpected(ProviderError{"interrupted", {}, true});
-    debug("Unable to exchange refresh token. " + answer.error().debug());
-    return std::nullopt;
-  }
-  SerdeToken renewed = stored_token_from_response(*answer, hooks.clock());
-  if (auto stored = store_token(renewed, config, *auth_url); !stored) {
-    debug("Unable to save new token. " + stored.error().text);
-    return std::nullopt;
-  }
-  return renewed;
+  return std::nullopt;
 }
 
 }  // namespace kvt::kvt_client_auth

@@ -95,7 +95,11 @@ std::string without_trailing_slashes(std::string_view s) {
 bool make_private_dirs(const std::string& dir) {
   if (dir.empty() || dir == "/" || dir == ".") return true;
   struct stat st{};
-  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   if (errno != ENOENT) return false;
   if (!make_private_dirs(parent_dir(dir))) return false;
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
@@ -135,21 +139,14 @@ result::Outcome<void> replace_file(const std::string& path, std::string_view con
   return {};
 }
 
-// An exclusive lock on `path` (created with mode 0600 when missing, never through a link), held
-// until the descriptor is closed; the error is errno. The file is never removed: a writer that
-// removed it could let the next one lock a new file while a third still holds the old.
-std::expected<files::Descriptor, int> lock_exclusively(const std::string& path) {
-  int opened = -1;
-  do {
-    opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  } while (opened < 0 && errno == EINTR);
-  if (opened < 0) return std::unexpected(errno);
-  files::Descriptor fd(opened);
-  // The holder only reads and replaces one small file, so the wait is short.
-  while (::flock(fd.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return std::unexpected(errno);
-  }
-  return fd;
+// How long a wait for the lock pauses between two attempts: short enough that Ctrl-C acts at
+// once, long enough that the waiting costs nothing.
+constexpr std::chrono::milliseconds kLockPause{50};
+
+std::string lock_path_of(const Config& config) { return join_path(config.config_dir, kFileName) + ".lock"; }
+
+ProviderError lock_error(const std::string& lock_path, std::string reason) {
+  return ProviderError{"Unable to open file " + lock_path + ". " + std::move(reason), {}, false};
 }
 
 bool only_whitespace(std::string_view text) {
@@ -178,6 +175,64 @@ result::Outcome<TokenMap> read_tokens_json(std::string_view text) {
   return std::move(map);
 }
 
+result::Outcome<TokenFile> read_token_file(std::string_view text) {
+  TokenFile file;
+  auto whole = read_tokens_json(text);
+  if (whole) {
+    file.entries = std::move(*whole);
+    return file;
+  }
+  // Some entry breaks the read form, or the text is no object at all: walk the object's members,
+  // reading each entry on its own. A repeated key keeps its later entry, as in the whole reading.
+  json::TextReader r(text);
+  if (r.peek_ws() != '{') return result::fail(std::move(whole.error()));
+  auto walked = r.in_object<bool>([&](json::TextReader::Map& members) -> json::Result<bool> {
+    std::string_view name;
+    for (;;) {
+      KVT_TRY_ASSIGN(more, members.next_key(name));
+      if (!more) return true;
+      std::string key(name);
+      KVT_TRY(members.colon());
+      (void)r.peek_ws();
+      const std::size_t start = r.index();
+      KVT_TRY(r.skip_value(true));
+      std::string_view entry_text = r.text().substr(start, r.index() - start);
+      if (auto entry = json::from_text<SerdeToken>(entry_text)) {
+        file.set(std::move(key), std::move(*entry));
+      } else {
+        file.entries.erase(key);
+        file.unreadable.insert_or_assign(std::move(key), std::string(entry_text));
+      }
+    }
+  });
+  if (!walked || !r.end()) return result::fail(std::move(whole.error()));
+  return file;
+}
+
+std::string write_token_file(const TokenFile& file) {
+  if (file.unreadable.empty()) return write_tokens_json(file.entries);
+  // Both maps in key order, merged: each key stands in one of them only.
+  std::string out = "{";
+  auto token = file.entries.begin();
+  auto kept = file.unreadable.begin();
+  while (token != file.entries.end() || kept != file.unreadable.end()) {
+    if (out.size() > 1) out.push_back(',');
+    if (kept == file.unreadable.end() || (token != file.entries.end() && token->first < kept->first)) {
+      json::append_text(out, token->first);
+      out.push_back(':');
+      json::append_text(out, token->second);
+      ++token;
+    } else {
+      json::append_text(out, kept->first);
+      out.push_back(':');
+      out.append(kept->second);
+      ++kept;
+    }
+  }
+  out.push_back('}');
+  return out;
+}
+
 result::Outcome<std::string> token_key(std::string_view auth_url) {
   KVT_TRY_ASSIGN(u, parse_url(auth_url));
   return without_trailing_slashes(u.href());
@@ -194,28 +249,46 @@ result::Outcome<std::string> host_key(std::string_view auth_url) {
   return std::string(u.host());
 }
 
-result::Outcome<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url) {
+Result<TokenFileLock> lock_token_file(http::Runtime& rt, const Config& config, const StoredTokenHooks& hooks) {
+  const std::string path = lock_path_of(config);
+  if (path.find('\0') != std::string::npos) return std::unexpected(lock_error(path, std::string(kNulInPath)));
+  // Without its directory a completed sign-in could never be saved.
+  if (!make_private_dirs(config.config_dir)) {
+    return std::unexpected(lock_error(join_path(config.config_dir, kFileName), os_error_text(errno)));
+  }
+  int opened = -1;
+  do {
+    opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  } while (opened < 0 && errno == EINTR);
+  if (opened < 0) return std::unexpected(lock_error(path, os_error_text(errno)));
+  files::Descriptor fd(opened);
+  // Never a blocking flock: its wait could neither be interrupted by Ctrl-C (the call is made again
+  // after EINTR) nor let the interpreter's other threads run. Attempts with pauses between them.
+  for (;;) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return TokenFileLock(std::move(fd));
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return std::unexpected(lock_error(path, os_error_text(errno)));
+    bool go_on = hooks.lock_pause ? hooks.lock_pause(rt, kLockPause) : rt.sleep(kLockPause).has_value();
+    if (!go_on) return std::unexpected(ProviderError{"interrupted", {}, true});
+  }
+}
+
+result::Outcome<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url,
+                                  const TokenFileLock& /*lock*/) {
   const std::string path = join_path(config.config_dir, kFileName);
   const std::string open_error = "Unable to open file " + path + ". ";
   if (path.find('\0') != std::string::npos) return result::fail(result::Failure::exception(open_error + std::string(kNulInPath)));
-  // Both keys first: a URL that is not one changes nothing on disk.
   KVT_TRY_ASSIGN(has_path, url_has_path(auth_url));
   KVT_TRY_ASSIGN(key, token_key(auth_url));
 
-  // Without its directory a completed sign-in could never be saved.
-  if (!make_private_dirs(config.config_dir)) return result::fail(result::Failure::exception(open_error + os_error_text(errno)));
-  const std::string lock_path = path + ".lock";
-  auto lock = lock_exclusively(lock_path);
-  if (!lock) return result::fail(result::Failure::exception("Unable to open file " + lock_path + ". " + os_error_text(lock.error())));
-
-  TokenMap map;
+  TokenFile file;
   auto old = read_file(path);
   if (!old && files::failure_text(old.error()) != os_error_text(ENOENT)) {
     return result::fail(result::Failure::exception(open_error + files::failure_text(old.error())));
   }
   if (old) {
-    if (auto read = read_tokens_json(*old)) {
-      map = std::move(*read);
+    if (auto read = read_token_file(*old)) {
+      file = std::move(*read);
     } else if (!only_whitespace(*old)) {
       // Other tools share this file: keep what they wrote rather than lose it.
       std::string kept = path + ".unreadable";
@@ -225,10 +298,24 @@ result::Outcome<void> store_token(SerdeToken token, const Config& config, std::s
     }
   }
   if (!has_path) {
-    if (auto host = host_key(auth_url)) map.erase(*host);
+    if (auto host = host_key(auth_url)) file.erase(*host);
   }
-  map.insert_or_assign(std::move(key), std::move(token));
-  return replace_file(path, write_tokens_json(map), open_error);
+  file.set(std::move(key), std::move(token));
+  return replace_file(path, write_token_file(file), open_error);
+}
+
+Result<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url, http::Runtime& rt,
+                         const StoredTokenHooks& hooks) {
+  // Both keys first: a URL that is not one changes nothing on disk.
+  if (auto key = token_key(auth_url); !key) return std::unexpected(ProviderError{std::move(key.error().text), {}, false});
+  const std::string path = join_path(config.config_dir, kFileName);
+  if (path.find('\0') != std::string::npos) {
+    return std::unexpected(ProviderError{"Unable to open file " + path + ". " + std::string(kNulInPath), {}, false});
+  }
+  KVT_TRY_ASSIGN(lock, lock_token_file(rt, config, hooks));
+  auto stored = store_token(std::move(token), config, auth_url, lock);
+  if (!stored) return std::unexpected(ProviderError{std::move(stored.error().text), {}, false});
+  return {};
 }
 
 }  // namespace kvt::kvt_client_auth

@@ -22,9 +22,7 @@ Result<TokenRef> fetch_stored_token(http::Runtime& rt, const Config& config, con
   if (!entry) return std::unexpected(ProviderError{"Unable to get or renew token", {}, false});
   auto token = provider_token_of(*entry, hooks.clock);
   if (!token) return token;
-  if (auto stored = store_token(std::move(*entry), config, *auth_url); !stored) {
-    return std::unexpected(ProviderError{std::move(stored.error().text), {}, false});
-  }
+  KVT_TRY(store_token(std::move(*entry), config, *auth_url, rt, hooks));
   return token;
 }
 
@@ -34,8 +32,8 @@ TokenProvider token_file_provider(std::shared_ptr<const Config> config, StoredTo
   });
 }
 
-std::vector<TokenProvider> providers_for_config(const std::shared_ptr<const Config>& config) {
-  return token_providers_from_env(config->personal_access_token, token_file_provider(config));
+std::vector<TokenProvider> providers_for_config(const std::shared_ptr<const Config>& config, StoredTokenHooks hooks) {
+  return token_providers_from_env(config->personal_access_token, token_file_provider(config, std::move(hooks)));
 }
 
 }  // namespace kvt::kvt_client_auth

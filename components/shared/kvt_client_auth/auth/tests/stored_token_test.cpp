@@ -1,10 +1,16 @@
 // The stored token of the configured authorisation server, renewed against the fake server.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "auth_fixture.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/auth/token_file.hpp"
 #include "kvt_client_auth/auth/token_file_provider.hpp"
+#include "files/descriptor.hpp"
 #include "tracing/recording_sink.hpp"
 
 namespace kvt::kvt_client_auth {
@@ -107,7 +113,7 @@ TEST_F(StoredToken, RefreshAgainstTheServer) {
                               {"client_id", "kvt-cli"}})
                    .value();
   SerdeToken stored = stored_token_from_response(first, g_now);
-  ASSERT_TRUE(store_token(stored, config, auth.auth_url()));
+  ASSERT_TRUE(store_token(stored, config, auth.auth_url(), rt));
   // Its lifetime of 9 s minus the 10 s margin: already expired.
   tracing::RecordingSink sink;
   auto renewed = load();
@@ -126,6 +132,45 @@ TEST_F(StoredToken, RefreshAgainstTheServer) {
   EXPECT_EQ(renewed->access_token, "access-token-3");
   EXPECT_FALSE(renewed->refresh_token);
   EXPECT_FALSE(renewed->expiry);
+}
+
+TEST_F(StoredToken, AnUnreadableEntryIsSkippedWithAWarningNamingItsKey) {
+  home.write("tokens.json", R"({"staging":{"access_token":"s3cret","token_type":"bearer","expiry":1700000000},")" +
+                                auth.auth_url() + R"(":{"access_token":"prod","token_type":"bearer"}})");
+  tracing::RecordingSink sink;
+  auto t = load();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->access_token, "prod");
+  auto warned = sink.events_with("Unreadable token entry skipped");
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0].level, tracing::Level::warn);
+  EXPECT_EQ(warned[0].target, "kvt_client_auth::auth");
+  ASSERT_TRUE(warned[0].field("key"));
+  EXPECT_EQ(warned[0].field("key")->value, "staging");
+  EXPECT_EQ(sink.everything().find("s3cret"), std::string::npos);
+}
+
+TEST_F(StoredToken, TheWaitForTheLockPausesAndEndsAtASignal) {
+  // Another holder of the lock (an open file description of its own, as another process has).
+  std::string lock_path = home / "tokens.json.lock";
+  files::Descriptor holder(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  int pauses = 0;
+  StoredTokenHooks waiting{&fixed_now, [&](http::Runtime&, std::chrono::milliseconds pause) {
+                             EXPECT_LE(pause.count(), 100);
+                             return ++pauses < 3;
+                           }};
+  http::Runtime rt;
+  auto r = store_token(SerdeToken{"t", {}, {}, {}}, config, auth.auth_url(), rt, waiting);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().interrupted);
+  EXPECT_EQ(pauses, 3);
+  EXPECT_FALSE(std::filesystem::exists(home / "tokens.json"));
+  // Once the holder lets go, the next attempt takes the lock.
+  holder.reset();
+  pauses = 0;
+  ASSERT_TRUE(store_token(SerdeToken{"t", {}, {}, {}}, config, auth.auth_url(), rt, waiting));
+  EXPECT_EQ(pauses, 0);
 }
 
 TEST_F(StoredToken, ProviderFetch) {

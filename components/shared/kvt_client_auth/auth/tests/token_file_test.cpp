@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <set>
+#include <unistd.h>
 
 #include "kvt_client_auth/auth/token_file.hpp"
 #include "temp_home.hpp"
@@ -18,6 +19,12 @@ Config config_in(const std::string& dir) {
   Config c = Config::make_default();
   c.config_dir = dir;
   return c;
+}
+
+// One write through the lock, as every caller makes it.
+Result<void> store(SerdeToken t, const Config& config, std::string_view auth_url) {
+  http::Runtime rt;
+  return store_token(std::move(t), config, auth_url, rt);
 }
 
 SerdeToken token(std::string access, std::optional<std::string> refresh = std::nullopt,
@@ -111,7 +118,7 @@ TEST(TokenFile, ResponseConversion) {
 TEST(StoreToken, WritesAtomicallyWithOwnerOnlyModes) {
   TempDir home;
   std::string dir = home / "new/.kvt";  // missing, parents included
-  ASSERT_TRUE(store_token(token("a1", "r1", Timestamp{1767608430, 0}), config_in(dir), "http://auth.localhost"));
+  ASSERT_TRUE(store(token("a1", "r1", Timestamp{1767608430, 0}), config_in(dir), "http://auth.localhost"));
   EXPECT_EQ(mode_of(dir), 0700u);
   EXPECT_EQ(mode_of(dir + "/tokens.json"), 0600u);
   EXPECT_EQ(read_text(dir + "/tokens.json"),
@@ -119,8 +126,8 @@ TEST(StoreToken, WritesAtomicallyWithOwnerOnlyModes) {
 
   // Other entries stay; the same key is replaced; no temporary file is left behind, only the
   // writers' lock file, owner-only as well.
-  ASSERT_TRUE(store_token(token("b"), config_in(dir), "http://localhost:8000/auth/"));
-  ASSERT_TRUE(store_token(token("a2"), config_in(dir), "HTTP://Auth.LocalHost:80/"));
+  ASSERT_TRUE(store(token("b"), config_in(dir), "http://localhost:8000/auth/"));
+  ASSERT_TRUE(store(token("a2"), config_in(dir), "HTTP://Auth.LocalHost:80/"));
   EXPECT_EQ(read_text(dir + "/tokens.json"),
             R"({"http://auth.localhost":{"access_token":"a2","token_type":"bearer"},)"
             R"("http://localhost:8000/auth":{"access_token":"b","token_type":"bearer"}})");
@@ -133,19 +140,19 @@ TEST(StoreToken, WritesAtomicallyWithOwnerOnlyModes) {
 TEST(StoreToken, ModeIsResetAndHostKeysGoForPathlessUrls) {
   TempDir home;
   home.write("tokens.json", R"({"auth.localhost":{"access_token":"old","token_type":"bearer"},"localhost":{"access_token":"l","token_type":"bearer"}})", 0644);
-  ASSERT_TRUE(store_token(token("p"), config_in(home.path()), "http://localhost:8000/auth"));
+  ASSERT_TRUE(store(token("p"), config_in(home.path()), "http://localhost:8000/auth"));
   EXPECT_EQ(mode_of(home / "tokens.json"), 0600u);
   EXPECT_NE(read_text(home / "tokens.json")->find("\"localhost\""), std::string::npos);  // kept: URL has a path
-  ASSERT_TRUE(store_token(token("n"), config_in(home.path()), "http://auth.localhost"));
+  ASSERT_TRUE(store(token("n"), config_in(home.path()), "http://auth.localhost"));
   EXPECT_EQ(read_text(home / "tokens.json")->find("\"auth.localhost\""), std::string::npos);  // deleted
 }
 
 TEST(StoreToken, UnreadableContentIsKeptAside) {
   TempDir home;
-  for (std::string_view content : {"", "  \n", "not json", "[1,2]", R"({"a":{"access_token":1}})"}) {
+  for (std::string_view content : {"", "  \n", "not json", "[1,2]", R"({"a":{"access_token":"t","token_type":"bearer"}} x)"}) {
     home.write("tokens.json", content);
     std::filesystem::remove(home / "tokens.json.unreadable");
-    ASSERT_TRUE(store_token(token("t"), config_in(home.path()), "http://auth.localhost")) << content;
+    ASSERT_TRUE(store(token("t"), config_in(home.path()), "http://auth.localhost")) << content;
     EXPECT_EQ(read_text(home / "tokens.json"), R"({"http://auth.localhost":{"access_token":"t","token_type":"bearer"}})");
     bool blank = std::string_view(content).find_first_not_of(" \n") == std::string_view::npos;
     EXPECT_EQ(read_text(home / "tokens.json.unreadable"), blank ? std::nullopt : std::optional<std::string>(content)) << content;
@@ -155,27 +162,63 @@ TEST(StoreToken, UnreadableContentIsKeptAside) {
   }
 }
 
+TEST(StoreToken, UnreadableEntriesAreWrittenBackAsTheyWere) {
+  TempDir home;
+  // Entries another tool wrote in its own form: an expiry as a number, a short array, a repeated
+  // key whose later entry is the unreadable one.
+  const std::string staging = R"({"access_token": "s", "token_type": "bearer", "expiry": 1700000000})";
+  home.write("tokens.json", R"({"http://auth.localhost":{"access_token":"old","token_type":"bearer"},)"
+                            R"( "staging" : )" + staging + R"(, "z":["t"], "dup":{"access_token":"d","token_type":"bearer"},)"
+                            R"("dup":7})");
+  auto file = read_token_file(*read_text(home / "tokens.json")).value();
+  EXPECT_EQ(file.entries.size(), 1u);
+  EXPECT_EQ(file.entries.at("http://auth.localhost").access_token, "old");
+  EXPECT_EQ(file.unreadable, (std::map<std::string, std::string>{{"dup", "7"}, {"staging", staging}, {"z", R"(["t"])"}}));
+
+  ASSERT_TRUE(store(token("new"), config_in(home.path()), "http://auth.localhost"));
+  EXPECT_EQ(read_text(home / "tokens.json"),
+            R"({"dup":7,"http://auth.localhost":{"access_token":"new","token_type":"bearer"},"staging":)" + staging +
+                R"(,"z":["t"]})");
+  EXPECT_FALSE(std::filesystem::exists(home / "tokens.json.unreadable"));
+  // A write for a path-less auth URL deletes the entry under its host key, unreadable or not.
+  ASSERT_TRUE(store(token("z"), config_in(home.path()), "http://z/"));
+  file = read_token_file(*read_text(home / "tokens.json")).value();
+  EXPECT_EQ(file.entries.at("http://z").access_token, "z");
+  EXPECT_FALSE(file.unreadable.contains("z"));  // the host key of the path-less http://z/ goes
+  EXPECT_EQ(file.unreadable.at("staging"), staging);
+}
+
+TEST(StoreToken, RefusesAFileFarLargerThanAnyTokenFile) {
+  TempDir home;
+  home.write("tokens.json", "");
+  ASSERT_EQ(truncate((home / "tokens.json").c_str(), off_t{3} << 30), 0);  // sparse: no disk used
+  auto r = store(token("t"), config_in(home.path()), "http://auth.localhost");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, "Unable to open file " + home / "tokens.json. File too large (os error 27)");
+  EXPECT_EQ(std::filesystem::file_size(home / "tokens.json"), std::uintmax_t{3} << 30);
+}
+
 TEST(StoreToken, Failures) {
   TempDir home;
   // A URL that is not one changes nothing on disk.
-  EXPECT_EQ(store_token(token("t"), config_in(home / "d"), "relative").error().text, "relative URL without a base");
+  EXPECT_EQ(store(token("t"), config_in(home / "d"), "relative").error().text, "relative URL without a base");
   EXPECT_FALSE(std::filesystem::exists(home / "d"));
   // A NUL byte in the path.
-  EXPECT_EQ(store_token(token("t"), config_in(std::string("a\0b", 3)), "http://auth.localhost").error().text,
+  EXPECT_EQ(store(token("t"), config_in(std::string("a\0b", 3)), "http://auth.localhost").error().text,
             "Unable to open file " + std::string("a\0b", 3) + "/tokens.json. file name contained an unexpected NUL byte");
   // A directory where nothing can be written: the old content stays whole.
   std::string old = R"({"k":{"access_token":"old","token_type":"bearer"}})";
   home.write("ro/tokens.json", old);
   chmod((home / "ro").c_str(), 0500);
   if (geteuid() != 0) {
-    auto r = store_token(token("t"), config_in(home / "ro"), "http://auth.localhost");
+    auto r = store(token("t"), config_in(home / "ro"), "http://auth.localhost");
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().text.starts_with("Unable to open file " + home / "ro/tokens.json. Permission denied")) << r.error().text;
     EXPECT_EQ(read_text(home / "ro/tokens.json"), old);
   }
   // A configuration directory that is a file.
   home.write("file", "x");
-  auto r = store_token(token("t"), config_in(home / "file"), "http://auth.localhost");
+  auto r = store(token("t"), config_in(home / "file"), "http://auth.localhost");
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().text.starts_with("Unable to open file " + home / "file/tokens.json. ")) << r.error().text;
   // No token text ever reaches an error.

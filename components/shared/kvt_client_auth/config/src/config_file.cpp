@@ -2,7 +2,7 @@
 #include "kvt_client_auth/config/config.hpp"
 
 #include "decode/messages.hpp"
-#include "files/whole_file.hpp"
+#include "kvt_client_auth/config/files.hpp"
 #include "records/io.hpp"
 #include "records/record.hpp"
 #include "records/ordered_map.hpp"
@@ -66,7 +66,7 @@ std::string meshes_debug(const std::map<std::string, Mesh>& meshes) {
 
 // The whole file as UTF-8 text, or the operating system's error.
 ConfigResult<std::string> read_text(const std::string& path) {
-  auto out = files::read_utf8_file(path);
+  auto out = read_utf8_file(path);
   if (!out) return std::unexpected(ConfigError{files::failure_text(out.error())});
   return std::move(*out);
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "kvt_client_auth/config/files.hpp"
@@ -43,16 +44,32 @@ struct Outcome {
 
 bool not_found(int e) { return e == ENOENT || e == ENOTDIR; }
 
+constexpr std::string_view kFailed = "failed to launch browser via `open`: ";
+
+// The address the server named, as the opener gets it: only an absolute http or https URL, in its
+// parsed form. The server chooses the text, and an opener starts whatever it is given: a file, a
+// program, another protocol's handler, or an option of its own ("--help").
+std::optional<std::string> web_address(std::string_view text) {
+  if (text.starts_with('-')) return std::nullopt;
+  auto u = kvt::url::Url::parse(text);
+  if (!u || (u->scheme() != "http" && u->scheme() != "https")) return std::nullopt;
+  return u->href();
+}
+
 }  // namespace
 
-result::Outcome<void> launch_browser(const std::string& url) {
-  if (tracing::enabled()) tracing::event(tracing::Level::debug, kLoginTarget, "Opening " + kvt::url::shown(url));
+result::Outcome<void> launch_browser(const std::string& verification_uri) {
+  if (tracing::enabled()) tracing::event(tracing::Level::debug, kLoginTarget, "Opening " + kvt::url::shown(verification_uri));
+  auto address = web_address(verification_uri);
+  if (!address) {
+    return result::fail(result::Failure::exception(std::string(kFailed) + "not an http or https URL"));
+  }
+  const std::string& url = *address;
   // Everything the children need is made before forking: after fork only exec, write and _exit.
   const char* names[2] = {"open", "xdg-open"};
   std::vector<std::string> paths[2] = {candidates(names[0]), candidates(names[1])};
-  if (url.find('\0') != std::string::npos) return result::fail(result::Failure::exception("failed to launch browser via `open`: " + std::string(kNulInPath)));
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return result::fail(result::Failure::exception("failed to launch browser via `open`: " + os_error_text(errno)));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return result::fail(result::Failure::exception(std::string(kFailed) + os_error_text(errno)));
   pid_t middle = ::fork();
   if (middle == 0) {
     pid_t child = ::fork();
@@ -78,7 +95,7 @@ result::Outcome<void> launch_browser(const std::string& url) {
   ::close(fds[1]);
   if (middle < 0) {
     ::close(fds[0]);
-    return result::fail(result::Failure::exception("failed to launch browser via `open`: " + os_error_text(fork_error)));
+    return result::fail(result::Failure::exception(std::string(kFailed) + os_error_text(fork_error)));
   }
   int status = 0;
   while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {

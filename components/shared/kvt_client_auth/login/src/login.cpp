@@ -45,7 +45,9 @@ Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHo
     tracing::event(tracing::Level::debug, kLoginTarget, "OAuth2 config loaded", {{"oauth_config", std::string_view(form)}});
   }
   KVT_TRY_ASSIGN(token, run_device_flow(rt, *device, hooks.flow));
-  if (auto stored = store_token(stored_token_from_response(token, hooks.stored.clock()), config, auth_url); !stored) {
+  if (auto stored = store_token(stored_token_from_response(token, hooks.stored.clock()), config, auth_url, rt, hooks.stored);
+      !stored) {
+    if (stored.error().interrupted) return std::unexpected(std::move(stored.error()));
     return std::unexpected(error("Unable to save token: " + stored.error().text));
   }
   return {};
@@ -58,9 +60,7 @@ Result<TokenRef> login_and_fetch_token(http::Runtime& rt, const Config& config, 
   KVT_TRY_ASSIGN(entry, load_or_refresh_stored_token(rt, config, hooks.stored));
   if (!entry) return std::unexpected(error("Unable to load auth token"));
   KVT_TRY_ASSIGN(token, provider_token_of(*entry, hooks.stored.clock));
-  if (auto stored = store_token(std::move(*entry), config, auth_url); !stored) {
-    return std::unexpected(error(std::move(stored.error().text)));
-  }
+  KVT_TRY(store_token(std::move(*entry), config, auth_url, rt, hooks.stored));
   return token;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "environment/environment.hpp"
 #include "kvt_client_auth/auth/token_file_provider.hpp"
@@ -12,6 +14,7 @@
 #include "kvt_client_auth/token_provider/chain.hpp"
 #include "kvt_client_auth/token_provider/client_credentials.hpp"
 #include "kvt_client_auth/token_provider/sidecar.hpp"
+#include "python_binding/released_lock.hpp"
 #include "result/try.hpp"
 #include "url/url.hpp"
 
@@ -62,12 +65,22 @@ AuthResult<AuthenticationContext> finish_external(const std::string& domain, con
   return context_of(std::move(provider), EndpointContext(std::move(endpoint)), false);
 }
 
+// While another process holds the lock of tokens.json, the process's other Python threads run: the
+// interpreter lock is taken back only to check for signals through the call's runtime.
+bool pause_for_token_file(http::Runtime& rt, std::chrono::milliseconds pause) {
+  python_binding::ReleasedLock released;
+  std::this_thread::sleep_for(pause);
+  return released.with_lock([&] { return !rt.interrupted(); });
+}
+
 // The default chain: the environment's providers, the token file, the interactive login, anonymous.
 AuthResult<kvt_client_auth::TokenProvider> default_chain(const OptText& config_path) {
   auto loaded = kvt_client_auth::load_config(config_path);
   auto config = std::make_shared<const Config>(loaded ? std::move(*loaded) : Config::default_for(config_path));
-  auto providers = kvt_client_auth::providers_for_config(config);
-  providers.push_back(kvt_client_auth::login_provider(config));
+  kvt_client_auth::LoginHooks hooks;
+  hooks.stored.lock_pause = pause_for_token_file;
+  auto providers = kvt_client_auth::providers_for_config(config, hooks.stored);
+  providers.push_back(kvt_client_auth::login_provider(config, std::move(hooks)));
   auto chain = kvt_client_auth::make_token_provider_chain(std::move(providers));
   if (!chain) return std::unexpected(AuthError(auth_error::Message{chain.error().text}));
   return std::move(*chain);

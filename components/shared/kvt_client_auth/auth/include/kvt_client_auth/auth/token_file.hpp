@@ -2,12 +2,15 @@
 // tokens.json: the OAuth tokens of the interactive sign-in, one entry per authorisation server,
 // in the per-user configuration directory. Access and refresh tokens are secrets: no event,
 // message or error text of this module contains one.
+#include <chrono>
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/descriptor.hpp"
 #include "http/runtime.hpp"
 #include "kvt_client_auth/auth/oauth.hpp"
 #include "kvt_client_auth/config/config.hpp"
@@ -32,6 +35,23 @@ struct SerdeToken {
 
 using TokenMap = std::map<std::string, SerdeToken>;
 
+// The file's content entry by entry. An entry that does not read as a token (another tool's form,
+// a hand edit) costs neither the other entries nor itself: it is skipped for use and written back
+// as it was, under its key, with its JSON text unchanged.
+struct TokenFile {
+  TokenMap entries;
+  std::map<std::string, std::string> unreadable;  // key -> the entry's JSON text
+
+  void erase(const std::string& key) {
+    entries.erase(key);
+    unreadable.erase(key);
+  }
+  void set(std::string key, SerdeToken token) {
+    unreadable.erase(key);
+    entries.insert_or_assign(std::move(key), std::move(token));
+  }
+};
+
 // The entry of a token response: its expiry 10 seconds before the end of the stated lifetime.
 [[nodiscard]] SerdeToken stored_token_from_response(const TokenResponse& response, Timestamp now = wall_clock_now());
 
@@ -39,6 +59,11 @@ using TokenMap = std::map<std::string, SerdeToken>;
 [[nodiscard]] std::string write_tokens_json(const TokenMap& map);
 // The read form; the error text is the JSON reader's (it never holds a token).
 [[nodiscard]] result::Outcome<TokenMap> read_tokens_json(std::string_view text);
+// The read form entry by entry: fails (with the error of read_tokens_json) only when the text is
+// not one JSON object; entries that are not tokens land in `unreadable`.
+[[nodiscard]] result::Outcome<TokenFile> read_token_file(std::string_view text);
+// The written form of the readable entries and, beside them, the unreadable ones as they were read.
+[[nodiscard]] std::string write_token_file(const TokenFile& file);
 
 // The key of an auth URL's entry: its serialisation without trailing "/".
 [[nodiscard]] result::Outcome<std::string> token_key(std::string_view auth_url);
@@ -47,26 +72,55 @@ using TokenMap = std::map<std::string, SerdeToken>;
 // The URL's host ("localhost" when it has none): the key of entries written by older tools.
 [[nodiscard]] result::Outcome<std::string> host_key(std::string_view auth_url);
 
-// Writes `token` under the auth URL's key into tokens.json of the configuration's directory,
-// keeping the other entries. The file is replaced atomically (a temporary file with mode 0600 in
-// the same directory, flushed to disk, renamed over the old one), so a crash or a full disk never
-// leaves it empty; the directory is created with mode 0700 when it is missing. Content that cannot
-// be read as a token map is kept beside the file as tokens.json.unreadable before it is replaced.
-// The read-change-replace holds an exclusive advisory lock (flock) on tokens.json.lock beside it,
-// so that writers in other processes that overlap, each signing in against its own authorisation
-// server, keep every entry instead of the last writer's reading alone.
-[[nodiscard]] result::Outcome<void> store_token(SerdeToken token, const Config& config,
-                                                           std::string_view auth_url);
-
-// How the stored-token reader tells the time and fetches; tests replace them.
+// How the token-file code tells the time and waits; tests and the Python edge replace them.
 struct StoredTokenHooks {
   Clock clock = wall_clock_now;
+  // Passes `pause` while another process holds the lock of tokens.json, between two attempts at
+  // it; false when a signal (Ctrl-C) ended the wait. Empty: the runtime's sleep, which checks for
+  // signals as every other wait of the call does.
+  std::function<bool(http::Runtime&, std::chrono::milliseconds)> lock_pause;
 };
+
+// An exclusive advisory lock (flock) on tokens.json.lock beside the configuration's tokens.json,
+// held until the object goes. Every read-change-replace of the file holds it, so that writers in
+// other processes that overlap, each signing in against its own authorisation server, keep every
+// entry instead of the last writer's reading alone; a refresh holds it across its exchange (see
+// load_or_refresh_stored_token). The lock file is created (mode 0600, never through a link, the
+// directory with mode 0700 when missing) and never removed.
+class TokenFileLock {
+ public:
+  explicit TokenFileLock(files::Descriptor fd) : fd_(std::move(fd)) {}
+
+ private:
+  files::Descriptor fd_;
+};
+
+// Waits for the lock, `hooks.lock_pause` between attempts. The error is "Unable to open file "
+// with the lock file's path and the system's reason, or an interrupted error after a signal.
+[[nodiscard]] Result<TokenFileLock> lock_token_file(http::Runtime& rt, const Config& config,
+                                                    const StoredTokenHooks& hooks = {});
+
+// Writes `token` under the auth URL's key into tokens.json of the configuration's directory,
+// keeping the other entries, the unreadable ones as they were. The file is replaced atomically (a
+// temporary file with mode 0600 in the same directory, flushed to disk, renamed over the old one),
+// so a crash or a full disk never leaves it empty. Content that is not a JSON object is kept beside
+// the file as tokens.json.unreadable before it is replaced. The caller holds `lock`.
+[[nodiscard]] result::Outcome<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url,
+                                                const TokenFileLock& lock);
+// The same, taking the lock for the write.
+[[nodiscard]] Result<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url,
+                                       http::Runtime& rt, const StoredTokenHooks& hooks = {});
 
 // The stored entry of the configuration's auth URL: as stored when unexpired, without expiry or
 // without refresh token; renewed with its refresh token (and stored) when it has expired; else
 // nothing. Every reason for nothing is a debug event; the one error is a signal (Ctrl-C) that
-// ended the refresh, which no caller may take for a missing token.
+// ended the refresh or the wait for the lock, which no caller may take for a missing token.
+//
+// A refresh runs under the token file's lock, from a second reading of the file to the storing of
+// the renewed entry: an authorisation server may honour a refresh token once only, and another
+// process that found the same expired entry would otherwise spend it again, be refused and lose
+// the sign-in although the renewed entry is already in the file. The process that waited for the
+// lock finds that entry and uses it.
 [[nodiscard]] Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt, const Config& config,
                                                                              const StoredTokenHooks& hooks = {});
 

@@ -24,7 +24,8 @@ inline constexpr std::string_view kTokenProviderTarget = "kvt_client_auth::token
 [[nodiscard]] Result<TokenRef> provider_token_of(const SerdeToken& entry, Clock clock);
 
 // The environment's providers for a configuration (client credentials, sidecar, KVT_TOKEN, the
-// configured personal access token), ending with its token-file provider.
-[[nodiscard]] std::vector<TokenProvider> providers_for_config(const std::shared_ptr<const Config>& config);
+// configured personal access token), ending with its token-file provider (with `hooks`).
+[[nodiscard]] std::vector<TokenProvider> providers_for_config(const std::shared_ptr<const Config>& config,
+                                                             StoredTokenHooks hooks = {});
 
 }  // namespace kvt::kvt_client_auth

@@ -51,8 +51,9 @@ struct DeviceFlowHooks {
 [[nodiscard]] Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& config,
                                                     const DeviceFlowHooks& hooks = {});
 
-// Starts the system's URL opener with `url` and does not wait for it: `open` from the search path,
-// or `xdg-open` where there is no `open` (Linux desktops).
-[[nodiscard]] result::Outcome<void> launch_browser(const std::string& url);
+// Starts the system's URL opener with the verification address and does not wait for it: `open`
+// from the search path, or `xdg-open` where there is no `open` (Linux desktops). Only an absolute
+// http or https URL is opened (in its parsed form); any other text fails as a missing opener does.
+[[nodiscard]] result::Outcome<void> launch_browser(const std::string& verification_uri);
 
 }  // namespace kvt::kvt_client_auth
