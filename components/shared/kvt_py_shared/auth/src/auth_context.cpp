@@ -66,7 +66,8 @@ AuthResult<AuthenticationContext> finish_external(const std::string& domain, con
 }
 
 // While another process holds the lock of tokens.json, the process's other Python threads run: the
-// interpreter lock is taken back only to check for signals through the call's runtime.
+// interpreter lock is taken back only to check for signals through the call's runtime. Called with
+// the interpreter lock held, from a provider's fetch, which touches no Python object.
 bool pause_for_token_file(http::Runtime& rt, std::chrono::milliseconds pause) {
   python_binding::ReleasedLock released;
   std::this_thread::sleep_for(pause);
