@@ -1,7 +1,9 @@
 // The configuration directory, config.yaml and the effective API URL.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "kvt_client_auth/config/config.hpp"
+#include "kvt_client_auth/config/files.hpp"
 #include "temp_home.hpp"
 #include "tracing/recording_sink.hpp"
 
@@ -160,6 +162,20 @@ TEST(LoadConfig, ReadsTheFileAndNeverLogsIt) {
   EXPECT_EQ(load_config(std::string("a\0b", 3)).error().text(), "file name contained an unexpected NUL byte");
   home.write("latin1.yaml", "url: caf\xe9\n");
   EXPECT_EQ(load_config(home / "latin1.yaml").error().text(), "stream did not contain valid UTF-8");
+}
+
+TEST(LoadConfig, AFileAboveTheBoundIsRefusedUnread) {
+  TempDir home;
+  // A file of exactly the bound is read (its padding is a comment)...
+  std::string text = "url: http://api.example.com\n#";
+  text.append(kMaxFileBytes - text.size() - 1, 'x').push_back('\n');
+  ASSERT_EQ(text.size(), kMaxFileBytes);
+  EXPECT_EQ(load_config(home.write("config.yaml", text)).value().url, "http://api.example.com");
+  // ...one byte more is not, nor a sparse file of gigabytes, which is never read at all.
+  EXPECT_EQ(load_config(home.write("config.yaml", text + "#")).error().text(), "File too large (os error 27)");
+  std::string sparse = home.write("sparse.yaml", "");
+  ASSERT_EQ(truncate(sparse.c_str(), off_t{3} << 30), 0);
+  EXPECT_EQ(load_config(sparse).error().text(), "File too large (os error 27)");
 }
 
 }  // namespace
