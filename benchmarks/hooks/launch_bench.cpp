@@ -17,7 +17,7 @@ py::Result<py::Ref> pack(const py::Args& args) {
   auto limit = args.get<std::uint64_t>(1);
   if (!limit) return py::fail(std::move(limit.error()));
   auto start = std::chrono::steady_clock::now();
-  auto bundle = launch::pack_bundle(*path, launch::SkippedLink{}, static_cast<std::size_t>(*limit));
+  auto bundle = launch::pack_bundle(*path, launch::SkippedEntry{}, static_cast<std::size_t>(*limit));
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!bundle) return py::fail(PyExc_RuntimeError, "packing failed");
   py::Ref bytes = py::Ref::steal(PyBytes_FromStringAndSize(bundle->data(), static_cast<Py_ssize_t>(bundle->size())));
@@ -33,7 +33,7 @@ py::Result<py::Ref> packed_size(const py::Args& args) {
   if (!path) return py::fail(std::move(path.error()));
   auto limit = args.get<std::uint64_t>(1);
   if (!limit) return py::fail(std::move(limit.error()));
-  auto bundle = launch::pack_bundle(*path, launch::SkippedLink{}, static_cast<std::size_t>(*limit));
+  auto bundle = launch::pack_bundle(*path, launch::SkippedEntry{}, static_cast<std::size_t>(*limit));
   if (!bundle) return py::fail(PyExc_RuntimeError, "packing failed");
   return py::Ref::steal(PyLong_FromSize_t(bundle->size()));
 }

@@ -289,6 +289,86 @@ def test_symbolic_links(bindings, platform, context, tmp_path, capfd):
     assert b"PRIVATE KEY" not in form[4][3]
 
 
+# Where the configuration directory lies and how the launch reaches the project: each case gives
+# the configuration directory's place inside the project ("" for the project itself), how it is
+# named (KVT_CLI_HOME, or HOME with ~/.kvt) and which paths go through links.
+@pytest.mark.parametrize("config, named_by, linked", [
+    (".kvt", "KVT_CLI_HOME", ()),
+    (".kvt", "HOME", ()),
+    ("settings/kvt", "KVT_CLI_HOME", ()),
+    (".kvt", "KVT_CLI_HOME", ("project",)),
+    (".kvt", "KVT_CLI_HOME", ("config",)),
+    (".kvt", "HOME", ("project", "config")),
+    ("", "KVT_CLI_HOME", ()),
+])
+def test_configuration_directory_is_never_packed(bindings, platform, context, tmp_path, monkeypatch, capfd,
+                                                 config, named_by, linked):
+    root = make_project(tmp_path / "home", {"main.py": "x = 1\n", "contracts/c.py": "c\n"})
+    config_dir = root / config if config else root
+    config_dir.mkdir(parents=True, exist_ok=True)
+    (config_dir / "tokens.json").write_text('{"prod": {"id_token": "SECRET-TOKEN"}}')
+    (config_dir / "config.yaml").write_text("url: https://api.example.test\n")
+    if config:
+        # Links into the configuration directory from inside the project are not followed either.
+        (root / "tokens-link.json").symlink_to(config_dir / "tokens.json")
+        (root / "contracts/settings").symlink_to(config_dir)
+    launched = root
+    if "project" in linked:
+        launched = tmp_path / "project-link"
+        launched.symlink_to(root)
+    # The configuration directory named through a link: KVT_CLI_HOME a link to it, or HOME a link
+    # to the project.
+    if named_by == "HOME":
+        home = root
+        if "config" in linked:
+            home = tmp_path / "home-link"
+            home.symlink_to(root)
+        monkeypatch.delenv("KVT_CLI_HOME")
+        monkeypatch.setenv("HOME", str(home))
+    else:
+        named = config_dir
+        if "config" in linked:
+            named = tmp_path / "config-link"
+            named.symlink_to(config_dir)
+        monkeypatch.setenv("KVT_CLI_HOME", str(named))
+
+    assert bindings.launch_data_product_from_path(str(launched), False, context) is None
+    out, err = capfd.readouterr()
+    assert out.endswith("Data product deployed with NAME orders-dev\n")
+    if config:
+        assert sorted(err.splitlines()) == [
+            f"skipping directory {launched}/{config}: it is the configuration directory",
+            f"skipping symbolic link {launched}/contracts/settings: its target lies in the configuration directory",
+            f"skipping symbolic link {launched}/tokens-link.json: its target lies in the configuration directory",
+        ]
+    else:
+        assert err == f"skipping directory {launched}: it is the configuration directory\n"
+    _, form = the_form(platform)
+    bundle = bundle_of(form)
+    names = set(bundle.namelist())
+    assert all(b"SECRET-TOKEN" not in bundle.read(n) for n in names)
+    if config:
+        assert [n for n in names if n.startswith(config)] == []
+        assert not names & {"tokens.json", "config.yaml", "tokens-link.json", "contracts/settings/"}
+        assert {"main.py", "contracts/c.py", "manifest.yaml"} <= names
+    else:
+        # The project is the configuration directory: nothing of it is packed.
+        assert names == set()
+
+
+def test_configuration_directory_holding_the_project(bindings, platform, context, tmp_path, monkeypatch, capfd):
+    # KVT_CLI_HOME set to a folder that holds the project: the project's own files are all packed.
+    root = make_project(tmp_path / "p", {"main.py": "x = 1\n", "data/real.txt": "r"})
+    (root / "alias.txt").symlink_to(root / "data/real.txt")
+    (tmp_path / "tokens.json").write_text("{}")
+    monkeypatch.setenv("KVT_CLI_HOME", str(tmp_path))
+    bindings.launch_data_product_from_path(str(root), False, context)
+    assert capfd.readouterr().err == ""
+    _, form = the_form(platform)
+    assert set(bundle_of(form).namelist()) == {"manifest.yaml", "deployment-spec.yaml", "main.py", "data/real.txt",
+                                               "alias.txt"}
+
+
 @pytest.mark.parametrize("name, stage", [
     ("manifest.yaml", "manifest"),
     ("models.yaml", "manifest"),

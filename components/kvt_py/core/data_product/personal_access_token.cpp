@@ -5,6 +5,7 @@
 #include "data_product/platform/platform_functions.hpp"
 
 #include "data_product/platform/call_runtime.hpp"
+#include "decode/terminal_text.hpp"
 #include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
@@ -50,9 +51,9 @@ py::Result<py::Ref> create_personal_access_token(std::string name, std::optional
   }
   const auto& [token_name, value] = created.front();
   // The token is shown this once; the platform keeps no copy it could show again.
-  KVT_TRY(write_stdout("Created personal access token " + token_name + "\n"));
+  KVT_TRY(write_stdout("Created personal access token " + decode::terminal_safe(token_name) + "\n"));
   KVT_TRY(write_stdout("Save this token in a secure place. You will not be able to retrieve it again.\n\n"));
-  KVT_TRY(write_stdout("Token: " + value + "\n"));
+  KVT_TRY(write_stdout("Token: " + decode::terminal_safe(value) + "\n"));
   return py::make_str(value);
 }
 

@@ -25,7 +25,9 @@ ready, and answers with scripted behaviours chosen by the path and query:
                          a scripted data plane: POST /_dataplane {"GET /v1/status": [answer, ...]}
                          queues answers per endpoint (the last one repeats); an answer is
                          {status, body (JSON value, or text with "text": true), type, hold,
-                         endless (true: a chunked body that never ends)}
+                         endless (true: a chunked body that never ends), fill ({"text", "times"}:
+                         every "@FILL@" in the body replaced by the text repeated, for answers too
+                         large to send through the control requests)}
   /image                 the launch endpoint: parses the multipart form with the email package and
                          logs its parts; POST /_image {status, body, hold} sets the answer
   /_graphql              POST {status, body}: every later GraphQL request (after validation) gets
@@ -319,7 +321,7 @@ class Handler(BaseHTTPRequestHandler):
                    None if ctype == "-" else ctype, reason=answer.get("reason", ""))
 
     def answer(self, answer):
-        """Replies with a scripted answer {status, body, text, type, encoding, hold, endless}."""
+        """Replies with a scripted answer {status, body, text, type, encoding, hold, endless, fill}."""
         if answer.get("hold"):
             time.sleep(answer["hold"])
         if answer.get("endless"):
@@ -329,6 +331,9 @@ class Handler(BaseHTTPRequestHandler):
             body = json.dumps(body)
         if isinstance(body, str):
             body = body.encode(answer.get("encoding", "utf-8"))
+        if answer.get("fill"):
+            filler = answer["fill"]["text"].encode(answer.get("encoding", "utf-8")) * answer["fill"]["times"]
+            body = body.replace(b"@FILL@", filler)
         self.reply(answer.get("status", 200), body, answer.get("type", "application/json"))
 
     def route_dataplane(self, url, query, body):

@@ -6,6 +6,8 @@
 #include "data_product/fetch/credential_details.hpp"
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
+#include "decode/bounded_quote.hpp"
+#include "decode/terminal_text.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "lib/console.hpp"
@@ -34,8 +36,9 @@ py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const p
   auto read = fetch::read_credential_details(details);
   if (read) return std::move(*read);
   // Older data planes hand out the details in their own shape: the caller gets them unchanged.
+  std::string reason = decode::bounded(read.error().message());
   KVT_TRY(write_stderr("credential details not in ContextData format, falling back to raw details (older kernel?): " +
-                       std::string(read.error().message()) + "\n"));
+                       decode::terminal_safe(reason) + "\n"));
   return kvt_core::ContextData{"", details, {}, {}};
 }
 

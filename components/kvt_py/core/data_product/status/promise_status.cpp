@@ -10,6 +10,7 @@
 #include "data_product/status/checked_target.hpp"
 #include "python_binding/function.hpp"
 #include "decode/messages.hpp"
+#include "decode/terminal_text.hpp"
 #include "dp_api_client/apis/events_v1_api.hpp"
 #include "lib/console.hpp"
 #include "unicode_case/lowercase.hpp"
@@ -42,8 +43,9 @@ std::expected<bool, py::PythonError> scan(const std::vector<dp_api_client::model
     const auto* checked = std::get_if<EventContentOneOf4>(&event.content);
     if (checked == nullptr) continue;
     const CheckedPromise& promise = checked->data;
-    KVT_TRY(write_stdout("Checking CheckedPromise event name=" + printed_name(promise.name) +
-                         " result=" + promise.result + "\n"));
+    // Both come from the data product's events: shown with their control characters escaped.
+    KVT_TRY(write_stdout("Checking CheckedPromise event name=" + decode::terminal_safe(printed_name(promise.name)) +
+                         " result=" + decode::terminal_safe(promise.result) + "\n"));
     if (promise.name && *promise.name == promise_name && passing(promise.result)) return true;
   }
   return false;

@@ -5,6 +5,7 @@
 
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/frame.hpp"
+#include "decode/terminal_text.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "lib/console.hpp"
 #include "python_binding/function.hpp"
@@ -90,7 +91,7 @@ py::Result<py::Ref> undeploy_data_product(std::string full_name,
     // A failed exchange is shown as well as raised (not one that Ctrl-C ended); refusals in the
     // answer are only raised. Both are raised as the plain Exception naming the former class.
     if (!response && !response.error().is_interrupted()) {
-      KVT_TRY(write_stdout("graphql error: " + response.error().display() + "\n"));
+      KVT_TRY(write_stdout("graphql error: " + decode::terminal_safe(response.error().display()) + "\n"));
     }
     KVT_TRY_ASSIGN(answer, py::naming_class(std::move(response)));
     if (answer.errors) {

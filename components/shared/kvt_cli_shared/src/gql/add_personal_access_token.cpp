@@ -1,5 +1,6 @@
 #include "kvt_cli_shared/gql/add_personal_access_token.hpp"
 
+#include "decode/bounded_quote.hpp"
 #include "environment/environment.hpp"
 #include "json/json.hpp"
 #include "kw_api_types/shared/graphql.hpp"
@@ -141,7 +142,9 @@ result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
   KVT_TRY_ASSIGN(envelope, json::from_text<Envelope>(answer.body));
   if (envelope.errors && !envelope.errors->is_null()) {
     KVT_TRY_ASSIGN(typed, kw_api_types::read_graphql_response(answer.body));
-    if (typed.errors && !typed.errors->empty()) return result::fail(result::Failure::exception(error_lines(*typed.errors)));
+    if (typed.errors && !typed.errors->empty()) {
+      return result::fail(result::Failure::exception(decode::bounded(error_lines(*typed.errors))));
+    }
   }
   if (envelope.data) return std::move(envelope.data->token);
   return result::fail(result::Failure::exception("No graphql data was returned when there were no errors"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "decode/bounded_quote.hpp"
 #include "json/json.hpp"
 
 template <>
@@ -77,11 +78,12 @@ OAuthResult<T> exchange(http::Runtime& rt, const http::Client& client, const std
 
 std::string OAuthError::display() const {
   return std::visit(Overloaded{
+                        // The server's own words, quoted up to the bound that holds for every answer.
                         [](const oauth_error::ServerResponse& e) {
-                          std::string out = "Server returned error response: " + e.response.error;
-                          if (e.response.error_description) out.append(": ").append(*e.response.error_description);
-                          if (e.response.error_uri) out.append(" (see ").append(*e.response.error_uri).append(")");
-                          return out;
+                          std::string said = e.response.error;
+                          if (e.response.error_description) said.append(": ").append(*e.response.error_description);
+                          if (e.response.error_uri) said.append(" (see ").append(*e.response.error_uri).append(")");
+                          return "Server returned error response: " + decode::bounded(said);
                         },
                         [](const oauth_error::Request&) { return std::string("Request failed"); },
                         [](const oauth_error::Parse&) { return std::string("Failed to parse server response"); },

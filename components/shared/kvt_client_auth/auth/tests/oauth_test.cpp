@@ -62,6 +62,15 @@ TEST(OAuthAnswers, ErrorTexts) {
   EXPECT_EQ(ok->expires_in, 5u);
 }
 
+TEST(OAuthAnswers, ServerWordsQuotedUpToTheBound) {
+  // An error description of any size gives an error text of bounded size.
+  std::string description(200'000, 'd');
+  OAuthError error(oauth_error::ServerResponse{{"invalid_grant", description, "http://u"}});
+  std::string said = "invalid_grant: " + description + " (see http://u)";
+  EXPECT_EQ(error.display(), "Server returned error response: " + said.substr(0, 64 * 1024) + "... (" +
+                                 std::to_string(said.size() - 64 * 1024) + " more bytes)");
+}
+
 TEST(ClientId, Discovery) {
   AuthServer auth;
   http::Runtime rt;

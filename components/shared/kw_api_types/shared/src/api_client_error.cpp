@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "decode/bounded_quote.hpp"
 #include "http/status.hpp"
 
 namespace kvt::kw_api_types {
@@ -29,9 +30,12 @@ std::string ApiClientError::display() const {
       Overloaded{
           [](const api_error::Request& e) { return "Request Error: " + e.source.display(); },
           [](const api_error::InvalidToken&) { return std::string("Token includes invalid characters."); },
+          // The errors are the server's words: quoted up to the bound that holds for every answer.
           [](const api_error::GraphqlErrors& e) {
+            std::string listed;
+            append_debug(listed, e.errors);
             std::string out = "GraphQL operation returned errors: ";
-            append_debug(out, e.errors);
+            decode::append_bounded(out, listed);
             return out;
           },
           [](const api_error::MissingResponseData&) { return std::string("GraphQL operation didn't return a response."); },
@@ -40,7 +44,9 @@ std::string ApiClientError::display() const {
           [](const api_error::TokenProvider& e) { return "Token retrieval failed: " + e.source.text; },
           [](const api_error::Unauthorized& e) { return "Unauthorized: " + e.source.display(); },
           [](const api_error::InvalidMcpSession&) { return std::string("Invalid mcp session"); },
-          [](const api_error::ResponseStatus& e) { return http::status_text(e.status) + " from " + e.url + ": " + e.body; },
+          [](const api_error::ResponseStatus& e) {
+            return http::status_text(e.status) + " from " + e.url + ": " + decode::bounded(e.body);
+          },
       },
       static_cast<const variant&>(*this));
 }

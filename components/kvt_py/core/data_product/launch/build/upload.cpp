@@ -1,5 +1,7 @@
 #include "data_product/launch/build/upload.hpp"
 
+#include "decode/bounded_quote.hpp"
+#include "decode/terminal_text.hpp"
 #include "http/body_text.hpp"
 #include "json/json.hpp"
 #include "kw_api_types/http/token_headers.hpp"
@@ -85,16 +87,15 @@ py::Status upload_and_build(http::Runtime& rt, const kvt_py_shared::Authenticati
     return py::fail(py::exception_from_message("You do not have permissions to launch a data product in this domain"));
   }
   if (answer->status >= 400) {
-    return py::fail(py::exception_from_message("image build failed: server responded with status code " +
-                                               std::to_string(answer->status) + ": " +
-                                               http::body_text(answer->body, answer->content_type(),
-                                                               http::ByteOrderMark::ignored)));
+    std::string text = "image build failed: server responded with status code " + std::to_string(answer->status) + ": ";
+    decode::append_bounded(text, http::body_text(answer->body, answer->content_type(), http::ByteOrderMark::ignored));
+    return py::fail(py::exception_from_message(std::move(text)));
   }
   auto result = json::from_text<BuildResult>(answer->body);
   if (!result) return py::fail(py::exception_from_message(http::Error::decode(result.error().display()).display()));
   if (result->status != "SUCCEEDED") return py::fail(py::value_error("build did not succeed"));
   std::string name = result->full_name ? *result->full_name : project.full_name.display();
-  return write_stdout("Data product deployed with NAME " + name + "\n");
+  return write_stdout("Data product deployed with NAME " + decode::terminal_safe(name) + "\n");
 }
 
 }  // namespace kvt::kvt_py::launch

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decode/utf8.hpp"
+#include "kvt_client_auth/config/config.hpp"
 #include "result/try.hpp"
 
 namespace kvt::kvt_py::launch {
@@ -73,6 +74,37 @@ class CreatedRequirements {
   ino_t inode_ = 0;
 };
 
+// A directory as the file system knows it, whatever path reaches it: a path through a link and
+// the canonical path give the same identity.
+struct DirectoryIdentity {
+  dev_t device;
+  ino_t inode;
+  [[nodiscard]] bool is(const struct stat& st) const {
+    return S_ISDIR(st.st_mode) && st.st_dev == device && st.st_ino == inode;
+  }
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+std::optional<DirectoryIdentity> directory_identity(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return DirectoryIdentity{st.st_dev, st.st_ino};
+}
+
+// The user's configuration directory (KVT_CLI_HOME, else ~/.kvt), which holds the sign-in tokens;
+// none when it cannot be named or does not exist.
+std::optional<DirectoryIdentity> configuration_directory() {
+  auto dir = kvt_client_auth::config_dir();
+  if (!dir || dir->empty()) return std::nullopt;
+  return directory_identity(*dir);
+}
+
+std::string_view parent_of(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 bool in_source_folder(std::string_view relative) {
   std::string_view first = relative.substr(0, relative.find('/'));
   for (std::string_view folder : kSourceFolders) {
@@ -96,10 +128,11 @@ std::vector<std::string> list_directory(const std::string& path) {
 
 class Packer {
  public:
-  Packer(const ProjectDirectory& project, ZipArchive& archive, const SkippedLink& skipped,
+  Packer(const ProjectDirectory& project, ZipArchive& archive, const SkippedEntry& skipped,
          const InterruptCheck& interrupted, bool created)
       : project_(project), archive_(archive), skipped_(skipped), interrupted_(interrupted),
-        requirements_created_(created) {
+        requirements_created_(created), root_(directory_identity(project.dir().empty() ? "." : project.dir())),
+        configuration_(configuration_directory()) {
     std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     time_ = DosTime::utc(now);
   }
@@ -111,6 +144,10 @@ class Packer {
       std::vector<std::string> names;
       std::size_t next = 0;
     };
+    if (configuration_ && root_ == configuration_) {
+      skip("skipping directory " + project_.dir() + ": it is the configuration directory\n");
+      return {};
+    }
     std::vector<Pending> stack;
     stack.push_back({"", list_directory(project_.dir()), 0});
     while (!stack.empty()) {
@@ -141,10 +178,17 @@ class Packer {
       // a link must not carry files from elsewhere (keys, other projects) into it.
       auto target = project_.resolve(path);
       if (!target && std::holds_alternative<project_path_failure::Outside>(target.error())) {
-        if (skipped_) skipped_("skipping symbolic link " + outside_link_text(path) + "\n");
+        skip("skipping symbolic link " + outside_link_text(path) + "\n");
         return false;
       }
       if (!target || ::stat(target->c_str(), &st) != 0) return false;  // broken: skipped
+      if (in_configuration_directory(*target)) {
+        skip("skipping symbolic link " + path + ": its target lies in the configuration directory\n");
+        return false;
+      }
+    } else if (configuration_ && configuration_->is(st)) {
+      skip("skipping directory " + path + ": it is the configuration directory\n");
+      return false;
     }
     if (S_ISREG(st.st_mode)) {
       if (requirements_created_ && relative == kRequirements) return false;
@@ -162,17 +206,40 @@ class Packer {
     return false;  // sockets, devices, fifos
   }
 
+  void skip(const std::string& line) const {
+    if (skipped_) skipped_(line);
+  }
+
+  // Whether `target`, the resolved path of a link inside the project, is the configuration
+  // directory or lies below it. Only the directories between the target and the project's root
+  // are asked: a configuration directory that holds the whole project (KVT_CLI_HOME set to the
+  // home folder) leaves the project's own files alone.
+  [[nodiscard]] bool in_configuration_directory(std::string_view target) const {
+    if (!configuration_ || !root_) return false;
+    std::string path(target);
+    while (!path.empty()) {
+      struct stat st{};
+      if (::stat(path.c_str(), &st) != 0) return false;
+      if (configuration_->is(st)) return true;
+      if (root_->is(st) || path == "/") return false;
+      path = std::string(parent_of(path));
+    }
+    return false;
+  }
+
   const ProjectDirectory& project_;
   ZipArchive& archive_;
-  const SkippedLink& skipped_;
+  const SkippedEntry& skipped_;
   const InterruptCheck& interrupted_;
   bool requirements_created_;
+  std::optional<DirectoryIdentity> root_;
+  std::optional<DirectoryIdentity> configuration_;
   DosTime time_;
 };
 
 }  // namespace
 
-std::expected<std::string, BundleFailure> pack_bundle(std::string_view project_dir, const SkippedLink& skipped,
+std::expected<std::string, BundleFailure> pack_bundle(std::string_view project_dir, const SkippedEntry& skipped,
                                                       std::size_t limit, const InterruptCheck& interrupted) {
   ProjectDirectory project{std::string(project_dir)};
   for (std::string_view required : {"deployment-spec.yaml", "manifest.yaml"}) {

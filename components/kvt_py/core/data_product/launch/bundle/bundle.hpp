@@ -2,9 +2,10 @@
 // The launch bundle: every regular file of a project directory packed into one in-memory ZIP
 // archive, with directory entries for the source folders the platform builds from (contracts,
 // transform, test, docs and everything below them). A symbolic link whose target lies outside the
-// project is skipped. An empty requirements.txt stands in for the time of packing when the project
-// has neither it nor pyproject.toml (nor any entry of that name), and is removed again on every
-// path.
+// project is skipped, and so is the user's configuration directory (KVT_CLI_HOME, else ~/.kvt)
+// when it lies inside the project (its sign-in tokens must never leave the machine), with every
+// link into it. An empty requirements.txt stands in for the time of packing when the project has
+// neither it nor pyproject.toml (nor any entry of that name), and is removed again on every path.
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -33,14 +34,15 @@ struct InvalidPath {};
 using BundleFailure = std::variant<bundle_failure::RequiredFileMissing, bundle_failure::CreateRequirements,
                                    bundle_failure::InvalidPath, ZipFailure>;
 
-// Receives one line for each symbolic link that is not followed because its target lies outside
-// the project directory.
-using SkippedLink = std::function<void(std::string_view line)>;
+// Receives one line for each entry that is left out: "skipping symbolic link {path}: its target
+// lies outside the project directory", "skipping symbolic link {path}: its target lies in the
+// configuration directory", "skipping directory {path}: it is the configuration directory".
+using SkippedEntry = std::function<void(std::string_view line)>;
 
 // `interrupted` is asked between entries and while files are read; when it answers true, packing
 // ends with zip_failure::Interrupted.
 [[nodiscard]] std::expected<std::string, BundleFailure> pack_bundle(std::string_view project_dir,
-                                                                    const SkippedLink& skipped,
+                                                                    const SkippedEntry& skipped,
                                                                     std::size_t limit = kBundleLimit,
                                                                     const InterruptCheck& interrupted = {});
 

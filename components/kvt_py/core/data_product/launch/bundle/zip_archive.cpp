@@ -339,7 +339,11 @@ std::expected<void, ZipFailure> ZipArchive::add_file(std::string_view name, std:
 std::expected<std::string, ZipFailure> ZipArchive::finish() && {
   if (zip_close(state_->archive) < 0) return std::unexpected(state_->writer_failure());
   state_->archive = nullptr;  // closed and freed by libzip
-  return std::move(state_->sink.committed);
+  std::string bytes = std::move(state_->sink.committed);
+  // libzip writes nothing for an archive without entries (a project whose every entry was left
+  // out): the platform still gets a ZIP file, its end-of-central-directory record alone.
+  if (bytes.empty()) bytes.assign("PK\x05\x06" + std::string(18, '\0'));
+  return bytes;
 }
 
 }  // namespace kvt::kvt_py::launch

@@ -150,7 +150,7 @@ TEST(PackBundle, StandInRequirementsRemovedOnEveryPath) {
   dir.write("manifest.yaml", "m");
   dir.write("deployment-spec.yaml", "d");
   std::string requirements = dir.path() + "/requirements.txt";
-  SkippedLink none;
+  SkippedEntry none;
   // Success: packed without it, and gone afterwards.
   auto ok = pack_bundle(dir.path(), none);
   ASSERT_TRUE(ok);
@@ -171,7 +171,7 @@ TEST(PackBundle, StandInRequirementsRemovedOnEveryPath) {
 TEST(PackBundle, RequiredFilesFirst) {
   TempDir dir;
   dir.write("manifest.yaml", "m");
-  auto missing = pack_bundle(dir.path(), SkippedLink{});
+  auto missing = pack_bundle(dir.path(), SkippedEntry{});
   ASSERT_FALSE(missing);
   ASSERT_TRUE(std::holds_alternative<bundle_failure::RequiredFileMissing>(missing.error()));
   EXPECT_EQ(std::get<bundle_failure::RequiredFileMissing>(missing.error()).name, "deployment-spec.yaml");
