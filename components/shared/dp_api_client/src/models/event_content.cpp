@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <optional>
 
+#include "json/byte_scan.hpp"
 #include "json/json.hpp"
 #include "records_declare/name_table.hpp"
 #include "result/try.hpp"
@@ -153,22 +154,30 @@ bool read_tag_first(TextReader& r, EventContent& out) {
 constexpr int kContentLevel = 3;
 
 // Whether the object that `text` starts with closes before its arrays and objects reach the
-// nesting limit of kept values. Strings are passed over whole (a '"' preceded by an odd number of
-// backslashes is inside one). False also for text that does not close, which the exact way reports.
+// nesting limit of kept values. Strings are passed over sixteen bytes at a time, up to their
+// closing quote (an escaped character is stepped over). False also for text that does not close,
+// which the exact way reports.
 bool nests_within_limit(std::string_view text) {
-  constexpr int kDeepest = kRecursionLimit - kContentLevel;  // levels below the content's own, plus it
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
+  constexpr int kDeepest = kRecursionLimit - kContentLevel;  // the content's own level and those below
+  const char* p = text.data();
+  const char* const end = p + text.size();
   int depth = 0;
-  for (const char* p = begin; p < end; ++p) {
-    switch (*p) {
+  while (p < end) {
+    switch (*p++) {
       case '"':
-        for (const char* open = p;;) {
-          p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
-          if (p == nullptr) return false;
-          const char* q = p;
-          while (q - 1 > open && q[-1] == '\\') --q;
-          if ((p - q) % 2 == 0) break;
+        for (;;) {
+          if (end - p >= byte_scan::kWidth) {
+            const std::uint32_t stop = byte_scan::string_stops(p, false);
+            if (stop == 0) {
+              p += byte_scan::kWidth;
+              continue;
+            }
+            p += byte_scan::first(stop);
+          }
+          if (p >= end) return false;
+          const char c = *p++;
+          if (c == '"') break;
+          if (c == '\\') ++p;
         }
         break;
       case '[':
