@@ -36,6 +36,16 @@ class StrSub(str):
     pass
 
 
+def typed(value):
+    """`value` with the type of every number, text and container beside it: an int that became a
+    float (or True that became 1) compares equal to what it was, its typed form does not."""
+    if isinstance(value, list):
+        return list, [typed(v) for v in value]
+    if isinstance(value, dict):
+        return dict, [(k, typed(v)) for k, v in value.items()]
+    return type(value), value
+
+
 def round_trip(bindings, value):
     """A value through py_to_json and back through json_to_py."""
     return bindings.ComputeDriverContext("spark", "1", {"v": value}).data["v"]
@@ -65,9 +75,7 @@ def round_trip(bindings, value):
     ],
 )
 def test_supported_values(bindings, value, expected):
-    out = round_trip(bindings, value)
-    assert out == expected
-    assert type(out) is type(expected)
+    assert typed(round_trip(bindings, value)) == typed(expected)
 
 
 def test_bool_is_not_an_integer(bindings):
@@ -149,10 +157,8 @@ def test_json_numbers_reach_python_unchanged(read_execution):
     text += ', "compute_driver": {"name": "n", "version": "v", "data": {"u": 18446744073709551615, ' \
             '"i": -9223372036854775808, "f": 1.0, "e": 1e3, "big": 123456789012345678901234567890}}}'
     data = read_execution(text).compute_driver.data
-    assert data["u"] == 18446744073709551615
-    assert data["i"] == -9223372036854775808
-    assert data["f"] == 1.0 and type(data["f"]) is float
-    assert data["e"] == 1000.0 and type(data["e"]) is float
+    assert [typed(data[k]) for k in ("u", "i", "f", "e")] == [
+        (int, 18446744073709551615), (int, -9223372036854775808), (float, 1.0), (float, 1000.0)]
     assert type(data["big"]) is float
 
 

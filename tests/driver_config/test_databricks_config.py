@@ -103,6 +103,35 @@ def test_workspace_address_from_login_url(configure, function, login_url, worksp
     assert "login_url" not in result
 
 
+# A special scheme's host is percent-decoded before it is mapped to ASCII; what the decoding gives
+# is checked as a written host would be, and a host that fails leaves the text as it was given.
+@pytest.mark.parametrize("login_url, workspace_url", [
+    ("https://%e2%98%83", "https://xn--n3h"),
+    ("ftp://%e2%98%83", "ftp://xn--n3h"),
+    ("https://\u2603/x", "https://xn--n3h"),
+    ("wss://%E2%98%83.Example:443", "wss://xn--n3h.example"),
+    ("https://b%C3%BCcher.example", "https://xn--bcher-kva.example"),
+    ("https://fa%C3%9F.de", "https://xn--fa-hia.de"),
+    ("http://%41%42c.example", "http://abc.example"),
+    ("https://%31%32%37.0.0.1", "https://127.0.0.1"),
+    # decoded code points a host may not hold
+    ("https://a%20b", "https://a%20b"),
+    ("https://a%25b", "https://a%25b"),
+    ("https://a%3Cb", "https://a%3Cb"),
+    ("https://%e2%98%83%2Fx", "https://%e2%98%83%2Fx"),
+    # bytes that are no UTF-8 once decoded
+    ("https://%ff", "https://%ff"),
+    ("https://%e2%98", "https://%e2%98"),
+    # not an escape: the '%' itself stays and is refused
+    ("https://%zz", "https://%zz"),
+    # a host of a scheme that is not special is not decoded
+    ("foo://%e2%98%83/", "foo://%e2%98%83"),
+])
+@pytest.mark.parametrize("function", [CONFIG, OUTPUT])
+def test_workspace_address_of_a_percent_encoded_host(configure, function, login_url, workspace_url):
+    assert configure(function, dict(TOKEN, login_url=login_url))["workspace_url"] == workspace_url
+
+
 @pytest.mark.parametrize("function", [CONFIG, OUTPUT])
 def test_workspace_address_refusals(refusal, function):
     assert refusal(function, dict(TOKEN)) == "missing field `workspace_url`"

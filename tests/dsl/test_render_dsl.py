@@ -10,6 +10,7 @@ import os
 import random
 import re
 import textwrap
+import warnings
 
 import pytest
 
@@ -25,9 +26,20 @@ def render_dsl(bindings):
 
 
 def check_module(text):
-    ast.parse(text)
+    # Warnings as errors: a string literal with an escape Python does not know ("\\s") still
+    # compiles, with a warning, to a value that may differ from the text it was made from.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        compile(text, "<generated>", "exec")
     assert black.format_str(text, mode=MODE) == text
     return text
+
+
+def data_product_arguments(text):
+    """The values of the keyword arguments of the module's data_product(...) call."""
+    (call,) = [node for node in ast.walk(ast.parse(text))
+               if isinstance(node, ast.Call) and getattr(node.func, "id", None) == "data_product"]
+    return {keyword.arg: ast.literal_eval(keyword.value) for keyword in call.keywords}
 
 
 def render(render_dsl, manifest, models=None):
@@ -43,6 +55,15 @@ def test_identity_only(render_dsl):
         "\n"
         'spec = data_product(name="orders", domain="sales", version="1.0.0")\n'
     )
+
+
+@pytest.mark.parametrize("text", [
+    "back\\slash", "C:\\new\\table", "\\", "ends in \\", 'a \\" quote', "\\x41 \\u0041 \\N{DASH} \\0",
+    "tab\tline\nend", "it's \"both\"", "日本\\語", "\\\\two",
+])
+def test_texts_reach_the_module_as_the_same_values(render_dsl, text):
+    manifest = json.dumps({"name": text, "domain": text, "version": "1.0.0"})
+    assert data_product_arguments(render(render_dsl, manifest)) == {"name": text, "domain": text, "version": "1.0.0"}
 
 
 def test_non_finite_config_numbers_become_none(render_dsl):
@@ -269,8 +290,11 @@ def test_random_manifests_give_what_black_gives(render_dsl):
         manifest = ManifestGenerator(seed).manifest()
         text = yaml.safe_dump(manifest, allow_unicode=True, sort_keys=False)
         try:
-            check_module(render_dsl(text))
-        except AssertionError:
+            out = check_module(render_dsl(text))
+            # The manifest's keys as the call's keyword arguments, with the same values.
+            arguments = data_product_arguments(out)
+            assert arguments == {k: manifest.get(k) for k in arguments} and {"name", "domain"} <= arguments.keys()
+        except (AssertionError, SyntaxError):
             pytest.fail(f"seed {seed}:\n{text}\n---\n{render_dsl(text)}")
 
 

@@ -220,6 +220,45 @@ def test_promise_request_failures(bindings, platform, context, capfd, answers, m
     assert len(dp_requests(platform)) == 1
 
 
+def nested(kind, levels):
+    """`levels` arrays or objects, each inside the one before."""
+    if kind == "array":
+        return "[" * levels + "]" * levels
+    return '{"a":' * levels + "null" + "}" * levels
+
+
+def event_with(key, kind, levels, where="event"):
+    """A passing promise check whose event (or whose payload) holds `nested(kind, levels)` under
+    `key`, the first key of that object; the list itself is the first level, the event the second."""
+    event = checked_promise("p", "PASS")
+    if where == "payload":
+        rest = json.dumps(event["content"]["data"])[1:]
+        content = '{"type":"CheckedPromise","data":{"' + key + '":' + nested(kind, levels) + "," + rest + "}"
+        return '[{"content":' + content + "," + json.dumps({k: v for k, v in event.items() if k != "content"})[1:] + "]"
+    return '[{"' + key + '":' + nested(kind, levels) + "," + json.dumps(event)[1:] + "]"
+
+
+# Arrays and objects nest at most 127 levels deep in an event list, also in values that no record
+# keeps: the 128th opening bracket is refused where it stands. Under the key "x" of an event the
+# first nested bracket is the third level; under "x" of the event's payload, the fifth.
+@pytest.mark.parametrize("kind, width", [("array", 1), ("object", 5)])
+@pytest.mark.parametrize("where, first_level", [("event", 3), ("payload", 5)])
+def test_event_list_nesting_limit_holds_under_unknown_keys(bindings, platform, context, kind, width, where,
+                                                            first_level):
+    deepest = 127 - first_level + 1
+    last_accepted = event_with("x", kind, deepest, where)
+    platform.dataplane(events=[answer(last_accepted) | {"text": True},
+                               answer(event_with("x", kind, deepest + 1, where)) | {"text": True},
+                               answer(event_with("x", kind, 100_000, where)) | {"text": True}])
+    call = lambda: bindings.dp_promise_status("orders", "p", timeout_secs=0, authentication_context=context)  # noqa: E731
+    assert call() is None
+    # columns count the bytes read: one past the refused bracket
+    column = last_accepted.index('"x":') + len('"x":') + (128 - first_level) * width + 1
+    refused = f"error in JSON reader: recursion limit exceeded at line 1 column {column}"
+    assert raised(call) == refused
+    assert raised(call) == refused
+
+
 # --- fetch ----------------------------------------------------------------------------------------
 
 def port(name, service, **extra):

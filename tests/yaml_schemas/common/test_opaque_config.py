@@ -108,8 +108,13 @@ def test_missing_pairs(yaml_schemas):
         yaml_schemas.OpaqueConfig()
 
 
-def test_list_items_view_and_list_of_items(yaml_schemas):
-    yaml_schemas.OpaqueConfig(list({"a": 1}.items()))
+def test_a_list_of_a_dicts_items_holds_the_dict(yaml_schemas, manifest_dict):
+    # A dict's items view is no sequence (refused above); the list of its items is one. The class has
+    # no properties: what it holds shows in the executor that writes it.
+    entries = {"b": 1, "a": [None, "x"], "c": {"d": True}}
+    config = yaml_schemas.OpaqueConfig(list(entries.items()))
+    executor = yaml_schemas.Executor(config, "d")
+    assert list(manifest_dict(executor=executor)["executor"]["config"].items()) == list(entries.items())
 
 
 def test_self_containing_values_raise(yaml_schemas):

@@ -8,16 +8,25 @@ def config(yaml_schemas):
     return yaml_schemas.OpaqueConfig([("k", 1)])
 
 
-def test_executor_construction(yaml_schemas, config):
+def test_executor_construction(yaml_schemas, config, manifest_dict):
+    # The classes have no properties: what each holds shows in the manifest that writes it.
     ys = yaml_schemas
     simple = ys.SimpleSensorConfiguration(True, ys.SimpleSensorConfigurationWhen.Any)
     sensor = ys.SensorConfiguration(ys.ExpressionSensorConfiguration("a > 1"), simple)
-    ys.Executor(config, "k8s")
-    ys.Executor(config, "", sensor, "svc", [ys.ServiceReference("a"), ys.ServiceReference("b")])
-    ys.Executor(config=config, driver="d", sensor=None, service=None, secrets=())
-    ys.SensorConfiguration(None, None)
-    ys.SensorConfiguration(expression=None, simple=simple)
-    ys.SimpleSensorConfiguration(startup=False, when=ys.SimpleSensorConfigurationWhen.All)
+    cases = [
+        (ys.Executor(config, "k8s"), {"config": {"k": 1}, "driver": "k8s"}),
+        (ys.Executor(config, "", sensor, "svc", [ys.ServiceReference("a"), ys.ServiceReference("b")]),
+         {"config": {"k": 1}, "driver": "", "sensor": {"expression": {"when": "a > 1"}, "simple": {"startup": True, "when": "any"}},
+          "service": "svc", "secrets": ["a", "b"]}),
+        (ys.Executor(config=config, driver="d", sensor=None, service=None, secrets=()), {"config": {"k": 1}, "driver": "d"}),
+        (ys.Executor(config, "d", ys.SensorConfiguration(None, None)), {"config": {"k": 1}, "driver": "d", "sensor": {}}),
+        (ys.Executor(config, "d", ys.SensorConfiguration(expression=None, simple=simple)),
+         {"config": {"k": 1}, "driver": "d", "sensor": {"simple": {"startup": True, "when": "any"}}}),
+        (ys.Executor(config, "d", ys.SensorConfiguration(None, ys.SimpleSensorConfiguration(
+            startup=False, when=ys.SimpleSensorConfigurationWhen.All))),
+         {"config": {"k": 1}, "driver": "d", "sensor": {"simple": {"startup": False, "when": "all"}}}),
+    ]
+    assert [manifest_dict(executor=executor)["executor"] for executor, _ in cases] == [written for _, written in cases]
 
 
 # constructor, arguments, expected TypeError message

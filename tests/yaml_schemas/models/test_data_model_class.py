@@ -47,9 +47,16 @@ def test_refusals(ys, dm, kwargs, kind, message):
     assert type(e.value) is kind and str(e.value) == message
 
 
-def test_metadata_values_accepted(ys, dm):
-    dm(ys.DataModelReference("orders"), None, None,
-       {"b": {"l": [True, None, 1.5, (1, 2), {3}, math.nan]}, "a": 18446744073709551615, "c": -9223372036854775808})
+def test_metadata_values_accepted(ys, dm, manifest_dict):
+    # The class has no properties: what it holds shows in the manifest output that writes it.
+    # Tuples and sets become lists, NaN null; the integers at both ends of the range stay integers.
+    model = dm(ys.DataModelReference("orders"), None, None,
+               {"b": {"l": [True, None, 1.5, (1, 2), {3}, math.nan]}, "a": 18446744073709551615, "c": -9223372036854775808})
+    (written,) = manifest_dict(output=ys.ManifestOutput([model], {}, None, None, None))["output"]["models"]
+    assert written == {"url": "orders", "metadata": {
+        "b": {"l": [True, None, 1.5, [1, 2], [3], None]}, "a": 18446744073709551615, "c": -9223372036854775808}}
+    assert [type(written["metadata"][k]) for k in ("a", "c")] == [int, int]
+    assert [type(v) for v in written["metadata"]["b"]["l"]] == [bool, type(None), float, list, list, type(None)]
 
 
 def test_self_containing_metadata_is_refused(ys, dm):

@@ -17,13 +17,24 @@ def data_trigger(yaml_schemas):
     return make
 
 
-def test_construction(yaml_schemas):
+def test_construction(yaml_schemas, manifest_dict):
+    # The classes have no properties: what each holds shows in the manifest that writes it.
     ys = yaml_schemas
-    meta = ys.ScheduledTriggerMetadata(None, {"owner": "o", "name": "x"})
+    meta = ys.ScheduledTriggerMetadata(None, {"owner": "o"})
     trigger = ys.ScheduledTrigger("0 * * * *", meta)
-    ys.ScheduledTrigger(cron_schedule="", metadata=None)
-    ys.GlobalTrigger(trigger)
-    ys.DataTriggerMetadata(name="n", extra={})
+    data = [ys.DataTrigger(ys.OpaqueConfig([("a", 1)]), ys.DataTriggerTypes.DataChanged, ys.ServiceReference("s"),
+                           ys.DataTriggerMetadata(name="n", extra={})),
+            ys.DataTrigger(ys.OpaqueConfig([]), ys.DataTriggerTypes.DataChanged, ys.ServiceReference("t"),
+                           ys.DataTriggerMetadata(None, {"k": "v"}))]
+    source = ys.SourceAlignedInput(ys.OpaqueConfig([]), None, "svc", [ys.UniqueTrigger(t) for t in data])
+    inputs = ys.ManifestInputs(None, {"i": ys.Input.SourceAlignedInput(source)},
+                               [ys.GlobalTrigger(trigger), ys.GlobalTrigger(ys.ScheduledTrigger(cron_schedule="", metadata=None))])
+    assert manifest_dict(inputs=inputs)["inputs"] == {
+        "sources": {"i": {"service": "svc", "triggers": [
+            {"config": {"a": 1}, "kind": "data-changed", "metadata": {"name": "n"}, "service": "s"},
+            {"kind": "data-changed", "metadata": {"k": "v"}, "service": "t"}]}},
+        "triggers": [{"cronSchedule": "0 * * * *", "metadata": {"owner": "o"}}, {"cronSchedule": ""}],
+    }
 
 
 @pytest.mark.parametrize(

@@ -21,7 +21,8 @@ Charset charset_named(std::string_view name) {
   for (std::string_view cp1252 : {"windows-1252", "cp1252", "x-cp1252"}) {
     if (same_name(name, cp1252)) return Charset::windows1252;
   }
-  // UTF-16 without a byte order is read little-endian, as Python's codec reads it on this platform.
+  // UTF-16 named without a byte order and with no byte-order mark is read little-endian, the order
+  // of the machines this runs on.
   if (same_name(name, "utf-16le") || same_name(name, "utf-16")) return Charset::utf16le;
   if (same_name(name, "utf-16be")) return Charset::utf16be;
   return Charset::utf8;

@@ -234,6 +234,84 @@ bool starts_with_ace_prefix(std::string_view label) {
          label[3] == '-';
 }
 
+// The code points whose mapping differs between the two ways of processing (sharp s, final sigma,
+// the zero-width joiners, capital sharp s), or whose labels fall under the right-to-left rules,
+// which only the non-transitional processing checks.
+bool mapping_or_bidi_sensitive(char32_t cp) {
+  return cp == 0xDF || cp == 0x3C2 || cp == 0x200C || cp == 0x200D || cp == 0x1E9E ||
+         (cp >= 0x590 && cp < 0x900) || (cp >= 0xFB1D && cp < 0xFE00) || (cp >= 0xFE70 && cp < 0xFF00) ||
+         (cp >= 0x10800 && cp < 0x11000) || (cp >= 0x1E800 && cp < 0x1F000);
+}
+
+// The code points of valid UTF-8 text; false for anything else.
+bool code_points(std::string_view text, std::vector<char32_t>& out) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t cp = length == 1 ? b : b & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    out.push_back(cp);
+    i += length;
+  }
+  return true;
+}
+
+// One mapping by libidn2; empty when it refuses. `text` is NUL-free.
+std::optional<std::string> idn2_ascii(const std::string& text, int flags, int& rc) {
+  char* mapped = nullptr;
+  rc = idn2_to_ascii_8z(text.c_str(), &mapped, flags);
+  if (rc != IDN2_OK) {
+    idn2_free(mapped);
+    return std::nullopt;
+  }
+  std::string out(mapped);
+  idn2_free(mapped);
+  return out;
+}
+
+// libidn2's non-transitional processing also refuses the code points that UTS #46 keeps valid but
+// IDNA2008 does not (symbols such as U+2603, which hosts like "xn--n3h" carry). Such a domain is
+// accepted when each label is refused for that reason alone: the label holds none of the code
+// points above, so the transitional mapping, which keeps them, gives the same text, and every
+// other check of the non-transitional processing passed before the refusal.
+bool refused_only_for_symbols(std::string_view domain) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= domain.size();) {
+    // Labels end at "." and at the ideographic, full-width and half-width full stops.
+    std::size_t dot = 0;
+    if (i == domain.size() || domain[i] == '.') {
+      dot = 1;
+    } else if (domain.substr(i, 3) == "\xE3\x80\x82" || domain.substr(i, 3) == "\xEF\xBC\x8E" ||
+               domain.substr(i, 3) == "\xEF\xBD\xA1") {
+      dot = 3;
+    }
+    if (dot == 0) {
+      ++i;
+      continue;
+    }
+    const std::string label(domain.substr(start, i - start));
+    if (!label.empty()) {
+      int rc = 0;
+      if (!idn2_ascii(label, IDN2_NONTRANSITIONAL, rc)) {
+        std::vector<char32_t> cps;
+        if (rc != IDN2_DISALLOWED || !code_points(label, cps)) return false;
+        for (char32_t cp : cps) {
+          if (mapping_or_bidi_sensitive(cp)) return false;
+        }
+        if (!idn2_ascii(label, IDN2_TRANSITIONAL, rc)) return false;
+      }
+    }
+    i += dot;
+    start = i;
+  }
+  return true;
+}
+
 // Domain to ASCII. A domain of ASCII alone whose labels are no Punycode is only lower-cased; any
 // other goes through UTS #46 (non-transitional: case folding, normalisation, mapping of full-width
 // dots) and Punycode, by libidn2. An ASCII code point the host may not hold is reported as such
@@ -256,15 +334,12 @@ std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain) 
   }
   // The text is NUL-free (checked above), so its NUL-terminated copy is the whole of it.
   const std::string text(domain);
-  char* mapped = nullptr;
-  const int rc = idn2_to_ascii_8z(text.c_str(), &mapped, IDN2_NONTRANSITIONAL);
-  if (rc != IDN2_OK) {
-    idn2_free(mapped);
-    return std::unexpected(ParseError::idna_error);
+  int rc = 0;
+  if (auto out = idn2_ascii(text, IDN2_NONTRANSITIONAL, rc)) return std::move(*out);
+  if (rc == IDN2_DISALLOWED && refused_only_for_symbols(domain)) {
+    if (auto out = idn2_ascii(text, IDN2_TRANSITIONAL, rc)) return std::move(*out);
   }
-  std::string out(mapped);
-  idn2_free(mapped);
-  return out;
+  return std::unexpected(ParseError::idna_error);
 }
 
 }  // namespace

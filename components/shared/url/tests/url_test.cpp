@@ -100,6 +100,9 @@ TEST(Url, WhatwgSuiteSubset) {
       {"ftp://h:21/", "ftp://h/", "h", ""},
       {"http://f:65535/c", "http://f:65535/c", "f", "65535"},
       {"http://%41.com", "http://a.com/", "a.com", ""},
+      {"https://%e2%98%83", "https://xn--n3h/", "xn--n3h", ""},
+      {"http://\xE2\x98\x83.net/", "http://xn--n3h.net/", "xn--n3h.net", ""},
+      {"http://a.\xE2\x98\x83\xE3\x80\x82" "B/", "http://a.xn--n3h.b/", "a.xn--n3h.b", ""},
       {"http://ExAmPlE.CoM:8080", "http://example.com:8080/", "example.com", "8080"},
       {"http://192.0x00A80001", "http://192.168.0.1/", "192.168.0.1", ""},
       {"http://4294967295", "http://255.255.255.255/", "255.255.255.255", ""},
@@ -120,6 +123,8 @@ TEST(Url, WhatwgSuiteSubset) {
       {"http://f:-1/c", nullptr, nullptr, nullptr},
       {"http://a b/", nullptr, nullptr, nullptr},
       {"http://%zz%66%a.com", nullptr, nullptr, nullptr},
+      {"http://\xE2\x98\x83\xD7\x90/", nullptr, nullptr, nullptr},  // right-to-left rules
+      {"https://%e2%98%83%20/", nullptr, nullptr, nullptr},
       {"http://0x100000000/", nullptr, nullptr, nullptr},
       {"http://4294967296", nullptr, nullptr, nullptr},
       {"http://256.256.256.256", nullptr, nullptr, nullptr},

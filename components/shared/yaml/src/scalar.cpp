@@ -143,7 +143,8 @@ std::string u128_decimal(u128 v) {
   return out;
 }
 
-// Rust's float grammar: [sign] (inf | infinity | nan | digits[.digits][e[sign]digits] | .digits[...]).
+// The grammar of a number written in float form: [sign] (inf | infinity | nan, in any case |
+// digits[.[digits]][(e|E)[sign]digits] | .digits[(e|E)[sign]digits]).
 bool float_syntax(std::string_view v) {
   size_t i = 0;
   if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;

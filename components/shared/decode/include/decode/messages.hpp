@@ -46,8 +46,8 @@ std::string format_float(double value);
 // JSON readers' descriptions use it, so a message quotes a number as the writer would print it.
 void append_json_float(std::string& out, double value);
 
-// A text as a Rust-style debug string literal: quoted, with \" \\ \n \r \t \0 escaped and other
-// control characters as \u{hex}.
+// A text as messages quote it: in double quotes, with \" \\ \n \r \t \0 escaped and other
+// control characters as \u{hex} (lower-case hex digits, no leading zeros).
 std::string debug_quoted(std::string_view text);
 
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`".

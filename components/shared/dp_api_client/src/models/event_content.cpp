@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
+#include "json/byte_scan.hpp"
 #include "json/json.hpp"
 #include "records_declare/name_table.hpp"
 #include "result/try.hpp"
@@ -146,16 +148,64 @@ bool read_tag_first(TextReader& r, EventContent& out) {
   return read && r.end_map();
 }
 
+// The content's own object is the third level of an event list (the list, the event, the
+// content). Counted from a shallower place, the scan below would only send more content the exact
+// way, which holds the reader's true limit.
+constexpr int kContentLevel = 3;
+
+// Whether the object that `text` starts with closes before its arrays and objects reach the
+// nesting limit of kept values. Strings are passed over sixteen bytes at a time, up to their
+// closing quote (an escaped character is stepped over). False also for text that does not close,
+// which the exact way reports.
+bool nests_within_limit(std::string_view text) {
+  constexpr int kDeepest = kRecursionLimit - kContentLevel;  // the content's own level and those below
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  int depth = 0;
+  while (p < end) {
+    switch (*p++) {
+      case '"':
+        for (;;) {
+          if (end - p >= byte_scan::kWidth) {
+            const std::uint32_t stop = byte_scan::string_stops(p, false);
+            if (stop == 0) {
+              p += byte_scan::kWidth;
+              continue;
+            }
+            p += byte_scan::first(stop);
+          }
+          if (p >= end) return false;
+          const char c = *p++;
+          if (c == '"') break;
+          if (c == '\\') ++p;
+        }
+        break;
+      case '[':
+      case '{':
+        if (++depth > kDeepest) return false;
+        break;
+      case ']':
+      case '}':
+        if (--depth == 0) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // Usually the content is an object whose tag is a plain string: its arm is read straight from the
 // text, without a tree; where the tag comes first, it is read once and the arm read on from there.
 // Whatever that reading refuses is read again the exact way (the whole content kept, then the arm
 // its tag names), which gives the messages and positions; what it accepts, the exact way accepts
-// alike, with the same result.
+// alike, with the same result. The payload readers skip the keys they do not know at any depth,
+// which the exact way refuses at the nesting limit: content that nests that deep goes the exact way.
 Status Codec<EventContent>::read_into(TextReader& r, EventContent& out) {
   KVT_TRY_ASSIGN(c, detail::start_of_value(r));
-  if (c == '{') {
+  if (c == '{' && nests_within_limit(r.rest())) {
     const std::size_t start = r.index();
     if (read_tag_first(r, out)) return {};
     r.rewind(start);

@@ -242,8 +242,8 @@ TEST(EventContentUnion, DispatchEqualsTryingEveryArmInOrder) {
 // Content read straight from the text (as an event list reads it) must give what keeping it whole
 // and reading the tree gives: the same arm and value, or the same message at the same place. The
 // extra texts are where a reading from text could decide differently: a tag with an escape, a
-// repeated tag behind the data, a skipped member nested past the limit, enumerations in their
-// one-key object forms, and text that breaks off inside the data.
+// repeated tag behind the data, a skipped member nested past the limit (of the content or of its
+// payload), enumerations in their one-key object forms, and text that breaks off inside the data.
 TEST(EventContentUnion, ReadingFromTextEqualsReadingTheKeptContent) {
   const std::string deep = std::string(130, '[') + std::string(130, ']');
   std::vector<std::string> texts = content_grid();
@@ -253,6 +253,8 @@ TEST(EventContentUnion, ReadingFromTextEqualsReadingTheKeptContent) {
            std::string(R"({"data":{"policy_name":"p"},"type":"UpsertPolicy","type":"UpsertPolicy"})"),
            std::string(R"({"type":"UpsertPolicy","type":{"UpsertPolicy":null},"data":{"policy_name":"p"}})"),
            R"({"type":"UpsertPolicy","data":{"policy_name":"p"},"note":)" + deep + "}",
+           R"({"type":"UpsertPolicy","data":{"policy_name":"p","note":)" + deep + "}}",
+           R"({"data":{"policy_name":"p","note":)" + deep + R"(},"type":"UpsertPolicy"})",
            R"({"type":"TriggerReceived","data":)" + deep + "}",
            std::string(R"({"type":"Notification","data":{"level":{"info":{}},"message":"m"}})"),
            std::string(R"({"type":"InsertedPolicyInstance","data":{"policy_name":"p","policy_rule_id":1,"parameters":{},)"

@@ -2,7 +2,8 @@
 // An answer's body read as text, in the character set its Content-Type names: UTF-8 when it names
 // none or one this client does not know; ISO-8859-1 (and US-ASCII, whose stray high bytes read as
 // Latin-1), windows-1252 and UTF-16 otherwise. The result is always valid UTF-8: bytes that do not
-// decode become U+FFFD (one per maximal invalid subpart, as Python's codec does).
+// decode become U+FFFD, one per maximal invalid subpart (a sequence cut short by a byte that cannot
+// continue it is one subpart), so that the text a user sees is the same whatever decodes it.
 #include <string>
 #include <string_view>
 

@@ -31,8 +31,7 @@
 
 namespace kvt::json {
 
-// How a tree in memory is read. The settings differ only in wording and in a few accepted forms,
-// as the reference library's in-memory readers do:
+// How a tree in memory is read. The settings differ only in wording and in a few accepted forms:
 //   value:         a parsed JSON value. A list longer than a record is "invalid length N, expected
 //                  fewer elements in array".
 //   buffered:      content that an enclosing reader kept (a union's members, a context's kept

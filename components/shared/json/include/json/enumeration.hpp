@@ -8,8 +8,8 @@
 //   };
 //
 // The enumeration's values are 0..N-1 in the order of `tokens`. Written as the token; read from the
-// name (exact, case-sensitive) or from the reference library's enum form, an object with one key,
-// the name, whose value is null: {"sum": null}; a member's aliases name it too. Messages:
+// name (exact, case-sensitive) or from the object form that payloads also use, an object with one
+// key, the name, whose value is null: {"sum": null}; a member's aliases name it too. Messages:
 //   - an unknown name: "unknown variant `x`, expected one of `a`, `b`, `c`";
 //   - from text, a value that is neither a string nor an object: "expected value"; a non-null value
 //     under the name: "invalid type: ..., expected unit";

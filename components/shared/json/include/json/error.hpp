@@ -2,8 +2,8 @@
 // Errors of the JSON reader and writer. An error is a value: the message users read and, when the
 // error was found in text, the line and column where reading stopped. Syntax errors come with a
 // position; data errors (wrong type, missing field, ...) are made without one and receive the
-// position of the reader when they leave the structure that raised them, as the reference
-// JSON library does.
+// position of the reader when they leave the structure that raised them (after its closing
+// bracket, or after the scalar).
 #include <cstddef>
 #include <cstdint>
 #include <expected>

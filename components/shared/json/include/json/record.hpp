@@ -16,11 +16,10 @@
 // aliases) or from a list holding the fields in table order (the positional form): `optional`
 // fields may be absent from an object but must stand in a list, `defaulted` ones may also be left
 // off the end of a list. Unknown keys are skipped, refused ("unknown field `k`, expected ...") or
-// collected, in order, into the flattened `Object` member. The messages are the reference
-// reader's: "missing field `k`" (the first absent required field in table order), "duplicate field
-// `k`" (named by its canonical key, also when given under an alias), "invalid type: F, expected
-// struct X", "invalid length N, expected struct X with M elements". The record's default
-// constructor supplies the defaults.
+// collected, in order, into the flattened `Object` member. The messages: "missing field `k`" (the
+// first absent required field in table order), "duplicate field `k`" (named by its canonical key,
+// also when given under an alias), "invalid type: F, expected struct X", "invalid length N,
+// expected struct X with M elements". The record's default constructor supplies the defaults.
 #include "result/try.hpp"
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 //
 // It is a pull reader. Record readers drive it directly (peek, read a string, walk a list or an
 // object), so documents go straight into their records without a tree in between; `parse_value`
-// builds a `Value` where a tree is wanted. Its messages and positions follow the conventions of
-// serde_json, which the documents' producers and this system's users know:
+// builds a `Value` where a tree is wanted. Its messages and positions are the ones the platform's
+// payloads and users' documents are checked by, the same in every reader of the project:
 //   - a syntax error points one past the byte it looked at ("expected value at line 1 column 5");
 //   - a data error (wrong type, missing field, ...) is made without a position and is placed at the
 //     reader's index when it leaves the list, object or scalar being read (`fix`);
@@ -300,7 +300,7 @@ class TextReader {
 
   // Reads a list at '[': `visit(Seq&) -> Result<R>` takes the elements it wants; then the list must
   // end. A failure of `visit` wins over a failure at the end, but the end is read either way, so
-  // that errors are placed after it, as the reference reader places them.
+  // that a data error is placed after the closing bracket, where every reader places it.
   template <class R, class F>
   Result<R> in_list(F&& visit) {
     KVT_TRY(enter());

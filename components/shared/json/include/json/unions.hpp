@@ -1,6 +1,7 @@
 #pragma once
-// The JSON codecs of unions declared in records_declare/declare.hpp, in the reference library's
-// two self-describing forms.
+// The JSON codecs of unions declared in records_declare/declare.hpp, in the two forms that name
+// their variant inside the document itself (internally tagged and untagged), and the externally
+// tagged form read from trees.
 //
 // Internally tagged: the variant's name stands under a tag key beside the variant's own members.
 //
@@ -134,8 +135,8 @@ class TextTagElements : public JsonSource {
   Array& rest_;
 };
 
-// A variant named in a tree: a string, or (buffered content) its index, as the reference
-// library's content reader accepts.
+// A variant named in a tree: a string, or (buffered content only) the variant's index in the
+// declaration.
 class TreeTagName : public JsonSource {
  public:
   static constexpr bool positions = true;

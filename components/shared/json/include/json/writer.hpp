@@ -1,7 +1,7 @@
 #pragma once
-// Compact JSON output: no whitespace between tokens, strings escaped and floats formatted as
-// serde_json writes them, so that payloads are byte-identical with what the platform's other
-// producers write.
+// Compact JSON output: no whitespace between tokens, strings with the smallest escape set (below)
+// and floats in their shortest round-trip form, so that a payload is written byte for byte the
+// same every time and reads back as the same value.
 //
 // Both sinks offer the writer interface every writer of the project shares (the YAML emitter and
 // the Python dict builder too), so that generic writers (records, enumerations, unions, lists)
@@ -31,8 +31,9 @@ constexpr bool needs_no_escape(std::string_view text) {
 void append_escaped(std::string& out, std::string_view text);
 
 
-// Appends a finite double in the shortest form that reads back to the same value, laid out as
-// serde_json does: "1.0", "0.001", "1e16", "1.5e-7"; non-finite values are written as null.
+// Appends a finite double in the shortest form that reads back to the same value: plain decimals
+// with at least one fraction digit from 1e-5 up to below 1e16 ("1.0", "0.001"), an exponent
+// outside that range ("1e16", "1.5e-7"); non-finite values are written as null.
 void append_f64(std::string& out, double value);
 
 // Appends compact JSON to a string. It writes through a cursor into spare capacity, so the string

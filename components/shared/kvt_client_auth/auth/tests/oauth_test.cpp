@@ -100,7 +100,7 @@ TEST(ClientId, BodyCharsets) {
   EXPECT_EQ(body_text("caf\xe9", "text/plain; charset=ISO-8859-1"), "caf\xc3\xa9");
   EXPECT_EQ(body_text("\xEF\xBB\xBFid", "text/plain; charset=latin1"), "id");  // the mark decides
   EXPECT_EQ(body_text("a\xff", ""), "a\xEF\xBF\xBD");
-  EXPECT_EQ(body_text("a\xE2\x82", ""), "a\xEF\xBF\xBD");  // a cut sequence: one replacement, as Python's codec
+  EXPECT_EQ(body_text("a\xE2\x82", ""), "a\xEF\xBF\xBD");  // a cut sequence: one replacement
   EXPECT_EQ(body_text("caf\xc3\xa9", "text/plain"), "caf\xc3\xa9");
 }
 

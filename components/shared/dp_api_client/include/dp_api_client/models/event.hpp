@@ -183,4 +183,15 @@ struct Codec<dp_api_client::models::EventContent> : UntaggedCodec<dp_api_client:
   static Result<Content> read(const Value& v, Tree mode);
 };
 
+// An event read as its record, with one difference from text: the values of keys it does not know
+// are skipped within the nesting limit of the values it keeps, so that an event list refuses
+// arrays and objects nested too deep wherever they stand ("recursion limit exceeded").
+template <>
+struct Codec<dp_api_client::models::Event> : RecordCodec<dp_api_client::models::Event> {
+  using Event = dp_api_client::models::Event;
+  using RecordCodec<Event>::read;
+  static Result<Event> read(TextReader& r);
+  static Status read_into(TextReader& r, Event& out);
+};
+
 }  // namespace kvt::json
