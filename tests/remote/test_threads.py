@@ -48,8 +48,8 @@ print(json.dumps({"one": one, "eight": eight, "results": results}))
 RUNNING = PRELUDE + """
 worker = threading.Thread(target=call)
 start = time.monotonic()
+stamps = [start]
 worker.start()
-stamps = [time.monotonic()]
 while worker.is_alive():
     time.sleep(0.01)
     stamps.append(time.monotonic())
