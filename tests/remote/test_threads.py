@@ -46,15 +46,22 @@ print(json.dumps({"one": one, "eight": eight, "results": results}))
 """
 
 RUNNING = PRELUDE + """
-worker = threading.Thread(target=call)
+import os
+if sys.argv[3] == "promise polling":
+    # The events come back at once without the promise: the call pauses before it asks again.
+    target = lambda: b.dp_promise_status("orders", "p", timeout_secs=600, authentication_context=ctx)
+else:
+    target = call
+worker = threading.Thread(target=target, daemon=True)
 start = time.monotonic()
 stamps = [start]
 worker.start()
-while worker.is_alive():
+while worker.is_alive() and time.monotonic() - start < 1.5:
     time.sleep(0.01)
     stamps.append(time.monotonic())
-took = time.monotonic() - start
-print(json.dumps({"call": took, "longest_pause": max(b - a for a, b in zip(stamps, stamps[1:]))}))
+window = time.monotonic() - start
+print(json.dumps({"window": window, "longest_pause": max(b - a for a, b in zip(stamps, stamps[1:]))}), flush=True)
+os._exit(0)
 """
 
 INTERRUPTED = PRELUDE + """
@@ -70,6 +77,17 @@ os._exit(0)
 """
 
 
+AT_EXIT = PRELUDE + """
+if sys.argv[3] == "promise polling":
+    target = lambda: b.dp_promise_status("orders", "p", timeout_secs=600, authentication_context=ctx)
+else:
+    target = call
+threading.Thread(target=target, daemon=True).start()
+time.sleep(0.3)
+print("main thread ends", flush=True)
+"""
+
+
 def child_env(platform, kind):
     env = {k: v for k, v in os.environ.items() if k not in ENV}
     if kind == "in cluster":
@@ -79,8 +97,8 @@ def child_env(platform, kind):
     return env
 
 
-def run(platform, script, kind):
-    done = subprocess.run([sys.executable, "-c", script, kind, platform.base], capture_output=True, text=True,
+def run(platform, script, kind, *args):
+    done = subprocess.run([sys.executable, "-c", script, kind, platform.base, *args], capture_output=True, text=True,
                           env=child_env(platform, kind), timeout=120)
     assert done.returncode == 0, done.stderr[-3000:]
     return json.loads(done.stdout.splitlines()[-1])
@@ -99,11 +117,23 @@ def test_threads_sharing_one_context_wait_together(platform, kind):
     assert outcome["eight"] < 3 * outcome["one"], outcome
 
 
-def test_other_threads_run_while_a_call_waits(platform):
-    slow_graphql(platform, 2)
-    outcome = run(platform, RUNNING, "in cluster")
-    # The main thread's 10 ms naps go on through the whole wait.
-    assert outcome["longest_pause"] < outcome["call"] / 4, outcome
+@pytest.mark.parametrize("waiting", ["graphql", "promise polling"])
+def test_other_threads_run_while_a_call_waits(platform, waiting):
+    slow_graphql(platform, 3)
+    outcome = run(platform, RUNNING, "in cluster", waiting)
+    # The main thread's 10 ms naps go on while the worker's call waits on the server or pauses.
+    assert outcome["longest_pause"] < outcome["window"] / 4, outcome
+
+
+@pytest.mark.parametrize("waiting", ["graphql", "promise polling"])
+def test_a_daemon_thread_waiting_in_a_call_lets_the_process_end(platform, waiting):
+    # The interpreter ends while the call waits without its lock: the thread is ended when it asks
+    # for the lock back, and the process exits normally instead of aborting.
+    slow_graphql(platform, 10)
+    for _ in range(3):
+        done = subprocess.run([sys.executable, "-c", AT_EXIT, "in cluster", platform.base, waiting],
+                              capture_output=True, text=True, env=child_env(platform, "in cluster"), timeout=60)
+        assert (done.returncode, done.stdout.splitlines()[-1], done.stderr) == (0, "main thread ends", "")
 
 
 def test_ctrl_c_reaches_the_main_thread_while_a_worker_waits(platform):
