@@ -45,6 +45,18 @@ eight = time.monotonic() - start
 print(json.dumps({"one": one, "eight": eight, "results": results}))
 """
 
+REUSE = PRELUDE + """
+def calls():
+    for _ in range(10):
+        call()
+threads = [threading.Thread(target=calls) for _ in range(8)]
+for t in threads:
+    t.start()
+for t in threads:
+    t.join()
+print(json.dumps(None))
+"""
+
 RUNNING = PRELUDE + """
 import os
 if sys.argv[3] == "promise polling":
@@ -115,6 +127,14 @@ def test_threads_sharing_one_context_wait_together(platform, kind):
     assert outcome["results"] == ["slow"] * 8
     # One after the other they would take eight times one call.
     assert outcome["eight"] < 3 * outcome["one"], outcome
+
+
+def test_threads_sharing_one_context_keep_their_connections(platform):
+    platform.graphql(body={"data": {"dataProductLogs": "slow"}})
+    run(platform, REUSE, "in cluster")
+    # Eighty calls, at most eight at a time: about one connection per thread, kept between its calls
+    # (a call may open another while a thread still hands its connection back), not one per call.
+    assert json.loads(platform.control("/_connections"))["count"] <= 2 * 8
 
 
 @pytest.mark.parametrize("waiting", ["graphql", "promise polling"])

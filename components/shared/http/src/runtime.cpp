@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 
+// Idle connections the client's pool keeps. libcurl's default (four per transfer of the runtime
+// that returns one) would close most of them when several threads' calls share a client, and
+// every call would open a new connection.
+constexpr long kPooledConnections = 64;
+
 CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
 
 // The standard headers whose values identify the caller; never sent to another origin after a
@@ -275,6 +280,7 @@ struct Runtime::Transfer {
 Runtime::Runtime() {
   ensure_curl_initialised();
   multi_ = curl_multi_init();
+  if (multi_ != nullptr) curl_multi_setopt(as_multi(multi_), CURLMOPT_MAXCONNECTS, kPooledConnections);
 }
 
 Runtime::~Runtime() {
