@@ -10,6 +10,7 @@ PyObject* class_for(TransportKind kind) {
     case TransportKind::timed_out: return PyExc_TimeoutError;
     case TransportKind::reset: return PyExc_ConnectionResetError;
     case TransportKind::aborted: return PyExc_ConnectionAbortedError;
+    case TransportKind::unreachable:
     case TransportKind::name_lookup:
     case TransportKind::tls: return PyExc_ConnectionError;
     case TransportKind::other: break;

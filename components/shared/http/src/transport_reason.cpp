@@ -23,7 +23,8 @@ TransportKind kind_of(CURLcode code, long os_errno) {
     case CURLE_OPERATION_TIMEDOUT: return TransportKind::timed_out;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return TransportKind::name_lookup;
-    case CURLE_COULDNT_CONNECT: return kind_of_errno(os_errno, TransportKind::other);
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_PROXY: return kind_of_errno(os_errno, TransportKind::unreachable);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:

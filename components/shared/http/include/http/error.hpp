@@ -36,6 +36,7 @@ enum class TransportKind : std::uint8_t {
   timed_out,    // the connection or the transfer took too long
   reset,        // the peer reset the connection
   aborted,      // the connection ended before the answer was complete
+  unreachable,  // no connection could be made (no route, a proxy that refused the tunnel, ...)
   name_lookup,  // the host (or the proxy) name has no address
   tls,          // the TLS handshake or the certificate check failed, or no trust store could be used
   other,
