@@ -3,6 +3,10 @@
 #include "client_state.hpp"
 #include "curl_library.hpp"
 
+#include <pthread.h>
+
+#include <memory>
+
 namespace kvt::http {
 
 void ensure_curl_initialised() {
@@ -22,14 +26,59 @@ std::string SocketAddress::text() const {
 
 namespace {
 
+std::atomic<std::uint64_t> forks{0};
+
+void count_fork_in_child() { forks.fetch_add(1, std::memory_order_relaxed); }
+
 void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-  static_cast<Client::State*>(user)->locks[data].lock();
+  static_cast<ConnectionPool*>(user)->locks[data].lock();
 }
 void unlock(CURL*, curl_lock_data data, void* user) {
-  static_cast<Client::State*>(user)->locks[data].unlock();
+  static_cast<ConnectionPool*>(user)->locks[data].unlock();
 }
 
 }  // namespace
+
+std::uint64_t fork_generation() {
+  // Registered before the first pool exists, so that every pool's generation is counted from it.
+  static const int registered = pthread_atfork(nullptr, nullptr, count_fork_in_child);
+  (void)registered;
+  return forks.load(std::memory_order_relaxed);
+}
+
+ConnectionPool* ConnectionPool::make() {
+  auto pool = std::make_unique<ConnectionPool>();
+  pool->generation = fork_generation();
+  pool->share = curl_share_init();
+  if (pool->share == nullptr) return nullptr;
+  bool ok = curl_share_setopt(pool->share, CURLSHOPT_USERDATA, pool.get()) == CURLSHE_OK &&
+            curl_share_setopt(pool->share, CURLSHOPT_LOCKFUNC, lock) == CURLSHE_OK &&
+            curl_share_setopt(pool->share, CURLSHOPT_UNLOCKFUNC, unlock) == CURLSHE_OK &&
+            curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) == CURLSHE_OK &&
+            curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) == CURLSHE_OK &&
+            curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) == CURLSHE_OK;
+  return ok ? pool.release() : nullptr;
+}
+
+Client::State::~State() {
+  ConnectionPool* pool = pool_.load(std::memory_order_acquire);
+  // An inherited pool is abandoned: closing its connections would end the parent's.
+  if (pool != nullptr && pool->generation == fork_generation()) delete pool;
+}
+
+CURLSH* Client::State::share() {
+  const std::uint64_t now = fork_generation();
+  ConnectionPool* current = pool_.load(std::memory_order_acquire);
+  while (current == nullptr || current->generation != now) {
+    ConnectionPool* fresh = ConnectionPool::make();
+    if (fresh == nullptr) return nullptr;
+    // Another thread of this process may have made one meanwhile: then its pool is used. The
+    // pool replaced here is the parent's, left as it is.
+    if (pool_.compare_exchange_strong(current, fresh, std::memory_order_acq_rel)) return fresh->share;
+    delete fresh;
+  }
+  return current->share;
+}
 
 Result<Client> Client::build(ClientConfig config) {
   if (const std::string* why = curl_load_error()) {
@@ -43,15 +92,8 @@ Result<Client> Client::build(ClientConfig config) {
     }
   }
   state->config = std::move(config);
-  state->share = curl_share_init();
-  if (state->share == nullptr) return std::unexpected(Error(ErrorKind::builder, {}, "cannot create a connection pool"));
-  bool ok = curl_share_setopt(state->share, CURLSHOPT_USERDATA, state.get()) == CURLSHE_OK &&
-            curl_share_setopt(state->share, CURLSHOPT_LOCKFUNC, lock) == CURLSHE_OK &&
-            curl_share_setopt(state->share, CURLSHOPT_UNLOCKFUNC, unlock) == CURLSHE_OK &&
-            curl_share_setopt(state->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) == CURLSHE_OK &&
-            curl_share_setopt(state->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) == CURLSHE_OK &&
-            curl_share_setopt(state->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) == CURLSHE_OK;
-  if (!ok) return std::unexpected(Error(ErrorKind::builder, {}, "cannot set up the connection pool"));
+  // Made now, so that a client that cannot pool fails here as before.
+  if (state->share() == nullptr) return std::unexpected(Error(ErrorKind::builder, {}, "cannot create a connection pool"));
   return Client(std::move(state));
 }
 

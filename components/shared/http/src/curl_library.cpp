@@ -34,6 +34,7 @@ struct CurlLibrary {
   decltype(&::curl_share_cleanup) share_cleanup = nullptr;
   decltype(&::curl_multi_init) multi_init = nullptr;
   decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&::curl_multi_setopt) multi_setopt = nullptr;
   decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
   decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
   decltype(&::curl_multi_perform) multi_perform = nullptr;
@@ -65,6 +66,7 @@ CurlLibrary load() {
   lib.find("curl_share_cleanup", c.share_cleanup);
   lib.find("curl_multi_init", c.multi_init);
   lib.find("curl_multi_cleanup", c.multi_cleanup);
+  lib.find("curl_multi_setopt", c.multi_setopt);
   lib.find("curl_multi_add_handle", c.multi_add_handle);
   lib.find("curl_multi_remove_handle", c.multi_remove_handle);
   lib.find("curl_multi_perform", c.multi_perform);
@@ -181,6 +183,23 @@ KVT_CURL_FORWARD CURLSHcode curl_share_setopt(CURLSH* share, CURLSHoption option
 KVT_CURL_FORWARD CURLSHcode curl_share_cleanup(CURLSH* share) { return lib().share_cleanup(share); }
 KVT_CURL_FORWARD CURLM* curl_multi_init() { return loaded() ? lib().multi_init() : nullptr; }
 KVT_CURL_FORWARD CURLMcode curl_multi_cleanup(CURLM* m) { return lib().multi_cleanup(m); }
+// The one argument after the option, read as the type the option's number says it has.
+KVT_CURL_FORWARD CURLMcode curl_multi_setopt(CURLM* m, CURLMoption option, ...) {
+  va_list ap;
+  va_start(ap, option);
+  CURLMcode out;
+  if (option < CURLOPTTYPE_OBJECTPOINT) {
+    out = lib().multi_setopt(m, option, va_arg(ap, long));
+  } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
+    out = lib().multi_setopt(m, option, va_arg(ap, void*));
+  } else if (option < CURLOPTTYPE_OFF_T) {
+    out = lib().multi_setopt(m, option, va_arg(ap, void (*)()));
+  } else {
+    out = lib().multi_setopt(m, option, va_arg(ap, curl_off_t));
+  }
+  va_end(ap);
+  return out;
+}
 KVT_CURL_FORWARD CURLMcode curl_multi_add_handle(CURLM* m, CURL* h) { return lib().multi_add_handle(m, h); }
 KVT_CURL_FORWARD CURLMcode curl_multi_remove_handle(CURLM* m, CURL* h) { return lib().multi_remove_handle(m, h); }
 KVT_CURL_FORWARD CURLMcode curl_multi_perform(CURLM* m, int* running) { return lib().multi_perform(m, running); }

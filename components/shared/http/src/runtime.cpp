@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client_state.hpp"
+#include "transport_reason.hpp"
 #include "trust_store.hpp"
 
 namespace kvt::http {
@@ -16,6 +17,11 @@ namespace kvt::http {
 namespace {
 
 constexpr int kMaxRedirects = 10;
+
+// Idle connections the client's pool keeps. libcurl's default (four per transfer of the runtime
+// that returns one) would close most of them when several threads' calls share a client, and
+// every call would open a new connection.
+constexpr long kPooledConnections = 64;
 
 CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
 
@@ -65,6 +71,7 @@ struct Runtime::Transfer {
   bool in_headers = false;  // a status line was read for the current answer
   bool done = false;
   CURLcode result = CURLE_OK;
+  std::string proxy_password;  // masked in what the transport says
   std::array<char, CURL_ERROR_SIZE> errbuf{};
 
   Transfer() = default;
@@ -79,6 +86,8 @@ struct Runtime::Transfer {
 
   // A fresh easy handle with the options every transfer shares; false when libcurl has none to give.
   bool open(const Client& client, const std::string& href) {
+    CURLSH* pool = client.state()->share();
+    if (pool == nullptr) return false;
     easy = curl_easy_init();
     if (easy == nullptr) return false;
     const ClientConfig& config = client.config();
@@ -86,7 +95,7 @@ struct Runtime::Transfer {
     curl_easy_setopt(easy, CURLOPT_URL, href.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SHARE, client.state()->share);
+    curl_easy_setopt(easy, CURLOPT_SHARE, pool);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf.data());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -106,6 +115,9 @@ struct Runtime::Transfer {
     // Proxies come only from the client's settings: "" keeps libcurl from reading the environment.
     const std::optional<Proxy>& proxy = target.scheme() == "https" ? config.https_proxy : config.http_proxy;
     curl_easy_setopt(easy, CURLOPT_PROXY, proxy ? proxy->url.c_str() : "");
+    if (proxy) {
+      if (auto parsed = url::Url::parse(proxy->url)) proxy_password = parsed->password();
+    }
     // A proxy's answer to CONNECT is not the server's answer: a refused tunnel is a request that
     // could not be sent, not an answer whose body failed.
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -193,7 +205,8 @@ struct Runtime::Transfer {
   }
 
   // The error of a transfer that libcurl ended with a failure.
-  [[nodiscard]] Error failure(const std::string& href) const {
+  [[nodiscard]] Error failure(const url::Url& target) const {
+    const std::string& href = target.href();
     std::string cause = curl_easy_strerror(result);
     if (errbuf[0] != '\0') {
       cause.append(": ");
@@ -204,6 +217,11 @@ struct Runtime::Transfer {
     ErrorKind kind = in_headers || body_too_large ? ErrorKind::body : ErrorKind::request;
     Error err(kind, href, std::move(cause));
     if (result == CURLE_OPERATION_TIMEDOUT) err.mark_timeout();
+    if (kind == ErrorKind::request) {
+      long os_errno = 0;
+      curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_errno);
+      err.with_transport(transport_reason(result, os_errno, errbuf.data(), {target.password(), proxy_password}));
+    }
     return err;
   }
 
@@ -262,6 +280,7 @@ struct Runtime::Transfer {
 Runtime::Runtime() {
   ensure_curl_initialised();
   multi_ = curl_multi_init();
+  if (multi_ != nullptr) curl_multi_setopt(as_multi(multi_), CURLMOPT_MAXCONNECTS, kPooledConnections);
 }
 
 Runtime::~Runtime() {
@@ -273,13 +292,23 @@ bool Runtime::interrupted() { return interrupt_ && interrupt_(); }
 Result<void> Runtime::sleep(std::chrono::milliseconds duration) {
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + duration;
-  while (true) {
-    if (interrupted()) return std::unexpected(Error::interrupted());
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return {};
-    int wait = static_cast<int>(left < check_interval_ms_ ? left : check_interval_ms_);
-    curl_multi_poll(as_multi(multi_), nullptr, 0, wait, nullptr);
-  }
+  if (interrupted()) return std::unexpected(Error::interrupted());
+  bool stopped = false;
+  auto pause = [&] {
+    while (true) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return;
+      int wait = static_cast<int>(left < check_interval_ms_ ? left : check_interval_ms_);
+      curl_multi_poll(as_multi(multi_), nullptr, 0, wait, nullptr);
+      if (interrupted()) {
+        stopped = true;
+        return;
+      }
+    }
+  };
+  while_waiting(Waiting(pause));
+  if (stopped) return std::unexpected(Error::interrupted());
+  return {};
 }
 
 Result<Response> Runtime::send(const Client& client, Request request) {
@@ -334,7 +363,11 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
 
   switch (wait_for(*t)) {
     case Wait::completed:
-      if (t->result != CURLE_OK) return std::unexpected(t->failure(href));
+      if (t->result != CURLE_OK) {
+        Error failed = t->failure(request.url);
+        if (failed.transport()) last_transport_failure_ = failed;
+        return std::unexpected(std::move(failed));
+      }
       return t->take_response(href);
     case Wait::interrupted:
       return std::unexpected(Error::interrupted());
@@ -345,28 +378,41 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
 }
 
 Runtime::Wait Runtime::wait_for(Transfer& t) {
+  using Clock = std::chrono::steady_clock;
   CURLM* m = as_multi(multi_);
+  // Asked before libcurl works on the transfer: an interrupt that came while the caller prepared
+  // the request (packing an upload, say) stops it before any byte is sent.
+  if (interrupted()) return Wait::interrupted;
   if (curl_multi_add_handle(m, t.easy) != CURLM_OK) return Wait::not_started;
+  const auto interval = std::chrono::milliseconds(check_interval_ms_);
   bool stopped = false;
-  while (!t.done) {
-    // Checked before libcurl works on the transfer, the first time too: an interrupt that came while
-    // the caller prepared the request (packing an upload, say) stops it before any byte is sent.
-    if (interrupted()) {
-      stopped = true;
-      break;
-    }
-    int running = 0;
-    curl_multi_perform(m, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == t.easy) {
-        t.done = true;
-        t.result = msg->data.result;
+  auto drive = [&] {
+    auto next_check = Clock::now() + interval;
+    while (true) {
+      int running = 0;
+      curl_multi_perform(m, &running);
+      int queued = 0;
+      while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == t.easy) {
+          t.done = true;
+          t.result = msg->data.result;
+        }
       }
+      if (t.done) return;
+      // The check comes by the clock, not with every wake-up: a busy transfer wakes often.
+      auto now = Clock::now();
+      if (now >= next_check) {
+        if (interrupted()) {
+          stopped = true;
+          return;
+        }
+        next_check = now + interval;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_check - now).count();
+      curl_multi_poll(m, nullptr, 0, static_cast<int>(left > 0 ? left : 1), nullptr);
     }
-    if (t.done) break;
-    curl_multi_poll(m, nullptr, 0, check_interval_ms_, nullptr);
-  }
+  };
+  while_waiting(Waiting(drive));
   curl_multi_remove_handle(m, t.easy);
   return stopped ? Wait::interrupted : Wait::completed;
 }

@@ -7,7 +7,8 @@ ready, and answers with scripted behaviours chosen by the path and query:
   /redirect              ?to=<url>&status=<3xx>
   /loop                  a redirect to itself
   /sidecar               a sidecar's answer whose token is only in the body (?mode=bad: unusable)
-  /token                 an OAuth 2.0 client-credentials token endpoint (checks the request)
+  /token                 an OAuth 2.0 client-credentials token endpoint (checks the request);
+                         ?per_connection: the token ends in the port of the client's end
   /graphql, /api/...     GraphQL over POST, validated against a small schema with graphql-core
                          (?mode=canned: the answer last given to /_canned)
   /auth/...              an OAuth 2.0 authorisation server: .../oauth2/device/clientid,
@@ -25,14 +26,15 @@ ready, and answers with scripted behaviours chosen by the path and query:
                          a scripted data plane: POST /_dataplane {"GET /v1/status": [answer, ...]}
                          queues answers per endpoint (the last one repeats); an answer is
                          {status, body (JSON value, or text with "text": true), type, hold,
-                         endless (true: a chunked body that never ends), fill ({"text", "times"}:
-                         every "@FILL@" in the body replaced by the text repeated, for answers too
-                         large to send through the control requests)}
+                         endless (true: a chunked body that never ends), headers ([[name, value]]),
+                         fill ({"text", "times"}: every "@FILL@" in the body replaced by the text
+                         repeated, for answers too large to send through the control requests)}
   /image                 the launch endpoint: parses the multipart form with the email package and
                          logs its parts; POST /_image {status, body, hold} sets the answer
-  /_graphql              POST {status, body}: every later GraphQL request (after validation) gets
-                         this answer; an empty body restores the schema's own answers
-  /_log, /_connections, /_reset   what the server saw (requests, accepted connections)
+  /_graphql              POST {status, body, ...}: every later GraphQL request (after validation)
+                         gets this scripted answer; an empty body restores the schema's own answers
+  /_log, /_connections, /_reset   what the server saw (requests with the client's port, accepted
+                                  connections)
 """
 
 import argparse
@@ -229,6 +231,7 @@ class Handler(BaseHTTPRequestHandler):
             entry = {
                 "method": self.command,
                 "host": host,
+                "port": self.client_address[1],  # the client's end of the connection
                 "path": self.path,
                 "headers": [[k, v] for k, v in self.headers.items()],
                 "body": body.decode("utf-8", "replace"),
@@ -334,7 +337,8 @@ class Handler(BaseHTTPRequestHandler):
         if answer.get("fill"):
             filler = answer["fill"]["text"].encode(answer.get("encoding", "utf-8")) * answer["fill"]["times"]
             body = body.replace(b"@FILL@", filler)
-        self.reply(answer.get("status", 200), body, answer.get("type", "application/json"))
+        self.reply(answer.get("status", 200), body, answer.get("type", "application/json"),
+                   headers=[tuple(h) for h in answer.get("headers", ())])
 
     def route_dataplane(self, url, query, body):
         # Not url.path: a path that begins with "//" reads as a host there.
@@ -406,7 +410,10 @@ class Handler(BaseHTTPRequestHandler):
                 problems.append("credentials")
         if problems:
             return self.reply(400, json.dumps({"error": "invalid_request", "problems": problems}), "application/json")
-        answer = {"access_token": query.get("access_token", "cc-token"), "token_type": query.get("token_type", "bearer")}
+        token = query.get("access_token", "cc-token")
+        if "per_connection" in query:
+            token += "-%d" % self.client_address[1]  # names the connection that asked
+        answer = {"access_token": token, "token_type": query.get("token_type", "bearer")}
         if "expires_in" in query:
             answer["expires_in"] = int(query["expires_in"])
         answer["refresh_token"] = "never-used"

@@ -74,6 +74,32 @@ TEST(HttpClient, TransportFailuresNameTheUrl) {
   EXPECT_NE(refused.error().debug().find("source:"), std::string::npos);
 }
 
+// What the transport said travels beside the text, with its kind: what Python raises as the
+// cause. A request that got an answer whose body then failed has none.
+TEST(HttpClient, TransportFailuresCarryTheTransportsReason) {
+  auto& server = FakeServer::shared();
+  Client c = client();
+  auto refused = get(c, "http://user:PASSWORD@127.0.0.1:1/x");
+  ASSERT_FALSE(refused);
+  ASSERT_TRUE(refused.error().transport());
+  EXPECT_EQ(refused.error().transport()->kind, TransportKind::refused);
+  EXPECT_TRUE(refused.error().transport()->text.starts_with("Failed to connect to 127.0.0.1 port 1 after "))
+      << refused.error().transport()->text;
+  EXPECT_EQ(refused.error().transport()->text.find("PASSWORD"), std::string::npos);
+
+  ClientConfig slow;
+  slow.low_speed_time = std::chrono::seconds(1);
+  auto timed_out = get(client(slow), server.url("/hang?seconds=20"));
+  ASSERT_FALSE(timed_out);
+  EXPECT_EQ(timed_out.error().display(), "error sending request for url (" + server.url("/hang?seconds=20") + ")");
+  ASSERT_TRUE(timed_out.error().transport());
+  EXPECT_EQ(timed_out.error().transport()->kind, TransportKind::timed_out);
+
+  auto stalled = get(client(slow), server.url("/stall?seconds=20"));
+  ASSERT_FALSE(stalled);
+  EXPECT_FALSE(stalled.error().transport());
+}
+
 TEST(HttpClient, AStalledBodyIsAbortedInsteadOfHanging) {
   auto& server = FakeServer::shared();
   ClientConfig config;
@@ -179,16 +205,38 @@ TEST_P(CredentialHeaderOnRedirect, StaysWithItsOrigin) {
 INSTANTIATE_TEST_SUITE_P(HttpClient, CredentialHeaderOnRedirect,
                          ::testing::Values("Authorization", "Cookie", "proxy-authorization"));
 
-TEST(HttpClient, PostBecomesGetAfter303) {
+// The request that follows a redirect: 301 and 302 turn a POST into a GET without its body, 303
+// every method but HEAD; 307 and 308, and 301 and 302 for other methods, send method and body again.
+TEST(HttpClient, TheMethodAndBodyAfterARedirect) {
+  struct Case {
+    int status;
+    const char* method;
+    const char* then;
+    bool keeps_body;
+  };
+  const Case cases[] = {
+      {301, "POST", "GET", false}, {302, "POST", "GET", false}, {303, "POST", "GET", false},
+      {307, "POST", "POST", true}, {308, "POST", "POST", true}, {301, "PUT", "PUT", true},
+      {302, "PUT", "PUT", true},   {303, "PUT", "GET", false},  {307, "PUT", "PUT", true},
+      {308, "PUT", "PUT", true},
+  };
   auto& server = FakeServer::shared();
-  server.reset();
-  Runtime rt;
-  auto answer = rt.send(client(), RequestBuilder("POST", server.url("/redirect?status=303&to=/echo")).json("{}").build().value());
-  ASSERT_TRUE(answer);
-  auto seen = server.requests();
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].method, "GET");
-  EXPECT_EQ(seen[1].body, "");
+  Client c = client();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.status) + " " + k.method);
+    server.reset();
+    Runtime rt;
+    std::string url = server.url("/redirect?status=" + std::to_string(k.status) + "&to=/echo");
+    auto answer = rt.send(c, RequestBuilder(k.method, url).json(R"({"a":1})").build().value());
+    ASSERT_TRUE(answer) << answer.error().display();
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, k.method);
+    EXPECT_EQ(seen[1].path, "/echo");
+    EXPECT_EQ(seen[1].method, k.then);
+    EXPECT_EQ(seen[1].body, k.keeps_body ? R"({"a":1})" : "");
+    EXPECT_EQ(seen[1].header("content-type"), k.keeps_body ? std::optional<std::string>("application/json") : std::nullopt);
+  }
 }
 
 TEST(HttpClient, HostOverridesConnectElsewhereAndKeepTheName) {

@@ -1,8 +1,8 @@
 #pragma once
 // What every platform function shares beyond argument binding: the authentication context of the
 // call. Each function makes its own runtime for the call (a CallRuntime, call_runtime.hpp: one
-// libcurl multi handle driven on the calling thread, with the interpreter lock held, that Ctrl-C
-// interrupts) and drops it before returning.
+// libcurl multi handle driven on the calling thread, which gives up the interpreter lock while it
+// waits and which Ctrl-C interrupts) and drops it before returning.
 #include <optional>
 
 #include "kvt_py_shared/auth/py_authentication_context.hpp"

@@ -1,6 +1,8 @@
 #pragma once
 // An HTTP client: immutable settings plus a connection pool (a libcurl share handle) that every
 // copy of the client and every runtime using it share, so that successive calls reuse connections.
+// The pool belongs to the process that made it: in a child made by fork the client opens
+// connections of its own and never touches the ones it inherited.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,7 @@
 // diagnostic form, never in the text.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,25 @@ enum class ErrorKind : std::uint8_t {
   upgrade,
   // The wait was ended by a pending signal; the Python exception (KeyboardInterrupt) is already set.
   interrupted,
+};
+
+// Why a request got no answer, as the transport said it: the kind fixes the OSError subclass that
+// Python sees as the cause of the error ("error sending request ..."); the text is libcurl's own
+// description ("SSL certificate problem: self-signed certificate"), with no URL password in it.
+enum class TransportKind : std::uint8_t {
+  refused,      // nothing listens there
+  timed_out,    // the connection or the transfer took too long
+  reset,        // the peer reset the connection
+  aborted,      // the connection ended before the answer was complete
+  unreachable,  // no connection could be made (no route, a proxy that refused the tunnel, ...)
+  name_lookup,  // the host (or the proxy) name has no address
+  tls,          // the TLS handshake or the certificate check failed, or no trust store could be used
+  other,
+};
+
+struct TransportReason {
+  TransportKind kind = TransportKind::other;
+  std::string text;
 };
 
 class Error {
@@ -49,6 +69,12 @@ class Error {
     timeout_ = true;
     return *this;
   }
+  // Set when the request got no answer because the transport failed.
+  [[nodiscard]] const std::optional<TransportReason>& transport() const { return transport_; }
+  Error& with_transport(TransportReason reason) {
+    transport_ = std::move(reason);
+    return *this;
+  }
 
   // The text users read.
   [[nodiscard]] std::string display() const;
@@ -62,6 +88,7 @@ class Error {
   std::string reason_;  // the status's phrase as shown: standard, the server's own, or empty
   std::uint16_t status_ = 0;
   bool timeout_ = false;
+  std::optional<TransportReason> transport_;
 };
 
 template <class T>

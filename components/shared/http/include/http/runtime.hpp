@@ -2,8 +2,14 @@
 // The per-call runtime: one libcurl multi handle driven on the calling thread, with timers and a
 // check for pending signals at least every 100 ms (or the interval the check was set with) while
 // it waits (no thread per request, no busy waiting). Build one per platform call; it is cheap.
+//
+// A runtime used from several threads at once is not safe; runtimes of one client are (the
+// client's connection pool is locked).
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
 
 #include "http/client.hpp"
 #include "http/request.hpp"
@@ -17,7 +23,7 @@ class Runtime {
   using InterruptCheck = std::function<bool()>;
 
   Runtime();
-  ~Runtime();
+  virtual ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -37,6 +43,27 @@ class Runtime {
   // bundle), which must end at Ctrl-C just as a wait does.
   [[nodiscard]] bool interrupted();
 
+  // The last request of this runtime that failed in the transport (no answer came), with what the
+  // transport said; none when every request got an answer.
+  [[nodiscard]] const std::optional<Error>& last_transport_failure() const { return last_transport_failure_; }
+
+ protected:
+  // A stretch of a wait in which this thread only drives libcurl and the clock and touches nothing
+  // of its caller's. A runtime inside a Python call lets the process's other threads run
+  // meanwhile; its interrupt check, called from within, takes back what it needs.
+  class Waiting {
+   public:
+    template <class F>
+      requires(!std::is_same_v<std::remove_cv_t<F>, Waiting>)
+    explicit Waiting(F& body) : body_(&body), run_([](void* b) { (*static_cast<F*>(b))(); }) {}
+    void operator()() const { run_(body_); }
+
+   private:
+    void* body_;
+    void (*run_)(void*);
+  };
+  virtual void while_waiting(Waiting wait) { wait(); }
+
  private:
   struct Transfer;
   enum class Wait { completed, interrupted, not_started };
@@ -49,6 +76,7 @@ class Runtime {
   void* multi_;  // CURLM*
   InterruptCheck interrupt_;
   int check_interval_ms_ = 100;
+  std::optional<Error> last_transport_failure_;
 };
 
 }  // namespace kvt::http

@@ -6,6 +6,11 @@
 // any Python object, borrow counter or Python-owned buffer: convert arguments before, build results
 // after. A periodic check for signals takes the lock back for its own duration through
 // `with_lock`. Both must be called on a thread that held the lock when the ReleasedLock was made.
+//
+// Should the interpreter end meanwhile (a daemon thread at exit), taking the lock back ends this
+// thread by a forced unwind out of PyEval_RestoreThread: the destructors of its frames then run
+// without the lock, and this one must not ask for it a second time. The destructor may itself be
+// where the thread is ended, so it lets the unwind pass.
 #include "python_binding/python.hpp"
 
 namespace kvt::python_binding {
@@ -13,7 +18,9 @@ namespace kvt::python_binding {
 class ReleasedLock {
  public:
   ReleasedLock() noexcept : state_(PyEval_SaveThread()) {}
-  ~ReleasedLock() { PyEval_RestoreThread(state_); }
+  ~ReleasedLock() noexcept(false) {
+    if (!cut_off_) PyEval_RestoreThread(state_);
+  }
   ReleasedLock(const ReleasedLock&) = delete;
   ReleasedLock& operator=(const ReleasedLock&) = delete;
 
@@ -21,7 +28,9 @@ class ReleasedLock {
   // again.
   template <class F>
   decltype(auto) with_lock(F&& f) {
+    cut_off_ = true;  // stays set only when the thread is ended on its way back to the lock
     PyEval_RestoreThread(state_);
+    cut_off_ = false;
     struct Release {
       PyThreadState*& state;
       ~Release() { state = PyEval_SaveThread(); }
@@ -31,6 +40,7 @@ class ReleasedLock {
 
  private:
   PyThreadState* state_;
+  bool cut_off_ = false;
 };
 
 }  // namespace kvt::python_binding
