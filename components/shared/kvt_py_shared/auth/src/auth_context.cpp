@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "environment/environment.hpp"
 #include "kvt_client_auth/auth/token_file_provider.hpp"
@@ -14,7 +12,6 @@
 #include "kvt_client_auth/token_provider/chain.hpp"
 #include "kvt_client_auth/token_provider/client_credentials.hpp"
 #include "kvt_client_auth/token_provider/sidecar.hpp"
-#include "python_binding/released_lock.hpp"
 #include "result/try.hpp"
 #include "url/url.hpp"
 
@@ -65,23 +62,14 @@ AuthResult<AuthenticationContext> finish_external(const std::string& domain, con
   return context_of(std::move(provider), EndpointContext(std::move(endpoint)), false);
 }
 
-// While another process holds the lock of tokens.json, the process's other Python threads run: the
-// interpreter lock is taken back only to check for signals through the call's runtime. Called with
-// the interpreter lock held, from a provider's fetch, which touches no Python object.
-bool pause_for_token_file(http::Runtime& rt, std::chrono::milliseconds pause) {
-  python_binding::ReleasedLock released;
-  std::this_thread::sleep_for(pause);
-  return released.with_lock([&] { return !rt.interrupted(); });
-}
-
 // The default chain: the environment's providers, the token file, the interactive login, anonymous.
 AuthResult<kvt_client_auth::TokenProvider> default_chain(const OptText& config_path) {
   auto loaded = kvt_client_auth::load_config(config_path);
   auto config = std::make_shared<const Config>(loaded ? std::move(*loaded) : Config::default_for(config_path));
-  kvt_client_auth::LoginHooks hooks;
-  hooks.stored.lock_pause = pause_for_token_file;
-  auto providers = kvt_client_auth::providers_for_config(config, hooks.stored);
-  providers.push_back(kvt_client_auth::login_provider(config, std::move(hooks)));
+  // Every wait of these providers (the lock of tokens.json among them) is the call's own, which
+  // lets the process's other Python threads run and ends at Ctrl-C.
+  auto providers = kvt_client_auth::providers_for_config(config);
+  providers.push_back(kvt_client_auth::login_provider(config));
   auto chain = kvt_client_auth::make_token_provider_chain(std::move(providers));
   if (!chain) return std::unexpected(AuthError(auth_error::Message{chain.error().text}));
   return std::move(*chain);
