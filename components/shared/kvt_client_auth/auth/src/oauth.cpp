@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "json/json.hpp"
+#include "result/overloaded.hpp"
 
 template <>
 struct kvt::records::RecordOf<kvt::kvt_client_auth::DeviceAuthorizationResponse> {
@@ -38,11 +39,6 @@ namespace {
 
 constexpr std::string_view kJson = "application/json";
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
 bool is_json_type(std::string_view type) {
   if (type.size() < kJson.size()) return false;
   return std::equal(kJson.begin(), kJson.end(), type.begin(),
@@ -76,7 +72,7 @@ OAuthResult<T> exchange(http::Runtime& rt, const http::Client& client, const std
 }  // namespace
 
 std::string OAuthError::display() const {
-  return std::visit(Overloaded{
+  return std::visit(result::Overloaded{
                         [](const oauth_error::ServerResponse& e) {
                           std::string out = "Server returned error response: " + e.response.error;
                           if (e.response.error_description) out.append(": ").append(*e.response.error_description);
