@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fake_server.hpp"
+#include "gql_testing.hpp"
 #include "kw_api_types/shared/graphql.hpp"
 #include "tracing/recording_sink.hpp"
 
