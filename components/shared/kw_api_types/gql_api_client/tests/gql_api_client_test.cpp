@@ -96,6 +96,18 @@ TEST(GqlApiClient, OutcomesMapToApiClientErrors) {
   EXPECT_EQ(html.error().display(), "Request Error: error decoding response body");
 }
 
+TEST(GqlApiClient, PlatformOperationsNeverSendTheFallbackHeader) {
+  auto& server = FakeServer::shared();
+  server.reset();
+  setenv("KVT_FALLBACK", "blue", 1);
+  http::Runtime rt;
+  auto data = post_graphql(rt, external(server.url("/graphql"), bearer("tok")), "Ping", kPing);
+  unsetenv("KVT_FALLBACK");
+  ASSERT_TRUE(data) << data.error().display();
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_FALSE(server.requests()[0].header("fallback"));
+}
+
 TEST(GqlApiClient, ProviderFailureSendsNothing) {
   auto& server = FakeServer::shared();
   server.reset();

@@ -57,5 +57,46 @@ TEST(Graphql, EnvelopeReading) {
             R"({"query":"query Q { ping }","operationName":"Q","variables":null})");
 }
 
+struct Pong {
+  std::string ping;
+};
+
+}  // namespace
+}  // namespace kvt::kw_api_types
+
+template <>
+struct kvt::records::RecordOf<kvt::kw_api_types::Pong> {
+  static constexpr std::string_view name = "Pong";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{field<&kvt::kw_api_types::Pong::ping>("ping")};
+};
+
+namespace kvt::kw_api_types {
+namespace {
+
+TEST(Graphql, TypedAnswersAreReadInOnePass) {
+  struct Case {
+    std::string_view body;
+    std::string_view result;  // "data:<ping>", "errors:<count>", "none", or the reader's message
+  };
+  const Case cases[] = {
+      {R"({"data":{"ping":"pong"}})", "data:pong"},
+      {R"({"data":null,"errors":[{"message":"m"}]})", "errors:1"},
+      {R"({"data":{"ping":"a","ping":"b"}})", "duplicate field `ping`"},
+      // A data member that does not read fails the answer even beside errors.
+      {R"({"errors":[{"message":"m"}],"data":{}})", "missing field `ping`"},
+      {R"({"data":{"ping":"pong"},"extensions":5})", "invalid type: integer `5`, expected a map"},
+      {R"({})", "none"},
+  };
+  for (const auto& c : cases) {
+    auto r = read_typed_response<Pong>(c.body);
+    std::string got = !r               ? std::string(r.error().message())
+                      : r->errors      ? "errors:" + std::to_string(r->errors->size())
+                      : r->data        ? "data:" + r->data->ping
+                                       : "none";
+    EXPECT_TRUE(got.starts_with(c.result)) << c.body << " -> " << got;
+  }
+}
+
 }  // namespace
 }  // namespace kvt::kw_api_types
