@@ -13,12 +13,10 @@ namespace kvt::kw_api_types {
 [[nodiscard]] std::expected<GraphqlResponse, ApiClientError> exchange(http::Runtime& rt, const GqlApiClient& client,
                                                                      std::string_view operation_name, std::string body);
 
-// The envelope's data: a non-empty "errors" list is GraphqlErrors, no data MissingResponseData.
-[[nodiscard]] std::expected<json::Value, ApiClientError> graphql_answer_data(GraphqlResponse response);
-
 // Sends one GraphQL operation (`body` is the request JSON) with the provider's headers, traced
 // under `operation_name`, and maps the outcome: 401 is Unauthorized, another error status or a
-// failed send Request, a non-empty "errors" list GraphqlErrors, no "data" MissingResponseData.
+// failed send Request, a non-empty "errors" list GraphqlErrors, no "data" MissingResponseData
+// (typed_answer_data).
 [[nodiscard]] std::expected<json::Value, ApiClientError> post_graphql(http::Runtime& rt, const GqlApiClient& client,
                                                                      std::string_view operation_name, std::string body);
 

@@ -29,13 +29,6 @@ struct GraphqlError {
   std::optional<json::Object> extensions;
 };
 
-struct GraphqlResponse {
-  std::optional<json::Value> data;  // null counts as absent
-  std::optional<std::vector<GraphqlError>> errors;
-  // Read so that a malformed one fails the answer, then unused.
-  std::optional<json::Object> extensions;
-};
-
 // An envelope whose data is read as the operation's own answer type, in the same pass as the rest
 // of the answer. `Extensions` is what "extensions" must be: an object (or null) for the platform
 // operations; any value for a caller whose answer takes it unread.
@@ -43,8 +36,11 @@ template <class Data, class Extensions = json::Object>
 struct TypedResponse {
   std::optional<Data> data;  // null counts as absent
   std::optional<std::vector<GraphqlError>> errors;
-  std::optional<Extensions> extensions;
+  std::optional<Extensions> extensions;  // read so that a malformed one fails the answer, then unused
 };
+
+// The envelope with the data left a JSON value (read_graphql_response makes a null one absent).
+using GraphqlResponse = TypedResponse<json::Value>;
 
 // The request body: {"query":..., "operationName":..., "variables":...} (variables as JSON text,
 // "null" when there are none).
@@ -107,18 +103,6 @@ struct kvt::records::RecordOf<kvt::kw_api_types::GraphqlError> {
       field<&T::message>("message").required(),
       field<&T::locations>("locations").optional(),
       field<&T::path>("path").optional(),
-      field<&T::extensions>("extensions").optional(),
-  };
-};
-
-template <>
-struct kvt::records::RecordOf<kvt::kw_api_types::GraphqlResponse> {
-  using T = kvt::kw_api_types::GraphqlResponse;
-  static constexpr std::string_view name = "Response";
-  static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{
-      field<&T::data>("data").optional(),
-      field<&T::errors>("errors").optional(),
       field<&T::extensions>("extensions").optional(),
   };
 };
