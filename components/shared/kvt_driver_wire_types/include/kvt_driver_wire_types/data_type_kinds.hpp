@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "box/box.hpp"
+#include "box/optional_box.hpp"
 #include "kvt_driver_wire_types/data_type.hpp"
+#include "kvt_driver_wire_types/model.hpp"
 
 namespace kvt::kvt_driver_wire_types {
 
@@ -29,13 +31,14 @@ enum class KindPart : std::uint8_t {
   dimensions,   // "dimensions": an unsigned 64-bit integer
 };
 
-constexpr std::string_view part_key(KindPart part) {
-  namespace keys = property_key;
-  constexpr std::array<std::string_view, 11> kKeys = {keys::length,     keys::unit,      keys::timezone, keys::precision,
-                                                      keys::scale,      keys::value_type, keys::key_type, keys::value_type,
-                                                      keys::key_type,   keys::fields,    keys::dimensions};
-  return kKeys[static_cast<std::size_t>(part)];
-}
+// Each part's key, by part.
+inline constexpr std::array<std::string_view, 11> kPartKeys = {
+    property_key::length,     property_key::unit,     property_key::timezone,   property_key::precision,
+    property_key::scale,      property_key::value_type, property_key::key_type, property_key::value_type,
+    property_key::key_type,   property_key::fields,   property_key::dimensions,
+};
+
+constexpr std::string_view part_key(KindPart part) { return kPartKeys[static_cast<std::size_t>(part)]; }
 
 // Up to two parts, in a form's order.
 struct PartList {
@@ -145,22 +148,20 @@ inline constexpr std::array<PyKindRead, 14> kPyKindReads = [] {
 // The parts of a parameterised data type, as the readers collect them; DataType::of_parts makes
 // the type. Absent parts keep these values.
 struct KindParts {
-  KindParts();
-  KindParts(KindParts&&) noexcept;
-  KindParts& operator=(KindParts&&) noexcept;
-  ~KindParts();
-
-  std::optional<std::int32_t> length;
-  DurationUnit unit = DurationUnit::Seconds;
-  std::optional<std::string> timezone;
-  std::uint8_t precision = 0;
-  std::uint8_t scale = 0;
+  // Made for every parameterised type a reader reads: the scalars a kind requires are left
+  // unset until read (a reader fails before making a type whose required part it did not read),
+  // so that making one is a few stores.
   Box<Field> value_field;
   Box<Field> key_field;
   Box<DataType> value_type;
   Box<DataType> key_type;
   std::vector<Field> fields;
-  std::uint64_t dimensions = 0;
+  OptionalBox<std::string> timezone;
+  std::uint64_t dimensions;
+  std::int32_t length;
+  DurationUnit unit;
+  std::uint8_t precision;
+  std::uint8_t scale = 0;  // may be left out
 };
 
 // Where a data type keeps each of its parts: what the writers read.

@@ -1,7 +1,6 @@
 // The parts of a parameterised data type: the one place that knows which payload keeps which part.
 #include "kvt_driver_wire_types/data_type_kinds.hpp"
 
-#include "kvt_driver_wire_types/model.hpp"
 #include "result/overloaded.hpp"
 
 namespace kvt::kvt_driver_wire_types {
@@ -19,21 +18,16 @@ constexpr std::array<std::int8_t, kTypeKindCount> kWireKindIndex = [] {
 
 const WireKind& wire_kind(TypeKind kind) { return kWireKinds[static_cast<std::size_t>(kWireKindIndex[static_cast<std::size_t>(kind)])]; }
 
-KindParts::KindParts() = default;
-KindParts::KindParts(KindParts&&) noexcept = default;
-KindParts& KindParts::operator=(KindParts&&) noexcept = default;
-KindParts::~KindParts() = default;
-
 DataType DataType::of_parts(TypeKind kind, KindParts&& parts) {
   switch (kind) {
-    case TypeKind::FixedBinary: return DataType(kind, FixedBinary{parts.length.value_or(0)});
+    case TypeKind::FixedBinary: return DataType(kind, FixedBinary{parts.length});
     case TypeKind::Timestamp: return DataType(kind, Timestamp{parts.unit, std::move(parts.timezone)});
     case TypeKind::Decimal128: return DataType(kind, Decimal128{parts.precision, parts.scale});
     case TypeKind::List:
     case TypeKind::LargeList:
     case TypeKind::ListView:
     case TypeKind::LargeListView: return DataType(kind, ListOf{std::move(parts.value_field), 0});
-    case TypeKind::FixedList: return DataType(kind, ListOf{std::move(parts.value_field), parts.length.value_or(0)});
+    case TypeKind::FixedList: return DataType(kind, ListOf{std::move(parts.value_field), parts.length});
     case TypeKind::Time32:
     case TypeKind::Time64:
     case TypeKind::Duration: return DataType(kind, Unit{parts.unit});

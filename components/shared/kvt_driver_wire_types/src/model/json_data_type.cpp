@@ -136,11 +136,7 @@ Status read_part(const Object& props, KindPart part, wire::KindParts& parts) {
   }
   KVT_TRY_ASSIGN(v, required(props, wire::part_key(part)));
   switch (part) {
-    case KindPart::length: {
-      KVT_TRY_ASSIGN(length, Codec<std::int32_t>::read(*v, Tree::value));
-      parts.length = length;
-      return {};
-    }
+    case KindPart::length: return read_to(*v, parts.length);
     case KindPart::unit: return read_to(*v, parts.unit);
     case KindPart::precision: return read_to(*v, parts.precision);
     case KindPart::dimensions: return read_to(*v, parts.dimensions);

@@ -69,9 +69,10 @@ struct FieldShape {
   py::Interned* name;
   py::Interned* description;
   py::Interned* metadata;
-  // The words of the messages: "Invalid `name` field in <owner>: ...", "Invalid `description`
-  // field <preposition> Field", "Invalid `constraints` field <preposition> Field".
-  std::string_view owner;
+  // The words of the messages: "Invalid `name` field in <owner>: ..." (the lead given whole),
+  // "Invalid `description` field <preposition> Field", "Invalid `constraints` field <preposition>
+  // Field".
+  std::string_view name_lead;
   std::string_view preposition;
   Result<DataType> (*data_type)(PyObject* value, size_t depth);
   // Any failure to find or read the data type is "Invalid `data_type` field in Field"; otherwise
@@ -83,10 +84,10 @@ struct FieldShape {
 };
 
 const FieldShape kFieldDict{&dict_item,  &keys::field::name, &keys::field::description, &keys::field::metadata,
-                            "Field",     "in",              &data_type_from_py,        true,
+                            "Invalid `name` field in Field: ", "in",              &data_type_from_py,        true,
                             false};
 const FieldShape kFieldObject{&object_attribute, &keys::_name, &keys::_description, &keys::_metadata,
-                              "Field2",          "for",        &data_type_via_to_dict, false,
+                              "Invalid `name` field in Field2: ", "for",        &data_type_via_to_dict, false,
                               true};
 
 py::PythonError invalid_part(std::string_view part, std::string_view preposition) {
@@ -102,7 +103,7 @@ Result<Field> read_field(PyObject* source, const FieldShape& shape, size_t depth
   Field field{.name = {}, .data_type = DataType::plain(TypeKind::Bool)};
 
   Ref name = item(*shape.name);
-  KVT_TRY_ASSIGN(text, name_failure("Invalid `name` field in " + std::string(shape.owner) + ": ", text_member(name.get())));
+  KVT_TRY_ASSIGN(text, name_failure(shape.name_lead, text_member(name.get())));
   field.name = std::move(text);
 
   Ref type = item(keys::field::data_type);
