@@ -146,7 +146,7 @@ inline constexpr std::array<PyKindRead, 14> kPyKindReads = [] {
 }();
 
 // The parts of a parameterised data type, as the readers collect them; DataType::of_parts makes
-// the type. Absent parts keep these values.
+// the type.
 struct KindParts {
   // Made for every parameterised type a reader reads: the scalars a kind requires are left
   // unset until read (a reader fails before making a type whose required part it did not read),
