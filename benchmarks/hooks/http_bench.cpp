@@ -8,6 +8,7 @@
 
 #include "http/runtime.hpp"
 #include "kvt_client_auth/token_provider/provider.hpp"
+#include "gql_testing.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "kw_api_types/shared/graphql.hpp"
 #include "python_binding/module.hpp"

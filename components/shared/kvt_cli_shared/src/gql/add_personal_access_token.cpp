@@ -1,8 +1,8 @@
 #include "kvt_cli_shared/gql/add_personal_access_token.hpp"
 
 #include "decode/bounded_quote.hpp"
-#include "environment/environment.hpp"
 #include "json/json.hpp"
+#include "kw_api_types/gql_api_client/gql_api_client.hpp"
 #include "kw_api_types/shared/graphql.hpp"
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
@@ -16,13 +16,6 @@ struct ResponseData {
 
 struct Variables {
   AddPersonalAccessTokenInput input;
-};
-
-// Errors are taken apart only when there are some (kw_api_types reads them).
-struct Envelope {
-  std::optional<ResponseData> data;
-  std::optional<json::Value> errors;
-  std::optional<json::Value> extensions;
 };
 
 }  // namespace
@@ -69,18 +62,6 @@ struct kvt::records::RecordOf<kvt::kvt_cli_shared::ResponseData> {
   static constexpr auto fields = std::tuple{field<&T::token>("addPersonalAccessToken").required()};
 };
 
-template <>
-struct kvt::records::RecordOf<kvt::kvt_cli_shared::Envelope> {
-  using T = kvt::kvt_cli_shared::Envelope;
-  static constexpr std::string_view name = "Response";
-  static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{
-      field<&T::data>("data").defaulted(),
-      field<&T::errors>("errors").defaulted(),
-      field<&T::extensions>("extensions").defaulted(),
-  };
-};
-
 namespace kvt::kvt_cli_shared {
 
 namespace {
@@ -124,12 +105,10 @@ result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
     http::Runtime& rt, const kvt_client_auth::AuthenticatedClient& client, const std::string& graphql_url,
     const AddPersonalAccessTokenInput& input) {
   KVT_TRY_ASSIGN(token, result::with_lead("Unable to get auth token ", client.token_provider.get_headers(rt)));
-  http::HeaderMap headers = token->headers;
-  if (auto fallback = environment::var("KVT_FALLBACK"); fallback && http::valid_header_value(*fallback)) {
-    headers.insert("fallback", std::move(*fallback));
-  }
-  http::RequestBuilder builder("POST", graphql_url);
-  builder.headers(headers).json(add_personal_access_token_body(input));
+  auto builder = kw_api_types::graphql_post(graphql_url, add_personal_access_token_body(input), token->headers,
+                                            {.fallback_header = true});
+  // Sent through the command-line client's middleware; the status is not looked at: a GraphQL
+  // answer of any status is read.
   KVT_TRY_ASSIGN(request, builder.build());
   KVT_TRY_ASSIGN(answer, client.http_client.send(rt, std::move(request)));
   if (tracing::enabled()) {
@@ -139,12 +118,10 @@ result::Outcome<AddedPersonalAccessToken> add_personal_access_token_request(
                    {{"response", std::string_view(response)}});
     tracing::event(tracing::Level::trace, kGqlTarget, "text for " + std::string(kQualifiedName));
   }
-  KVT_TRY_ASSIGN(envelope, json::from_text<Envelope>(answer.body));
-  if (envelope.errors && !envelope.errors->is_null()) {
-    KVT_TRY_ASSIGN(typed, kw_api_types::read_graphql_response(answer.body));
-    if (typed.errors && !typed.errors->empty()) {
-      return result::fail(result::Failure::exception(decode::bounded(error_lines(*typed.errors))));
-    }
+  // "extensions" is taken unread, whatever it holds.
+  KVT_TRY_ASSIGN(envelope, (kw_api_types::read_typed_response<ResponseData, json::Value>(answer.body)));
+  if (envelope.errors && !envelope.errors->empty()) {
+    return result::fail(result::Failure::exception(decode::bounded(error_lines(*envelope.errors))));
   }
   if (envelope.data) return std::move(envelope.data->token);
   return result::fail(result::Failure::exception("No graphql data was returned when there were no errors"));

@@ -185,6 +185,27 @@ TEST_F(Tokens, MutationAnswers) {
   EXPECT_EQ(add({std::nullopt, "n", std::nullopt, "1d"}, "/api?mode=canned&x=").error().text, "No token value returned");
 }
 
+TEST_F(Tokens, ExtensionsAreTakenUnreadWhateverTheyHold) {
+  struct Case {
+    std::string_view answer;
+    std::string_view result;
+  };
+  const Case cases[] = {
+      {R"({"errors":[{"message":"denied"}],"extensions":5})", "<query>:0:0: denied"},
+      {R"({"extensions":[1],"data":{"addPersonalAccessToken":{"id":"1","name":"n","value":"v"}}})", "ok:v"},
+      {R"({"data":{"addPersonalAccessToken":{"id":"1","name":"n","value":"v"}},"extensions":1,"extensions":2})",
+       "duplicate field `extensions`"},
+  };
+  http::Runtime rt;
+  for (const auto& c : cases) {
+    can(std::string(c.answer));
+    auto cl = client("/api?mode=canned&x=");
+    auto r = add_personal_access_token_request(rt, cl, cl.config.url + "/graphql", {std::nullopt, "1d", "n"});
+    std::string got = r ? "ok:" + r->value.value_or("(none)") : r.error().text;
+    EXPECT_TRUE(got.starts_with(c.result)) << c.answer << " -> " << got;
+  }
+}
+
 TEST_F(Tokens, FallbackHeader) {
   http::Runtime rt;
   auto c = client();

@@ -5,6 +5,7 @@
 
 #include "decode/bounded_quote.hpp"
 #include "json/json.hpp"
+#include "result/overloaded.hpp"
 
 template <>
 struct kvt::records::RecordOf<kvt::kvt_client_auth::DeviceAuthorizationResponse> {
@@ -39,11 +40,6 @@ namespace {
 
 constexpr std::string_view kJson = "application/json";
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
 bool is_json_type(std::string_view type) {
   if (type.size() < kJson.size()) return false;
   return std::equal(kJson.begin(), kJson.end(), type.begin(),
@@ -77,7 +73,7 @@ OAuthResult<T> exchange(http::Runtime& rt, const http::Client& client, const std
 }  // namespace
 
 std::string OAuthError::display() const {
-  return std::visit(Overloaded{
+  return std::visit(result::Overloaded{
                         // The server's own words, quoted up to the bound that holds for every answer.
                         [](const oauth_error::ServerResponse& e) {
                           std::string said = e.response.error;

@@ -16,6 +16,7 @@
 namespace kvt::kvt_driver_wire_types {
 
 struct Field;
+struct KindParts;
 
 // The time unit of timestamps, times and durations. Seconds come first; this is not the schema's
 // duration unit, whose order differs.
@@ -129,6 +130,9 @@ class DataType {
   static DataType map(Field key, Field value);
   static DataType struct_of(std::vector<Field> fields);
   static DataType vector_embeddings(std::uint64_t dimensions);
+  // A kind from the parts a reader collected (data_type_kinds.hpp); a kind without payload
+  // takes none of them.
+  static DataType of_parts(TypeKind kind, KindParts&& parts);
 
   // A placeholder (bool) for a record that a reader is still filling in.
   DataType();

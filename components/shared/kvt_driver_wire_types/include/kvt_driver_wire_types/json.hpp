@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "json/json.hpp"
+#include "kvt_driver_wire_types/data_type_kinds.hpp"
 #include "kvt_driver_wire_types/model.hpp"
 
 namespace kvt::kvt_driver_wire_types {
@@ -159,63 +160,34 @@ struct Codec<wire::Field> : RecordCodec<wire::Field> {
 
 template <class Sink>
 bool Codec<wire::DataType>::write(Sink& s, const wire::DataType& type) {
-  using wire::TypeKind;
-  using T = wire::DataType;
-  namespace keys = wire::property_key;
-  TypeKind kind = type.kind();
+  using wire::KindPart;
+  const wire::TypeKind kind = type.kind();
   if (wire::is_plain(kind)) return s.str(wire::kind_name(kind));
-  auto field = [&s](std::string_view key, const wire::Field& f) { return s.key(key) && Codec<wire::Field>::write(s, f); };
-  auto unit = [&s](wire::DurationUnit u) { return s.key(keys::unit) && s.str(wire::to_text(u)); };
-  if (!s.begin_map(1) || !s.key(wire::kind_name(kind))) return false;
-  bool ok = false;
-  switch (kind) {
-    case TypeKind::FixedBinary:
-      ok = s.begin_map(1) && s.key(keys::length) && s.i64(type.as<T::FixedBinary>().length);
-      break;
-    case TypeKind::Timestamp: {
-      const auto& ts = type.as<T::Timestamp>();
-      ok = s.begin_map(ts.timezone ? 2 : 1) && unit(ts.unit) &&
-           (!ts.timezone || (s.key(keys::timezone) && s.str(*ts.timezone)));
-      break;
+  const wire::WireKind& shape = wire::wire_kind(kind);
+  const wire::PartsView view = wire::parts_of(type);
+  std::size_t count = 0;
+  for (KindPart part : shape.parts) count += wire::writes_part(view, part) ? 1 : 0;
+  if (!s.begin_map(1) || !s.key(wire::kind_name(kind)) || !s.begin_map(count)) return false;
+  for (KindPart part : shape.parts) {
+    if (!wire::writes_part(view, part)) continue;
+    if (!s.key(wire::part_key(part))) return false;
+    bool ok = false;
+    switch (part) {
+      case KindPart::length: ok = s.i64(view.length); break;
+      case KindPart::unit: ok = s.str(wire::to_text(view.unit)); break;
+      case KindPart::timezone: ok = s.str(*view.timezone); break;
+      case KindPart::precision: ok = s.u64(view.precision); break;
+      case KindPart::scale: ok = s.u64(view.scale); break;
+      case KindPart::value_field: ok = Codec<wire::Field>::write(s, *view.value_field); break;
+      case KindPart::key_field: ok = Codec<wire::Field>::write(s, *view.key_field); break;
+      case KindPart::value_type: ok = write(s, *view.value_type); break;
+      case KindPart::key_type: ok = write(s, *view.key_type); break;
+      case KindPart::fields: ok = Codec<std::vector<wire::Field>>::write(s, *view.fields); break;
+      case KindPart::dimensions: ok = s.u64(view.dimensions); break;
     }
-    case TypeKind::Decimal128: {
-      const auto& d = type.as<T::Decimal128>();
-      ok = s.begin_map(2) && s.key(keys::precision) && s.u64(d.precision) && s.key(keys::scale) && s.u64(d.scale);
-      break;
-    }
-    case TypeKind::List:
-    case TypeKind::LargeList:
-    case TypeKind::ListView:
-    case TypeKind::LargeListView:
-      ok = s.begin_map(1) && field(keys::value_type, *type.as<T::ListOf>().value);
-      break;
-    case TypeKind::FixedList:
-      ok = s.begin_map(2) && field(keys::value_type, *type.as<T::ListOf>().value) && s.key(keys::length) &&
-           s.i64(type.as<T::ListOf>().length);
-      break;
-    case TypeKind::Time32:
-    case TypeKind::Time64:
-    case TypeKind::Duration:
-      ok = s.begin_map(1) && unit(type.as<T::Unit>().unit);
-      break;
-    case TypeKind::Dictionary: {
-      const auto& d = type.as<T::Dictionary>();
-      ok = s.begin_map(2) && s.key(keys::key_type) && write(s, *d.key) && s.key(keys::value_type) && write(s, *d.value);
-      break;
-    }
-    case TypeKind::Map: {
-      const auto& m = type.as<T::Map>();
-      ok = s.begin_map(2) && field(keys::key_type, *m.key) && field(keys::value_type, *m.value);
-      break;
-    }
-    case TypeKind::Struct:
-      ok = s.begin_map(1) && s.key(keys::fields) && Codec<std::vector<wire::Field>>::write(s, type.as<T::Struct>().fields);
-      break;
-    default:  // VectorEmbeddings
-      ok = s.begin_map(1) && s.key(keys::dimensions) && s.u64(type.as<T::VectorEmbeddings>().dimensions);
-      break;
+    if (!ok) return false;
   }
-  return ok && s.end_map() && s.end_map();
+  return s.end_map() && s.end_map();
 }
 
 }  // namespace kvt::json

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kvt_driver_wire_types/data_type_kinds.hpp"
 #include "kvt_driver_wire_types/model.hpp"
 #include "records_declare/name_table.hpp"
 
@@ -9,27 +10,11 @@ namespace kvt::kvt_driver_wire_types {
 
 namespace {
 
+// The kinds the table of parameterised kinds leaves out.
 constexpr bool without_payload(TypeKind kind) {
-  switch (kind) {
-    case TypeKind::FixedBinary:
-    case TypeKind::Timestamp:
-    case TypeKind::Decimal128:
-    case TypeKind::List:
-    case TypeKind::LargeList:
-    case TypeKind::FixedList:
-    case TypeKind::ListView:
-    case TypeKind::LargeListView:
-    case TypeKind::Time32:
-    case TypeKind::Time64:
-    case TypeKind::Dictionary:
-    case TypeKind::Map:
-    case TypeKind::Struct:
-    case TypeKind::Duration:
-    case TypeKind::VectorEmbeddings:
-      return false;
-    default:
-      return true;
-  }
+  for (const WireKind& parameterised : kWireKinds)
+    if (parameterised.kind == kind) return false;
+  return true;
 }
 
 // The plain names, looked up for every column that names its type: by a perfect hash of a name's
@@ -100,7 +85,14 @@ std::optional<DurationUnit> duration_unit_from_text(std::string_view text) {
   return std::nullopt;
 }
 
-bool is_plain(TypeKind kind) { return without_payload(kind); }
+bool is_plain(TypeKind kind) {
+  static constexpr std::array<bool, kTypeKindCount> kPlain = [] {
+    std::array<bool, kTypeKindCount> plain{};
+    for (std::size_t i = 0; i < kTypeKindCount; ++i) plain[i] = without_payload(static_cast<TypeKind>(i));
+    return plain;
+  }();
+  return kPlain[static_cast<std::size_t>(kind)];
+}
 
 std::optional<TypeKind> plain_kind(std::string_view name) { return kPlainNames.find(name); }
 

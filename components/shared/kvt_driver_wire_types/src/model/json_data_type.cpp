@@ -2,6 +2,8 @@
 // parameterised kind and an object of its properties.
 #include "kvt_driver_wire_types/json.hpp"
 
+#include "kvt_driver_wire_types/data_type_kinds.hpp"
+
 #include "result/try.hpp"
 #include <array>
 #include <optional>
@@ -16,15 +18,12 @@ using wire::TypeKind;
 
 namespace {
 
-// The kinds an object may name, in the order the unknown-key message lists their keys.
-constexpr std::array<TypeKind, 15> kObjectKinds = {
-    TypeKind::Decimal128, TypeKind::FixedBinary, TypeKind::List,     TypeKind::FixedList,  TypeKind::LargeList,
-    TypeKind::ListView,   TypeKind::LargeListView, TypeKind::Timestamp, TypeKind::Time32,  TypeKind::Time64,
-    TypeKind::Duration,   TypeKind::Map,         TypeKind::Dictionary, TypeKind::Struct,   TypeKind::VectorEmbeddings,
-};
-constexpr std::array<std::string_view, 15> kObjectKeys = [] {
-  std::array<std::string_view, 15> keys{};
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = wire::kind_name(kObjectKinds[i]);
+using wire::KindPart;
+
+// The names an object may give, in the table's order (the unknown-key message lists them so).
+constexpr std::array<std::string_view, wire::kWireKinds.size()> kObjectKeys = [] {
+  std::array<std::string_view, wire::kWireKinds.size()> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = wire::kind_name(wire::kWireKinds[i].kind);
   return keys;
 }();
 
@@ -97,107 +96,69 @@ Result<const Value*> required(const Object& props, std::string_view key) {
 }
 
 template <class T>
-Result<T> property(const Object& props, std::string_view key) {
-  KVT_TRY_ASSIGN(v, required(props, key));
-  return Codec<T>::read(*v, Tree::value);
+Status read_to(const Value& v, T& out) {
+  KVT_TRY_ASSIGN(value, Codec<T>::read(v, Tree::value));
+  out = std::move(value);
+  return {};
 }
 
-Result<wire::Field> field_property(const Object& props, std::string_view dashed, std::string_view underscored) {
-  KVT_TRY_ASSIGN(v, twin(props, dashed, underscored));
-  return wire::read_wire_field_from_value(*v);
-}
-
-Result<DataType> type_property(const Object& props, std::string_view dashed, std::string_view underscored) {
-  KVT_TRY_ASSIGN(v, twin(props, dashed, underscored));
-  return Codec<DataType>::read(*v, Tree::value);
-}
-
-Result<wire::DurationUnit> unit_property(const Object& props) {
-  KVT_TRY_ASSIGN(v, required(props, keys::unit));
-  return Codec<wire::DurationUnit>::read(*v, Tree::value);
-}
-
-std::string_view not_an_object_message(TypeKind kind) {
-  switch (kind) {
-    case TypeKind::FixedBinary: return "missing fixed_binary properties";
-    case TypeKind::Decimal128: return "missing decimal128";
-    case TypeKind::Timestamp: return "missing timestamp properties";
-    case TypeKind::Struct: return "missing struct properties";
-    case TypeKind::VectorEmbeddings: return "missing vector_embeddings properties";
-    default: return "expected object property";
+// One part of the kind's properties into `parts`. The two dashed keys are also read with an
+// underscore; the time zone and the scale may be absent or null.
+Status read_part(const Object& props, KindPart part, wire::KindParts& parts) {
+  switch (part) {
+    case KindPart::value_field:
+    case KindPart::key_field: {
+      const bool value = part == KindPart::value_field;
+      KVT_TRY_ASSIGN(v, twin(props, wire::part_key(part), value ? kValueTypeUnderscored : kKeyTypeUnderscored));
+      KVT_TRY_ASSIGN(field, wire::read_wire_field_from_value(*v));
+      (value ? parts.value_field : parts.key_field) = std::move(field);
+      return {};
+    }
+    case KindPart::value_type:
+    case KindPart::key_type: {
+      const bool value = part == KindPart::value_type;
+      KVT_TRY_ASSIGN(v, twin(props, wire::part_key(part), value ? kValueTypeUnderscored : kKeyTypeUnderscored));
+      KVT_TRY_ASSIGN(type, Codec<DataType>::read(*v, Tree::value));
+      (value ? parts.value_type : parts.key_type) = std::move(type);
+      return {};
+    }
+    case KindPart::timezone:
+      if (const Value* v = props.find(keys::timezone)) return read_to(*v, parts.timezone);
+      return {};
+    case KindPart::scale:
+      if (const Value* v = props.find(keys::scale)) {
+        KVT_TRY_ASSIGN(scale, Codec<std::optional<std::uint8_t>>::read(*v, Tree::value));
+        parts.scale = scale.value_or(0);
+      }
+      return {};
+    default:
+      break;
+  }
+  KVT_TRY_ASSIGN(v, required(props, wire::part_key(part)));
+  switch (part) {
+    case KindPart::length: return read_to(*v, parts.length);
+    case KindPart::unit: return read_to(*v, parts.unit);
+    case KindPart::precision: return read_to(*v, parts.precision);
+    case KindPart::dimensions: return read_to(*v, parts.dimensions);
+    default: {  // fields
+      KVT_TRY_ASSIGN(list, wire::read_wire_field_json_value(*v));
+      parts.fields = std::move(list);
+      return {};
+    }
   }
 }
 
-// The kind named by the object's key and its properties, read in the order of the wire grammar.
+// The kind named by the object's key and its properties, read in the table's order.
 Result<DataType> from_entry(std::string_view key, const Value& value) {
   std::size_t i = 0;
   while (i < kObjectKeys.size() && kObjectKeys[i] != key) ++i;
   if (i == kObjectKeys.size()) return fail(unknown_variant_error(key, kObjectKeys));
-  TypeKind kind = kObjectKinds[i];
+  const wire::WireKind& kind = wire::kWireKinds[i];
   const Object* props = value.as_object();
-  if (props == nullptr) return fail(Error::data(std::string(not_an_object_message(kind))));
-
-  switch (kind) {
-    case TypeKind::FixedBinary: {
-      KVT_TRY_ASSIGN(length, property<std::int32_t>(*props, keys::length));
-      return DataType::fixed_binary(length);
-    }
-    case TypeKind::Decimal128: {
-      KVT_TRY_ASSIGN(precision, property<std::uint8_t>(*props, keys::precision));
-      std::optional<std::uint8_t> scale;
-      if (const Value* v = props->find(keys::scale)) {
-        KVT_TRY_ASSIGN(s, Codec<std::optional<std::uint8_t>>::read(*v, Tree::value));
-        scale = s;
-      }
-      return DataType::decimal128(precision, scale.value_or(0));
-    }
-    case TypeKind::List:
-    case TypeKind::LargeList:
-    case TypeKind::ListView:
-    case TypeKind::LargeListView: {
-      KVT_TRY_ASSIGN(field, field_property(*props, keys::value_type, kValueTypeUnderscored));
-      return DataType::list_of(kind, std::move(field));
-    }
-    case TypeKind::FixedList: {
-      KVT_TRY_ASSIGN(field, field_property(*props, keys::value_type, kValueTypeUnderscored));
-      KVT_TRY_ASSIGN(length, property<std::int32_t>(*props, keys::length));
-      return DataType::fixed_list(std::move(field), length);
-    }
-    case TypeKind::Timestamp: {
-      KVT_TRY_ASSIGN(unit, unit_property(*props));
-      std::optional<std::string> timezone;
-      if (const Value* v = props->find(keys::timezone)) {
-        KVT_TRY_ASSIGN(tz, Codec<std::optional<std::string>>::read(*v, Tree::value));
-        timezone = std::move(tz);
-      }
-      return DataType::timestamp(unit, std::move(timezone));
-    }
-    case TypeKind::Time32:
-    case TypeKind::Time64:
-    case TypeKind::Duration: {
-      KVT_TRY_ASSIGN(unit, unit_property(*props));
-      return DataType::with_unit(kind, unit);
-    }
-    case TypeKind::Map: {
-      KVT_TRY_ASSIGN(key_field, field_property(*props, keys::key_type, kKeyTypeUnderscored));
-      KVT_TRY_ASSIGN(value_field, field_property(*props, keys::value_type, kValueTypeUnderscored));
-      return DataType::map(std::move(key_field), std::move(value_field));
-    }
-    case TypeKind::Dictionary: {
-      KVT_TRY_ASSIGN(key_type, type_property(*props, keys::key_type, kKeyTypeUnderscored));
-      KVT_TRY_ASSIGN(value_type, type_property(*props, keys::value_type, kValueTypeUnderscored));
-      return DataType::dictionary(std::move(key_type), std::move(value_type));
-    }
-    case TypeKind::Struct: {
-      KVT_TRY_ASSIGN(fields, required(*props, keys::fields));
-      KVT_TRY_ASSIGN(list, wire::read_wire_field_json_value(*fields));
-      return DataType::struct_of(std::move(list));
-    }
-    default: {  // VectorEmbeddings
-      KVT_TRY_ASSIGN(dimensions, property<std::uint64_t>(*props, keys::dimensions));
-      return DataType::vector_embeddings(dimensions);
-    }
-  }
+  if (props == nullptr) return fail(Error::data(std::string(kind.json_not_an_object)));
+  wire::KindParts parts;
+  for (KindPart part : kind.parts) KVT_TRY(read_part(*props, part, parts));
+  return DataType::of_parts(kind.kind, std::move(parts));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Wire data types to and from their Python form, and time units.
 #include "result/try.hpp"
+#include "kvt_driver_wire_types/data_type_kinds.hpp"
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "py_forms_detail.hpp"
 #include "py_keys.hpp"
@@ -63,93 +64,79 @@ std::optional<std::uint64_t> index_u64(PyObject* obj) {
 }
 
 
-Result<DataType> list_from_py(PyObject* props, TypeKind kind, size_t depth) {
-  Ref value = item_or_empty(props, keys::property::value_type);
-  if (!value) return fail(invalid_data_type("missing value-type for " + std::string(kind_name(kind))));
-  KVT_TRY_ASSIGN(field, field_from_py(value.get(), depth + 1));
-  if (kind == TypeKind::List) {
-    // A length that is no 32-bit integer leaves a variable-size list.
-    Ref length = item_or_empty(props, keys::property::length);
-    if (auto n = index_in(length.get(), INT32_MIN, INT32_MAX))
-      return DataType::fixed_list(std::move(field), static_cast<std::int32_t>(*n));
-  }
-  return DataType::list_of(kind, std::move(field));
-}
-
-// A timestamp's time zone is looked up before its unit; one that is no str is dropped silently.
-Result<DataType> unit_from_py(PyObject* props, TypeKind kind, std::string_view message) {
-  std::optional<std::string> timezone;
-  if (kind == TypeKind::Timestamp) {
-    Ref zone = item_or_empty(props, keys::property::timezone);
-    if (zone && PyUnicode_Check(zone.get())) {
-      auto text = py::extract_str_view(zone.get());
-      if (text) timezone = std::string(*text);
+// One part, read from the value found under its key (null: the key is absent). False when the
+// value does not read as the part; `nested` then holds a nested reader's own failure, if any.
+bool part_from_py(PyObject* value, KindPart part, size_t depth, KindParts& parts, std::optional<py::PythonError>& nested) {
+  if (value == nullptr) return false;
+  auto keep = [&](auto&& result, auto& out) {
+    if (!result) {
+      nested = std::move(result.error());
+      return false;
+    }
+    out = std::move(*result);
+    return true;
+  };
+  switch (part) {
+    case KindPart::length: {
+      auto n = index_in(value, INT32_MIN, INT32_MAX);
+      if (n) parts.length = static_cast<std::int32_t>(*n);
+      return n.has_value();
+    }
+    case KindPart::unit: {
+      auto u = duration_unit_from_py(value);
+      if (u) parts.unit = *u;
+      return u.has_value();
+    }
+    case KindPart::timezone: {
+      if (!PyUnicode_Check(value)) return false;
+      auto text = py::extract_str_view(value);
+      if (text) parts.timezone = std::string(*text);
+      return text.has_value();
+    }
+    case KindPart::precision:
+    case KindPart::scale: {
+      auto n = index_in(value, 0, 255);
+      if (n) (part == KindPart::precision ? parts.precision : parts.scale) = static_cast<std::uint8_t>(*n);
+      return n.has_value();
+    }
+    case KindPart::value_field: return keep(field_from_py(value, depth + 1), parts.value_field);
+    case KindPart::key_field: return keep(field_from_py(value, depth + 1), parts.key_field);
+    case KindPart::value_type: return keep(data_type_from_py(value, depth + 1), parts.value_type);
+    case KindPart::key_type: return keep(data_type_from_py(value, depth + 1), parts.key_type);
+    case KindPart::fields: return keep(fields_from_py(value, depth + 1), parts.fields);
+    case KindPart::dimensions: {
+      auto d = index_u64(value);
+      if (d) parts.dimensions = *d;
+      return d.has_value();
     }
   }
-  Ref unit = item_or_empty(props, keys::property::unit);
-  if (!unit) return fail(invalid_data_type(message));
-  auto u = duration_unit_from_py(unit.get());
-  if (!u) return fail(invalid_data_type(message));
-  if (kind == TypeKind::Timestamp) return DataType::timestamp(*u, std::move(timezone));
-  return DataType::with_unit(kind, *u);
+  return false;
 }
 
-Result<DataType> complex_from_py(PyObject* key, PyObject* props, size_t depth) {
-  auto is = [&](py::Interned& k) { return k.get().value_or(nullptr) == key; };
-  if (is(keys::kind::timestamp)) return unit_from_py(props, TypeKind::Timestamp, "Invalid unit");
-  if (is(keys::kind::list)) return list_from_py(props, TypeKind::List, depth);
-  if (is(keys::kind::large_list)) return list_from_py(props, TypeKind::LargeList, depth);
-  if (is(keys::kind::list_view)) return list_from_py(props, TypeKind::ListView, depth);
-  if (is(keys::kind::large_list_view)) return list_from_py(props, TypeKind::LargeListView, depth);
-  if (is(keys::kind::time32)) return unit_from_py(props, TypeKind::Time32, "Invalid unit for time32");
-  if (is(keys::kind::time64)) return unit_from_py(props, TypeKind::Time64, "Invalid unit for time64");
-  if (is(keys::kind::duration)) return unit_from_py(props, TypeKind::Duration, "Invalid unit for duration");
-  if (is(keys::kind::decimal128)) {
-    Ref precision = item_or_empty(props, keys::property::precision);
-    auto p = index_in(precision.get(), 0, 255);
-    if (!p) return fail(invalid_data_type("missing precision for decimal128"));
-    Ref scale = item_or_empty(props, keys::property::scale);
-    auto s = index_in(scale.get(), 0, 255);
-    return DataType::decimal128(static_cast<std::uint8_t>(*p), static_cast<std::uint8_t>(s.value_or(0)));
+// The kind a probed key names, its parts read by the table: each part's value is looked up
+// first, in order (a required one that is absent ends the read with its message), then read.
+Result<DataType> complex_from_py(const PyKindRead& read, PyObject* props, size_t depth) {
+  std::array<Ref, 2> values;
+  for (std::uint8_t i = 0; i < read.size; ++i) {
+    const PyPartRead& part = read.parts[i];
+    values[i] = item_or_empty(props, keys::part(part.part));
+    if (!values[i] && part.rule != PyPartRule::lenient) return fail(invalid_data_type(part.message));
   }
-  if (is(keys::kind::vector_embeddings)) {
-    Ref dimensions = item_or_empty(props, keys::property::dimensions);
-    auto d = index_u64(dimensions.get());
-    if (!d) return fail(invalid_data_type("missing dimensions for vector_embeddings"));
-    return DataType::vector_embeddings(*d);
+  KindParts parts;
+  TypeKind kind = read.kind;
+  for (std::uint8_t i = 0; i < read.size; ++i) {
+    const PyPartRead& part = read.parts[i];
+    std::optional<py::PythonError> nested;
+    const bool given = part_from_py(values[i].get(), part.part, depth, parts, nested);
+    if (given || part.rule == PyPartRule::lenient) {
+      // A list given a 32-bit length is a fixed list.
+      if (given && kind == TypeKind::List && part.part == KindPart::length) kind = TypeKind::FixedList;
+      continue;
+    }
+    if (part.rule == PyPartRule::required_nested && nested) return fail(std::move(*nested));
+    return fail(invalid_data_type(part.message));
   }
-  if (is(keys::kind::binary)) {
-    Ref length = item_or_empty(props, keys::property::length);
-    auto n = index_in(length.get(), INT32_MIN, INT32_MAX);
-    if (!n) return fail(invalid_data_type("missing length for binary"));
-    return DataType::fixed_binary(static_cast<std::int32_t>(*n));
-  }
-  if (is(keys::kind::struct_)) {
-    // Every failure inside the member list becomes the one message; the element's own error is
-    // not kept.
-    Ref fields = item_or_empty(props, keys::property::fields);
-    if (!fields) return fail(invalid_data_type("missing fields for struct"));
-    auto list = fields_from_py(fields.get(), depth + 1);
-    if (!list) return fail(invalid_data_type("missing fields for struct"));
-    return DataType::struct_of(std::move(*list));
-  }
-  if (is(keys::kind::map)) {
-    Ref k = item_or_empty(props, keys::property::key_type);
-    if (!k) return fail(invalid_data_type("missing key-type for map"));
-    Ref v = item_or_empty(props, keys::property::value_type);
-    if (!v) return fail(invalid_data_type("missing value-type for map"));
-    KVT_TRY_ASSIGN(kf, field_from_py(k.get(), depth + 1));
-    KVT_TRY_ASSIGN(vf, field_from_py(v.get(), depth + 1));
-    return DataType::map(std::move(kf), std::move(vf));
-  }
-  // dictionary
-  Ref k = item_or_empty(props, keys::property::key_type);
-  if (!k) return fail(invalid_data_type("missing key-type for dictionary"));
-  Ref v = item_or_empty(props, keys::property::value_type);
-  if (!v) return fail(invalid_data_type("missing value-type for dictionary"));
-  KVT_TRY_ASSIGN(kt, data_type_from_py(k.get(), depth + 1));
-  KVT_TRY_ASSIGN(vt, data_type_from_py(v.get(), depth + 1));
-  return DataType::dictionary(std::move(kt), std::move(vt));
+  return DataType::of_parts(kind, std::move(parts));
 }
 
 std::string display(PyObject* obj) {
@@ -176,15 +163,9 @@ Result<DataType> data_type_from_py(PyObject* obj, size_t depth) {
     return DataType::plain(*kind);
   }
   if (!PyDict_CheckExact(obj)) return fail(py::cannot_convert(obj, "PyDict"));
-  // The first of these keys whose value is a dict decides the kind; the others are ignored.
-  static py::Interned* const kProbeOrder[] = {
-      &keys::kind::timestamp,  &keys::kind::list,       &keys::kind::large_list,        &keys::kind::list_view,
-      &keys::kind::large_list_view, &keys::kind::time32, &keys::kind::time64,           &keys::kind::duration,
-      &keys::kind::decimal128, &keys::kind::vector_embeddings, &keys::kind::binary,     &keys::kind::struct_,
-      &keys::kind::map,        &keys::kind::dictionary,
-  };
-  for (py::Interned* key : kProbeOrder) {
-    KVT_TRY_ASSIGN(k, key->get());
+  // The first of the probed keys whose value is a dict decides the kind; the others are ignored.
+  for (std::size_t i = 0; i < kPyKindReads.size(); ++i) {
+    KVT_TRY_ASSIGN(k, keys::kind_keys[i].get());
     PyObject* props = PyDict_GetItemWithError(obj, k);  // borrowed
     if (props == nullptr) {
       if (PyErr_Occurred()) return py::fail_fetched();
@@ -192,7 +173,7 @@ Result<DataType> data_type_from_py(PyObject* obj, size_t depth) {
     }
     if (!PyDict_Check(props)) continue;
     Ref hold = Ref::borrow(props);  // the lookups below may run Python code that changes `obj`
-    return complex_from_py(k, hold.get(), depth);
+    return complex_from_py(kPyKindReads[i], hold.get(), depth);
   }
   return fail(invalid_data_type(display(obj)));
 }
@@ -221,23 +202,6 @@ Result<Ref> int_of(T value) {
   return py::to_python(value);
 }
 
-py::Interned& list_key(TypeKind kind) {
-  switch (kind) {
-    case TypeKind::LargeList: return keys::kind::large_list;
-    case TypeKind::ListView: return keys::kind::list_view;
-    case TypeKind::LargeListView: return keys::kind::large_list_view;
-    default: return keys::kind::list;  // List and FixedList
-  }
-}
-
-py::Interned& unit_key(TypeKind kind) {
-  switch (kind) {
-    case TypeKind::Time32: return keys::kind::time32;
-    case TypeKind::Time64: return keys::kind::time64;
-    default: return keys::kind::duration;
-  }
-}
-
 // The plain names are few and read often: interned once, shared by every result.
 Result<Ref> plain_name(TypeKind kind) {
   static PyObject* names[kTypeKindCount] = {};
@@ -252,87 +216,46 @@ Result<Ref> plain_name(TypeKind kind) {
 
 }  // namespace
 
-Result<Ref> wire_data_type_into_py(const DataType& type) {
-  using T = DataType;
-  TypeKind kind = type.kind();
-  if (is_plain(kind)) return plain_name(kind);
-  auto props = new_dict();
-  if (!props) return props;
-  PyObject* p = props->get();
-  Status s;
-  py::Interned* outer = nullptr;
-  switch (kind) {
-    case TypeKind::FixedBinary:
-      outer = &keys::kind::binary;
-      s = set(p, keys::property::length, int_of(type.as<T::FixedBinary>().length));
-      break;
-    case TypeKind::Timestamp: {
-      outer = &keys::kind::timestamp;
-      const auto& ts = type.as<T::Timestamp>();
-      if (ts.timezone) s = set(p, keys::property::timezone, py::make_str(*ts.timezone));
-      if (s) s = set(p, keys::property::unit, duration_unit_into_py(ts.unit));
-      break;
-    }
-    case TypeKind::Decimal128: {
-      outer = &keys::kind::decimal128;
-      const auto& d = type.as<T::Decimal128>();
-      s = set(p, keys::property::scale, int_of(d.scale));
-      if (s) s = set(p, keys::property::precision, int_of(d.precision));
-      break;
-    }
-    case TypeKind::FixedList:
-    case TypeKind::List:
-    case TypeKind::LargeList:
-    case TypeKind::ListView:
-    case TypeKind::LargeListView: {
-      outer = &list_key(kind);
-      const auto& list = type.as<T::ListOf>();
-      if (kind == TypeKind::FixedList) s = set(p, keys::property::length, int_of(list.length));
-      if (s) s = set(p, keys::property::value_type, wire_field_into_py_dict(*list.value));
-      break;
-    }
-    case TypeKind::Time32:
-    case TypeKind::Time64:
-    case TypeKind::Duration:
-      outer = &unit_key(kind);
-      s = set(p, keys::property::unit, duration_unit_into_py(type.as<T::Unit>().unit));
-      break;
-    case TypeKind::Dictionary: {
-      outer = &keys::kind::dictionary;
-      const auto& d = type.as<T::Dictionary>();
-      s = set(p, keys::property::key_type, wire_data_type_into_py(*d.key));
-      if (s) s = set(p, keys::property::value_type, wire_data_type_into_py(*d.value));
-      break;
-    }
-    case TypeKind::Map: {
-      outer = &keys::kind::map;
-      const auto& m = type.as<T::Map>();
-      s = set(p, keys::property::key_type, wire_field_into_py_dict(*m.key));
-      if (s) s = set(p, keys::property::value_type, wire_field_into_py_dict(*m.value));
-      break;
-    }
-    case TypeKind::Struct: {
-      outer = &keys::kind::struct_;
-      const auto& fields = type.as<T::Struct>().fields;
-      Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(fields.size())));
+// A part's value in the Python form.
+Result<Ref> part_into_py(const PartsView& view, KindPart part) {
+  switch (part) {
+    case KindPart::length: return int_of(view.length);
+    case KindPart::unit: return duration_unit_into_py(view.unit);
+    case KindPart::timezone: return py::make_str(*view.timezone);
+    case KindPart::precision: return int_of(view.precision);
+    case KindPart::scale: return int_of(view.scale);
+    case KindPart::value_field: return wire_field_into_py_dict(*view.value_field);
+    case KindPart::key_field: return wire_field_into_py_dict(*view.key_field);
+    case KindPart::value_type: return wire_data_type_into_py(*view.value_type);
+    case KindPart::key_type: return wire_data_type_into_py(*view.key_type);
+    case KindPart::fields: {
+      Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(view.fields->size())));
       if (!list) return py::fail_fetched();
-      for (size_t i = 0; i < fields.size(); ++i) {
-        auto item = wire_field_into_py_dict(fields[i]);
+      for (size_t i = 0; i < view.fields->size(); ++i) {
+        auto item = wire_field_into_py_dict((*view.fields)[i]);
         if (!item) return item;
         PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item->release());
       }
-      s = set(p, keys::property::fields, std::move(list));
-      break;
+      return list;
     }
-    default:  // VectorEmbeddings
-      outer = &keys::kind::vector_embeddings;
-      s = set(p, keys::property::dimensions, int_of(type.as<T::VectorEmbeddings>().dimensions));
-      break;
+    case KindPart::dimensions: return int_of(view.dimensions);
   }
-  if (!s) return fail(std::move(s.error()));
-  return one_key(*outer, std::move(props));
+  return fail(py::value_error("unknown data type part"));
 }
 
+Result<Ref> wire_data_type_into_py(const DataType& type) {
+  TypeKind kind = type.kind();
+  if (is_plain(kind)) return plain_name(kind);
+  const WireKind& shape = wire_kind(kind);
+  const PartsView view = parts_of(type);
+  auto props = new_dict();
+  if (!props) return props;
+  for (KindPart part : shape.py_written) {
+    if (!writes_part(view, part)) continue;
+    KVT_TRY(set(props->get(), keys::part(part), part_into_py(view, part)));
+  }
+  return one_key(keys::kind_key(shape.py_key), std::move(props));
+}
 
 Result<DataType> wire_data_type_from_py(PyObject* obj) { return data_type_from_py(obj, 1); }
 

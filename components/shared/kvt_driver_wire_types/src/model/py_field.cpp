@@ -45,101 +45,104 @@ std::optional<std::optional<Metadata>> optional_metadata(PyObject* value) {
   return std::optional<Metadata>(std::move(*m));
 }
 
-Result<Field> field_from_dict(PyObject* dict, size_t depth) {
-  // Each key must be present; a missing key fails like a wrong value.
+// The data type of a Field-shaped object goes through its Python form (its `to_dict()`).
+Result<DataType> data_type_via_to_dict(PyObject* type, size_t depth) {
+  KVT_TRY_ASSIGN(to_dict, keys::to_dict.get());
+  Ref form = Ref::steal(PyObject_CallMethodObjArgs(type, to_dict, nullptr));
+  if (!form) return py::fail_fetched();
+  return data_type_from_py(form.get(), depth);
+}
+
+// A field dict's entry: a missing key is a KeyError, reported as that part's failure.
+Ref dict_item(PyObject* dict, PyObject* key) {
+  PyObject* v = PyDict_GetItemWithError(dict, key);
+  if (v == nullptr && !PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, key);
+  return Ref::borrow(v);
+}
+
+Ref object_attribute(PyObject* obj, PyObject* key) { return Ref::steal(PyObject_GetAttr(obj, key)); }
+
+// Where a field's parts are found in one Python shape, and how that shape's failures read.
+struct FieldShape {
+  // The value under a key, or null with the Python error set.
+  Ref (*lookup)(PyObject* source, PyObject* key);
+  py::Interned* name;
+  py::Interned* description;
+  py::Interned* metadata;
+  // The words of the messages: "Invalid `name` field in <owner>: ..." (the lead given whole),
+  // "Invalid `description` field <preposition> Field", "Invalid `constraints` field <preposition>
+  // Field".
+  std::string_view name_lead;
+  std::string_view preposition;
+  Result<DataType> (*data_type)(PyObject* value, size_t depth);
+  // Any failure to find or read the data type is "Invalid `data_type` field in Field"; otherwise
+  // the failure passes on unchanged.
+  bool data_type_failure_worded;
+  // Absent constraints (no such attribute) are none; otherwise the key must be there, and None
+  // gives none.
+  bool constraints_may_be_absent;
+};
+
+const FieldShape kFieldDict{&dict_item,  &keys::field::name, &keys::field::description, &keys::field::metadata,
+                            "Invalid `name` field in Field: ", "in",              &data_type_from_py,        true,
+                            false};
+const FieldShape kFieldObject{&object_attribute, &keys::_name, &keys::_description, &keys::_metadata,
+                              "Invalid `name` field in Field2: ", "for",        &data_type_via_to_dict, false,
+                              true};
+
+py::PythonError invalid_part(std::string_view part, std::string_view preposition) {
+  return py::value_error("Invalid `" + std::string(part) + "` field " + std::string(preposition) + " Field");
+}
+
+Result<Field> read_field(PyObject* source, const FieldShape& shape, size_t depth) {
   auto item = [&](py::Interned& key) -> Ref {
     auto k = key.get();
     if (!k) return {};
-    PyObject* v = PyDict_GetItemWithError(dict, *k);
-    if (v == nullptr && !PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, *k);
-    return Ref::borrow(v);
+    return shape.lookup(source, *k);
   };
   Field field{.name = {}, .data_type = DataType::plain(TypeKind::Bool)};
 
-  Ref name = item(keys::field::name);
-  KVT_TRY_ASSIGN(text, name_failure("Invalid `name` field in Field: ", text_member(name.get())));
+  Ref name = item(*shape.name);
+  KVT_TRY_ASSIGN(text, name_failure(shape.name_lead, text_member(name.get())));
   field.name = std::move(text);
 
   Ref type = item(keys::field::data_type);
-  auto data_type = type ? data_type_from_py(type.get(), depth) : Result<DataType>(py::fail_fetched());
-  if (!data_type) return fail(py::value_error("Invalid `data_type` field in Field"));
+  auto data_type = type ? shape.data_type(type.get(), depth) : Result<DataType>(py::fail_fetched());
+  if (!data_type) {
+    if (shape.data_type_failure_worded) return fail(invalid_part("data_type", "in"));
+    return fail(std::move(data_type.error()));
+  }
   field.data_type = std::move(*data_type);
 
-  Ref description = item(keys::field::description);
+  Ref description = item(*shape.description);
   auto d = optional_text(description.get());
   if (!d) {
     PyErr_Clear();
-    return fail(py::value_error("Invalid `description` field in Field"));
+    return fail(invalid_part("description", shape.preposition));
   }
   field.description = std::move(*d);
 
-  Ref metadata = item(keys::field::metadata);
+  Ref metadata = item(*shape.metadata);
   auto m = optional_metadata(metadata.get());
   if (!m) {
     PyErr_Clear();
-    return fail(py::value_error("Invalid `metadata` field in Field"));
+    return fail(invalid_part("metadata", "in"));
   }
   field.metadata = std::move(*m);
 
   Ref constraints = item(keys::field::constraints);
   if (!constraints) {
-    PyErr_Clear();
-    return fail(py::value_error("Invalid `constraints` field in Field"));
-  }
-  if (constraints.get() != Py_None) {
-    auto c = extract_constraints(constraints.get());
-    if (!c) return fail(py::value_error("Invalid `constraints` field in Field"));
-    field.constraints = std::move(*c);
-  }
-  return field;
-}
-
-Result<Field> field_from_object(PyObject* obj, size_t depth) {
-  auto attr = [&](py::Interned& key) -> Ref {
-    auto k = key.get();
-    if (!k) return {};
-    return Ref::steal(PyObject_GetAttr(obj, *k));
-  };
-  Field field{.name = {}, .data_type = DataType::plain(TypeKind::Bool)};
-
-  Ref name = attr(keys::_name);
-  KVT_TRY_ASSIGN(text, name_failure("Invalid `name` field in Field2: ", text_member(name.get())));
-  field.name = std::move(text);
-
-  // The data type goes through its Python form; every failure here passes on unchanged.
-  Ref type = attr(keys::field::data_type);
-  if (!type) return py::fail_fetched();
-  KVT_TRY_ASSIGN(to_dict, keys::to_dict.get());
-  Ref form = Ref::steal(PyObject_CallMethodObjArgs(type.get(), to_dict, nullptr));
-  if (!form) return py::fail_fetched();
-  KVT_TRY_ASSIGN(data_type, data_type_from_py(form.get(), depth));
-  field.data_type = std::move(data_type);
-
-  Ref description = attr(keys::_description);
-  auto d = optional_text(description.get());
-  if (!d) {
-    PyErr_Clear();
-    return fail(py::value_error("Invalid `description` field for Field"));
-  }
-  field.description = std::move(*d);
-
-  Ref metadata = attr(keys::_metadata);
-  auto m = optional_metadata(metadata.get());
-  if (!m) {
-    PyErr_Clear();
-    return fail(py::value_error("Invalid `metadata` field in Field"));
-  }
-  field.metadata = std::move(*m);
-
-  // No `constraints` attribute means no constraints; one that is there must be a Constraints.
-  Ref constraints = attr(keys::field::constraints);
-  if (!constraints) {
+    if (!shape.constraints_may_be_absent) {
+      PyErr_Clear();
+      return fail(invalid_part("constraints", shape.preposition));
+    }
     if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return py::fail_fetched();
     PyErr_Clear();
     return field;
   }
+  if (!shape.constraints_may_be_absent && constraints.get() == Py_None) return field;
   auto c = extract_constraints(constraints.get());
-  if (!c) return fail(py::value_error("Invalid `constraints` field for Field"));
+  if (!c) return fail(invalid_part("constraints", shape.preposition));
   field.constraints = std::move(*c);
   return field;
 }
@@ -149,8 +152,7 @@ Result<Field> field_from_object(PyObject* obj, size_t depth) {
 namespace detail {
 
 Result<Field> field_from_py(PyObject* obj, size_t depth) {
-  if (PyDict_CheckExact(obj)) return field_from_dict(obj, depth);
-  return field_from_object(obj, depth);
+  return read_field(obj, PyDict_CheckExact(obj) ? kFieldDict : kFieldObject, depth);
 }
 
 

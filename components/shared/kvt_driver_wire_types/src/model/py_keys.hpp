@@ -3,41 +3,33 @@
 // Python forms share with the JSON form are spelled by the JSON form's declarations (the record
 // tables, the data type's kind names and property keys), so that the two cannot drift apart;
 // only the names that exist in Python alone are spelled here.
+#include <array>
+#include <utility>
+
+#include "kvt_driver_wire_types/data_type_kinds.hpp"
 #include "kvt_driver_wire_types/json.hpp"
 #include "python_binding/interned.hpp"
 
 namespace kvt::kvt_driver_wire_types::keys {
 
-// The object key of a parameterised kind.
-namespace kind {
-inline py::Interned timestamp{kind_name(TypeKind::Timestamp)};
-inline py::Interned list{kind_name(TypeKind::List)};
-inline py::Interned large_list{kind_name(TypeKind::LargeList)};
-inline py::Interned list_view{kind_name(TypeKind::ListView)};
-inline py::Interned large_list_view{kind_name(TypeKind::LargeListView)};
-inline py::Interned time32{kind_name(TypeKind::Time32)};
-inline py::Interned time64{kind_name(TypeKind::Time64)};
-inline py::Interned duration{kind_name(TypeKind::Duration)};
-inline py::Interned decimal128{kind_name(TypeKind::Decimal128)};
-inline py::Interned vector_embeddings{kind_name(TypeKind::VectorEmbeddings)};
-inline py::Interned binary{kind_name(TypeKind::FixedBinary)};
-inline py::Interned struct_{kind_name(TypeKind::Struct)};
-inline py::Interned map{kind_name(TypeKind::Map)};
-inline py::Interned dictionary{kind_name(TypeKind::Dictionary)};
-}  // namespace kind
+// The keys of the parameterised kinds, in the Python form reader's probe order (kPyKindReads).
+inline std::array<py::Interned, kPyKindReads.size()> kind_keys = []<std::size_t... I>(std::index_sequence<I...>) {
+  return std::array<py::Interned, sizeof...(I)>{py::Interned{kind_name(kPyKindReads[I].kind)}...};
+}(std::make_index_sequence<kPyKindReads.size()>{});
 
-// The keys inside a kind's object.
-namespace property {
-inline py::Interned value_type{property_key::value_type};
-inline py::Interned key_type{property_key::key_type};
-inline py::Interned length{property_key::length};
-inline py::Interned unit{property_key::unit};
-inline py::Interned timezone{property_key::timezone};
-inline py::Interned precision{property_key::precision};
-inline py::Interned scale{property_key::scale};
-inline py::Interned dimensions{property_key::dimensions};
-inline py::Interned fields{property_key::fields};
-}  // namespace property
+// The key under which a dict holds a parameterised kind (one of the probed keys).
+inline py::Interned& kind_key(TypeKind kind) {
+  std::size_t i = 0;
+  while (i + 1 < kPyKindReads.size() && kPyKindReads[i].kind != kind) ++i;
+  return kind_keys[i];
+}
+
+// The keys inside a kind's dict, by part.
+inline std::array<py::Interned, 11> part_keys = []<std::size_t... I>(std::index_sequence<I...>) {
+  return std::array<py::Interned, sizeof...(I)>{py::Interned{part_key(static_cast<KindPart>(I))}...};
+}(std::make_index_sequence<11>{});
+
+inline py::Interned& part(KindPart p) { return part_keys[static_cast<std::size_t>(p)]; }
 
 // Field dicts; a Field-shaped object has `data_type` and `constraints` under these names too.
 namespace field {

@@ -1,8 +1,9 @@
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
 
+#include "environment/environment.hpp"
+#include "http/headers.hpp"
 #include "http/proxy.hpp"
 #include "kw_api_types/http/token_headers.hpp"
-#include "kw_api_types/shared/graphql.hpp"
 #include "result/try.hpp"
 
 namespace kvt::kw_api_types {
@@ -36,12 +37,25 @@ std::expected<GqlApiClient, ApiClientError> GqlApiClient::make(kvt_client_auth::
   return GqlApiClient{std::move(endpoint), std::move(*client), std::move(provider)};
 }
 
+http::RequestBuilder graphql_post(std::string_view url, std::string body, const http::HeaderMap& headers,
+                                  GraphqlRequestOptions options) {
+  http::RequestBuilder builder("POST", url);
+  builder.json(std::move(body)).headers(headers);
+  if (options.fallback_header) {
+    if (auto fallback = environment::var("KVT_FALLBACK"); fallback && http::valid_header_value(*fallback)) {
+      http::HeaderMap extra;
+      extra.insert("fallback", std::move(*fallback));
+      builder.headers(extra);
+    }
+  }
+  return builder;
+}
+
 std::expected<std::string, ApiClientError> exchange_text(http::Runtime& rt, const GqlApiClient& client,
                                                         std::string_view operation_name, std::string body) {
   KVT_TRY_ASSIGN(headers, apply_token_headers(rt, client.token_provider));
-  http::RequestBuilder builder("POST", client.endpoint.graphql_url());
-  builder.json(std::move(body)).headers(headers);
-  auto answer = send_traced(rt, client.http_client, std::move(builder), operation_name);
+  auto answer = send_traced(rt, client.http_client, graphql_post(client.endpoint.graphql_url(), std::move(body), headers),
+                            operation_name);
   if (!answer) return std::unexpected(ApiClientError(api_error::Request{std::move(answer.error())}));
   if (auto status = answer->error_for_status(); !status) {
     if (answer->status == 401) return std::unexpected(ApiClientError(api_error::Unauthorized{std::move(status.error())}));
@@ -52,28 +66,6 @@ std::expected<std::string, ApiClientError> exchange_text(http::Runtime& rt, cons
 
 ApiClientError decoding_failure(const json::Error& error) {
   return ApiClientError(api_error::Request{http::Error::decode(error.display())});
-}
-
-std::expected<GraphqlResponse, ApiClientError> exchange(http::Runtime& rt, const GqlApiClient& client,
-                                                       std::string_view operation_name, std::string body) {
-  KVT_TRY_ASSIGN(text, exchange_text(rt, client, operation_name, std::move(body)));
-  auto response = read_graphql_response(text);
-  if (!response) return std::unexpected(decoding_failure(response.error()));
-  return std::move(*response);
-}
-
-std::expected<json::Value, ApiClientError> graphql_answer_data(GraphqlResponse response) {
-  if (response.errors && !response.errors->empty()) {
-    return std::unexpected(ApiClientError(api_error::GraphqlErrors{std::move(*response.errors)}));
-  }
-  if (!response.data) return std::unexpected(ApiClientError(api_error::MissingResponseData{}));
-  return std::move(*response.data);
-}
-
-std::expected<json::Value, ApiClientError> post_graphql(http::Runtime& rt, const GqlApiClient& client,
-                                                        std::string_view operation_name, std::string body) {
-  KVT_TRY_ASSIGN(response, exchange(rt, client, operation_name, std::move(body)));
-  return graphql_answer_data(std::move(response));
 }
 
 }  // namespace kvt::kw_api_types

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fake_server.hpp"
+#include "gql_testing.hpp"
 #include "kw_api_types/shared/graphql.hpp"
 #include "tracing/recording_sink.hpp"
 
@@ -93,6 +94,18 @@ TEST(GqlApiClient, OutcomesMapToApiClientErrors) {
   auto html = post_graphql(rt, external(server.url("/answer?type=text/html&body=%3Chtml%3E"), bearer("tok")), "Ping", kPing);
   ASSERT_FALSE(html);
   EXPECT_EQ(html.error().display(), "Request Error: error decoding response body");
+}
+
+TEST(GqlApiClient, PlatformOperationsNeverSendTheFallbackHeader) {
+  auto& server = FakeServer::shared();
+  server.reset();
+  setenv("KVT_FALLBACK", "blue", 1);
+  http::Runtime rt;
+  auto data = post_graphql(rt, external(server.url("/graphql"), bearer("tok")), "Ping", kPing);
+  unsetenv("KVT_FALLBACK");
+  ASSERT_TRUE(data) << data.error().display();
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_FALSE(server.requests()[0].header("fallback"));
 }
 
 TEST(GqlApiClient, ProviderFailureSendsNothing) {

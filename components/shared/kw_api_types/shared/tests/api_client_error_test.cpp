@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 namespace kvt::kw_api_types {
 namespace {
 
@@ -11,23 +9,14 @@ TEST(ApiClientError, DisplayTexts) {
   const std::string u = "http://api.example.test/graphql";
   const std::pair<ApiClientError, std::string> cases[] = {
       {api_error::Request{http::Error(http::ErrorKind::request, u)}, "Request Error: error sending request for url (" + u + ")"},
-      {api_error::InvalidToken{}, "Token includes invalid characters."},
       {api_error::GraphqlErrors{{}}, "GraphQL operation returned errors: []"},
       {api_error::GraphqlErrors{{GraphqlError{"boom", {}, {}, {}}}},
        "GraphQL operation returned errors: [Error { message: \"boom\", locations: None, path: None, extensions: None }]"},
       {api_error::MissingResponseData{}, "GraphQL operation didn't return a response."},
-      {api_error::TokenFileError{IoError::from_errno(ENOENT)},
-       "Unable to retrieve token from file: No such file or directory (os error 2)"},
-      {api_error::TokenFileError{IoError{std::nullopt, "entity not found"}}, "Unable to retrieve token from file: entity not found"},
-      {api_error::AuthenticationFailed{http::Error::status(403, "Forbidden", u)},
-       "Authentication failed: HTTP status client error (403 Forbidden) for url (" + u + ")"},
       {api_error::TokenProvider{{"exhausted chain of TokenProviders", {}, false}},
        "Token retrieval failed: exhausted chain of TokenProviders"},
       {api_error::Unauthorized{http::Error::status(401, "Unauthorized", u)},
        "Unauthorized: HTTP status client error (401 Unauthorized) for url (" + u + ")"},
-      {api_error::InvalidMcpSession{}, "Invalid mcp session"},
-      {api_error::ResponseStatus{502, u, ""}, "502 Bad Gateway from " + u + ": "},
-      {api_error::ResponseStatus{599, u, "body"}, "599 <unknown status code> from " + u + ": body"},
   };
   for (const auto& [error, text] : cases) EXPECT_EQ(error.display(), text);
 }
@@ -35,10 +24,8 @@ TEST(ApiClientError, DisplayTexts) {
 TEST(ApiClientError, CausesAndDebugForm) {
   ApiClientError unauthorized = api_error::Unauthorized{http::Error::status(401, "", "http://h/")};
   EXPECT_EQ(unauthorized.cause(), "HTTP status client error (401 Unauthorized) for url (http://h/)");
-  EXPECT_EQ(ApiClientError(api_error::InvalidToken{}).cause(), std::nullopt);
-  ApiClientError status = api_error::ResponseStatus{500, "http://h/", "token=SECRET"};
-  EXPECT_EQ(status.debug().find("SECRET"), std::string::npos);
-  EXPECT_NE(status.debug().find("<12 bytes>"), std::string::npos);
+  EXPECT_EQ(ApiClientError(api_error::MissingResponseData{}).cause(), std::nullopt);
+  EXPECT_EQ(ApiClientError(api_error::MissingResponseData{}).debug(), "MissingResponseData");
 }
 
 TEST(Graphql, ErrorsInDebugNotation) {
@@ -68,6 +55,47 @@ TEST(Graphql, EnvelopeReading) {
   EXPECT_FALSE(read_graphql_response("<html>"));
   EXPECT_EQ(graphql_request_body("query Q { ping }", "Q", ""),
             R"({"query":"query Q { ping }","operationName":"Q","variables":null})");
+}
+
+struct Pong {
+  std::string ping;
+};
+
+}  // namespace
+}  // namespace kvt::kw_api_types
+
+template <>
+struct kvt::records::RecordOf<kvt::kw_api_types::Pong> {
+  static constexpr std::string_view name = "Pong";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{field<&kvt::kw_api_types::Pong::ping>("ping")};
+};
+
+namespace kvt::kw_api_types {
+namespace {
+
+TEST(Graphql, TypedAnswersAreReadInOnePass) {
+  struct Case {
+    std::string_view body;
+    std::string_view result;  // "data:<ping>", "errors:<count>", "none", or the reader's message
+  };
+  const Case cases[] = {
+      {R"({"data":{"ping":"pong"}})", "data:pong"},
+      {R"({"data":null,"errors":[{"message":"m"}]})", "errors:1"},
+      {R"({"data":{"ping":"a","ping":"b"}})", "duplicate field `ping`"},
+      // A data member that does not read fails the answer even beside errors.
+      {R"({"errors":[{"message":"m"}],"data":{}})", "missing field `ping`"},
+      {R"({"data":{"ping":"pong"},"extensions":5})", "invalid type: integer `5`, expected a map"},
+      {R"({})", "none"},
+  };
+  for (const auto& c : cases) {
+    auto r = read_typed_response<Pong>(c.body);
+    std::string got = !r               ? std::string(r.error().message())
+                      : r->errors      ? "errors:" + std::to_string(r->errors->size())
+                      : r->data        ? "data:" + r->data->ping
+                                       : "none";
+    EXPECT_TRUE(got.starts_with(c.result)) << c.body << " -> " << got;
+  }
 }
 
 }  // namespace

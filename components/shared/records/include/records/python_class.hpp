@@ -13,7 +13,12 @@
 //       return {records::to_dict_method<Sampling>(d), records::from_dict_method<Sampling, "value">(d)};
 //     }
 //   };
-//   template <> struct kvt::py::Binding<Sampling> : kvt::records::PyClass<Sampling> {};
+//
+// The class's binding is declared in the component's `py_*.hpp`, so that every source converting
+// the type finds it, and defined beside the table in its `py_*.cpp`:
+//
+//   template <> struct kvt::py::Binding<Sampling> { static ClassDef& def(); };        // py_*.hpp
+//   py::ClassDef& py::Binding<Sampling>::def() { return records::PyClass<Sampling>::def(); }  // py_*.cpp
 //
 // A parameter or property converts with py::Convert<M> unless a converter is named: a type with
 // `static py::Result<M> extract(PyObject*)` (and `to_python(const M&)` for properties). A
@@ -284,7 +289,7 @@ py::ClassDef make_class_def() {
   return d;
 }
 
-// The binding of a declared class: `template <> struct py::Binding<T> : records::PyClass<T> {};`
+// The class object of a declared class, made once: what its `py::Binding<T>::def()` returns.
 template <class T>
 struct PyClass {
   static py::ClassDef& def() {

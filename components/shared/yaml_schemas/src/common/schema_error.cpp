@@ -1,21 +1,13 @@
 #include "yaml_schemas/common/schema_error.hpp"
 
 #include "decode/utf8.hpp"
+#include "result/overloaded.hpp"
 
 namespace kvt::yaml_schemas {
 
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-}  // namespace
-
 std::string FieldValidationError::text() const {
   return std::visit(
-      Overloaded{
+      result::Overloaded{
           [](const InvalidValue& e) { return "Required field " + e.field + " has an invalid value, found: `" + e.value + "`"; },
           [](const ShouldNotBePresent& e) { return "Field " + e.field + " shouldn't be present: " + e.reason; },
           [](const Missing& e) { return "Required field " + e.field + " is missing"; },
@@ -26,7 +18,7 @@ std::string FieldValidationError::text() const {
 }
 
 std::string YamlSchemaError::text() const {
-  return std::visit(Overloaded{
+  return std::visit(result::Overloaded{
                         [](const Field& e) { return e.error.text(); },
                         [](const OpenFile& e) { return "Error opening file: " + decode::lossy_utf8(e.path); },
                         [](const ParseYaml& e) {

@@ -1,7 +1,6 @@
 #pragma once
 // ApiClientError: the platform client's one error type. Its display text is what Python users
 // read; its debug form names the variant and fields but never a response body or a token.
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,41 +13,22 @@
 
 namespace kvt::kw_api_types {
 
-// An operating-system I/O error: "<description> (os error N)", or the kind's description alone.
-struct IoError {
-  std::optional<int> os_code;
-  std::string description;
-  [[nodiscard]] std::string text() const;
-  [[nodiscard]] static IoError from_errno(int code);
-};
-
 namespace api_error {
 struct Request { http::Error source; };
-struct InvalidToken {};
 struct GraphqlErrors { std::vector<GraphqlError> errors; };
 struct MissingResponseData {};
-struct TokenFileError { IoError source; };
-struct AuthenticationFailed { http::Error source; };
 struct TokenProvider { kvt_client_auth::ProviderError source; };
 struct Unauthorized { http::Error source; };
-struct InvalidMcpSession {};
-struct ResponseStatus {
-  std::uint16_t status = 0;
-  std::string url;
-  std::string body;
-};
 }  // namespace api_error
 
 struct ApiClientError
-    : std::variant<api_error::Request, api_error::InvalidToken, api_error::GraphqlErrors,
-                   api_error::MissingResponseData, api_error::TokenFileError, api_error::AuthenticationFailed,
-                   api_error::TokenProvider, api_error::Unauthorized, api_error::InvalidMcpSession,
-                   api_error::ResponseStatus> {
+    : std::variant<api_error::Request, api_error::GraphqlErrors, api_error::MissingResponseData,
+                   api_error::TokenProvider, api_error::Unauthorized> {
   using variant::variant;
 
   [[nodiscard]] std::string display() const;
   [[nodiscard]] std::string debug() const;
-  // The display text of the wrapped error, for whoever walks the cause chain; none for the five
+  // The display text of the wrapped error, for whoever walks the cause chain; none for the two
   // variants without one.
   [[nodiscard]] std::optional<std::string> cause() const;
   // A Ctrl-C ended the operation: the Python exception is already set.

@@ -11,27 +11,58 @@ namespace kvt::python_binding {
 
 namespace deployment_spec = yaml_schemas::versions::v20260702::deployment_spec;
 
-#define KVT_DEPLOYMENT_SPEC_CLASS(T)      \
-  template <>                             \
-  struct Binding<deployment_spec::T> {    \
-    static ClassDef& def();               \
-  };
-
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpec)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecNodeScheduling)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecNodeSchedulingAffinity)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecNodeSchedulingAffinityNodeAffinity)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecNodeSchedulingTolerationsItem)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecResources)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecResourcesCpu)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecResourcesMemory)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecContainerResources)
-KVT_DEPLOYMENT_SPEC_CLASS(DeploymentSpecContainerResourceSpec)
-KVT_DEPLOYMENT_SPEC_CLASS(InfraService)
-KVT_DEPLOYMENT_SPEC_CLASS(DataProductService)
-
-#undef KVT_DEPLOYMENT_SPEC_CLASS
+template <>
+struct Binding<deployment_spec::DeploymentSpec> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecNodeScheduling> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinity> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinity> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecNodeSchedulingTolerationsItem> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecResources> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecResourcesCpu> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecResourcesMemory> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecContainerResources> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DeploymentSpecContainerResourceSpec> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::InfraService> {
+  static ClassDef& def();
+};
+template <>
+struct Binding<deployment_spec::DataProductService> {
+  static ClassDef& def();
+};
 
 template <>
 struct Binding<deployment_spec::DeploymentService> {
