@@ -4,9 +4,10 @@ the wheel and nothing else (./scripts/test does this after ./scripts/wheel):
     VENV/bin/python tests/wheel/smoke.py SERVER_PYTHON
 
 It imports the package, reads a models document and the interface-description records, renders a
-manifest to DSL source, and makes TLS requests to a local server with a self-signed certificate:
-refused with the system's trust store, accepted once SSL_CERT_FILE or SSL_CERT_DIR names the
-certificate. SERVER_PYTHON runs that server (the fake platform needs graphql-core, which the
+manifest to DSL source, checks that a carried library that cannot be loaded is reported with the
+loader's reason rather than replaced by the system's, and makes TLS requests to a local server with
+a self-signed certificate: refused with the system's trust store, accepted once SSL_CERT_FILE or
+SSL_CERT_DIR names the certificate. SERVER_PYTHON runs that server (the fake platform needs graphql-core, which the
 wheel's environment does not have).
 
 Each TLS case runs in a child interpreter: the trust store is read once per process.
@@ -38,6 +39,34 @@ except Exception as e:
 else:
     print("OK")
 """
+
+# A platform call in a copy of the installed package (the folder given) whose libcurl cannot be
+# loaded: prints the error, the libcurl and OpenSSL files mapped into the process, and where the
+# extension came from.
+BROKEN_LIBRARY_CALL = """
+import sys
+sys.path.insert(0, sys.argv[1])
+import kvt.core._bindings as b
+try:
+    ctx = b.AuthenticationContext.try_default(kvt_domain="example.test", api_url="http://127.0.0.1:9/api",
+                                              id_token="smoke-token")
+    b.get_data_product_logs("sales//orders", authentication_context=ctx)
+except Exception as e:
+    print("ERROR", e)
+else:
+    print("OK")
+maps = open("/proc/self/maps").read().splitlines()
+print(sorted({line.split()[-1] for line in maps if "libcurl" in line or "libssl" in line}))
+print(b.__file__)
+"""
+
+# A library the wheel carries (its file name's start in kvt_core.libs), how it is broken, and the
+# loader's reason the error must carry.
+BROKEN_LIBRARIES = [
+    ("libcurl-", "removed", "cannot open shared object file"),
+    ("libcurl-", "damaged", "file too short"),
+    ("libssl-", "removed", "cannot open shared object file"),
+]
 
 TLS_ENV = ("SSL_CERT_FILE", "SSL_CERT_DIR", "https_proxy", "HTTPS_PROXY", "KVT_CLI_HOME", "IN_KVT_CLUSTER")
 
@@ -101,6 +130,32 @@ def check_render_dsl(bindings):
     ast.parse(source)
 
 
+def check_broken_library(bindings):
+    # A carried library that cannot be loaded is an error naming it, with the loader's reason: never
+    # a silent switch to the system's libcurl and OpenSSL, nor a bare "builder error".
+    site = pathlib.Path(bindings.__file__).resolve().parents[2]
+    for prefix, how, reason in BROKEN_LIBRARIES:
+        with tempfile.TemporaryDirectory() as copy:
+            for folder in ("kvt", "kvt_core.libs"):
+                shutil.copytree(site / folder, pathlib.Path(copy) / folder, symlinks=True)
+            carried = sorted((pathlib.Path(copy) / "kvt_core.libs").glob(prefix + "*"))
+            check(len(carried) == 1, f"the wheel carries {len(carried)} files named {prefix}*")
+            if how == "removed":
+                carried[0].unlink()
+            else:
+                carried[0].write_bytes(b"not a library")
+            # -S: only the copy holds the package.
+            done = subprocess.run([sys.executable, "-S", "-c", BROKEN_LIBRARY_CALL, copy], capture_output=True,
+                                  text=True, timeout=120)
+            check(done.returncode == 0, f"the call with {prefix} {how} failed: {done.stderr}")
+            error, mapped, extension = done.stdout.strip().splitlines()[-3:]
+            what = f"with {carried[0].name} {how}"
+            check(pathlib.Path(extension).is_relative_to(copy), f"{what}: the extension came from {extension}")
+            check(error.startswith("ERROR ") and "cannot load libcurl: " in error, f"{what}: the call gave {error}")
+            check(carried[0].name in error and reason in error, f"{what}: the loader's reason is lost in {error}")
+            check(ast.literal_eval(mapped) == [], f"{what}: another copy was loaded: {mapped}")
+
+
 def start_tls_server(server_python):
     proc = subprocess.Popen(
         [server_python, str(TESTING / "fake_platform.py"), "--tls", str(CERT), str(KEY)],
@@ -155,6 +210,7 @@ def main():
     check_models_read()
     check_interface_records(bindings)
     check_render_dsl(bindings)
+    check_broken_library(bindings)
     check_tls(sys.argv[1])
     print("wheel smoke test passed")
 

@@ -82,7 +82,7 @@ CURLSH* Client::State::share() {
 
 Result<Client> Client::build(ClientConfig config) {
   if (const std::string* why = curl_load_error()) {
-    return std::unexpected(Error(ErrorKind::builder, {}, "cannot load libcurl: " + *why));
+    return std::unexpected(Error::library("cannot load libcurl: " + *why));
   }
   ensure_curl_initialised();
   auto state = std::make_shared<State>();

@@ -18,6 +18,7 @@ std::string_view kind_name(ErrorKind kind) {
     case ErrorKind::decode: return "Decode";
     case ErrorKind::upgrade: return "Upgrade";
     case ErrorKind::interrupted: return "Interrupted";
+    case ErrorKind::library: return "Library";
   }
   return "Request";
 }
@@ -57,6 +58,7 @@ std::string Error::display() const {
     case ErrorKind::decode: out = "error decoding response body"; break;
     case ErrorKind::upgrade: out = "error upgrading connection"; break;
     case ErrorKind::interrupted: out = "operation interrupted"; break;
+    case ErrorKind::library: out = cause_; break;
     case ErrorKind::status:
       out = status_ >= 500 ? "HTTP status server error (" : "HTTP status client error (";
       out.append(std::to_string(status_));

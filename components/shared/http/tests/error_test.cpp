@@ -27,6 +27,9 @@ TEST(HttpError, TextsOfEveryKind) {
       {Error::status(599, "", u), "HTTP status server error (599 <unknown status code>) for url (http://h.test/x)"},
       {Error::status(418, "Bad \"tea\"\x01", u),
        "HTTP status client error (418 Bad \\\"tea\\\"\\x1) for url (http://h.test/x)"},
+      // A library that cannot be loaded shows the loader's reason: nothing else tells what is broken.
+      {Error::library("cannot load libcurl: libssl.so.3: cannot open shared object file"),
+       "cannot load libcurl: libssl.so.3: cannot open shared object file"},
   };
   for (const auto& [error, text] : cases) EXPECT_EQ(error.display(), text);
 }

@@ -1,5 +1,7 @@
 #include "lazy_library/lazy_library.hpp"
 
+#include <unistd.h>
+
 namespace kvt::lazy_library {
 
 namespace {
@@ -13,17 +15,25 @@ std::string own_directory() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string loader_error(const char* soname) {
+  const char* why = dlerror();
+  return why != nullptr ? why : std::string(soname) + " not found";
+}
+
 }  // namespace
 
 LazyLibrary::LazyLibrary(const char* beside, const char* soname) : soname_(soname) {
-  if (std::string directory = own_directory(); !directory.empty()) {
-    handle_ = dlopen((directory + beside).c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A link library beside the image decides which copy is used: a wheel's names the copy the wheel
+  // carries, a development build's the system's. If it cannot be opened, the loader's reason is the
+  // error: another copy found on the loader's path would hide a broken installation behind a
+  // library (and its OpenSSL) that the package was not built with.
+  std::string directory = own_directory();
+  if (std::string path = directory + beside; !directory.empty() && access(path.c_str(), F_OK) == 0) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  } else {
+    handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   }
-  if (handle_ == nullptr) handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
-    const char* why = dlerror();
-    error_ = why != nullptr ? why : std::string(soname) + " not found";
-  }
+  if (handle_ == nullptr) error_ = loader_error(soname);
 }
 
 }  // namespace kvt::lazy_library

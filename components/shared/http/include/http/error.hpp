@@ -5,7 +5,8 @@
 //   "HTTP status client error (404 Not Found)", "HTTP status server error (599 Weird)",
 // each followed by " for url (URL)" when the error concerns a known URL (shown without its
 // password). The cause (what libcurl or a reader said) is kept apart: it shows only in the
-// diagnostic form, never in the text.
+// diagnostic form, never in the text. The one exception is libcurl that cannot be loaded: its text
+// is "cannot load libcurl: " and the loader's reason, the only clue to a broken installation.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -26,6 +27,8 @@ enum class ErrorKind : std::uint8_t {
   upgrade,
   // The wait was ended by a pending signal; the Python exception (KeyboardInterrupt) is already set.
   interrupted,
+  // A library the client runs on could not be loaded; the text says which and why.
+  library,
 };
 
 // Why a request got no answer, as the transport said it: the kind fixes the OSError subclass that
@@ -58,6 +61,7 @@ class Error {
                                     std::string url);
   [[nodiscard]] static Error decode(std::string cause) { return Error(ErrorKind::decode, {}, std::move(cause)); }
   [[nodiscard]] static Error interrupted() { return Error(ErrorKind::interrupted, {}); }
+  [[nodiscard]] static Error library(std::string text) { return Error(ErrorKind::library, {}, std::move(text)); }
 
   [[nodiscard]] ErrorKind kind() const { return kind_; }
   [[nodiscard]] const std::string& url() const { return url_; }

@@ -7,7 +7,9 @@
 // Each such dependency has a small link library installed beside the extension
 // (`kvt_beside_library` in CMake), which only needs the dependency: a repaired wheel carries the
 // dependency for it and records where it is, so opening the link library finds the wheel's own
-// copy. Where no link library lies beside the image (a test binary), the system's is opened.
+// copy. A link library that is there but cannot be opened (a carried library missing or damaged)
+// is an error with the loader's reason; only where no link library lies beside the image (a test
+// binary) is the system's opened by its soname.
 //
 //   struct Zip { decltype(&::zip_close) close = nullptr; ... };
 //   const Zip& zip() {
@@ -26,7 +28,8 @@ namespace kvt::lazy_library {
 class LazyLibrary {
  public:
   // Opens `beside` in the directory of this image if it is there, else `soname` by the loader's
-  // search; the handle stays open for the life of the process.
+  // search; the handle stays open for the life of the process. If it cannot be opened, error() is
+  // the loader's message (dlerror()).
   LazyLibrary(const char* beside, const char* soname);
 
   // Looks a function up in the library and what it needs; a missing one is remembered as the error.
