@@ -162,12 +162,12 @@ def test_aliases_of_a_long_scalar_cost_what_the_budget_allows(program):
 # own events and text), whose replays would build far more than the document: refused, and the
 # process grows by no more than 32 times the text. Once these took a hundred times the text.
 HEAVY_REPLAYS = {
-    # an anchored list of 100 000 short items, named by 99 aliases
+    # an anchored list of a million short items, named by 99 aliases
     "list in executor config": RENDER + """
 def doc(n):
     return BASE + "executor:\\n  driver: d\\n  config:\\n    k: &a [" + ",".join(["0"] * n) + "]\\n" + "".join(f"    k{i}: *a\\n" for i in range(99))
 warm_up = doc(3)
-subject = doc(100_000)
+subject = doc(1_000_000)
 """,
     # a 1 MB scalar named 100 times
     "scalar in executor config": LONG_SCALAR_ALIASES["executor config"] + "warm_up = doc(10, 3)\nsubject = doc(1_000_000, 99)\n",
