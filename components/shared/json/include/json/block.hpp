@@ -15,7 +15,6 @@
 // document may no longer be as it was read (`touch`, see arena.hpp).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -276,7 +275,9 @@ class Block {
     if ((mode_ & kArena) != 0) {
       arena()->release();
     } else {
-      std::free(reinterpret_cast<std::uintptr_t*>(data_) - kOwnWords);
+      std::size_t capacity = static_cast<std::size_t>(word(1));
+      ::operator delete(reinterpret_cast<std::uintptr_t*>(data_) - kOwnWords,
+                        kOwnWords * sizeof(std::uintptr_t) + capacity * sizeof(T));
     }
     data_ = nullptr;
     mode_ = 0;
@@ -301,26 +302,12 @@ class Block {
     if ((mode_ & kArena) != 0) arena()->unseal();
   }
   // New memory of the general allocator for `n` elements; the elements (and the index slot) move
-  // there. Memory of its own that holds elements movable byte by byte is resized in place where
-  // the allocator can: a large array then grows without holding its old and its new memory at once.
+  // there.
   void regrow(std::size_t n) {
     check_size(n);
     touch();
     static_assert(alignof(T) <= alignof(std::uintptr_t));
-    const std::size_t bytes = kOwnWords * sizeof(std::uintptr_t) + n * sizeof(T);
-    if constexpr (Relocatable<T>) {
-      if (data_ != nullptr && (mode_ & kArena) == 0) {
-        void* moved = std::realloc(reinterpret_cast<std::uintptr_t*>(data_) - kOwnWords, bytes);
-        if (moved == nullptr) throw std::bad_alloc();
-        auto* base = static_cast<std::uintptr_t*>(moved);
-        base[kOwnWords - 1] = n;
-        data_ = reinterpret_cast<T*>(base + kOwnWords);
-        return;
-      }
-    }
-    void* memory = std::malloc(bytes);
-    if (memory == nullptr) throw std::bad_alloc();
-    auto* base = static_cast<std::uintptr_t*>(memory);
+    auto* base = static_cast<std::uintptr_t*>(::operator new(kOwnWords * sizeof(std::uintptr_t) + n * sizeof(T)));
     T* fresh = reinterpret_cast<T*>(base + kOwnWords);
     base[kOwnWords - 1] = n;
     if constexpr (Indexed) base[0] = reinterpret_cast<std::uintptr_t>(slot());
