@@ -74,12 +74,8 @@ def largest_accepted(make, within_budget):
 
 
 # Aliases replay at most 100 events per event of the document and 100 bytes of scalar text per byte
-# of it: the largest number of aliases each budget allows, then one more.
-def list_aliases(items, n):
-    return (SCHEDULING + "        - values: &v [" + ", ".join(["a"] * items) + "]\n"
-            + "        - values: *v\n" * n)
-
-
+# of it: the largest number of aliases each budget allows, then one more. These documents are small
+# enough that what their replays build stays below the megabyte every document may build.
 def scalar_aliases(size, n):
     return SCHEDULING + "        - values: [&v " + "x" * size + ", *v" * n + "]\n"
 
@@ -93,9 +89,11 @@ def nested_aliases(n):
 # replayed by l1 itself, then by each alias of l1: its 12 events and its aliases' 10 * 52
 NESTED_REPLAYS = 10 * 52, 12 + 10 * 52
 
+# The direct reader's own bound on events lies past that megabyte: a document reaches it only once
+# its aliases replay over a hundred thousand events, which the budget of what replays build refuses
+# first (the buffered case below keeps the bound on events).
 REPETITION = [
-    ("events", "deployment", lambda n: list_aliases(1000, n), lambda text, n: n * 1002 <= 100 * parse_events(text)),
-    ("bytes of text", "deployment", lambda n: scalar_aliases(10_000, n), lambda text, n: n * 10_000 <= 100 * len(text)),
+    ("bytes of text", "deployment", lambda n: scalar_aliases(1_000, n), lambda text, n: n * 1_000 <= 100 * len(text)),
     ("events, nested, buffered", "render", nested_aliases,
      lambda text, n: NESTED_REPLAYS[0] + n * NESTED_REPLAYS[1] <= 100 * parse_events(text)),
 ]
@@ -152,11 +150,46 @@ def doc(size, n):
 
 @pytest.mark.parametrize("program", LONG_SCALAR_ALIASES.values(), ids=LONG_SCALAR_ALIASES.keys())
 def test_aliases_of_a_long_scalar_cost_what_the_budget_allows(program):
-    # 100 kB named 1 000 times: the replays alone would take 100 MB.
+    # 100 kB named 1 000 times: the replays alone would take 100 MB (once, about a hundred of them
+    # were built before the refusal).
     code = program + "warm_up = doc(10, 3)\nsubject = doc(100_000, 1000)\n"
     peak, outcome = peak_memory(code)
     assert outcome.startswith("ValueError") and outcome.endswith("repetition limit exceeded"), outcome
-    assert peak < 150 * (100_000 + 4 * 1000), peak
+    assert peak < 32 * (100_000 + 4 * 1000), peak
+
+
+# Aliases that the counts of events and of text alone allow (a hundred replays of the document's
+# own events and text), whose replays would build far more than the document: refused, and the
+# process grows by no more than 32 times the text. Once these took a hundred times the text.
+HEAVY_REPLAYS = {
+    # an anchored list of a million short items, named by 99 aliases
+    "list in executor config": RENDER + """
+def doc(n):
+    return BASE + "executor:\\n  driver: d\\n  config:\\n    k: &a [" + ",".join(["0"] * n) + "]\\n" + "".join(f"    k{i}: *a\\n" for i in range(99))
+warm_up = doc(3)
+subject = doc(1_000_000)
+""",
+    # a 1 MB scalar named 100 times
+    "scalar in executor config": LONG_SCALAR_ALIASES["executor config"] + "warm_up = doc(10, 3)\nsubject = doc(1_000_000, 99)\n",
+    "scalar in matchExpressions values": LONG_SCALAR_ALIASES["matchExpressions values"] + "warm_up = doc(10, 3)\nsubject = doc(1_000_000, 99)\n",
+}
+
+
+@pytest.mark.parametrize("program", HEAVY_REPLAYS.values(), ids=HEAVY_REPLAYS.keys())
+def test_replays_are_charged_at_what_they_build(program):
+    scope = {}
+    exec(program, scope)
+    peak, outcome = peak_memory(program)
+    assert outcome.endswith("repetition limit exceeded"), outcome
+    assert peak < 32 * len(scope["subject"]), f"{peak / len(scope['subject']):.1f} times the text"
+
+
+def test_small_document_may_reuse_its_nodes_heavily(bindings):
+    # 2 kB whose aliases replay 400 times its events and text: within the megabyte every document
+    # may build, whatever its size.
+    text = BASE + "metadata:\n  a: &a [" + ", ".join(["word"] * 100) + "]\n  b: [" + ", ".join(["*a"] * 40) + "]\n"
+    assert len(text) < 2100
+    assert "metadata=" in bindings.render_dsl(text)
 
 
 BUFFERED_BOMBS = {

@@ -14,14 +14,29 @@ Error Cursor::past_the_end() const {
 
 Result<const Event*> Cursor::no_event() const { return fail(past_the_end()); }
 
-Status Cursor::count_jump(const Event& alias) {
-  if (state_->prepaid) return {};
+Status Cursor::charge(const ReplayCost& cost) {
+  state_->replayed += cost;
+  // Saturating: a node that names itself from inside replays without end.
+  constexpr std::size_t kMax = ReplayCost::kUnbounded;
+  const std::size_t per_event = state_->bytes_per_event;
+  const std::size_t events = cost.events > kMax / per_event ? kMax : cost.events * per_event;
+  state_->built = std::min(kMax, state_->built + std::min(kMax, events + cost.bytes));
+  if (!state_->doc->within_replay_budget(state_->replayed, state_->built)) return fail(Error::repetition_limit());
+  return {};
+}
+
+Result<bool> Cursor::count_jump(const Event& alias) {
+  if (state_->prepaid) return false;
+  std::uint32_t first = alias.link;
+  if (state_->whole_per_alias) {
+    // Built whole: everything the replay holds, the aliases inside it followed in turn.
+    KVT_TRY(charge(state_->doc->nested_replays_of(first)));
+    return true;
+  }
   // The whole anchored node counts, read or not: an upper bound, known before any of it is read.
   // Aliases inside it count again when they are followed, which refuses nested bombs early.
-  std::uint32_t first = alias.link;
-  state_->replayed += state_->doc->anchored_cost(first);
-  if (!state_->doc->within_replay_budget(state_->replayed)) return fail(Error::repetition_limit());
-  return {};
+  KVT_TRY(charge(state_->doc->anchored_cost(first)));
+  return false;
 }
 
 Status Cursor::skip() {
@@ -145,14 +160,15 @@ constexpr std::string_view kEnumInput = "untagged and internally tagged enums do
 
 }  // namespace
 
-Status Cursor::count_nested_replays() {
-  state_->replayed += state_->doc->nested_replays(*pos_);
-  if (!state_->doc->within_replay_budget(state_->replayed)) return fail(Error::repetition_limit());
-  return {};
+Result<bool> Cursor::count_nested_replays() {
+  std::optional<ReplayCost> cost = state_->doc->nested_replays(*pos_);
+  if (!cost) return false;
+  KVT_TRY(charge(*cost));
+  return true;
 }
 
 Result<Content> Cursor::read_content() {
-  return prepaid([](Cursor& c) { return c.read_content_prepaid(); });
+  return prepaid([](Cursor& c) { return c.read_content_prepaid(); }, sizeof(Content));
 }
 
 Result<Content> Cursor::read_content_prepaid() {

@@ -12,21 +12,25 @@ namespace kvt::yaml {
 
 // TextStack ---------------------------------------------------------------------------------------
 
-const char* TextStack::push_to_next_block(std::string_view text) {
-  // Blocks past the current one hold only released text: reuse the next one if it fits.
-  constexpr std::size_t kBlockSize = 64 * 1024;
-  std::size_t next = blocks_.empty() ? 0 : block_ + 1;
-  if (next == blocks_.size()) blocks_.emplace_back();
-  Block& b = blocks_[next];
-  if (b.size < text.size()) {
-    b.size = std::max(kBlockSize, text.size());
-    b.data = std::make_unique_for_overwrite<char[]>(b.size);
+const char* TextStack::push_to_next_block(std::string_view text, std::string_view then) {
+  const std::size_t size = text.size() + then.size();
+  if (block_ >= blocks_.size() || blocks_[block_].size - used_ < size) {
+    // Blocks past the current one hold only released text: reuse the next one if it fits.
+    constexpr std::size_t kBlockSize = 64 * 1024;
+    std::size_t next = blocks_.empty() ? 0 : block_ + 1;
+    if (next == blocks_.size()) blocks_.emplace_back();
+    Block& b = blocks_[next];
+    if (b.size < size) {
+      b.size = std::max(kBlockSize, size);
+      b.data = std::make_unique_for_overwrite<char[]>(b.size);
+    }
+    block_ = next;
+    used_ = 0;
   }
-  block_ = next;
-  used_ = 0;
   char* out = blocks_[block_].data.get() + used_;
-  std::memcpy(out, text.data(), text.size());
-  used_ += text.size();
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  if (!then.empty()) std::memcpy(out + text.size(), then.data(), then.size());
+  used_ += size;
   return out;
 }
 
@@ -65,6 +69,15 @@ constexpr std::size_t kMinRelease = 1024;
 // would otherwise cost far more than the text.
 constexpr std::size_t kReplaysPerEvent = 100;
 constexpr std::size_t kReplayedBytesPerByte = 100;
+// What building the replays may take, whatever the two budgets above allow: a large document
+// would otherwise be allowed a hundred times its size in replays, and each replayed event builds a
+// value of its own. A small document may always build this much, however often it reuses a node.
+constexpr std::size_t kBuiltBytesPerByte = 8;
+constexpr std::size_t kBuiltFloor = std::size_t{1} << 20;
+// The events a reader may hold ahead of reading to count a node's replays before building it: each
+// costs about 100 bytes in the window.
+constexpr std::size_t kLookAheadPerByte = 16;  // input bytes per event
+constexpr std::size_t kLookAheadFloor = 1024;
 
 Mark mark_of(const yaml_mark_t& m) {
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
@@ -145,11 +158,11 @@ Document::Document(Loader* loader) : loader_(loader), input_size_(loader != null
 ReplayCost Document::anchored_cost(std::uint32_t first) {
   const Event* start = kept_at(first);
   if (start == nullptr) return {1, 0};
-  if (start->kind == EventKind::SequenceStart || start->kind == EventKind::MappingStart) {
-    // An alias may name a node that is still open (inside it): its size is known once it closes.
-    while (start->link == Event::kUnclosed && !finished_) {
-      if (!produce()) break;
-    }
+  if ((start->kind == EventKind::SequenceStart || start->kind == EventKind::MappingStart) &&
+      start->link == Event::kUnclosed && !finished_) {
+    // The alias, parsed after the node's start and before its end, lies inside the node it names,
+    // which replays itself without end: refused at once rather than held until the node closes.
+    return {ReplayCost::kUnbounded, ReplayCost::kUnbounded};
   }
   if (auto it = expansions_.find(first); it != expansions_.end()) return it->second.direct;
   // The text ended inside the node: what there is of it.
@@ -160,6 +173,12 @@ ReplayCost Document::anchored_cost(std::uint32_t first) {
     cost += ReplayCost{1, e->text_size};
   }
   return cost;
+}
+
+ReplayCost Document::nested_replays_of(std::uint32_t first) {
+  ReplayCost direct = anchored_cost(first);
+  if (auto it = expansions_.find(first); it != expansions_.end()) return it->second.total;
+  return direct;
 }
 
 Document::Expansion Document::expansion_of(std::uint32_t first) const {
@@ -211,10 +230,12 @@ const Event* Document::ahead(std::size_t n) {
   return kept_at(n);
 }
 
-ReplayCost Document::nested_replays(std::size_t first) {
+std::optional<ReplayCost> Document::nested_replays(std::size_t first) {
   ReplayCost cost;
   std::size_t depth = 0;
+  const std::size_t look_ahead = std::max(kLookAheadFloor, input_size_ / kLookAheadPerByte);
   for (std::size_t n = first; cost.events < ReplayCost::kUnbounded; ++n) {
+    if (n - first > look_ahead && n >= produced_) return std::nullopt;
     const Event* e = ahead(n);
     if (e == nullptr) break;  // the read reports the document's failure
     switch (e->kind) {
@@ -232,7 +253,8 @@ ReplayCost Document::nested_replays(std::size_t first) {
   return cost;
 }
 
-bool Document::within_replay_budget(const ReplayCost& replayed) {
+bool Document::within_replay_budget(const ReplayCost& replayed, std::size_t built) {
+  if (built > std::max(kBuiltFloor, input_size_ * kBuiltBytesPerByte)) return false;
   if (replayed.bytes > input_size_ * kReplayedBytesPerByte) return false;
   // The budget of events is a share of the whole document: parse ahead only while what is known
   // so far does not settle it.
@@ -270,22 +292,18 @@ void Document::collection_read(std::optional<TextStack::Mark> mark, std::size_t 
   for (std::size_t n = end + 1; n < produced_; ++n) {
     const Event& e = window_[n & window_mask_];
     if (e.kept) continue;
-    moved_.append(text(e));
-    moved_.append(tag(e));
+    // The text and its tag, side by side as the event keeps them.
+    if (e.text_size + e.tag_size != 0) moved_.append(e.text_data, e.text_size + e.tag_size);
   }
   texts_.release(*mark);
   std::size_t at = 0;
-  auto take = [&](std::uint32_t size) {
-    std::string_view part = std::string_view(moved_).substr(at, size);
-    at += size;
-    return texts_.push(part);
-  };
   marks_[end & window_mask_] = texts_.mark();
   for (std::size_t n = end + 1; n < produced_; ++n) {
     Event& e = window_[n & window_mask_];
     if (!e.kept) {
-      e.text_data = take(e.text_size);
-      e.tag_data = take(e.tag_size);
+      std::string_view both = std::string_view(moved_).substr(at, e.text_size + e.tag_size);
+      at += both.size();
+      e.text_data = texts_.push(both);
     }
     marks_[n & window_mask_] = texts_.mark();
   }
@@ -419,15 +437,17 @@ bool Document::produce() {
   }
   // Copied: libyaml's buffer is freed at once and taken again for the next scalar.
   TextStack& store = recording_ ? kept_texts_ : texts_;
+  std::string_view value;
   if (e.kind == EventKind::Scalar) {
-    std::string_view value(reinterpret_cast<const char*>(ev.data.scalar.value), ev.data.scalar.length);
-    e.text_data = store.push(value);
+    value = std::string_view(reinterpret_cast<const char*>(ev.data.scalar.value), ev.data.scalar.length);
     e.text_size = static_cast<std::uint32_t>(value.size());
   }
-  if (tag != nullptr) {
+  if (tag != nullptr) [[unlikely]] {
     std::string_view t = view(tag);
-    e.tag_data = store.push(t);
+    e.text_data = store.push(value, t);
     e.tag_size = static_cast<std::uint32_t>(t.size());
+  } else if (!value.empty()) {
+    e.text_data = store.push(value);
   }
   e.kept = recording_;
   if (anchor != nullptr) anchors_[std::string(view(anchor))] = static_cast<std::uint32_t>(produced_);

@@ -207,9 +207,10 @@ TEST(Limits, ReplayedEventsCountAgainstTheRepetitionBudget) {
     auto refused = content(wide_alias_document(2000, 2000), options);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text(), "repetition limit exceeded");
-    // Reuse that replays less than a hundred times the document's own size still reads.
-    EXPECT_EQ(error_text(wide_alias_document(50, 50), options), "<ok>");
-    EXPECT_EQ(error_text(wide_alias_document(1, 5000), options), "<ok>");
+    // Reuse that replays less than a hundred times the document's own size, and builds less than
+    // the megabyte any document may build, still reads.
+    EXPECT_EQ(error_text(wide_alias_document(50, 40), options), "<ok>");
+    EXPECT_EQ(error_text(wide_alias_document(1, 1000), options), "<ok>");
   }
 }
 

@@ -8,11 +8,14 @@
 // message error that leaves it is placed there: the node's line and column and the key path of
 // the cursor. In the path-tracking setting the innermost value an error leaves also records the
 // tracked key path. Two budgets guard against hostile input: 128 nested mappings and sequences
-// ("recursion limit exceeded") and 100 replayed events per event of the document, and 100 bytes of
-// replayed scalar text per byte of the input ("repetition limit exceeded"): every alias jump counts
-// the events and the text of the node it replays, so that a large anchored node named by many
-// aliases costs what it replays, not one unit per alias. Buffered reading counts every replay of
-// the node before building any of it, so that a refused document costs no more than its text.
+// ("recursion limit exceeded") and 100 replayed events per event of the document, 100 bytes of
+// replayed scalar text per byte of the input, and what building the replays takes, each event at
+// what its value costs and each byte of text, 8 bytes per byte of the input or 1 MiB ("repetition
+// limit exceeded"): every alias jump counts the events and the text of the node it replays, so
+// that a large anchored node named by many aliases costs what it replays, not one unit per alias.
+// Buffered reading counts every replay of the node before building any of it, so that a refused
+// document costs no more than its text; a node too long to look over first has each alias count
+// its whole replay before building it.
 #include "nesting/limits.hpp"
 #include "result/try.hpp"
 #include <concepts>
@@ -31,12 +34,21 @@ namespace kvt::yaml {
 
 inline constexpr int kNestingLimit = nesting::kYamlDocument;
 
+// What building one replayed event takes, beside its text, in the readers that build values from
+// the events (a JSON value, a field, a text, with the room their containers grow into).
+inline constexpr std::size_t kBuiltBytesPerEvent = 32;
+
 // State shared by every cursor of one read.
 struct ReadState {
   Document* doc = nullptr;
   ReplayCost replayed;      // replayed through aliases so far
+  std::size_t built = 0;    // what building the replays takes, as charged (saturating)
   bool track_path = false;  // the path-tracking setting
   bool prepaid = false;     // inside a buffered node whose replays are counted already
+  // Inside a node built whole that was too long to count ahead: every alias counts everything
+  // its replay holds before any of it is built, and the aliases inside count nothing more.
+  bool whole_per_alias = false;
+  std::size_t bytes_per_event = kBuiltBytesPerEvent;  // what the reader at work builds per event
 };
 
 class MapAccess;
@@ -106,10 +118,15 @@ class Cursor {
   auto through_alias(const Event& alias, F&& read) -> ResultOf<F, Cursor&> {
     // Taken first: counting the jump may parse ahead, which moves the window `alias` lives in.
     std::size_t pos = alias.link;
-    KVT_TRY(count_jump(alias));
+    KVT_TRY_ASSIGN(whole, count_jump(alias));
     PathFrame frame{PathFrame::Kind::Alias, path_};
     Cursor sub(*state_, pos, &frame, depth_, current_tag_);
-    return read(sub);
+    if (!whole) return read(sub);
+    // Everything the replay holds is counted: the aliases inside it count nothing more.
+    state_->prepaid = true;
+    auto r = read(sub);
+    state_->prepaid = false;
+    return r;
   }
 
   // Skips one node whole, whatever it holds; aliases are not followed and no nesting is spent.
@@ -184,13 +201,24 @@ class Cursor {
   // aliases inside what its aliases name included: for readers that build the whole node, so
   // that an alias bomb is refused before any of it is built ("repetition limit exceeded"). The
   // aliases followed while it reads count nothing more. Inside another such read it only reads.
+  // A node too long to look over ahead of reading is read with each alias counting its whole
+  // replay, inner aliases included, before building it. `bytes_per_event` is what the reader
+  // builds per replayed event.
   template <class F>
-  auto prepaid(F&& read) -> ResultOf<F, Cursor&> {
-    if (state_->prepaid) return read(*this);
-    KVT_TRY(count_nested_replays());
-    state_->prepaid = true;
+  auto prepaid(F&& read, std::size_t bytes_per_event = kBuiltBytesPerEvent) -> ResultOf<F, Cursor&> {
+    if (state_->prepaid || state_->whole_per_alias) return read(*this);
+    const std::size_t outer_bytes_per_event = state_->bytes_per_event;
+    state_->bytes_per_event = bytes_per_event;
+    auto counted = count_nested_replays();
+    if (!counted) {
+      state_->bytes_per_event = outer_bytes_per_event;
+      return std::unexpected(std::move(counted.error()));
+    }
+    bool& mode = *counted ? state_->prepaid : state_->whole_per_alias;
+    mode = true;
     auto r = read(*this);
-    state_->prepaid = false;
+    mode = false;
+    state_->bytes_per_event = outer_bytes_per_event;
     return r;
   }
 
@@ -202,7 +230,8 @@ class Cursor {
     return {};
   }
   void leave() { ++depth_; }
-  Status count_jump(const Event& alias);
+  // Counts following `alias`; true when the count covers every alias inside the replay too.
+  Result<bool> count_jump(const Event& alias);
   Status end_mapping(std::size_t read, std::optional<TextStack::Mark> texts);
   Status end_sequence(std::size_t read, std::optional<TextStack::Mark> texts);
 
@@ -218,7 +247,10 @@ class Cursor {
   Result<Ahead> null_ahead() const;
   // read_content once the node's replays are counted.
   Result<Content> read_content_prepaid();
-  Status count_nested_replays();
+  // Counts what the next node replays, if it is short enough to look over: true when counted.
+  Result<bool> count_nested_replays();
+  // Adds `cost` to what the read has replayed; fails past the budget.
+  Status charge(const ReplayCost& cost);
   // The document's parse failure, or "EOF while parsing a value".
   [[nodiscard]] Error past_the_end() const;
   // The same as a failed read, out of line: peek and next run for every node.

@@ -38,9 +38,12 @@ struct Event {
   // text ended early).
   std::uint32_t link = 0;
   std::uint32_t text_size = 0, tag_size = 0;  // size 0 for the tag: untagged
-  const char* text_data = nullptr;            // the scalar's value, owned by the document
-  const char* tag_data = nullptr;             // the resolved tag
+  // The scalar's value, owned by the document, and right after it the resolved tag: one pointer
+  // for both keeps an event at 32 bytes, and a document holds many events (its anchored nodes
+  // whole, and what a reader looks over ahead of reading).
+  const char* text_data = nullptr;
 };
+static_assert(sizeof(Event) == 32);
 
 // What replaying nodes through aliases costs: events replayed, and bytes of scalar text copied
 // (a short alias may name a long scalar). Sums saturate at kUnbounded, which a node that names
@@ -79,7 +82,12 @@ class TextStack {
       used_ += text.size();
       return out;
     }
-    return push_to_next_block(text);
+    return push_to_next_block(text, {});
+  }
+  // `text` and right after it `then`, side by side in one block.
+  const char* push(std::string_view text, std::string_view then) {
+    if (then.empty()) return push(text);
+    return push_to_next_block(text, then);
   }
   [[nodiscard]] Mark mark() const { return {block_, used_}; }
   // Gives back the text added after `m`; a mark above the top gives back nothing.
@@ -95,7 +103,8 @@ class TextStack {
     std::unique_ptr<char[]> data;
     std::size_t size = 0;
   };
-  const char* push_to_next_block(std::string_view text);
+  // Appends both texts, in the current block when they fit, else in the next one.
+  const char* push_to_next_block(std::string_view text, std::string_view then);
   // Not side by side: mark() right after a push then reads the two with two loads, each served by
   // the store just made, where one wide load of both would wait for the push's store to land.
   std::size_t block_ = 0;
@@ -114,7 +123,10 @@ class Document {
   ~Document() = default;
 
   [[nodiscard]] static std::string_view text(const Event& e) { return {e.text_data, e.text_size}; }
-  [[nodiscard]] static std::string_view tag(const Event& e) { return {e.tag_data, e.tag_size}; }
+  [[nodiscard]] static std::string_view tag(const Event& e) {
+    if (e.tag_size == 0) return {};
+    return {e.text_data + e.text_size, e.tag_size};
+  }
   [[nodiscard]] static bool has_tag(const Event& e) { return e.tag_size != 0; }
   // The tag's name when it is a local tag ("!name" gives "name", a lone "!" gives "!"); empty otherwise.
   [[nodiscard]] static std::string_view local_tag(const Event& e);
@@ -137,13 +149,20 @@ class Document {
   // node's events and the text of its scalars (aliases inside it count when they are followed).
   // Parses ahead as needed.
   ReplayCost anchored_cost(std::uint32_t first);
+  // What following an alias to the node starting at event `first` replays with every alias inside
+  // it followed in turn, and the aliases inside what they name, and so on.
+  ReplayCost nested_replays_of(std::uint32_t first);
   // What reading the node starting at event `first` whole replays through the aliases inside it,
   // and through the aliases inside what they name, and so on. Parses ahead to the node's end
-  // without moving the read window, so that a reader can refuse before building anything.
-  ReplayCost nested_replays(std::size_t first);
-  // Whether `replayed` stays within the budget: 100 events per event of the whole document, and
-  // 100 bytes of scalar text per byte of the input. Parses ahead only as far as needed to know.
-  bool within_replay_budget(const ReplayCost& replayed);
+  // without moving the read window, so that a reader can refuse before building anything; nothing
+  // when the node is too long to hold its events ahead of reading (a sixteenth of the input's
+  // bytes in events, at least 1024): its aliases are then counted as they are met.
+  std::optional<ReplayCost> nested_replays(std::size_t first);
+  // Whether `replayed` stays within the budget: 100 events per event of the whole document, 100
+  // bytes of scalar text per byte of the input, and `built`, what building the replays takes, at
+  // most 8 bytes per byte of the input (at least 1 MiB, so that a small document may reuse its
+  // nodes freely). Parses ahead only as far as needed to know.
+  bool within_replay_budget(const ReplayCost& replayed, std::size_t built);
   // Parses the rest of the document, keeping nothing.
   void finish();
   // Parses the whole document now, keeping every event, so that its failure is known before
