@@ -1,9 +1,14 @@
 #include "dp_api_client/models/event.hpp"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "json/byte_scan.hpp"
 #include "json/json.hpp"
@@ -149,16 +154,36 @@ bool read_tag_first(TextReader& r, EventContent& out) {
 }
 
 // The content's own object is the third level of an event list (the list, the event, the
-// content). Counted from a shallower place, the scan below would only send more content the exact
+// content). Counted from a shallower place, the check below would only send more content the exact
 // way, which holds the reader's true limit.
 constexpr int kContentLevel = 3;
+// The content's own level and those below it that a kept value may reach.
+constexpr int kDeepest = kRecursionLimit - kContentLevel;
 
-// Whether the object that `text` starts with closes before its arrays and objects reach the
-// nesting limit of kept values. Strings are passed over sixteen bytes at a time, up to their
-// closing quote (an escaped character is stepped over). False also for text that does not close,
-// which the exact way reports.
+// How many bytes of `text` open an array or an object, strings included: a bound on how deep its
+// values nest, taken sixteen bytes at a time. '[' and '{' differ in one bit, which the test sets.
+std::size_t opening_bytes(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  for (; end - p >= byte_scan::kWidth; p += byte_scan::kWidth) {
+    const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(0x20));
+    count += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('{'))))));
+  }
+#endif
+  for (; p < end; ++p) count += (static_cast<unsigned char>(*p) | 0x20) == '{';
+  return count;
+}
+
+// Whether a complete object, `text`, keeps its arrays and objects within the nesting limit of
+// kept values. Going past it takes an opening and a closing byte for each level, so most content is
+// too short to, or opens fewer brackets than the limit allows; the rest is walked with its depth
+// counted, strings passed over sixteen bytes at a time up to their closing quote (an escaped
+// character is stepped over).
 bool nests_within_limit(std::string_view text) {
-  constexpr int kDeepest = kRecursionLimit - kContentLevel;  // the content's own level and those below
+  constexpr std::size_t kOpens = kDeepest;  // as many levels as may be open at once
+  if (text.size() < 2 * (kOpens + 1) || opening_bytes(text) <= kOpens) return true;
   const char* p = text.data();
   const char* const end = p + text.size();
   int depth = 0;
@@ -195,6 +220,22 @@ bool nests_within_limit(std::string_view text) {
   return false;
 }
 
+// The object at the reader read straight from the text, as the usual forms allow (the tag first,
+// or a plain-string tag anywhere): false (the reader anywhere inside the object, `out` holding any
+// arm) where the text alone does not decide or the arm refuses it.
+bool read_from_text(TextReader& r, EventContent& out) {
+  const std::size_t start = r.index();
+  if (read_tag_first(r, out)) return true;
+  r.rewind(start);
+  const std::optional<std::size_t> arm = arm_named_in_text(r);
+  r.rewind(start);
+  if (!arm) return false;
+  auto content = arm_from_text(r, *arm);
+  if (!content) return false;
+  out = std::move(*content);
+  return true;
+}
+
 }  // namespace
 
 // Usually the content is an object whose tag is a plain string: its arm is read straight from the
@@ -202,23 +243,14 @@ bool nests_within_limit(std::string_view text) {
 // Whatever that reading refuses is read again the exact way (the whole content kept, then the arm
 // its tag names), which gives the messages and positions; what it accepts, the exact way accepts
 // alike, with the same result. The payload readers skip the keys they do not know at any depth,
-// which the exact way refuses at the nesting limit: content that nests that deep goes the exact way.
+// which the exact way refuses at the nesting limit: content that the text read shows to nest that
+// deep is read again the exact way too.
 Status Codec<EventContent>::read_into(TextReader& r, EventContent& out) {
   KVT_TRY_ASSIGN(c, detail::start_of_value(r));
-  if (c == '{' && nests_within_limit(r.rest())) {
+  if (c == '{') {
     const std::size_t start = r.index();
-    if (read_tag_first(r, out)) return {};
+    if (read_from_text(r, out) && nests_within_limit(r.text().substr(start, r.index() - start))) return {};
     r.rewind(start);
-    const std::optional<std::size_t> arm = arm_named_in_text(r);
-    r.rewind(start);
-    if (arm) {
-      auto content = arm_from_text(r, *arm);
-      if (content) {
-        out = std::move(*content);
-        return {};
-      }
-      r.rewind(start);
-    }
   }
   KVT_TRY_ASSIGN(content, r.parse_value(Duplicates::keep));
   auto exact = read(content, Tree::buffered);

@@ -243,10 +243,19 @@ TEST(EventContentUnion, DispatchEqualsTryingEveryArmInOrder) {
 // and reading the tree gives: the same arm and value, or the same message at the same place. The
 // extra texts are where a reading from text could decide differently: a tag with an escape, a
 // repeated tag behind the data, a skipped member nested past the limit (of the content or of its
-// payload), enumerations in their one-key object forms, and text that breaks off inside the data.
+// payload, at depths around the limit), many brackets that nest shallow or stand in a string,
+// enumerations in their one-key object forms, and text that breaks off inside the data.
 TEST(EventContentUnion, ReadingFromTextEqualsReadingTheKeptContent) {
   const std::string deep = std::string(130, '[') + std::string(130, ']');
   std::vector<std::string> texts = content_grid();
+  for (std::size_t levels = 123; levels <= 126; ++levels) {
+    texts.push_back(R"({"type":"UpsertPolicy","data":{"policy_name":"p","note":)" + std::string(levels, '[') +
+                    std::string(levels, ']') + "}}");
+  }
+  std::string wide = "[";
+  for (int i = 0; i < 200; ++i) wide += i == 0 ? "[]" : ",[]";
+  texts.push_back(R"({"type":"UpsertPolicy","data":{"policy_name":"p","note":)" + wide + "]}}");
+  texts.push_back(R"({"type":"UpsertPolicy","data":{"policy_name":"p","note":")" + std::string(200, '[') + R"("}})");
   for (const std::string& text : {
            std::string(R"({"type":"Upsert\u0050olicy","data":{"policy_name":"p"}})"),
            std::string(R"({"typ\u0065":"UpsertPolicy","data":{"policy_name":"p"}})"),
