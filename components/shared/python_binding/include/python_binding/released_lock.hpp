@@ -6,14 +6,19 @@
 // any Python object, borrow counter or Python-owned buffer: convert arguments before, build results
 // after. A periodic check for signals takes the lock back for its own duration through
 // `with_lock`. Both must be called on a thread that held the lock when the ReleasedLock was made.
+#include "python_binding/held_exception.hpp"
 #include "python_binding/python.hpp"
 
 namespace kvt::python_binding {
 
 class ReleasedLock {
  public:
-  ReleasedLock() noexcept : state_(PyEval_SaveThread()) {}
-  ~ReleasedLock() { PyEval_RestoreThread(state_); }
+  // The readers' interrupt check (check_signals) leaves the interpreter alone meanwhile.
+  ReleasedLock() noexcept : state_(PyEval_SaveThread()) { detail::note_lock_released(true); }
+  ~ReleasedLock() {
+    detail::note_lock_released(false);
+    PyEval_RestoreThread(state_);
+  }
   ReleasedLock(const ReleasedLock&) = delete;
   ReleasedLock& operator=(const ReleasedLock&) = delete;
 
@@ -22,9 +27,13 @@ class ReleasedLock {
   template <class F>
   decltype(auto) with_lock(F&& f) {
     PyEval_RestoreThread(state_);
+    detail::note_lock_released(false);
     struct Release {
       PyThreadState*& state;
-      ~Release() { state = PyEval_SaveThread(); }
+      ~Release() {
+        detail::note_lock_released(true);
+        state = PyEval_SaveThread();
+      }
     } release{state_};
     return f();
   }
