@@ -92,7 +92,7 @@ class TextReader {
       // Compact text has no whitespace: one comparison tells most bytes apart. Pretty text mostly
       // has a single space (after ':' and ','), taken without a loop.
       if (c > ' ') return c;
-      if (c == ' ' && end_ - pos_ >= 2 && static_cast<unsigned char>(pos_[1]) > ' ') {
+      if (c == ' ' && check_point_ - pos_ >= 2 && static_cast<unsigned char>(pos_[1]) > ' ') {
         ++pos_;
         return static_cast<unsigned char>(*pos_);
       }
