@@ -5,6 +5,7 @@
 #include "dsl_codegen/manifest/data_product_sections.hpp"
 #include "dsl_codegen/manifest/data_type_expressions.hpp"
 #include "dsl_codegen/manifest/module_assembly.hpp"
+#include "interrupt/check.hpp"
 #include "records/io.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
@@ -112,7 +113,10 @@ Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<
   release_unshown_model_parts(*manifest);
   GenerationState state;
   // The module is about as long as the documents it was read from.
-  return render_module(*manifest, state, layout, read_bytes);
+  auto module = render_module(*manifest, state, layout, read_bytes);
+  // Laying a large module out ends early at Ctrl-C, and what it made is then of no use.
+  if (interrupt::stop_requested(interrupt::installed())) return std::unexpected(GenerationError{"interrupted"});
+  return module;
 }
 
 }  // namespace kvt::dsl_codegen

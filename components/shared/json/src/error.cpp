@@ -26,6 +26,7 @@ std::string_view message_of(ErrorCode code) {
     case ErrorCode::TrailingCharacters: return "trailing characters";
     case ErrorCode::UnexpectedEndOfHexEscape: return "unexpected end of hex escape";
     case ErrorCode::RecursionLimitExceeded: return "recursion limit exceeded";
+    case ErrorCode::Interrupted: return "interrupted";
   }
   return "";
 }

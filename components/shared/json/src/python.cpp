@@ -25,6 +25,8 @@ py::Result<py::Ref> to_python(const Object& object) {
 }
 
 py::Result<py::Ref> to_python(const Value& value) {
+  // A large document takes a while to become Python objects: Ctrl-C ends it.
+  if (py::step_interrupted()) [[unlikely]] return py::fail(py::stopped());
   switch (value.kind()) {
     case Value::Kind::Null: return py::Ref::borrow(Py_None);
     case Value::Kind::Bool: return py::Ref::borrow(*value.as_bool() ? Py_True : Py_False);

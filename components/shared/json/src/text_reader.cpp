@@ -61,8 +61,36 @@ decode::Found Number::found() const {
   return decode::Found::of(decode::Found::Kind::Other);
 }
 
-TextReader::TextReader(std::string_view text, Utf8 utf8)
-    : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()), validate_utf8_(utf8 == Utf8::validate) {}
+namespace {
+
+// Text read between two questions to the interrupt check: about a millisecond of reading.
+constexpr std::size_t kBytesPerInterruptCheck = std::size_t{1} << 20;
+
+}  // namespace
+
+TextReader::TextReader(std::string_view text, Utf8 utf8, interrupt::Check interrupt)
+    : begin_(text.data()),
+      pos_(text.data()),
+      end_(text.data() + text.size()),
+      check_point_(interrupt != nullptr && text.size() > kBytesPerInterruptCheck ? begin_ + kBytesPerInterruptCheck
+                                                                                  : end_),
+      interrupt_(interrupt),
+      validate_utf8_(utf8 == Utf8::validate) {}
+
+void TextReader::pass_check_point() {
+  if (pos_ < check_point_ || check_point_ == end_) return;
+  if (interrupt::stop_requested(interrupt_)) {
+    interrupted_ = true;
+    end_ = pos_;
+    check_point_ = end_;
+    return;
+  }
+  check_point_ = static_cast<std::size_t>(end_ - pos_) > kBytesPerInterruptCheck ? pos_ + kBytesPerInterruptCheck : end_;
+}
+
+// Without a place: finding the line and column scans the text read so far, and a stopped read
+// makes errors at every level it leaves.
+Error TextReader::interrupted_error() const { return Error::syntax(ErrorCode::Interrupted, 0, 0); }
 
 TextReader::Position TextReader::position_of(std::size_t index) const {
   std::string_view before(begin_, index);
@@ -74,17 +102,20 @@ TextReader::Position TextReader::position_of(std::size_t index) const {
 }
 
 Error TextReader::error(ErrorCode code) const {
+  if (interrupted_) [[unlikely]] return interrupted_error();
   Position p = position_of(index());
   return Error::syntax(code, p.line, p.column);
 }
 
 Error TextReader::peek_error(ErrorCode code) const {
+  if (interrupted_) [[unlikely]] return interrupted_error();
   std::size_t i = pos_ < end_ ? index() + 1 : index();
   Position p = position_of(i);
   return Error::syntax(code, p.line, p.column);
 }
 
 Error TextReader::fix(Error error) const {
+  if (interrupted_) [[unlikely]] return interrupted_error();
   if (!error.has_position()) {
     Position p = position_of(index());
     error.place(p.line, p.column);
@@ -153,6 +184,10 @@ Status TextReader::parse_ident_slow(std::string_view rest) {
 }
 
 int TextReader::skip_whitespace() {
+  if (pos_ >= check_point_) [[unlikely]] {
+    pass_check_point();
+    if (pos_ < end_ && static_cast<unsigned char>(*pos_) > ' ') return static_cast<unsigned char>(*pos_);
+  }
   // Indentation comes in runs: sixteen bytes at a time.
   while (end_ - pos_ >= byte_scan::kWidth) {
     if (std::uint32_t text = byte_scan::non_whitespace(pos_)) {

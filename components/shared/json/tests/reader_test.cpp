@@ -196,3 +196,41 @@ TEST(TextReader, TrustedTextSkipsTheUtf8Check) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_checks_asked = 0;
+
+}  // namespace
+
+// The reader asks the interrupt check as it advances through a large text; a stop fails the read
+// with "interrupted", also when the read is tried again from an earlier place, and a reader without
+// a check (programs that install none) never stops.
+TEST(TextReader, InterruptCheckStopsALongRead) {
+  std::string text = "[";
+  for (int i = 0; i < 2'000'000; ++i) text += "0,";
+  text += "0]";
+  g_checks_asked = 0;
+  TextReader stopped(text, Utf8::validate, [] { return ++g_checks_asked == 2; });
+  auto v = stopped.parse_value();
+  ASSERT_FALSE(v);
+  EXPECT_EQ(v.error().code(), ErrorCode::Interrupted);
+  EXPECT_EQ(v.error().message(), "interrupted");
+  EXPECT_TRUE(stopped.interrupted());
+  EXPECT_EQ(g_checks_asked, 2);
+  stopped.rewind(0);  // a reading tried again stops at once
+  EXPECT_EQ(stopped.index(), stopped.text().size());
+  auto again = stopped.parse_value();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().code(), ErrorCode::Interrupted);
+
+  g_checks_asked = 0;
+  TextReader going_on(text, Utf8::validate, [] { return ++g_checks_asked < 0; });
+  auto whole = going_on.parse_value();
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->as_array()->size(), 2'000'001u);
+  EXPECT_GE(g_checks_asked, 3);  // about once per MiB
+
+  TextReader unchecked(text, Utf8::validate, nullptr);
+  EXPECT_TRUE(unchecked.parse_value());
+}

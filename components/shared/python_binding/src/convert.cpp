@@ -122,7 +122,8 @@ Py_ssize_t length_hint(PyObject* obj) {
   constexpr Py_ssize_t claimed_length_cap = 1024;
   Py_ssize_t n = PySequence_Size(obj);
   if (n < 0) {
-    PyErr_Clear();
+    // No claim: no first block. A Ctrl-C or MemoryError in __len__ is held for the caller.
+    clear_replaceable_error();
     return 0;
   }
   return std::min(n, claimed_length_cap);

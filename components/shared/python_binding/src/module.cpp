@@ -1,5 +1,6 @@
 #include "python_binding/module.hpp"
 
+#include "interrupt/check.hpp"
 #include "python_binding/deferred_classes.hpp"
 #include "python_binding/interned.hpp"
 #include "result/try.hpp"
@@ -18,6 +19,8 @@ Result<Ref> build_module(ModuleDefinition& definition) {
   if (definition.module != nullptr) return Ref::borrow(definition.module);
 
   KVT_TRY(watch_interpreter_end());
+  // Long reads and conversions of this module's functions end at Ctrl-C.
+  interrupt::install(&check_signals);
   Ref module = Ref::steal(PyModule_Create2(&definition.def, 3));
   if (!module) return fail_fetched();
   definition.deferred_classes.clear();  // what an earlier, failed build listed

@@ -64,6 +64,10 @@ constexpr std::size_t kBatch = 64;
 constexpr std::size_t kReleaseLookahead = 1024;
 constexpr std::size_t kMinRelease = 1024;
 
+// The interrupt check is asked once per this many events parsed (a power of two): a few
+// milliseconds of parsing, and a cost too small to measure.
+constexpr std::size_t kEventsPerInterruptCheck = 16384;
+
 // Every event of the document may be replayed this many times through aliases, and the text of
 // its scalars may be copied this many times its own length: a few short aliases of a long scalar
 // would otherwise cost far more than the text.
@@ -153,7 +157,10 @@ const Event* Document::at_slow(std::size_t n) {
   return kept_at(n);
 }
 
-Document::Document(Loader* loader) : loader_(loader), input_size_(loader != nullptr ? loader->input_.size() : 0) {}
+Document::Document(Loader* loader)
+    : loader_(loader),
+      interrupt_(loader != nullptr ? loader->interrupt_ : nullptr),
+      input_size_(loader != nullptr ? loader->input_.size() : 0) {}
 
 ReplayCost Document::anchored_cost(std::uint32_t first) {
   const Event* start = kept_at(first);
@@ -357,6 +364,10 @@ bool Document::produce() {
     finished_ = true;
     return false;
   }
+  if ((produced_ & (kEventsPerInterruptCheck - 1)) == 0 && interrupt::stop_requested(interrupt_)) [[unlikely]] {
+    stop(Error::interrupted());
+    return false;
+  }
   EventGuard g;
   if (yaml_parser_parse(&loader_->parser_->parser, &g.event) == 0) {
     stop(Error::syntax(parser_error_text(loader_->parser_->parser)));
@@ -472,7 +483,7 @@ bool Document::produce() {
 
 // Loader ------------------------------------------------------------------------------------------
 
-Loader::Loader(std::string_view input) : input_(input) {
+Loader::Loader(std::string_view input, interrupt::Check interrupt) : input_(input), interrupt_(interrupt) {
   parser_ = new Parser;
   if (yaml_parser_initialize(&parser_->parser) == 0) {
     delete parser_;
@@ -507,7 +518,12 @@ std::optional<Document> Loader::next_document() {
   // The rest of a document left unread: parsed through, so that a failure in it ends the stream
   // as it would have ended a full read.
   std::size_t depth = 0;
-  while (in_document_) {
+  for (std::size_t skipped = 1; in_document_; ++skipped) {
+    if ((skipped & (kEventsPerInterruptCheck - 1)) == 0 && interrupt::stop_requested(interrupt_)) {
+      stop();
+      in_document_ = false;
+      return std::nullopt;
+    }
     EventGuard g;
     if (yaml_parser_parse(&parser_->parser, &g.event) == 0) {
       stop();

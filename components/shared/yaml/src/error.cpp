@@ -52,6 +52,7 @@ Error Error::unknown_anchor(Mark mark) {
   return Error(std::move(d));
 }
 Error Error::io(std::string text) { return Error(data(Kind::Io, std::move(text))); }
+Error Error::interrupted() { return Error(data(Kind::Interrupted, "interrupted")); }
 
 Error::Kind Error::kind() const { return d_->kind; }
 const std::string& Error::message_text() const { return d_->message; }

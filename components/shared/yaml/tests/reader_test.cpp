@@ -383,3 +383,38 @@ TEST(Paths, PlainAndTrackedFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_checks_asked = 0;
+
+std::size_t events_read(Document& doc) {
+  std::size_t n = 0;
+  while (doc.at(n) != nullptr) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The parse asks the interrupt check every few thousand events; a stop ends the document with
+// "interrupted", and a loader without a check (programs that install none) never stops.
+TEST(Interrupt, StopEndsTheParseWithItsOwnError) {
+  std::string text = "[";
+  for (int i = 0; i < 100'000; ++i) text += "0,";
+  text += "0]";
+  g_checks_asked = 0;
+  Loader stopped(text, [] { return ++g_checks_asked == 3; });
+  std::optional<Document> doc = stopped.next_document();
+  ASSERT_TRUE(doc);
+  EXPECT_LT(events_read(*doc), 100'000u);
+  ASSERT_TRUE(doc->error());
+  EXPECT_EQ(doc->error()->kind(), Error::Kind::Interrupted);
+  EXPECT_EQ(doc->error()->text(), "interrupted");
+  EXPECT_EQ(g_checks_asked, 3);
+
+  Loader unchecked(text, nullptr);
+  std::optional<Document> whole = unchecked.next_document();
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(events_read(*whole), 100'003u);  // the sequence's start and end, and its items
+  EXPECT_FALSE(whole->error());
+}

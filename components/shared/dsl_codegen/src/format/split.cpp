@@ -8,6 +8,7 @@
 
 #include "dsl_codegen/format/format_module.hpp"
 #include "format/text_width.hpp"
+#include "interrupt/check.hpp"
 
 namespace kvt::dsl_codegen::format {
 
@@ -172,7 +173,10 @@ class Splitter {
   // (the caller has measured it already). Every level of the recursion appends to the one list, and
   // an attempt that is given up takes its lines back off its end: no list of lines per level.
   void transform_line(Line line, bool force_parens, std::size_t line_width, Lines& out) {
-    if (!line.should_split_rhs && !line.magic_trailing_comma && line_width <= kWidth) {
+    // A statement of millions of items takes seconds to lay out: once the interrupt check says
+    // stop, the rest is left unsplit (the caller learns of the stop from the check).
+    if (interrupted(line.leaves.size()) ||
+        (!line.should_split_rhs && !line.magic_trailing_comma && line_width <= kWidth)) {
       out.push_back(std::move(line));
       return;
     }
@@ -549,7 +553,25 @@ class Splitter {
     return true;
   }
 
+  // Counts the work of laying out a line of `leaves` leaves (a long line is walked whole several
+  // times) and asks the interrupt check every so often.
+  bool interrupted(std::size_t leaves) {
+    if (stopped_) return true;
+    work_ += leaves + 1;
+    if (work_ < next_check_) return false;
+    next_check_ = work_ + kWorkPerInterruptCheck;
+    stopped_ = interrupt::stop_requested(interrupt_);
+    return stopped_;
+  }
+
+  // Leaves laid out between two questions to the interrupt check.
+  static constexpr std::size_t kWorkPerInterruptCheck = std::size_t{1} << 16;
+
   Arena& a_;
+  interrupt::Check interrupt_ = interrupt::installed();
+  std::size_t work_ = 0;
+  std::size_t next_check_ = kWorkPerInterruptCheck;
+  bool stopped_ = false;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "format/literals.hpp"
+#include "interrupt/check.hpp"
 #include "nesting/limits.hpp"
 
 namespace kvt::dsl_codegen::format {
@@ -105,6 +106,8 @@ class Builder {
   // brackets and operands of a unary minus.
   bool expression(const ast::Expr& e, int nesting) {
     if (nesting > kMaxBrackets) return false;
+    // A literal of millions of items takes a while: Ctrl-C gives the statement up.
+    if ((++expressions_ & (kExpressionsPerInterruptCheck - 1)) == 0 && interrupt::stop_requested(interrupt_)) return false;
     return std::visit([&](const auto& n) { return node(n, nesting); }, e.node);
   }
 
@@ -220,6 +223,10 @@ class Builder {
 
   Statement& st_;
   int depth_ = 0;  // brackets open
+  // Expressions built between two questions to the interrupt check (a power of two).
+  static constexpr std::size_t kExpressionsPerInterruptCheck = 4096;
+  interrupt::Check interrupt_ = interrupt::installed();
+  std::size_t expressions_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "dsl_codegen/manifest/data_type_expressions.hpp"
 
+#include "interrupt/check.hpp"
+
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace kvt::dsl_codegen {
@@ -115,6 +118,13 @@ void collect_data_type_names(const ys::DataType& type, GenerationState& state) {
       complex->value);
 }
 
+namespace {
+
+// Items turned into syntax between two questions to the interrupt check.
+constexpr std::size_t kItemsPerInterruptCheck = 4096;
+
+}  // namespace
+
 Expr config_value_literal(const json::Value& value) {
   switch (value.kind()) {
     case json::Value::Kind::Null: return ast::none_expr();
@@ -131,7 +141,14 @@ Expr config_value_literal(const json::Value& value) {
     case json::Value::Kind::Array: {
       std::vector<Expr> items;
       items.reserve(value.as_array()->size());
-      for (const json::Value& item : *value.as_array()) items.push_back(config_value_literal(item));
+      for (const json::Value& item : *value.as_array()) {
+        // A configuration of millions of items takes a while to turn into syntax: Ctrl-C ends
+        // the list early, and the caller fails the call.
+        if (items.size() % kItemsPerInterruptCheck == kItemsPerInterruptCheck - 1 &&
+            interrupt::stop_requested(interrupt::installed()))
+          break;
+        items.push_back(config_value_literal(item));
+      }
       return ast::list_literal_expr(std::move(items));
     }
     case json::Value::Kind::Object: return config_map_literal(*value.as_object());
@@ -142,7 +159,12 @@ Expr config_value_literal(const json::Value& value) {
 Expr config_map_literal(const json::Object& map) {
   std::vector<std::pair<std::string, Expr>> items;
   items.reserve(map.size());
-  for (const json::Member& m : map) items.emplace_back(std::string(m.key), config_value_literal(m.value));
+  for (const json::Member& m : map) {
+    if (items.size() % kItemsPerInterruptCheck == kItemsPerInterruptCheck - 1 &&
+        interrupt::stop_requested(interrupt::installed()))
+      break;
+    items.emplace_back(std::string(m.key), config_value_literal(m.value));
+  }
   return ast::dict_literal_expr(std::move(items));
 }
 

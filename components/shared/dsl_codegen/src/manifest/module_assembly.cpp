@@ -4,6 +4,7 @@
 
 #include "dsl_codegen/format/format_module.hpp"
 #include "dsl_codegen/manifest/data_type_expressions.hpp"
+#include "interrupt/check.hpp"
 
 namespace kvt::dsl_codegen {
 
@@ -109,6 +110,8 @@ std::string assemble_module(const GenerationState& state, const ModelsByName& mo
       return module.add(spec_statement, true);
     };
     if (lay_out()) return std::move(module).take();
+    // Given up at Ctrl-C: the caller fails the call.
+    if (interrupt::stop_requested(interrupt::installed())) return {};
   }
   // The printed text, formatted as a whole; a statement the layout cannot read (a name that is no
   // Python name) keeps it unformatted.

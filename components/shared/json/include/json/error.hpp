@@ -36,6 +36,7 @@ enum class ErrorCode : std::uint8_t {
   TrailingCharacters,
   UnexpectedEndOfHexEscape,
   RecursionLimitExceeded,
+  Interrupted,  // the interrupt check stopped the read (Ctrl-C)
 };
 
 // What kind of failure an error is: the text ended early, it is not JSON, or it is JSON of the

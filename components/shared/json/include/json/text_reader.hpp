@@ -9,6 +9,10 @@
 //   - a data error (wrong type, missing field, ...) is made without a position and is placed at the
 //     reader's index when it leaves the list, object or scalar being read (`fix`);
 //   - lines count from 1, columns count the bytes read so far on the line.
+//
+// The reader asks the interrupt check (interrupt/check.hpp) once per MiB of text, as it looks for
+// the next token. When the check says stop, the text ends where the reader stands, so that the
+// read fails at once, and every error the reader reports from then on is "interrupted".
 #include "nesting/limits.hpp"
 #include "result/try.hpp"
 #include <bit>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "decode/messages.hpp"
+#include "interrupt/check.hpp"
 #include "json/byte_scan.hpp"
 #include "json/error.hpp"
 #include "json/value.hpp"
@@ -56,17 +61,20 @@ struct Number {
 
 class TextReader {
  public:
-  explicit TextReader(std::string_view text, Utf8 utf8 = Utf8::validate);
+  explicit TextReader(std::string_view text, Utf8 utf8 = Utf8::validate,
+                      interrupt::Check interrupt = interrupt::installed());
   // The reader keeps a view of the text: a temporary string would be gone before the reading.
-  explicit TextReader(std::string&& text, Utf8 utf8 = Utf8::validate) = delete;
+  explicit TextReader(std::string&& text, Utf8 utf8 = Utf8::validate,
+                      interrupt::Check interrupt = interrupt::installed()) = delete;
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
   // Position ------------------------------------------------------------------------------------
   [[nodiscard]] std::size_t index() const { return static_cast<std::size_t>(pos_ - begin_); }
   // Goes back to an earlier index, for a reader that tried a fast reading and must read again.
-  // Only valid between complete values (the nesting depth must be what it was there).
-  void rewind(std::size_t index) { pos_ = begin_ + index; }
+  // Only valid between complete values (the nesting depth must be what it was there). A read the
+  // interrupt check stopped stays at its end: reading again would only repeat the work.
+  void rewind(std::size_t index) { pos_ = interrupted_ ? end_ : begin_ + index; }
   [[nodiscard]] std::string_view text() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
   struct Position {
     std::size_t line;
@@ -78,12 +86,13 @@ class TextReader {
   // Skips whitespace (space, tab, line feed, carriage return) and returns the next byte without
   // taking it, or -1 at the end of the text.
   int peek_ws() {
-    if (pos_ < end_) [[likely]] {
+    // Past the next check point the slow path asks the interrupt check: no cost on this path.
+    if (pos_ < check_point_) [[likely]] {
       const auto c = static_cast<unsigned char>(*pos_);
       // Compact text has no whitespace: one comparison tells most bytes apart. Pretty text mostly
       // has a single space (after ':' and ','), taken without a loop.
       if (c > ' ') return c;
-      if (c == ' ' && end_ - pos_ >= 2 && static_cast<unsigned char>(pos_[1]) > ' ') {
+      if (c == ' ' && check_point_ - pos_ >= 2 && static_cast<unsigned char>(pos_[1]) > ' ') {
         ++pos_;
         return static_cast<unsigned char>(*pos_);
       }
@@ -108,6 +117,8 @@ class TextReader {
   // message can show them ("invalid type: integer `5`, expected a string"); a byte that starts no
   // value gives "expected value". The result is positioned.
   [[nodiscard]] Error invalid_type(std::string_view expected);
+  // Whether the interrupt check stopped the read.
+  [[nodiscard]] bool interrupted() const { return interrupted_; }
 
   // Nesting -------------------------------------------------------------------------------------
   // Entered before taking '[' or '{' of a list or object that is typed or kept.
@@ -326,8 +337,13 @@ class TextReader {
   }
 
  private:
-  // peek_ws past a run of whitespace, or at the end.
+  // peek_ws past a run of whitespace, or at the end, or past the check point.
   int skip_whitespace();
+  // At or past the check point: asks the interrupt check and sets the next point, or ends the
+  // text here when the check says stop.
+  void pass_check_point();
+  // An error as reported once the read was stopped.
+  [[nodiscard]] Error interrupted_error() const;
   // parse_ident where the text differs or ends: the error at the byte that differs.
   Status parse_ident_slow(std::string_view rest);
   Result<Number> parse_integer(bool positive);
@@ -346,8 +362,12 @@ class TextReader {
   const char* begin_;
   const char* pos_;
   const char* end_;
+  // Where the interrupt check is asked next (end_ when it is never asked again).
+  const char* check_point_;
+  interrupt::Check interrupt_;
   int depth_ = kRecursionLimit;
   bool validate_utf8_;
+  bool interrupted_ = false;
   std::string scratch_;
   std::vector<std::unique_ptr<Object>> lent_;
   std::size_t lent_count_ = 0;

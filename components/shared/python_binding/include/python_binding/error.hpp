@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "python_binding/held_exception.hpp"
 #include "python_binding/ref.hpp"
 #include "result/failure.hpp"
 
@@ -143,8 +144,19 @@ Result<Ref> make_str(std::string_view text);
 // exit): swallowing it aborts the process, so it passes through, and the guard is not noexcept.
 template <class F>
 auto guard(F&& body) -> decltype(body()) {
+  using R = decltype(body());
   try {
-    return body();
+    if constexpr (std::is_void_v<R>) {
+      body();
+      if (detail::g_threads_holding != 0) [[unlikely]] detail::raise_held();
+      return;
+    } else {
+      R result = body();
+      // An exception held for the caller (Ctrl-C during a read, KeyboardInterrupt or MemoryError
+      // met by a conversion) wins over what the body made of it.
+      if (detail::g_threads_holding != 0) [[unlikely]] return detail::raise_held_instead(std::move(result));
+      return result;
+    }
   } catch (const abi::__forced_unwind&) {
     throw;
   } catch (const std::bad_alloc&) {
@@ -165,10 +177,10 @@ auto guard(F&& body) -> decltype(body()) {
       Py_FatalError("uncaught panic at ffi boundary");
     }
   }
-  using R = decltype(body());
+  if (detail::g_threads_holding != 0) detail::raise_held();
   if constexpr (std::is_integral_v<R>) {
     return R(-1);
-  } else {
+  } else if constexpr (!std::is_void_v<R>) {
     return R{};
   }
 }

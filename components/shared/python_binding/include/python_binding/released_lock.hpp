@@ -11,14 +11,17 @@
 // thread by a forced unwind out of PyEval_RestoreThread: the destructors of its frames then run
 // without the lock, and this one must not ask for it a second time. The destructor may itself be
 // where the thread is ended, so it lets the unwind pass.
+#include "python_binding/held_exception.hpp"
 #include "python_binding/python.hpp"
 
 namespace kvt::python_binding {
 
 class ReleasedLock {
  public:
-  ReleasedLock() noexcept : state_(PyEval_SaveThread()) {}
+  // The readers' interrupt check (check_signals) leaves the interpreter alone meanwhile.
+  ReleasedLock() noexcept : state_(PyEval_SaveThread()) { detail::note_lock_released(true); }
   ~ReleasedLock() noexcept(false) {
+    detail::note_lock_released(false);
     if (!cut_off_) PyEval_RestoreThread(state_);
   }
   ReleasedLock(const ReleasedLock&) = delete;
@@ -31,9 +34,13 @@ class ReleasedLock {
     cut_off_ = true;  // stays set only when the thread is ended on its way back to the lock
     PyEval_RestoreThread(state_);
     cut_off_ = false;
+    detail::note_lock_released(false);
     struct Release {
       PyThreadState*& state;
-      ~Release() { state = PyEval_SaveThread(); }
+      ~Release() {
+        detail::note_lock_released(true);
+        state = PyEval_SaveThread();
+      }
     } release{state_};
     return f();
   }

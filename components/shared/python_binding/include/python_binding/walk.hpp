@@ -26,6 +26,12 @@
 // with W::value(item, depth + 1). Container rules stay out of line, so that the frames of a deep
 // walk hold only what their own level needs. The rules shared by several readers are below; the
 // others live beside their reader.
+//
+// A rule whose probing of a value makes Python code fail (an `__index__`, `__iter__`, `__len__` or
+// `__getitem__` that raises) answers its own way: the value is not of its kind, or it is refused
+// with the policy's text. Only KeyboardInterrupt and MemoryError are not answers about the value:
+// they reach the caller unchanged (`clear_replaceable_error`, held_exception.hpp), and the walk
+// ends at the next value. The walk also ends at Ctrl-C, asked every few thousand values.
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -35,6 +41,7 @@
 #include <vector>
 
 #include "python_binding/convert.hpp"
+#include "python_binding/held_exception.hpp"
 #include "python_binding/ref.hpp"
 
 namespace kvt::python_binding::walk {
@@ -59,6 +66,7 @@ class Walk {
 
   // `obj` at nesting level `depth` (the policy's entry points say where they start).
   static Result value(PyObject* obj, int depth) {
+    if (step_interrupted()) [[unlikely]] return refused(obj, &P::unsupported);
     typename P::Level level(depth);
     if (level.exceeded()) return refused(obj, &P::too_deep);
     return take(obj, depth, typename P::Rules{});
@@ -141,10 +149,7 @@ struct Utf8TextRule {
     if (!PyUnicode_Check(obj)) return false;
     Py_ssize_t n = 0;
     const char* text = PyUnicode_AsUTF8AndSize(obj, &n);
-    if (text == nullptr) {
-      PyErr_Clear();
-      return false;
-    }
+    if (text == nullptr) return !clear_replaceable_error() && W::failed(taken, [&] { return W::unsupported(obj); });
     return took<W>(taken, W::Target::text(std::string_view(text, static_cast<std::size_t>(n))));
   }
 };
@@ -180,7 +185,7 @@ struct CollectedItemsRule {
  private:
   template <class W>
   static bool not_iterable(PyObject* obj, std::optional<typename W::Result>& taken) {
-    PyErr_Clear();
+    clear_replaceable_error();
     return W::failed(taken, [&] { return W::unsupported(obj); });
   }
 };
@@ -201,7 +206,7 @@ struct CollectedDictRule {
       Py_ssize_t n = 0;
       const char* text = PyUnicode_AsUTF8AndSize(key, &n);
       if (text == nullptr) {
-        PyErr_Clear();
+        clear_replaceable_error();
         return W::failed(taken, [&] { return W::unsupported(obj); });
       }
       entries.emplace_back(std::string(text, static_cast<std::size_t>(n)), Ref::borrow(value));

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interrupt/check.hpp"
 #include "yaml/error.hpp"
 
 namespace kvt::yaml {
@@ -198,6 +199,7 @@ class Document {
   const Event* kept_at(std::size_t n) const;
 
   Loader* loader_ = nullptr;
+  interrupt::Check interrupt_ = nullptr;  // asked every few thousand events parsed
   std::size_t input_size_ = 0;  // of the whole text, for the budget of replayed text
   bool finished_ = false;
   std::optional<Error> error_;
@@ -253,7 +255,9 @@ class Document {
 // must outlive it.
 class Loader {
  public:
-  explicit Loader(std::string_view input);
+  // The parse asks `interrupt` every few thousand events and ends with Error::interrupted() when it
+  // says stop.
+  explicit Loader(std::string_view input, interrupt::Check interrupt = interrupt::installed());
   ~Loader();
   Loader(const Loader&) = delete;
   Loader& operator=(const Loader&) = delete;
@@ -267,6 +271,7 @@ class Loader {
   struct Parser;
   void stop();
   std::string_view input_;
+  interrupt::Check interrupt_;
   Parser* parser_ = nullptr;  // null once the stream has ended or failed
   std::size_t count_ = 0;
   bool in_document_ = false;  // a document was handed out and has not reached its end

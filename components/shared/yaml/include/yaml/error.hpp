@@ -67,6 +67,7 @@ class Error {
     MoreThanOneDocument,  // "deserializing from YAML containing more than one document is not supported"
     UnknownAnchor,        // "unknown anchor" at the alias
     Io,                   // a writer or input failure described by its text
+    Interrupted,          // "interrupted": the interrupt check stopped the parse (Ctrl-C)
   };
 
   // A bare message, placed later by the node read it passes through.
@@ -78,6 +79,7 @@ class Error {
   static Error more_than_one_document();
   static Error unknown_anchor(Mark mark);
   static Error io(std::string text);
+  static Error interrupted();
 
   Error(Error&&) noexcept;
   Error& operator=(Error&&) noexcept;

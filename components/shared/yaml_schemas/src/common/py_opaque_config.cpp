@@ -26,7 +26,7 @@ struct ConfigBoolRule {
   template <class W>
   static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
     auto b = py::Convert<bool>::extract(obj);
-    if (!b) return false;
+    if (!b) return !py::clear_replaceable_error(std::move(b.error())) && W::failed(taken, [&] { return unsupported(obj); });
     return py::walk::took<W>(taken, json::Value(*b));
   }
 };
@@ -37,8 +37,9 @@ struct ConfigIntRule {
   static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
     long v = PyLong_AsLong(obj);
     if (v == -1 && PyErr_Occurred()) {
-      PyErr_Clear();
-      return false;
+      // Not an integer (or a failing __index__): left to the rules after, unless the error must
+      // reach the caller.
+      return !py::clear_replaceable_error() && W::failed(taken, [&] { return unsupported(obj); });
     }
     return py::walk::took<W>(taken, json::Value(v));
   }

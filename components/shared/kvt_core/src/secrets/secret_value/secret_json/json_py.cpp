@@ -30,8 +30,8 @@ struct IndexRule {
       long long v = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
       if (overflow == 0 && !(v == -1 && PyErr_Occurred())) return py::walk::took<W>(taken, json::Value(static_cast<std::int64_t>(v)));
     }
-    PyErr_Clear();
-    return false;
+    // A failing __index__ leaves the value to the rules after, unless it must reach the caller.
+    return !py::clear_replaceable_error() && W::failed(taken, [] { return unsupported_json_type(); });
   }
 };
 
@@ -82,6 +82,8 @@ std::optional<std::string_view> utf8_of(PyObject* str) {
 std::string key_text(PyObject* key) {
   Ref text = Ref::steal(PyObject_Str(key));
   if (!text) {
+    // Held for the caller: the walk of the next value ends the conversion.
+    if (py::hold_unreplaceable_error()) return {};
     PyErr_WriteUnraisable(key);
     Ref name = Ref::steal(PyType_GetQualName(Py_TYPE(key)));
     std::optional<std::string_view> type = name ? utf8_of(name.get()) : std::nullopt;
