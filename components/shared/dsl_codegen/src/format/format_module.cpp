@@ -1,6 +1,7 @@
 #include "dsl_codegen/format/format_module.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "format/split.hpp"
 #include "format/statements.hpp"
@@ -113,6 +114,8 @@ std::optional<std::string> format_blocks(std::span<const std::span<const ast::St
 }
 
 std::optional<std::string> format_module(std::string_view source) {
+  // A leaf's text holds at most 4 GiB: a longer module may hold a longer token.
+  if (source.size() > UINT32_MAX) return std::nullopt;
   auto first = format_once(source);
   if (!first || *first == source) return first;
   // Trailing commas added by the first pass keep their brackets expanded on the second, which

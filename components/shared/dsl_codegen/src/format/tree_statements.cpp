@@ -1,5 +1,6 @@
 #include "format/tree_statements.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -114,6 +115,9 @@ class Builder {
     return true;
   }
 
+  // Whether a leaf's text was too long for a leaf.
+  bool overlong() const { return overlong_; }
+
   bool assign(const ast::Assign& s) {
     if (!name(s.target)) return false;
     add(Kind::equal, "=", Role::assign_equal);
@@ -126,6 +130,7 @@ class Builder {
  private:
   // Every leaf but a string literal that is not plain ASCII (see node(StringLiteral)) is ASCII.
   void add(Kind kind, std::string_view value, Role role = Role::plain) {
+    fits_leaf(value);
     st_.leaves.push_back(st_.arena.add_ascii(Leaf{.kind = kind, .role = role, .value = value}));
   }
   // A name of the tree, kept by the statement: the leaves never view the tree.
@@ -168,6 +173,7 @@ class Builder {
     std::string literal = ast::string_literal(n.text);
     if (!is_one_string_token(literal)) return false;
     const std::string_view normal = st_.kept.keep(normalize_string_quotes(literal));
+    fits_leaf(normal);
     st_.leaves.push_back(st_.arena.add(Leaf{.kind = Kind::string, .value = normal}));
     return true;
   }
@@ -264,8 +270,14 @@ class Builder {
     return true;
   }
 
+  // A leaf's text holds at most 4 GiB; a longer one makes the statement one the layout refuses.
+  void fits_leaf(std::string_view text) {
+    if (text.size() > UINT32_MAX) overlong_ = true;
+  }
+
   Statement& st_;
   int depth_ = 0;  // brackets open
+  bool overlong_ = false;
 };
 
 }  // namespace
@@ -289,7 +301,7 @@ std::optional<Statement> statement_from_tree(const ast::Statement& statement, in
           return builder.import_from(s);
       },
       statement);
-  if (!built) return std::nullopt;
+  if (!built || builder.overlong()) return std::nullopt;
   set_spacing(st);
   return st;
 }
