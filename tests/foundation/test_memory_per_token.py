@@ -75,11 +75,12 @@ def test_manifest_read_and_check_stays_within_32_times_the_text(document):
     assert ratio < 32, f"{ratio:.1f} times the text"
 
 
-# The module's syntax tree still holds a node of some 64 bytes per value, and the formatter lays
-# each value on a line of its own: token-dense free-form values take several times the bound.
+# The layout still holds a leaf of 32 bytes per token and a copy of the leaf ids at every bracket
+# it splits, beside the manifest's records, and the syntax tree (a node of some 64 bytes per value)
+# until the leaves are built: token-dense free-form values take up to twice the bound.
 RENDER_CASES = [
     pytest.param(doc, id=name, marks=[] if name in ("wide models",) else
-                 pytest.mark.xfail(strict=True, reason="render_dsl builds a syntax-tree node per free-form value"))
+                 pytest.mark.xfail(strict=True, reason="render_dsl's layout holds leaves and leaf ids per token"))
     for name, doc in DOCUMENTS.items()
 ]
 

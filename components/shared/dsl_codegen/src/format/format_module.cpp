@@ -1,6 +1,7 @@
 #include "dsl_codegen/format/format_module.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "format/split.hpp"
 #include "format/statements.hpp"
@@ -23,8 +24,9 @@ std::optional<std::string> format_once(std::string_view source) {
     // Imports are set off from the code after them by at least one empty line.
     if (previous_is_import && !st.is_import) before = std::max(before, 1);
     out.append(static_cast<std::size_t>(before), '\n');
-    for (const Line& line : split_line(st.arena, statement_line(st.arena, st.leaves))) {
-      line.render_into(st.arena, out);
+    const LaidLines lines = split_line(st.arena, statement_line(st.arena, st.leaves));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      lines[i].render_into(st.arena, out);
       out += '\n';
     }
     first = false;
@@ -34,9 +36,9 @@ std::optional<std::string> format_once(std::string_view source) {
   return out;
 }
 
-void append_lines(const Arena& arena, const std::vector<Line>& lines, std::string& out) {
-  for (const Line& line : lines) {
-    line.render_into(arena, out);
+void append_lines(const Arena& arena, const LaidLines& lines, std::string& out) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[i].render_into(arena, out);
     out += '\n';
   }
 }
@@ -46,9 +48,8 @@ void append_lines(const Arena& arena, const std::vector<Line>& lines, std::strin
 // the layout around them. A statement that gained no comma reads back as it was read and comes
 // out of the second pass unchanged.
 void lay_out(Statement& st, std::string& out) {
-  std::vector<Line> lines = split_line(st.arena, statement_line(st.arena, st.leaves));
-  std::size_t laid = 0;
-  for (const Line& line : lines) laid += line.leaves.size();
+  LaidLines lines = split_line(st.arena, statement_line(st.arena, st.leaves));
+  const std::size_t laid = lines.leaf_count();
   if (laid == st.leaves.size()) {
     append_lines(st.arena, lines, out);
     return;
@@ -59,8 +60,8 @@ void lay_out(Statement& st, std::string& out) {
   // bracket follows, which takes no space before it either way, so no leaf's space changes.
   std::vector<LeafId> again;
   again.reserve(laid);
-  for (const Line& line : lines) {
-    for (LeafId id : line.leaves) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (LeafId id : lines[i].leaves) {
       Leaf& leaf = st.arena[id];
       if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) {
         leaf.value = {};
@@ -73,6 +74,7 @@ void lay_out(Statement& st, std::string& out) {
       again.push_back(id);
     }
   }
+  lines = {};  // the first pass's lines are not held beside the second's
   st.leaves = std::move(again);
   append_lines(st.arena, split_line(st.arena, statement_line(st.arena, st.leaves)), out);
 }
@@ -80,9 +82,20 @@ void lay_out(Statement& st, std::string& out) {
 }  // namespace
 
 bool ModuleLayout::add(const ast::Statement& statement, bool starts_block) {
+  return add_leaves(statement, starts_block, nullptr);
+}
+
+bool ModuleLayout::add(ast::Statement&& statement, bool starts_block) {
+  return add_leaves(statement, starts_block, &statement);
+}
+
+bool ModuleLayout::add_leaves(const ast::Statement& statement, bool starts_block, ast::Statement* drop) {
   int before = first_ || !starts_block ? 0 : 1;
   auto st = statement_from_tree(statement, before);
   if (!st) return false;
+  if (drop != nullptr) {
+    const ast::Statement dropped = std::move(*drop);  // destroyed here, before the layout
+  }
   if (previous_is_import_ && !st->is_import) before = std::max(before, 1);
   out_.append(static_cast<std::size_t>(before), '\n');
   lay_out(*st, out_);
@@ -101,6 +114,8 @@ std::optional<std::string> format_blocks(std::span<const std::span<const ast::St
 }
 
 std::optional<std::string> format_module(std::string_view source) {
+  // A leaf's text holds at most 4 GiB: a longer module may hold a longer token.
+  if (source.size() > UINT32_MAX) return std::nullopt;
   auto first = format_once(source);
   if (!first || *first == source) return first;
   // Trailing commas added by the first pass keep their brackets expanded on the second, which

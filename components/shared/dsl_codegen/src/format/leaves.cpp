@@ -25,7 +25,7 @@ int BracketTracker::priority_of(LeafId id) const {
   return best;
 }
 
-void Line::render_into(const Arena& arena, std::string& out) const {
+void LineView::render_into(const Arena& arena, std::string& out) const {
   out.append(static_cast<std::size_t>(depth) * 4, ' ');
   bool first = true;
   for (LeafId id : leaves) {
@@ -43,7 +43,7 @@ std::string Line::render(const Arena& arena) const {
 }
 
 // Prefixes are spaces, one column per byte.
-std::size_t Line::width(const Arena& arena) const {
+std::size_t LineView::width(const Arena& arena) const {
   std::size_t width = static_cast<std::size_t>(depth) * 4;
   bool first = true;
   for (LeafId id : leaves) {

@@ -3,8 +3,10 @@
 // on. Leaves live in one arena per statement and are referred to by index, because a split keeps
 // the identity of a bracket (which pair it omits, which optional parentheses it made visible)
 // across the lines it produces and the alternatives it tries.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,16 +53,34 @@ enum class Role : std::uint8_t {
 using LeafId = std::uint32_t;
 inline constexpr LeafId kNoLeaf = UINT32_MAX;
 
+// The text of a leaf: a view with a 32-bit size, packed in 12 bytes (a leaf places it where its
+// pointer is aligned). A statement's texts are the module's own, far below 4 GiB each.
+class __attribute__((packed)) LeafText {
+ public:
+  constexpr LeafText() = default;
+  constexpr LeafText(std::string_view text) : data_(text.data()), size_(static_cast<std::uint32_t>(text.size())) {}
+  constexpr LeafText(const char* text) : LeafText(std::string_view(text)) {}
+  constexpr operator std::string_view() const { return {data_, size_}; }
+  constexpr bool empty() const { return size_ == 0; }
+  constexpr std::size_t size() const { return size_; }
+  friend constexpr bool operator==(LeafText a, std::string_view b) { return std::string_view(a) == b; }
+
+ private:
+  const char* data_ = nullptr;
+  std::uint32_t size_ = 0;
+};
+
+// Members ordered so that a leaf takes 32 bytes: a statement may hold millions of them.
 struct Leaf {
   Kind kind;
   Role role = Role::plain;
-  // Empty for invisible parentheses. Views the module text, a literal of the formatter, or a
-  // normalized literal its statement keeps (`Statement::keep`): a leaf is copied for every
-  // alternative layout tried, and most values are longer than a short string holds in place.
-  std::string_view value;
   bool space_before = false;  // one space before the leaf; cleared where a split starts a line with it
   bool spaced = false; // whether the leaf follows a space when its statement stands on one line
   LeafId opening = kNoLeaf;  // for a closing bracket, its opening bracket
+  // Empty for invisible parentheses. Views the module text, a literal of the formatter, or a
+  // normalized literal its statement keeps (`Statement::keep`): a leaf is copied for every
+  // alternative layout tried, and most values are longer than a short string holds in place.
+  LeafText value;
   // For an opening bracket, the bracket that was open around it when its line tracked it: the
   // tracker's stack of open brackets, linked through the leaves rather than held in a list per line.
   LeafId enclosing = kNoLeaf;
@@ -69,6 +89,8 @@ struct Leaf {
   // widths far more often than it renders lines.
   std::uint32_t columns = 0;
 };
+
+static_assert(sizeof(Leaf) == 32);
 
 inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k == Kind::lbrace; }
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
@@ -82,6 +104,7 @@ class Arena {
  public:
   Leaf& operator[](LeafId id) { return leaves_[id]; }
   const Leaf& operator[](LeafId id) const { return leaves_[id]; }
+  void reserve(std::size_t leaves) { leaves_.reserve(std::max(leaves, kFirstRoom)); }
   LeafId add(Leaf leaf) {
     leaf.columns = static_cast<std::uint32_t>(text_width(leaf.value));
     return push(leaf);
@@ -148,6 +171,15 @@ struct BracketTracker {
   int priority_of(LeafId id) const;
 };
 
+// A finished line: its indentation and its leaves.
+struct LineView {
+  int depth = 0;
+  std::span<const LeafId> leaves;
+
+  void render_into(const Arena& arena, std::string& out) const;  // without the line break
+  std::size_t width(const Arena& arena) const;
+};
+
 struct Line {
   int depth = 0;
   bool inside_brackets = false;
@@ -171,10 +203,51 @@ struct Line {
   bool is_import(const Arena& arena) const {
     return !leaves.empty() && arena[leaves.front()].role == Role::keyword_from;
   }
+  LineView view() const { return {depth, leaves}; }
   std::string render(const Arena& arena) const;  // without the line break
-  void render_into(const Arena& arena, std::string& out) const;
-  std::size_t width(const Arena& arena) const;
+  void render_into(const Arena& arena, std::string& out) const { view().render_into(arena, out); }
+  std::size_t width(const Arena& arena) const { return view().width(arena); }
+};
 
+// Finished lines in order, their leaves side by side in one list: a statement may be laid out on
+// a million lines, and a Line with its bracket tracker and its own list of leaves is many times
+// the size of the two or three leaf ids most of them hold.
+class LaidLines {
+ public:
+  void reserve(std::size_t lines, std::size_t leaves) {
+    starts_.reserve(lines);
+    leaves_.reserve(leaves);
+  }
+  void push_back(const Line& line) {
+    starts_.push_back({static_cast<std::uint32_t>(leaves_.size()), line.depth});
+    leaves_.insert(leaves_.end(), line.leaves.begin(), line.leaves.end());
+  }
+  std::size_t size() const { return starts_.size(); }
+  LineView operator[](std::size_t i) const {
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1].leaf : leaves_.size();
+    return {starts_[i].depth, std::span<const LeafId>(leaves_).subspan(starts_[i].leaf, end - starts_[i].leaf)};
+  }
+  // Drops the lines from `first` on.
+  void drop_from(std::size_t first) { erase(first, size()); }
+  // Drops the lines [first, last).
+  void erase(std::size_t first, std::size_t last) {
+    if (first == last) return;
+    const std::uint32_t from = starts_[first].leaf;
+    const std::uint32_t to = last < starts_.size() ? starts_[last].leaf : static_cast<std::uint32_t>(leaves_.size());
+    leaves_.erase(leaves_.begin() + from, leaves_.begin() + to);
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(first),
+                  starts_.begin() + static_cast<std::ptrdiff_t>(last));
+    for (std::size_t i = first; i < starts_.size(); ++i) starts_[i].leaf -= to - from;
+  }
+  std::size_t leaf_count() const { return leaves_.size(); }
+
+ private:
+  struct Start {
+    std::uint32_t leaf;  // index of the line's first leaf in leaves_
+    int depth;
+  };
+  std::vector<Start> starts_;
+  std::vector<LeafId> leaves_;
 };
 
 inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {

@@ -172,12 +172,12 @@ class Splitter {
   // Appends the finished lines of `line` to `out`. `line_width` is the line's width as it stands
   // (the caller has measured it already). Every level of the recursion appends to the one list, and
   // an attempt that is given up takes its lines back off its end: no list of lines per level.
-  void transform_line(Line line, bool force_parens, std::size_t line_width, Lines& out) {
+  void transform_line(Line line, bool force_parens, std::size_t line_width, LaidLines& out) {
     // A statement of millions of items takes seconds to lay out: once the interrupt check says
     // stop, the rest is left unsplit (the caller learns of the stop from the check).
     if (interrupted(line.leaves.size()) ||
         (!line.should_split_rhs && !line.magic_trailing_comma && line_width <= kWidth)) {
-      out.push_back(std::move(line));
+      out.push_back(line);
       return;
     }
     // The text before any transform: a transform that gives it back unchanged made no progress.
@@ -185,29 +185,55 @@ class Splitter {
     const Before line_str(a_, line, line_width);
     if (line.inside_brackets && run_transformer(line, Transform::delimiter_split, force_parens, line_str, out)) return;
     if (run_transformer(line, Transform::right_hand_split, force_parens, line_str, out)) return;
-    out.push_back(std::move(line));
+    out.push_back(line);
   }
 
  private:
-  static void drop_from(Lines& out, std::size_t from) {
-    out.erase(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
-  }
+  static void drop_from(LaidLines& out, std::size_t from) { out.drop_from(from); }
 
-  bool fits(const Line& line) const { return line.width(a_) <= kWidth; }
+  bool fits(LineView line) const { return line.width(a_) <= kWidth; }
+  bool fits(const Line& line) const { return fits(line.view()); }
 
   // Appends the lines the transform makes of `line` to `out`; false, with `out` as it was, when
   // the transform does not apply or makes no progress.
-  bool run_transformer(Line& line, Transform transform, bool force_parens, const Before& line_str, Lines& out) {
-    auto produced = transform == Transform::delimiter_split ? delimiter_split(line) : rhs(line, force_parens);
-    if (!produced) return false;
+  bool run_transformer(Line& line, Transform transform, bool force_parens, const Before& line_str, LaidLines& out) {
     const std::size_t first = out.size();
-    for (Line& part : *produced) {
+    // Each part in turn; false when it is the line unchanged.
+    auto take = [&](Line part) {
       std::size_t part_width = part.width(a_);
-      if (part_width == line_str.width && part.render(a_) == line_str.text(a_)) {
-        drop_from(out, first);
-        return false;
-      }
+      if (part_width == line_str.width && part.render(a_) == line_str.text(a_)) return false;
       transform_line(std::move(part), force_parens, part_width, out);
+      return true;
+    };
+    if (transform == Transform::delimiter_split) {
+      // The parts of a delimiter split are built one at a time, each just before it is laid out: a
+      // list of a million items makes a million parts.
+      auto split = delimiter_split(line);
+      if (!split) return false;
+      std::size_t start = 0;
+      for (std::size_t i = 0; i < split->ends.size(); ++i) {
+        const std::size_t stop = split->ends[i];
+        Line part;
+        part.depth = line.depth;
+        part.inside_brackets = line.inside_brackets;
+        part.leaves.reserve(stop - start + 1);  // room for a trailing comma
+        for (std::size_t j = start; j < stop; ++j) part.append(a_, line.leaves[j], false);
+        if (i + 1 == split->ends.size() && split->comma != kNoLeaf) part.append(a_, split->comma, false);
+        start = stop;
+        if (!take(std::move(part))) {
+          drop_from(out, first);
+          return false;
+        }
+      }
+    } else {
+      auto produced = rhs(line, force_parens);
+      if (!produced) return false;
+      for (Line& part : *produced) {
+        if (!take(std::move(part))) {
+          drop_from(out, first);
+          return false;
+        }
+      }
     }
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
                                     [&](LeafId id) { return !a_[id].value.empty(); });
@@ -222,9 +248,10 @@ class Splitter {
       drop_from(out, first);
       return false;
     }
-    if (std::all_of(out.begin() + static_cast<std::ptrdiff_t>(second), out.end(),
-                    [&](const Line& l) { return fits(l); })) {
-      out.erase(out.begin() + static_cast<std::ptrdiff_t>(first), out.begin() + static_cast<std::ptrdiff_t>(second));
+    bool all_fit = true;
+    for (std::size_t i = second; i < out.size() && all_fit; ++i) all_fit = fits(out[i]);
+    if (all_fit) {
+      out.erase(first, second);
       return true;
     }
     drop_from(out, second);
@@ -251,9 +278,17 @@ class Splitter {
     return copy;
   }
 
+  // Where a delimiter split ends its lines (leaf indexes past each line's last leaf), and the
+  // comma it adds to the last one (kNoLeaf for none).
+  struct DelimiterSplit {
+    std::vector<std::uint32_t> ends;
+    LeafId comma = kNoLeaf;
+  };
+
   // Splits at every delimiter of the highest priority: one item per line, a trailing comma added
-  // after the last item of a comma-separated list.
-  std::optional<Lines> delimiter_split(Line& line) {
+  // after the last item of a comma-separated list. Each line starts without the space it had
+  // after a delimiter; the lines themselves are built by the caller.
+  std::optional<DelimiterSplit> delimiter_split(Line& line) {
     if (line.leaves.empty()) return std::nullopt;
     LeafId last = line.leaves.back();
     int delimiter = line.brackets.max_priority(last);
@@ -261,43 +296,29 @@ class Splitter {
     // Splitting a single attribute off its receiver looks wrong.
     if (delimiter == kDotPriority && line.brackets.count_with_priority(kDotPriority) == 1) return std::nullopt;
 
-    Lines out;
-    auto fresh = [&] {
-      Line l;
-      l.depth = line.depth;
-      l.inside_brackets = line.inside_brackets;
-      return l;
-    };
-    // Where each line ends, found first so that every line is built at its size.
+    DelimiterSplit split;
     const std::vector<LeafId>& leaves = line.leaves;
     const std::size_t n = leaves.size();
-    std::vector<std::size_t> ends;
+    std::vector<std::uint32_t>& ends = split.ends;
     auto next_delimiter = line.brackets.delimiters.begin();
     const auto end = line.brackets.delimiters.end();
     for (std::size_t i = 0; i < n; ++i) {
       int priority = 0;
       while (next_delimiter != end && next_delimiter->first == leaves[i])
         priority = std::max(priority, (next_delimiter++)->second);
-      if (priority == delimiter) ends.push_back(i + 1);
+      if (priority == delimiter) ends.push_back(static_cast<std::uint32_t>(i + 1));
     }
     const bool rest = ends.empty() || ends.back() != n;  // leaves after the last delimiter
-    if (rest) ends.push_back(n);
-    out.reserve(ends.size());
+    if (rest) ends.push_back(static_cast<std::uint32_t>(n));
+    if (rest && delimiter == kCommaPriority && a_[last].kind != Kind::comma)
+      split.comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
+    // A split line starts at its own indentation, without the space it had after a delimiter.
     std::size_t start = 0;
-    for (std::size_t stop : ends) {
-      Line current = fresh();
-      current.leaves.reserve(stop - start + 1);  // room for a trailing comma
-      for (std::size_t i = start; i < stop; ++i) current.append(a_, leaves[i], false);
-      out.push_back(std::move(current));
+    for (std::uint32_t stop : ends) {
+      a_[leaves[start]].space_before = false;
       start = stop;
     }
-    if (rest && delimiter == kCommaPriority && a_[last].kind != Kind::comma) {
-      LeafId comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
-      out.back().append(a_, comma, false);
-    }
-    // A split line starts at its own indentation, without the space it had after a delimiter.
-    for (Line& l : out) a_[l.leaves.front()].space_before = false;
-    return out;
+    return split;
   }
 
   // Splits at the last opening bracket (omitting trailers the search chose) so that the first
@@ -583,12 +604,12 @@ Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
   return line;
 }
 
-std::vector<Line> split_line(Arena& arena, Line line) {
+LaidLines split_line(Arena& arena, Line line) {
   std::size_t width = line.width(arena);
-  std::vector<Line> out;
+  LaidLines out;
   // Lines split off hold a few leaves each (an item and its comma, a bracket): room for them all
   // at once rather than moving every line at each doubling.
-  out.reserve(line.leaves.size() / 4 + 1);
+  out.reserve(line.leaves.size() / 2 + 1, line.leaves.size() + line.leaves.size() / 8 + 16);
   Splitter(arena).transform_line(std::move(line), false, width, out);
   return out;
 }

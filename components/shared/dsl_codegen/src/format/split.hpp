@@ -7,7 +7,7 @@
 namespace kvt::dsl_codegen::format {
 
 // Splits `line` (a whole statement at first) recursively and returns the finished lines.
-std::vector<Line> split_line(Arena& arena, Line line);
+LaidLines split_line(Arena& arena, Line line);
 
 // The statement as one line, its brackets tracked.
 Line statement_line(Arena& arena, const std::vector<LeafId>& leaves);

@@ -1,5 +1,6 @@
 #include "format/tree_statements.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,6 +48,48 @@ bool is_plain_string(std::string_view text) {
   return true;
 }
 
+// At least as many leaves as the Builder makes of the expression (each number with a minus, each
+// float as `float("nan")`), counted with the same recursion; the count stops where the Builder
+// refuses the nesting. The leaves are then allocated once, never moved to a larger block.
+std::size_t most_leaves(const ast::Expr& e, int nesting) {
+  if (nesting > kMaxBrackets) return 0;
+  return std::visit(
+      [&](const auto& n) -> std::size_t {
+        using T = std::decay_t<decltype(n)>;
+        auto arguments = [&](const std::vector<ast::Expr>& args, const ast::Keywords& keywords) {
+          std::size_t count = 2;
+          for (const ast::Expr& arg : args) count += 1 + most_leaves(arg, nesting + 1);
+          for (const auto& keyword : keywords) count += 3 + most_leaves(keyword.second, nesting + 1);
+          return count;
+        };
+        if constexpr (std::is_same_v<T, ast::ListLiteral>) {
+          std::size_t count = 2;
+          for (const ast::Expr& item : n.items) count += 1 + most_leaves(item, nesting + 1);
+          return count;
+        } else if constexpr (std::is_same_v<T, ast::DictLiteral>) {
+          std::size_t count = 2;
+          for (const auto& [key, value] : n.items)
+            count += 2 + most_leaves(key, nesting + 1) + most_leaves(value, nesting + 1);
+          return count;
+        } else if constexpr (std::is_same_v<T, ast::Attribute>) {
+          return 2 + most_leaves(*n.receiver, nesting);
+        } else if constexpr (std::is_same_v<T, ast::Call>) {
+          return most_leaves(*n.function, nesting) + arguments(n.args, n.keywords);
+        } else if constexpr (std::is_same_v<T, ast::MethodChain>) {
+          std::size_t count = most_leaves(*n.receiver, nesting);
+          for (const ast::ChainLink& link : n.links) count += 2 + arguments(link.args, link.keywords);
+          return count;
+        } else if constexpr (std::is_same_v<T, ast::FloatLiteral>) {
+          return 4;
+        } else if constexpr (std::is_same_v<T, ast::IntLiteral>) {
+          return 2;
+        } else {
+          return 1;
+        }
+      },
+      e.node);
+}
+
 class Builder {
  public:
   explicit Builder(Statement& st) : st_(st) {}
@@ -73,6 +116,9 @@ class Builder {
     return true;
   }
 
+  // Whether a leaf's text was too long for a leaf.
+  bool overlong() const { return overlong_; }
+
   bool assign(const ast::Assign& s) {
     if (!name(s.target)) return false;
     add(Kind::equal, "=", Role::assign_equal);
@@ -85,11 +131,13 @@ class Builder {
  private:
   // Every leaf but a string literal that is not plain ASCII (see node(StringLiteral)) is ASCII.
   void add(Kind kind, std::string_view value, Role role = Role::plain) {
+    fits_leaf(value);
     st_.leaves.push_back(st_.arena.add_ascii(Leaf{.kind = kind, .role = role, .value = value}));
   }
+  // A name of the tree, kept by the statement: the leaves never view the tree.
   bool name(std::string_view text, Role role = Role::plain) {
     if (!is_plain_name(text)) return false;
-    add(Kind::name, text, role);
+    add(Kind::name, st_.kept.keep(text), role);
     return true;
   }
   bool open(Kind kind, std::string_view value, Role role) {
@@ -112,9 +160,11 @@ class Builder {
   }
 
   bool node(const ast::Name& n, int) {
-    if (n.id == "True" || n.id == "False" || n.id == "None") {
-      add(Kind::name, n.id);
-      return true;
+    for (std::string_view constant : {"True", "False", "None"}) {
+      if (n.id == constant) {
+        add(Kind::name, constant);
+        return true;
+      }
     }
     return name(n.id);
   }
@@ -126,6 +176,7 @@ class Builder {
     std::string literal = ast::string_literal(n.text);
     if (!is_one_string_token(literal)) return false;
     const std::string_view normal = st_.kept.keep(normalize_string_quotes(literal));
+    fits_leaf(normal);
     st_.leaves.push_back(st_.arena.add(Leaf{.kind = Kind::string, .value = normal}));
     return true;
   }
@@ -140,7 +191,7 @@ class Builder {
       close(Kind::rpar, ")", Role::call_bracket);
       return true;
     }
-    return number(st_.kept.keep(text), nesting);
+    return number(text, nesting);
   }
   bool node(const ast::BoolLiteral& n, int) {
     add(Kind::name, n.value ? "True" : "False");
@@ -208,7 +259,8 @@ class Builder {
     return true;
   }
 
-  // A number as printed: a negative one is a unary minus before its digits.
+  // A number as printed: a negative one is a unary minus before its digits, which the statement
+  // keeps.
   bool number(std::string_view text, int nesting) {
     if (text.starts_with('-')) {
       add(Kind::minus, "-", Role::unary_minus);
@@ -217,8 +269,13 @@ class Builder {
     }
     if (!valid_number(text)) return false;
     std::string normal = normalize_number(text);
-    add(Kind::number, normal == text ? text : st_.kept.keep(normal));
+    add(Kind::number, st_.kept.keep(normal == text ? text : std::string_view(normal)));
     return true;
+  }
+
+  // A leaf's text holds at most 4 GiB; a longer one makes the statement one the layout refuses.
+  void fits_leaf(std::string_view text) {
+    if (text.size() > UINT32_MAX) overlong_ = true;
   }
 
   Statement& st_;
@@ -227,6 +284,7 @@ class Builder {
   static constexpr std::size_t kExpressionsPerInterruptCheck = 4096;
   interrupt::Check interrupt_ = interrupt::installed();
   std::size_t expressions_ = 0;
+  bool overlong_ = false;
 };
 
 }  // namespace
@@ -234,6 +292,13 @@ class Builder {
 std::optional<Statement> statement_from_tree(const ast::Statement& statement, int blank_lines_before) {
   Statement st;
   st.blank_lines_before = blank_lines_before;
+  if (const auto* assign = std::get_if<ast::Assign>(&statement)) {
+    // The target, `=`, the optional parentheses, and room for what the layout adds (commas, copies
+    // of a line it lays out twice).
+    std::size_t count = 4 + most_leaves(assign->value, 0);
+    st.arena.reserve(count + count / 8);
+    st.leaves.reserve(count);
+  }
   Builder builder(st);
   bool built = std::visit(
       [&](const auto& s) {
@@ -243,7 +308,7 @@ std::optional<Statement> statement_from_tree(const ast::Statement& statement, in
           return builder.import_from(s);
       },
       statement);
-  if (!built) return std::nullopt;
+  if (!built || builder.overlong()) return std::nullopt;
   set_spacing(st);
   return st;
 }

@@ -98,7 +98,7 @@ ast::Statement model_statement(const ModelsByName& models, const GenerationState
 std::string assemble_module(const GenerationState& state, const ModelsByName& models, Expr spec, Layout layout,
                             std::size_t expected_size) {
   const std::vector<ast::Statement> imports = import_statements(state);
-  const ast::Statement spec_statement = ast::assign_stmt("spec", std::move(spec));
+  ast::Statement spec_statement = ast::assign_stmt("spec", std::move(spec));
   const std::vector<std::string>& model_names = state.model_refs.names();
   if (layout == Layout::from_trees) {
     format::ModuleLayout module(expected_size);
@@ -107,7 +107,9 @@ std::string assemble_module(const GenerationState& state, const ModelsByName& mo
         if (!module.add(imports[i], i == 0)) return false;
       for (std::size_t i = 0; i < model_names.size(); ++i)
         if (!module.add(model_statement(models, state, model_names[i]), i == 0)) return false;
-      return module.add(spec_statement, true);
+      // The spec's tree, which holds every free-form value, goes once its leaves are built; where
+      // they cannot be, it is left for the printed text below.
+      return module.add(std::move(spec_statement), true);
     };
     if (lay_out()) return std::move(module).take();
     // Given up at Ctrl-C: the caller fails the call.

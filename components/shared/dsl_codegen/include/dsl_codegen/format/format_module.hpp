@@ -47,9 +47,14 @@ class ModuleLayout {
   // block (the first statement never is). False, with nothing written, where format_module would
   // refuse the printed statement; the layout is then of no use.
   bool add(const ast::Statement& statement, bool starts_block);
+  // As above, and drops the statement's tree once its leaves are built (where it was laid out), so
+  // that a long statement's tree is not held beside its lines.
+  bool add(ast::Statement&& statement, bool starts_block);
   std::string take() && { return std::move(out_); }
 
  private:
+  bool add_leaves(const ast::Statement& statement, bool starts_block, ast::Statement* drop);
+
   // A guess is no more than a guess: beyond this the text grows as it needs.
   static constexpr std::size_t kMostReserved = std::size_t{64} << 20;
   std::string out_;
