@@ -2,6 +2,8 @@
 (`__index__`, `__getitem__`, `__iter__`, `__len__`, a key's `__str__`) reach the caller unchanged,
 the very exception object raised; any other error met there keeps the conversion's own answer."""
 
+import sys
+
 import pytest
 
 
@@ -105,14 +107,23 @@ def test_other_errors_keep_the_conversions_answer(bindings, ys, name, hook):
     assert str(info.value) == convert[1](value)
 
 
-def test_a_key_whose_text_fails(bindings):
+# The failure of a key's text other than these two is no failure of the conversion: it goes to the
+# interpreter's unraisable hook, captured here, so that any other unraisable report fails the test.
+@pytest.mark.filterwarnings("error::pytest.PytestUnraisableExceptionWarning")
+def test_a_key_whose_text_fails(bindings, monkeypatch):
+    reported = []
+    monkeypatch.setattr(sys, "unraisablehook", reported.append)
     error = KeyboardInterrupt()
     with pytest.raises(KeyboardInterrupt) as info:
         bindings.ContextData("t", {StrRaising(error): 1}, [])
     assert info.value is error
+    assert reported == []
     # Any other failure is reported to the unraisable hook and the key described by its type.
-    context = bindings.ContextData("t", {StrRaising(ValueError("no text")): 1}, [])
+    failure = ValueError("no text")
+    key = StrRaising(failure)
+    context = bindings.ContextData("t", {key: 1}, [])
     assert context.data == {"<unprintable StrRaising object>": 1}
+    assert [(r.exc_value, r.object) for r in reported] == [(failure, key)]
 
 
 def test_the_next_call_is_not_affected(bindings):
