@@ -3,10 +3,11 @@ conversions of large values between Python and the native records end with Keybo
 after the signal, not when the work is done, and the process goes on reading afterwards.
 
 Each case runs in a child process: the call once whole (its duration), then again with SIGINT sent
-by the parent a quarter of the way in. The signal comes from outside: a thread of the child could
-not send it, as the call holds the interpreter lock until it returns. The time from the signal to
-the KeyboardInterrupt (on the system-wide monotonic clock) is compared with the whole call's, so
-that the bound holds on a loaded machine."""
+by the parent a quarter of the way in, or at the share of the call the case names as `at` (work
+whose long part comes late, such as the building that follows a read). The signal comes from
+outside: a thread of the child could not send it, as the call holds the interpreter lock until it
+returns. The time from the signal to the KeyboardInterrupt (on the system-wide monotonic clock) is
+compared with the whole call's, so that the bound holds on a loaded machine."""
 
 import json
 import os
@@ -27,12 +28,12 @@ import kvt.core.semantics as semantics
 import kvt.core.yaml_schemas as ys
 scope = {"b": b, "semantics": semantics, "ys": ys, "json": json}
 exec(sys.stdin.read(), scope)
-call, subject, small = scope["call"], scope["subject"], scope["small"]
+call, subject, small, at = scope["call"], scope["subject"], scope["small"], scope.get("at", 0.25)
 
 call(small)  # lazy imports and first-use set-up do not count
 start = time.perf_counter()
 call(subject)
-print(json.dumps({"whole": time.perf_counter() - start}), flush=True)
+print(json.dumps({"whole": time.perf_counter() - start, "at": at}), flush=True)
 returned = False
 try:
     call(subject)
@@ -61,8 +62,9 @@ def interrupted_call(setup):
         while first and not first.startswith(b"{"):  # the package's own greeting
             first = child.stdout.readline()
         assert first, child.stderr.read().decode()[-3000:]
-        whole = json.loads(first)["whole"]
-        time.sleep(whole / 4)
+        first = json.loads(first)
+        whole = first["whole"]
+        time.sleep(whole * first["at"])
         sent = time.monotonic()
         child.send_signal(signal.SIGINT)
         child.wait(timeout=120)
@@ -108,12 +110,15 @@ def events(n):
 subject, small = events(300_000), events(1)
 call = b.ExecutionContext.from_json
 """,
+    # Each dimension repeats its model's long name: the flat text is eight times the nested one, and
+    # the signal comes while it is written, after the read.
     "nested_to_flat_json": """
 def registry(n):
     fields = [{"column": f"c{i}", "roles": [{"kind": "dimension"}]} for i in range(n)]
-    return json.dumps({"models": [{"name": "m", "fields": fields}]})
-subject, small = registry(600_000), registry(1)
+    return json.dumps({"models": [{"name": "m" * 400, "fields": fields}]})
+subject, small = registry(150_000), registry(1)
 call = semantics.nested_to_flat_json
+at = 0.6
 """,
     "SemanticRegistry.from_json": """
 def registry(n):
@@ -121,6 +126,39 @@ def registry(n):
     return json.dumps({"models": [{"name": "m", "fields": fields}]})
 subject, small = registry(600_000), registry(1)
 call = semantics.SemanticRegistry.from_json
+""",
+    # Writers and conversions of large values: the record written as YAML text and as Python values,
+    # a long list of records made Python objects, and a long list of Python objects made records.
+    "Manifest.to_yaml": """
+MANIFEST = ("name", "domain", "version", "access_instructions", "description", "executor", "inputs", "metadata",
+            "documentation", "models", "output", "policies", "relates_to", "rpc_output", "user_functions",
+            "defer_provisioning", "always_reprovision_on_boot", "provision_timeout_secs")
+def manifest(rows):
+    config = ys.OpaqueConfig([("rows", [[None, None, None]] * rows)])
+    port = ys.Output(config, [], None, "s", None, None)
+    output = ys.ManifestOutput([], {"p": port}, None, None, None)
+    return ys.Manifest(**dict.fromkeys(MANIFEST) | {"name": "n", "domain": "d", "version": "1.0.0", "output": output})
+subject, small = manifest(1_000_000), manifest(1)
+call = lambda m: m.to_yaml()
+""",
+    "Models.to_dict": """
+def models(n):
+    return ys._read_models_yaml("api-version: v1\\nmodels:\\n" + "".join(
+        f"  - name: m{i}\\n    attributes: {{a: {{data-type: string}}}}\\n" for i in range(n)))
+subject, small = models(300_000), models(1)
+call = lambda m: m.to_dict()
+""",
+    "FlatRegistry.dimensions": """
+def registry(n):
+    fields = [{"column": f"c{i}", "roles": [{"kind": "dimension"}]} for i in range(n)]
+    return semantics.nested_to_flat(json.dumps({"models": [{"name": "m", "fields": fields}]}))
+subject, small = registry(1_200_000), registry(1)
+call = lambda flat: flat.dimensions
+""",
+    "Models(api_version, models)": """
+model = ys.Model.from_dict({"name": "m", "attributes": {"a": {"data-type": "string"}}})
+subject, small = [model] * 1_000_000, [model]
+call = lambda models: ys.Models("v1", models)
 """,
     # The Python value walked into the record, and the record's value made into Python objects.
     "ContextData(data=...)": """
@@ -139,6 +177,7 @@ call = lambda context: context.data
 def test_ctrl_c_ends_a_long_read(setup):
     whole, outcome, latency = interrupted_call(setup)
     assert outcome == "interrupted", (outcome, whole)
-    # Unmended, the interrupt waits for the rest of the call: three quarters of it. A third leaves
-    # room for a loaded machine (the registry's building after its read is not yet checked).
-    assert latency < whole / 3, (latency, whole)
+    # Unmended, the interrupt waits for the rest of the call: at least two fifths of it. A quarter
+    # leaves room for a loaded machine (what the stopped call built is freed before the interrupt
+    # reaches Python).
+    assert latency < whole / 4, (latency, whole)

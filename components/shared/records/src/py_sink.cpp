@@ -12,6 +12,11 @@ bool PySink::failed() {
 bool PySink::put(py::Ref value) {
   if (!ok()) return false;
   if (!value) return failed();
+  // A large record takes a while to become Python values: Ctrl-C ends it.
+  if (py::step_interrupted()) [[unlikely]] {
+    error_.emplace(py::stopped());
+    return false;
+  }
   if (stack_.empty()) {
     root_ = std::move(value);
     return true;

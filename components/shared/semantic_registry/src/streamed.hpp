@@ -10,7 +10,8 @@
 
 namespace kvt::semantic_registry::detail {
 
-// The consumer takes `SemanticModel&` and may move from it.
+// The consumer takes `SemanticModel&`, may move from it, and gives a json::Status: a failure ends
+// the reading with it.
 template <class Consume>
 struct ModelStream {
   Consume* consume = nullptr;
@@ -41,7 +42,7 @@ struct Codec<semantic_registry::detail::ModelStream<Consume>> {
         KVT_TRY_ASSIGN(more, seq.next());
         if (!more) return {};
         KVT_TRY(semantic_registry::detail::read_model(seq.reader(), model));
-        (*stream.consume)(model);
+        KVT_TRY((*stream.consume)(model));
       }
     });
     if (!out) return fail(r.fix(std::move(out.error())));
@@ -93,7 +94,7 @@ struct RecordOf<semantic_registry::detail::StreamedRegistry<Consume>> {
 namespace kvt::semantic_registry::detail {
 
 // Reads one complete registry text, handing each model to `consume(SemanticModel&)` in order;
-// the registry's joins, or the reader's error.
+// the registry's joins, or the reader's or the consumer's error.
 template <class Consume>
 json::Result<std::vector<Join>> read_models(std::string_view text, json::Utf8 utf8, Consume&& consume) {
   json::TextReader r(text, utf8);
@@ -104,10 +105,17 @@ json::Result<std::vector<Join>> read_models(std::string_view text, json::Utf8 ut
   return std::move(registry.joins);
 }
 
+// The failure of work on a registry text that the interrupt check stopped.
+inline json::Error interrupted() { return json::Error::syntax(json::ErrorCode::Interrupted, 0, 0); }
+
 // The flattening of a registry text, one model at a time (see flatten.hpp).
 template <class Sink>
 json::Status flatten_text(std::string_view text, json::Utf8 utf8, Sink& sink) {
-  KVT_TRY_ASSIGN(joins, read_models(text, utf8, [&](SemanticModel& model) { flatten_model<true>(model, sink); }));
+  const interrupt::Check check = interrupt::installed();
+  KVT_TRY_ASSIGN(joins, read_models(text, utf8, [&](SemanticModel& model) -> json::Status {
+    if (!flatten_model<true>(model, sink, check)) return json::fail(interrupted());
+    return {};
+  }));
   sink.joins(std::move(joins));
   return {};
 }

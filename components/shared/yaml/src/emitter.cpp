@@ -16,6 +16,9 @@ struct Emitter::Impl {
 
 namespace {
 
+// Events emitted between two questions to the interrupt check: a few milliseconds of writing.
+constexpr std::size_t kEmittedEventsPerInterruptCheck = 4096;
+
 int write_handler(void* data, unsigned char* buffer, size_t size) {
   static_cast<std::string*>(data)->append(reinterpret_cast<const char*>(buffer), size);
   return 1;
@@ -23,7 +26,8 @@ int write_handler(void* data, unsigned char* buffer, size_t size) {
 
 }  // namespace
 
-Emitter::Emitter() : impl_(new Impl) {
+Emitter::Emitter(interrupt::Check interrupt)
+    : impl_(new Impl), interrupt_(interrupt), events_until_check_(kEmittedEventsPerInterruptCheck) {
   if (yaml_emitter_initialize(&impl_->emitter) == 0) {
     failed_ = "could not initialise the YAML emitter";
     delete impl_;
@@ -52,6 +56,15 @@ bool Emitter::emit(void* event) {
   if (!failed_.empty() || impl_ == nullptr) {
     yaml_event_delete(ev);
     return false;
+  }
+  if (--events_until_check_ == 0) [[unlikely]] {
+    events_until_check_ = kEmittedEventsPerInterruptCheck;
+    if (interrupt::stop_requested(interrupt_)) {
+      yaml_event_delete(ev);
+      failed_ = "interrupted";
+      interrupted_ = true;
+      return false;
+    }
   }
   if (yaml_emitter_emit(&impl_->emitter, ev) == 0) {
     failed_ = impl_->emitter.problem != nullptr ? impl_->emitter.problem : "emitter error";

@@ -162,6 +162,8 @@ Status for_each_item(PyObject* obj, F&& each) {
   Ref it = Ref::steal(PyObject_GetIter(obj));
   if (!it) return fail_fetched();
   while (true) {
+    // A long list takes a while to convert: Ctrl-C ends it.
+    if (step_interrupted()) [[unlikely]] return fail(stopped());
     Ref item = Ref::steal(PyIter_Next(it.get()));
     if (!item) break;
     if (auto s = each(item.get()); !s) return s;
@@ -190,6 +192,7 @@ struct Convert<std::vector<T>> {
     Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(values.size())));
     if (!list) return fail_fetched();
     for (size_t i = 0; i < values.size(); ++i) {
+      if (step_interrupted()) [[unlikely]] return fail(stopped());  // Ctrl-C ends a long list
       KVT_TRY_ASSIGN(item, Convert<T>::to_python(values[i]));
       PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item.release());
     }

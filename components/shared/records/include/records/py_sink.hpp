@@ -1,7 +1,7 @@
 #pragma once
 // The writer sink that builds Python values: mappings become dicts (keys in writing order), lists
 // become lists, texts str, numbers int or float, null None. Every operation returns false once a
-// Python call has failed; `finish()` then gives that error.
+// Python call has failed, or once Ctrl-C has stopped the writing; `finish()` then gives that error.
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -3,6 +3,7 @@
 // collects them, the flat JSON writer writes each as it comes.
 #include <string_view>
 
+#include "interrupt/check.hpp"
 #include "json/text_reader.hpp"
 #include "semantic_registry/flat.hpp"
 
@@ -40,14 +41,24 @@ inline FlatCounts count_flat(const SemanticRegistry& nested) {
   return counts;
 }
 
+// Fields flattened between two questions to the interrupt check: a model of a million fields
+// takes a quarter of a second to flatten, and Ctrl-C ends it within a few milliseconds.
+inline constexpr std::size_t kFieldsPerInterruptCheck = 8192;
+
 // Flattens one model. `Model` is `const SemanticModel` (texts copied) or `SemanticModel` (moved).
 // The sink takes `dimension(FlatDimension&&)` and `metric(FlatMetric&&)` in the order of the
-// model's fields and roles, then `model(FlatModel&&)`.
+// model's fields and roles, then `model(FlatModel&&)`. False when `interrupt` stopped it part way
+// (the sink has then had part of the model's records, and no `model`).
 template <bool Move, class Model, class Sink>
-void flatten_model(Model& model, Sink& sink) {
+bool flatten_model(Model& model, Sink& sink, interrupt::Check interrupt = nullptr) {
   using take = Take<Move>;
   std::vector<std::string_view> primary_key_columns;
+  std::size_t until_check = kFieldsPerInterruptCheck;
   for (auto& field : model.fields) {
+    if (--until_check == 0) [[unlikely]] {
+      if (interrupt::stop_requested(interrupt)) return false;
+      until_check = kFieldsPerInterruptCheck;
+    }
     for (auto& role : field.roles) {
       if (auto* dimension = std::get_if<DimensionRole>(&role)) {
         FlatDimension d;
@@ -103,9 +114,11 @@ void flatten_model(Model& model, Sink& sink) {
   m.is_view = model.is_view;
   m.over = take::from(model.over);
   sink.model(std::move(m));
+  return true;
 }
 
-// The whole flattening: the models in order, then `joins(std::vector<Join>&&)`.
+// The whole flattening of a registry in memory (never stopped): the models in order, then
+// `joins(std::vector<Join>&&)`.
 template <bool Move, class Registry, class Sink>
 void flatten(Registry& nested, Sink& sink) {
   for (auto& model : nested.models) flatten_model<Move>(model, sink);
@@ -115,6 +128,8 @@ void flatten(Registry& nested, Sink& sink) {
 // Reads a nested registry text and flattens each model as soon as it has been read, so that only
 // one nested model is in memory at a time. The reading is the reader of SemanticRegistry (same
 // records, same order, same messages); the result is what flattening the whole registry gives.
+// The reading and the flattening end with "interrupted" when the installed interrupt check says
+// so.
 template <class Sink>
 json::Status flatten_text(std::string_view text, json::Utf8 utf8, Sink& sink);
 

@@ -14,10 +14,15 @@ std::string_view RoleView::kind_text() const {
 
 namespace detail {
 
-SemanticModelView ViewBuilder::model(const SemanticModel& model) {
+std::optional<SemanticModelView> ViewBuilder::model(const SemanticModel& model) {
   SemanticModelView m{text(model.name), text(model.primary_key), text(model.description),
                       text(model.data_product), text(model.table), {}, text(model.over), model.is_view};
+  std::size_t until_check = kFieldsPerInterruptCheck;
   for (const FieldDef& field : model.fields) {
+    if (--until_check == 0) [[unlikely]] {
+      if (interrupt::stop_requested(interrupt_)) return std::nullopt;
+      until_check = kFieldsPerInterruptCheck;
+    }
     FieldDefView& f = fields_.emplace_back();
     f.column = text(field.column);
     if (field.data_type) {

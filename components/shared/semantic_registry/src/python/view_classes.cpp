@@ -19,6 +19,7 @@ struct Convert<sr::ViewList<T>> {
     Ref out = Ref::steal(PyList_New(static_cast<Py_ssize_t>(items.size())));
     if (!out) return fail_fetched();
     for (std::size_t i = 0; i < items.size(); ++i) {
+      if (step_interrupted()) [[unlikely]] return fail(stopped());  // Ctrl-C ends a long list
       KVT_TRY_ASSIGN(item, Convert<T>::to_python(items[i]));
       PyList_SetItem(out.get(), static_cast<Py_ssize_t>(i), item.release());
     }

@@ -8,17 +8,21 @@
 //
 // Every operation returns false once the emitter has failed; `error()` then says why. The method
 // names form the writer "sink" that record writers drive (see records_declare/write.hpp).
+//
+// A large value takes a while to write: the emitter asks the interrupt check every few thousand
+// events and fails with Error::interrupted() when it says stop (Ctrl-C).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "interrupt/check.hpp"
 #include "yaml/error.hpp"
 
 namespace kvt::yaml {
 
 class Emitter {
  public:
-  Emitter();
+  explicit Emitter(interrupt::Check interrupt = interrupt::installed());
   ~Emitter();
   Emitter(const Emitter&) = delete;
   Emitter& operator=(const Emitter&) = delete;
@@ -40,7 +44,7 @@ class Emitter {
   // Ends the document and returns the text.
   Result<std::string> finish();
   [[nodiscard]] bool ok() const { return failed_.empty(); }
-  [[nodiscard]] Error error() const { return Error::io(failed_); }
+  [[nodiscard]] Error error() const { return interrupted_ ? Error::interrupted() : Error::io(failed_); }
 
  private:
   bool scalar(std::string_view text, int style);
@@ -50,6 +54,9 @@ class Emitter {
   std::string out_;
   std::string failed_;
   std::string pending_tag_;
+  interrupt::Check interrupt_;
+  std::size_t events_until_check_;
+  bool interrupted_ = false;
 };
 
 // The plain or quoted form that keeps `text` a text when read back (see above); exposed for the

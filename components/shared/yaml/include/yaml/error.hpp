@@ -67,7 +67,7 @@ class Error {
     MoreThanOneDocument,  // "deserializing from YAML containing more than one document is not supported"
     UnknownAnchor,        // "unknown anchor" at the alias
     Io,                   // a writer or input failure described by its text
-    Interrupted,          // "interrupted": the interrupt check stopped the parse (Ctrl-C)
+    Interrupted,          // "interrupted": the interrupt check stopped the parse or the writing (Ctrl-C)
   };
 
   // A bare message, placed later by the node read it passes through.
