@@ -110,15 +110,15 @@ def events(n):
 subject, small = events(300_000), events(1)
 call = b.ExecutionContext.from_json
 """,
-    # Each dimension repeats its model's long name: the flat text is eight times the nested one, and
+    # Each dimension repeats its model's long name: the flat text is twenty times the nested one, and
     # the signal comes while it is written, after the read.
     "nested_to_flat_json": """
 def registry(n):
     fields = [{"column": f"c{i}", "roles": [{"kind": "dimension"}]} for i in range(n)]
-    return json.dumps({"models": [{"name": "m" * 400, "fields": fields}]})
-subject, small = registry(150_000), registry(1)
+    return json.dumps({"models": [{"name": "m" * 1000, "fields": fields}]})
+subject, small = registry(100_000), registry(1)
 call = semantics.nested_to_flat_json
-at = 0.6
+at = 0.45
 """,
     "SemanticRegistry.from_json": """
 def registry(n):

@@ -75,4 +75,31 @@ TEST(Emitter, FloatsInShortestForm) {
   EXPECT_EQ(format_yaml_float(std::numeric_limits<double>::quiet_NaN()), ".nan");
 }
 
+int g_emitter_checks = 0;
+
+// Writes a sequence of `items` zeros; true when every event went through.
+bool write_zeros(Emitter& e, int items) {
+  bool ok = e.begin_seq(static_cast<std::size_t>(items));
+  for (int i = 0; ok && i < items; ++i) ok = e.u64(0);
+  return ok && e.end_seq();
+}
+
+// The emitter asks the interrupt check every few thousand events; a stop fails the writing with
+// "interrupted" (and every operation after it), and an emitter without a check never stops.
+TEST(Emitter, StopEndsTheWritingWithItsOwnError) {
+  g_emitter_checks = 0;
+  Emitter stopped([] { return ++g_emitter_checks == 3; });
+  EXPECT_FALSE(write_zeros(stopped, 100'000));
+  EXPECT_EQ(g_emitter_checks, 3);
+  EXPECT_EQ(stopped.error().kind(), Error::Kind::Interrupted);
+  EXPECT_EQ(stopped.error().text(), "interrupted");
+  EXPECT_FALSE(stopped.finish());
+
+  Emitter unchecked(nullptr);
+  EXPECT_TRUE(write_zeros(unchecked, 100'000));
+  auto text = unchecked.finish();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->size(), 400'000u);  // "- 0\n" per item
+}
+
 }  // namespace
