@@ -40,8 +40,8 @@ class ViewBuilder {
   void role(RoleView& view, const Role& role);
   void optional_text(RoleView& view, std::size_t slot, std::uint8_t bit, const std::optional<std::string>& t);
 
-  // Fields built between two questions to the interrupt check: a model of a million fields takes
-  // a quarter of a second to build, and Ctrl-C ends it within a few milliseconds.
+  // Fields built between two questions to the interrupt check: a model of millions of fields takes
+  // a while to build, and Ctrl-C ends it within a few milliseconds.
   static constexpr std::size_t kFieldsPerInterruptCheck = 8192;
 
   json::detail::Arena* arena_;
