@@ -304,6 +304,49 @@ def manifest_read(rounds):
                  ["PyYAML builds plain dicts and checks nothing"])
 
 
+def buffered_reads(rounds):
+    """Readers that buffer every entry whole before typing it: a manifest's inputs section (each
+    input an untagged union) and a deployment specification (each service one)."""
+    import tempfile
+
+    import kvt.core._bindings  # noqa: F401  (builds kvt.core.yaml_schemas)
+    import kvt.core.yaml_schemas as schemas
+    from bench_deployment_spec import SPEC
+    from bench_inputs_yaml import inputs_text
+
+    hook = load_hook("_inputs_bench")
+    text = inputs_text(2000)
+    ours = "kvt inputs read"
+    cases = {ours: lambda: hook.read_inputs(text)}
+    if (before := before_hook("_inputs_bench")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.read_inputs(text)
+    with_collector(f"PyYAML {version('PyYAML')} C loader (libyaml {libyaml_version()})",
+                   lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
+    against_ours(f"inputs section, 2000 inputs, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours,
+                 size=len(text))
+
+    services = "".join(f"  - driver: kvt:kubernetes/compute:1.{i}.0\n    infraService: compute-{i}\n    name: service {i}\n"
+                       f"  - dataProductName: upstream-{i}\n    environment: staging\n    output: orders\n"
+                       for i in range(20, 2000))
+    spec = SPEC.replace("services:\n", "services:\n" + services)
+    project = tempfile.mkdtemp()
+    path = os.path.join(project, "deployment-spec.yaml")
+    with open(path, "w") as f:
+        f.write(spec)
+    ours = "kvt deployment spec read (from the file)"
+    cases = {ours: lambda: schemas._read_deployment_spec(project)}
+    if (before := before_hook("_bindings")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.yaml_schemas._read_deployment_spec(project)
+
+    def pyyaml_read():
+        with open(path) as f:
+            return yaml.load(f.read(), Loader=yaml.CSafeLoader)
+
+    with_collector(f"PyYAML {version('PyYAML')} C loader (from the file)", pyyaml_read, cases)
+    against_ours(f"deployment spec, 4000 services, {len(spec) / 1e6:.2f} MB", interleaved(cases, rounds), ours,
+                 size=len(spec))
+
+
 def render(rounds):
     import kvt.core._bindings as bindings
     from bench_render_dsl import generate_manifest, one_line_module
@@ -370,6 +413,7 @@ SECTIONS = {
     "contexts": contexts,
     "models_typed": models_typed,
     "manifest": manifest_read,
+    "buffered": buffered_reads,
     "render_dsl": render,
     "import": import_time,
 

@@ -168,10 +168,17 @@ Result<bool> Cursor::count_nested_replays() {
 }
 
 Result<Content> Cursor::read_content() {
-  return prepaid([](Cursor& c) { return c.read_content_prepaid(); }, sizeof(Content));
+  // A replayed node costs its 16 bytes and as much again of the room the stack of items being
+  // built grows into.
+  return prepaid(
+      [](Cursor& c) {
+        ContentStack stack;
+        return c.read_content_prepaid(stack);
+      },
+      2 * sizeof(Content));
 }
 
-Result<Content> Cursor::read_content_prepaid() {
+Result<Content> Cursor::read_content_prepaid(ContentStack& stack) {
   return node([&](const Event& e, Cursor& c) -> Result<Content> {
     if (!c.variant_tag(e).empty()) return fail_message(std::string(kEnumInput));
     switch (e.kind) {
@@ -186,32 +193,35 @@ Result<Content> Cursor::read_content_prepaid() {
           case Resolved::Kind::F64: return Content::f64(r->f);
           case Resolved::Kind::BigU:
           case Resolved::Kind::BigI: return fail(invalid_type(*r, "any value"));
-          case Resolved::Kind::Str: return Content::string(std::string(r->text));
+          case Resolved::Kind::Str: return Content::string(r->text);
         }
         return Content::unit();
       }
       case EventKind::SequenceStart:
         return c.visit_sequence(e, [&](SeqAccess& seq) -> Result<Content> {
-          Content out = Content::seq();
+          // The items wait on the stack until the sequence ends; what a failure leaves there goes
+          // with the stack.
+          const std::size_t first = stack.size();
           while (true) {
             KVT_TRY_ASSIGN(more, seq.next());
             if (!more) break;
-            KVT_TRY_ASSIGN(item, seq.element([](Cursor& ec) { return ec.read_content_prepaid(); }));
-            out.push(std::move(item));
+            KVT_TRY_ASSIGN(item, seq.element([&](Cursor& ec) { return ec.read_content_prepaid(stack); }));
+            stack.push(std::move(item));
           }
-          return out;
+          return stack.take(Content::Kind::Seq, first);
         });
       case EventKind::MappingStart:
         return c.visit_mapping(e, [&](MapAccess& map) -> Result<Content> {
-          Content out = Content::map();
+          const std::size_t first = stack.size();
           while (true) {
             KVT_TRY_ASSIGN(more, map.next());
             if (!more) break;
             KVT_TRY_ASSIGN(key, map.key_content());
-            KVT_TRY_ASSIGN(value, map.value([](Cursor& vc) { return vc.read_content_prepaid(); }));
-            out.push_entry(std::move(key), std::move(value));
+            stack.push(std::move(key));
+            KVT_TRY_ASSIGN(value, map.value([&](Cursor& vc) { return vc.read_content_prepaid(stack); }));
+            stack.push(std::move(value));
           }
-          return out;
+          return stack.take(Content::Kind::Map, first);
         });
       case EventKind::Void:
         return Content::none();

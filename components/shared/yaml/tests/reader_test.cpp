@@ -68,6 +68,52 @@ TEST(Content, AliasesReadAsTheirNode) {
   EXPECT_EQ(c->value(0), c->value(1));
 }
 
+TEST(Content, TextsInPlaceAndApartKeepTheirBytesThroughCopiesAndMoves) {
+  // Up to 14 bytes sit in the node, longer texts apart: both sides of the edge, and bytes that
+  // are no UTF-8, which a text of the same bytes does not equal.
+  const std::string texts[] = {"", "k", std::string(14, 'a'), std::string(15, 'b'), std::string(300, '\xFF')};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t.size());
+    Content original = Content::string(t);
+    EXPECT_EQ(original.text(), t);
+    Content copy = original;
+    EXPECT_EQ(copy, original);
+    Content moved = std::move(copy);
+    EXPECT_EQ(moved.text(), t);
+    EXPECT_EQ(copy, Content::unit());  // a node moved from is a unit
+    EXPECT_EQ(Content::bytes(t).text(), t);
+    EXPECT_NE(Content::bytes(t), original);
+  }
+}
+
+TEST(Content, ContainersReadWholeStillGrowWhenPushedTo) {
+  // A container the reader built holds exactly its items; pushing past them, and past the
+  // powers of two a pushed container grows by, keeps every item in order.
+  auto read = content("[a, {k: v}, [1, 2]]");
+  ASSERT_TRUE(read);
+  Content seq = *read;
+  for (int i = 0; i < 20; ++i) seq.push(Content::u64(static_cast<std::uint64_t>(i)));
+  ASSERT_EQ(seq.items().size(), 23u);
+  EXPECT_EQ(seq.items()[0], Content::string("a"));
+  EXPECT_EQ(seq.items()[1], Content::map({Content::string("k"), Content::string("v")}));
+  EXPECT_EQ(seq.items()[22], Content::u64(19));
+  EXPECT_EQ(*read, Content::seq({Content::string("a"), Content::map({Content::string("k"), Content::string("v")}),
+                                 Content::seq({Content::u64(1), Content::u64(2)})}));
+
+  Content map = Content::map();
+  for (int i = 0; i < 9; ++i) map.push_entry(Content::string("key " + std::to_string(i)), Content::i64(-i));
+  ASSERT_EQ(map.map_size(), 9u);
+  EXPECT_EQ(map.key(8), Content::string("key 8"));
+  EXPECT_EQ(map.value(8), Content::i64(-8));
+}
+
+TEST(Content, AnItemAssignedOverItsOwnContainer) {
+  // The item is taken before the container it lives in is let go.
+  Content outer = Content::seq({Content::seq({Content::string(std::string(40, 'x'))}), Content::u64(2)});
+  outer = outer.items()[0];
+  EXPECT_EQ(outer, Content::seq({Content::string(std::string(40, 'x'))}));
+}
+
 TEST(Errors, TextsPathsAndPlaces) {
   struct Case {
     std::string_view text;

@@ -60,7 +60,7 @@ class YamlEntries {
   yaml::Status skip_value() { return m_.skip_value(); }
   template <class T>
   yaml::Status collect(const EntryKey& key, T&) {
-    yaml::Content k = yaml::Content::string(std::string(key.text));
+    yaml::Content k = yaml::Content::string(key.text);
     KVT_TRY_ASSIGN(value, m_.value([](yaml::Cursor& v) { return v.read_content(); }));
     collected_.emplace_back(std::move(k), std::move(value));
     return {};
@@ -134,7 +134,7 @@ class ContentEntries {
 class ContentElements {
  public:
   using Error = yaml::Error;
-  explicit ContentElements(const std::vector<yaml::Content>& items) : items_(items) {}
+  explicit ContentElements(std::span<const yaml::Content> items) : items_(items) {}
 
   yaml::Result<bool> next() { return at_ < items_.size() ? (++at_, true) : false; }
   template <class F, class T>
@@ -150,7 +150,7 @@ class ContentElements {
   static Error message(std::string text) { return Error::message(std::move(text)); }
 
  private:
-  const std::vector<yaml::Content>& items_;
+  std::span<const yaml::Content> items_;
   std::size_t at_ = 0;
 };
 
@@ -178,7 +178,7 @@ class PyEntries {
   template <class T>
   PyStatus collect(const EntryKey& key, T&) {
     KVT_TRY_ASSIGN(value, content_from_py(view_.value(at_ - 1)));
-    collected_.emplace_back(yaml::Content::string(std::string(key.text)), std::move(value));
+    collected_.emplace_back(yaml::Content::string(key.text), std::move(value));
     return {};
   }
   template <class T>

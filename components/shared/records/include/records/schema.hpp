@@ -120,7 +120,7 @@ inline bool is_position(const yaml::Content& c) {
 // UTF-8 read with replacement characters).
 inline std::string identifier_text(const yaml::Content& c) {
   if (c.kind() == yaml::Content::Kind::Bytes) return decode::lossy_utf8(c.text());
-  return c.text();
+  return std::string(c.text());
 }
 
 // An enumeration or union in buffered content: a bare name, or a map with one entry (name and
@@ -154,9 +154,9 @@ struct Schema<std::string> {
   }
   // Text, or bytes that are UTF-8 ("invalid value: byte array, expected a string" otherwise).
   static yaml::Result<std::string> read_buffered(const yaml::Content& c) {
-    if (c.kind() == yaml::Content::Kind::String) return c.text();
+    if (c.kind() == yaml::Content::Kind::String) return std::string(c.text());
     if (c.kind() == yaml::Content::Kind::Bytes) {
-      if (decode::is_utf8(c.text())) return c.text();
+      if (decode::is_utf8(c.text())) return std::string(c.text());
       return yaml::fail_message(decode::invalid_value(decode::Found::of(decode::Found::Kind::Bytes), "a string"));
     }
     return content_invalid_type(c, "a string");
@@ -575,7 +575,7 @@ struct Schema<yaml::Content> {
         if (!s.begin_map(c.map_size())) return false;
         for (std::size_t i = 0; i < c.map_size(); ++i) {
           const yaml::Content& k = c.key(i);
-          std::string key = k.kind() == K::String ? k.text() : std::string();
+          std::string_view key = k.kind() == K::String ? k.text() : std::string_view();
           if (!s.key(key) || !write(s, c.value(i))) return false;
         }
         return s.end_map();

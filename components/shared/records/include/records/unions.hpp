@@ -251,7 +251,7 @@ class ContentTagEntries {
 class ContentTagElements {
  public:
   using Error = yaml::Error;
-  explicit ContentTagElements(const std::vector<yaml::Content>& items) : items_(items) {}
+  explicit ContentTagElements(std::span<const yaml::Content> items) : items_(items) {}
   yaml::Result<bool> next() { return at_ < items_.size() ? (++at_, true) : false; }
   template <class Name>
   yaml::Result<std::size_t> tag(Name&& name) {
@@ -266,7 +266,7 @@ class ContentTagElements {
   yaml::Content& rest() { return rest_; }
 
  private:
-  const std::vector<yaml::Content>& items_;
+  std::span<const yaml::Content> items_;
   std::size_t at_ = 0;
   yaml::Content rest_ = yaml::Content::seq();
 };

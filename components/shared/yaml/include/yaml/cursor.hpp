@@ -246,7 +246,7 @@ class Cursor {
   enum class Ahead : std::uint8_t { alias, null, value };
   Result<Ahead> null_ahead() const;
   // read_content once the node's replays are counted.
-  Result<Content> read_content_prepaid();
+  Result<Content> read_content_prepaid(ContentStack& stack);
   // Counts what the next node replays, if it is short enough to look over: true when counted.
   Result<bool> count_nested_replays();
   // Adds `cost` to what the read has replayed; fails past the budget.

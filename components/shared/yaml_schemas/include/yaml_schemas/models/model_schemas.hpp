@@ -53,7 +53,7 @@ struct Schema<yaml_schemas::DataModelReference> {
   }
   static yaml::Result<yaml_schemas::DataModelReference> read_buffered(const yaml::Content& c) {
     if (c.kind() != yaml::Content::Kind::String) return content_invalid_type(c, "a string");
-    return checked(c.text());
+    return checked(std::string(c.text()));
   }
   static PyRead<yaml_schemas::DataModelReference> from_py(PyObject* obj) {
     KVT_TRY_ASSIGN(t, py_text(obj));
