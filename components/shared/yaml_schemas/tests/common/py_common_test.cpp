@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "py_eval.hpp"
-#include "records/io.hpp"
+#include "records/py_io.hpp"
 #include "yaml_schemas/common/limit.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
