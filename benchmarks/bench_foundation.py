@@ -1,4 +1,5 @@
-"""Import time and the cost of the binding layer's basic operations, against pure Python.
+"""Import time and the cost of the binding layer's basic operations, against pure Python; the
+conversion of a large free-form Python value, against the JSON writers a user would pick for it.
 
 Run: python3 -m pytest benchmarks/bench_foundation.py --benchmark-only
 """
@@ -67,3 +68,39 @@ def test_constructor_native(benchmark, bindings):
 
 def test_constructor_pure_python(benchmark):
     _many(benchmark, lambda: PurePythonSecret("abc"))
+
+
+def free_form_value(rows=200_000):
+    """A large free-form value of the kinds a configuration holds (no floats: OpaqueConfig refuses
+    them): rows of small int lists beside records of str, int, bool and None."""
+    return {
+        "rows": [[i, i + 1, i + 2] for i in range(rows)],
+        "records": [{"id": i, "name": f"item_{i}", "active": i % 2 == 0, "owner": None, "tags": ["a", "b"]}
+                    for i in range(rows // 4)],
+    }
+
+
+@pytest.fixture(scope="module")
+def free_form():
+    return free_form_value()
+
+
+def test_free_form_opaque_config(benchmark, bindings, free_form):
+    import kvt.core.yaml_schemas as schemas
+
+    pairs = list(free_form.items())
+    benchmark(schemas.OpaqueConfig, pairs)
+
+
+def test_free_form_context_data(benchmark, bindings, free_form):
+    benchmark(bindings.ContextData, "x", free_form, [])
+
+
+@pytest.mark.parametrize("peer, encode", [("orjson", "dumps"), ("msgspec", "json.encode")])
+def test_free_form_peer(benchmark, free_form, peer, encode):
+    module = pytest.importorskip(peer)
+    function = module
+    for name in encode.split("."):
+        function = getattr(function, name)
+    benchmark.extra_info["peer"] = f"{peer} {module.__version__}"
+    benchmark(function, free_form)

@@ -261,6 +261,31 @@ def contexts(rounds):
                  len(text))
 
 
+
+def free_form(rounds):
+    import kvt.core._bindings as bindings
+    import kvt.core.yaml_schemas as schemas
+    from bench_foundation import free_form_value
+
+    value = free_form_value()
+    pairs = list(value.items())
+    ours = "kvt OpaqueConfig"
+    cases = {
+        ours: lambda: schemas.OpaqueConfig(pairs),
+        "kvt ContextData": lambda: bindings.ContextData("x", value, []),
+    }
+    if (before := before_hook("_bindings")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.yaml_schemas.OpaqueConfig(pairs)
+        cases["kvt ContextData (before)"] = lambda: before.ContextData("x", value, [])
+    if orjson is not None:
+        with_collector(f"orjson {version('orjson')}.dumps", lambda: orjson.dumps(value), cases)
+    if msgspec is not None:
+        with_collector(f"msgspec {version('msgspec')} json.encode", lambda: msgspec.json.encode(value), cases)
+    items = 4 * len(value["rows"]) + 8 * len(value["records"])
+    against_ours(f"free-form Python value converted, {items} values", interleaved(cases, rounds), ours,
+                 notes=["ours build native values from the Python ones; the peers write JSON text from them",
+                        *(["msgspec is not installed: pip install -r requirements-dev.txt"] if msgspec is None else [])])
+
 def models_typed(rounds):
     from kvt.core import _bindings  # noqa: F401  (builds kvt.core.yaml_schemas)
     import kvt.core.yaml_schemas as schemas
@@ -411,6 +436,7 @@ def import_time(rounds):
 SECTIONS = {
     "events": events,
     "contexts": contexts,
+    "free_form": free_form,
     "models_typed": models_typed,
     "manifest": manifest_read,
     "buffered": buffered_reads,

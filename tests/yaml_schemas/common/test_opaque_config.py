@@ -3,6 +3,7 @@
 import collections
 import collections.abc
 
+import numpy
 import pytest
 
 
@@ -51,6 +52,38 @@ def test_accepted_pairs(yaml_schemas, pairs):
     assert isinstance(yaml_schemas.OpaqueConfig(pairs), yaml_schemas.OpaqueConfig)
 
 
+class Index:
+    """An integer only through __index__."""
+
+    def __init__(self, n):
+        self.n = n
+
+    def __index__(self):
+        return self.n
+
+
+class FailingIndex:
+    def __index__(self):
+        raise ValueError("no integer")
+
+
+@pytest.mark.parametrize(
+    "value, written",
+    [
+        (numpy.bool_(True), True),
+        (numpy.bool_(False), False),
+        (numpy.int64(-5), -5),
+        (Index(7), 7),
+        ([True, 0, numpy.bool_(False), Index(1), {"n": numpy.int64(2)}], [True, 0, False, 1, {"n": 2}]),
+    ],
+)
+def test_bools_and_integers_of_other_types(yaml_schemas, manifest_dict, value, written):
+    # NumPy's bool is a bool (not the integer 0 or 1); anything with __index__ is the integer it gives.
+    config = yaml_schemas.OpaqueConfig([("k", value)])
+    got = manifest_dict(executor=yaml_schemas.Executor(config, "d"))["executor"]["config"]["k"]
+    assert repr(got) == repr(written)
+
+
 class BadIter(list):
     def __iter__(self):
         raise RuntimeError("boom")
@@ -69,6 +102,7 @@ class BadIter(list):
         ("\ud800", "str"),
         (object(), "object"),
         (BadIter([1]), "BadIter"),
+        (FailingIndex(), "FailingIndex"),
     ],
 )
 def test_unsupported_values(yaml_schemas, value, type_name):

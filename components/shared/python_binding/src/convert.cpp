@@ -48,6 +48,11 @@ namespace {
 
 // NumPy's boolean scalar counts as a bool.
 bool is_numpy_bool(PyObject* obj) {
+  // The builtin kinds a value walk meets most are answered without asking the type for its names
+  // (which allocates): their types are immutable and belong to "builtins".
+  if (PyLong_CheckExact(obj) || PyFloat_CheckExact(obj) || PyUnicode_CheckExact(obj) || PyList_CheckExact(obj) ||
+      PyTuple_CheckExact(obj) || PyDict_CheckExact(obj) || obj == Py_None)
+    return false;
   PyTypeObject* type = Py_TYPE(obj);
   Ref module = Ref::steal(PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), "__module__"));
   if (!module) {
@@ -65,6 +70,8 @@ bool is_numpy_bool(PyObject* obj) {
 }
 
 }  // namespace
+
+bool is_bool_or_numpy_bool(PyObject* obj) { return PyBool_Check(obj) || is_numpy_bool(obj); }
 
 Result<bool> Convert<bool>::extract(PyObject* obj) {
   if (obj == Py_True) return true;

@@ -58,6 +58,10 @@ struct Convert<std::string_view> {
   static Result<Ref> to_python(std::string_view value) { return make_str(value); }
 };
 
+// What Convert<bool> takes (a bool, or NumPy's boolean scalar), asked without building the
+// refusal: for readers that try a bool before other kinds and must decline the others cheaply.
+bool is_bool_or_numpy_bool(PyObject* obj);
+
 template <>
 struct Convert<bool> {
   static Result<bool> extract(PyObject* obj);

@@ -21,20 +21,24 @@ py::PythonError unsupported(PyObject* obj) {
                                     " for OpaqueConfig");
 }
 
-// A bool, NumPy's boolean scalar included.
+// A bool, NumPy's boolean scalar included. Any other value is declined before a conversion is
+// tried, so that the refusal the conversion would build is never made for the values that pass on.
 struct ConfigBoolRule {
   template <class W>
   static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    if (!py::is_bool_or_numpy_bool(obj)) return false;
     auto b = py::Convert<bool>::extract(obj);
     if (!b) return !py::clear_replaceable_error(std::move(b.error())) && W::failed(taken, [&] { return unsupported(obj); });
     return py::walk::took<W>(taken, json::Value(*b));
   }
 };
 
-// Anything PyLong_AsLong takes (an int or an object with __index__) within a C long.
+// Anything PyLong_AsLong takes (an int or an object with __index__) within a C long. A value of
+// neither kind is declined before the call, which would only raise a TypeError to be cleared.
 struct ConfigIntRule {
   template <class W>
   static bool take(PyObject* obj, int, std::optional<typename W::Result>& taken) {
+    if (!PyLong_Check(obj) && !PyIndex_Check(obj)) return false;
     long v = PyLong_AsLong(obj);
     if (v == -1 && PyErr_Occurred()) {
       // Not an integer (or a failing __index__): left to the rules after, unless the error must
