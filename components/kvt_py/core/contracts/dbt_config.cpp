@@ -2,7 +2,7 @@
 #include "python_binding/function.hpp"
 
 #include "files/whole_file.hpp"
-#include "records/io.hpp"
+#include "records/py_io.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 

@@ -3,7 +3,7 @@
 #include "files/whole_file.hpp"
 #include "python_binding/function.hpp"
 #include "python_binding/module.hpp"
-#include "records/io.hpp"
+#include "records/py_io.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 

@@ -9,7 +9,7 @@
 #include "kvt_cli_shared/personal_access_token/personal_access_token.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "kvt_py_shared/auth/py_authentication_context.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "python_binding/function.hpp"
 
 namespace kvt::kvt_py {

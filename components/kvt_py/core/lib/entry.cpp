@@ -5,7 +5,7 @@
 #include "contracts/field_verifier.hpp"
 #include "dsl/render_dsl.hpp"
 #include "lib/bodies.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "python_binding/module_contents.hpp"
 #include "semantic_registry/module_body.hpp"
 #include "yaml_schemas/module_body.hpp"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "records/py_io.hpp"
 #include "test_records.hpp"
 
 // Reading records from Python values and writing them as Python values, in the embedded interpreter.

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "reading_regimes.hpp"
-#include "records/io.hpp"
-#include "yaml_schemas/common/opaque_config.hpp"
-#include "yaml_schemas/common/service_reference.hpp"
+#include "records/py_io.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
+#include "yaml_schemas/common/py_service_reference.hpp"
 #include "yaml_schemas/executors/py_executor.hpp"
 #include "yaml_schemas/executors/py_named_executor.hpp"
 #include "yaml_schemas/functions/py_rpc_output.hpp"

@@ -1,4 +1,5 @@
 #include "data_product/context/contract_context.hpp"
+#include "records/py_io.hpp"
 
 #include <map>
 

@@ -1,4 +1,5 @@
 #include "data_product/context/execution_context.hpp"
+#include "records/py_io.hpp"
 
 #include "data_product/context/compute/run_context_classes.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"

@@ -10,7 +10,7 @@
 #include "decode/terminal_text.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
 #include "kvt_core/model/py_context_data.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "python_binding/function.hpp"
 
 namespace kvt::kvt_py {

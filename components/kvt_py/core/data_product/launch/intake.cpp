@@ -2,7 +2,7 @@
 
 #include "data_product/data_plane/addressing.hpp"
 #include "data_product/launch/project_directory.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/common/project_file.hpp"
 

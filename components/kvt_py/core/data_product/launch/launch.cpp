@@ -10,7 +10,7 @@
 #include "data_product/platform/call_runtime.hpp"
 #include "data_product/platform/error_adapters.hpp"
 #include "data_product/platform/frame.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "python_binding/function.hpp"
 #include "python_binding/os_error.hpp"
 #include "result/try.hpp"

@@ -1,7 +1,7 @@
 #include "data_product/status/checked_target.hpp"
 
 #include "data_product/data_plane/addressing.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "url/url.hpp"
 
 namespace kvt::kvt_py::status {

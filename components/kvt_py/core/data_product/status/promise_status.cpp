@@ -12,7 +12,7 @@
 #include "decode/messages.hpp"
 #include "decode/terminal_text.hpp"
 #include "dp_api_client/apis/events_v1_api.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "unicode_case/lowercase.hpp"
 
 namespace kvt::kvt_py {

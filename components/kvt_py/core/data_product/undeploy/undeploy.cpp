@@ -7,7 +7,7 @@
 #include "data_product/platform/frame.hpp"
 #include "decode/terminal_text.hpp"
 #include "kw_api_types/gql_api_client/gql_api_client.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "python_binding/function.hpp"
 #include "result/try.hpp"
 

@@ -14,7 +14,8 @@
 // "invalid type: string \"x\", expected unit"); an untagged sequence or mapping fails with "invalid
 // type: ..., expected a YAML tag starting with '!'"; an unknown token fails with "unknown variant
 // `x`, expected ...". Buffered content: a string, or a map of one entry whose key names the member.
-// Python values: a str, or a mapping of exactly one entry whose str key names the member.
+// Python values (py_enums.hpp): a str, or a mapping of exactly one entry whose str key names the
+// member.
 // Writing: the token as text.
 #include "result/try.hpp"
 #include <array>
@@ -82,23 +83,6 @@ class ContentVariant {
   const VariantContent& v_;
 };
 
-// The variant of a Python value: a str, or a mapping of one entry whose key names it (its value
-// is not looked at).
-class PyVariant {
- public:
-  using Error = PyReadError;
-  explicit PyVariant(std::string_view name) : name_(name) {}
-  [[nodiscard]] PyRead<EntryKey> variant_name() const { return EntryKey{name_}; }
-  static Error unknown_variant(const EntryKey& key, std::span<const std::string_view> expected) {
-    return message(decode::unknown_variant(key.text, expected));
-  }
-  static PyStatus unit() { return {}; }
-  static Error message(std::string text) { return PyReadError::message(std::move(text)); }
-
- private:
-  std::string_view name_;
-};
-
 template <PlainEnum E>
 struct Schema<E> {
   static yaml::Result<E> read(yaml::Cursor& c) {
@@ -111,12 +95,6 @@ struct Schema<E> {
   static yaml::Result<E> read_buffered(const yaml::Content& c) {
     KVT_TRY_ASSIGN(split, split_variant_content(c));
     ContentVariant source(split);
-    return read_enum<E>(source);
-  }
-
-  static PyRead<E> from_py(PyObject* obj) {
-    KVT_TRY_ASSIGN(variant, py_variant_name(obj));
-    PyVariant source(variant.name);
     return read_enum<E>(source);
   }
 

@@ -1,10 +1,9 @@
 #pragma once
-// The entry points: a whole YAML text to a value, a value to YAML text, to a Python value, and a
-// value from a Python value.
+// The entry points: a whole YAML text to a value and a value to YAML text (py_io.hpp: to and from
+// Python values).
 #include <string>
 #include <string_view>
 
-#include "records/py_sink.hpp"
 #include "records/schema.hpp"
 #include "yaml/emitter.hpp"
 #include "yaml/read.hpp"
@@ -23,19 +22,6 @@ yaml::Result<std::string> to_yaml(const T& value) {
   yaml::Emitter out;
   if (!Schema<T>::write(out, value)) return yaml::fail(out.error());
   return out.finish();
-}
-
-// Writes `value` as Python values (dicts, lists, str, int, float, bool, None).
-template <class T>
-py::Result<py::Ref> to_py(const T& value) {
-  PySink out;
-  (void)Schema<T>::write(out, value);
-  return out.finish();
-}
-
-template <class T>
-PyRead<T> from_py(PyObject* obj) {
-  return Schema<T>::from_py(obj);
 }
 
 }  // namespace kvt::records

@@ -3,7 +3,7 @@
 // record's codecs: to_dict(), to_yaml() and the static from_dict(value).
 #include "python_binding/class.hpp"
 #include "python_binding/function.hpp"
-#include "records/io.hpp"
+#include "records/py_io.hpp"
 #include "records/record.hpp"
 
 namespace kvt::records {

@@ -1,6 +1,6 @@
 #pragma once
-// The YAML and Python-value codecs of records declared in records_declare/declare.hpp: the declaration
-// drives Schema<T> (records are then values like any other):
+// The YAML codecs of records declared in records_declare/declare.hpp: the declaration drives
+// Schema<T> (records are then values like any other; py_record.hpp reads them from Python values):
 //   - direct YAML: a mapping (an empty plain scalar reads as one); keys compared byte for byte;
 //     a known key given twice fails with "duplicate field `k`" before its value is read; an unknown
 //     key is skipped whole, collected, or refused with "unknown field `k`, expected ..." placed at
@@ -9,8 +9,6 @@
 //   - buffered content: the same from a map, or from a sequence of the field values in order
 //     ("invalid length i, expected struct X with N elements"); a record that collects unknown keys
 //     has no such order and is read from a map only ("invalid type: sequence, expected struct X");
-//   - Python values: the same from a dict or other Mapping (keys must be str: "dict keys must have
-//     type str");
 //   - writing: the fields in declaration order, as each field's write policy says.
 #include "result/try.hpp"
 #include <array>
@@ -154,49 +152,6 @@ class ContentElements {
   std::size_t at_ = 0;
 };
 
-// The entries of a Python mapping: keys must be str; collected values are buffered.
-class PyEntries {
- public:
-  using Error = PyReadError;
-  explicit PyEntries(const MappingView& view) : view_(view) {}
-
-  PyRead<bool> next(EntryKey& key) {
-    if (at_ == view_.size()) return false;
-    PyObject* k = view_.key(at_++);
-    if (!PyUnicode_Check(k)) return fail(PyReadError::non_text_key());
-    KVT_TRY_ASSIGN(text, py_text(k));
-    key.text = text;
-    return true;
-  }
-  template <class F, class T>
-  PyStatus read_field(const F&, T& out) {
-    KVT_TRY_ASSIGN(value, field_schema<F>::from_py(view_.value(at_ - 1)));
-    out.*(F::member) = std::move(value);
-    return {};
-  }
-  static PyStatus skip_value() { return {}; }
-  template <class T>
-  PyStatus collect(const EntryKey& key, T&) {
-    KVT_TRY_ASSIGN(value, content_from_py(view_.value(at_ - 1)));
-    collected_.emplace_back(yaml::Content::string(key.text), std::move(value));
-    return {};
-  }
-  template <class T>
-  PyStatus end_collected(T& out) {
-    if (auto s = RecordCodec<T>::read_collected(collected_, out); !s) return fail(PyReadError::from_yaml(s.error()));
-    return {};
-  }
-  static Error unknown_field(const EntryKey& key, std::span<const std::string_view> expected) {
-    return message(decode::unknown_field(key.text, expected));
-  }
-  static Error message(std::string text) { return PyReadError::message(std::move(text)); }
-
- private:
-  const MappingView& view_;
-  Py_ssize_t at_ = 0;
-  CollectedEntries collected_;
-};
-
 // The generic machinery over one record's declaration.
 template <class T>
 struct RecordCodec {
@@ -269,18 +224,6 @@ struct RecordCodec {
       return out;
     }
     return content_invalid_type(c, expecting());
-  }
-
-  // Python values ----------------------------------------------------------------------------
-
-  static PyRead<T> from_py(PyObject* obj) {
-    PyDepth depth;
-    if (depth.exceeded()) return fail(PyDepth::error());
-    KVT_TRY_ASSIGN(view, MappingView::open(obj));
-    PyRead<T> out(std::in_place);
-    PyEntries entries(view);
-    KVT_TRY(read_record_entries(entries, *out));
-    return out;
   }
 
   // Writing ------------------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 //
 //   static yaml::Result<T> read(yaml::Cursor& c);                  // direct YAML reading
 //   static yaml::Result<T> read_buffered(const yaml::Content& c);  // buffered content (bare messages)
-//   static PyRead<T> from_py(PyObject* obj);                       // Python values
 //   template <class Sink> static bool write(Sink& s, const T& v);  // YAML emitter, PySink, JSON, ...
+//
+// Reading from Python values is the Python side's business (PyCodec<C> in py_schema.hpp), so that
+// these codecs need no interpreter.
 //
 // This header gives the primitives (text, booleans, integers, floats, optionals, lists, ordered
 // maps, buffered content); records.hpp and enums.hpp derive the codecs of declared records and
@@ -26,7 +28,6 @@
 #include "decode/utf8.hpp"
 #include "records_declare/declare.hpp"
 #include "records/ordered_map.hpp"
-#include "records/py_read.hpp"
 #include "yaml/cursor.hpp"
 
 namespace kvt::records {
@@ -161,10 +162,6 @@ struct Schema<std::string> {
     }
     return content_invalid_type(c, "a string");
   }
-  static PyRead<std::string> from_py(PyObject* obj) {
-    KVT_TRY_ASSIGN(v, py_text(obj));
-    return std::string(v);
-  }
   template <class Sink>
   static bool write(Sink& s, const std::string& v) {
     return s.str(v);
@@ -179,12 +176,6 @@ struct Schema<bool> {
   static yaml::Result<bool> read_buffered(const yaml::Content& c) {
     if (c.kind() == yaml::Content::Kind::Bool) return c.boolean();
     return content_invalid_type(c, "a boolean");
-  }
-  // Any object's truth value.
-  static PyRead<bool> from_py(PyObject* obj) {
-    int truth = PyObject_IsTrue(obj);
-    if (truth < 0) return fail(PyReadError::fetched());
-    return truth == 1;
   }
   template <class Sink>
   static bool write(Sink& s, bool v) {
@@ -247,24 +238,6 @@ struct Schema<T> {
     }
     return content_invalid_type(c, name);
   }
-  // An int through its index; the interpreter's OverflowError or TypeError otherwise.
-  static PyRead<T> from_py(PyObject* obj) {
-    py::Ref index = py::Ref::steal(PyNumber_Index(obj));
-    if (!index) return fail(PyReadError::fetched());
-    if constexpr (std::is_unsigned_v<T>) {
-      unsigned long long v = PyLong_AsUnsignedLongLong(index.get());
-      if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return fail(PyReadError::fetched());
-      if (v > std::numeric_limits<T>::max())
-        return fail(PyReadError::python(py::overflow_error("out of range integral type conversion attempted")));
-      return static_cast<T>(v);
-    } else {
-      long long v = PyLong_AsLongLong(index.get());
-      if (v == -1 && PyErr_Occurred()) return fail(PyReadError::fetched());
-      if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-        return fail(PyReadError::python(py::overflow_error("out of range integral type conversion attempted")));
-      return static_cast<T>(v);
-    }
-  }
   template <class Sink>
   static bool write(Sink& s, T v) {
     if constexpr (std::is_unsigned_v<T>) {
@@ -287,11 +260,6 @@ struct Schema<double> {
       case yaml::Content::Kind::I64: return static_cast<double>(c.i64());
       default: return content_invalid_type(c, "f64");
     }
-  }
-  static PyRead<double> from_py(PyObject* obj) {
-    double v = PyFloat_AsDouble(obj);
-    if (v == -1.0 && PyErr_Occurred()) return fail(PyReadError::fetched());
-    return v;
   }
   template <class Sink>
   static bool write(Sink& s, double v) {
@@ -317,11 +285,6 @@ struct Schema<std::optional<T>> {
     KVT_TRY_ASSIGN(v, Schema<T>::read_buffered(c));
     return std::optional<T>(std::move(v));
   }
-  static PyRead<std::optional<T>> from_py(PyObject* obj) {
-    if (obj == Py_None) return std::optional<T>{};
-    KVT_TRY_ASSIGN(v, Schema<T>::from_py(obj));
-    return std::optional<T>(std::move(v));
-  }
   template <class Sink>
   static bool write(Sink& s, const std::optional<T>& v) {
     if (!v) return s.null();
@@ -341,10 +304,6 @@ struct Schema<OptionalBox<T>> {
     return c.optional_into(out, [](yaml::Cursor& inner, T& value) { return read_yaml_fresh<Schema<T>>(inner, value); });
   }
   static yaml::Result<OptionalBox<T>> read_buffered(const yaml::Content& c) { return boxed(Inline::read_buffered(c)); }
-  static PyRead<OptionalBox<T>> from_py(PyObject* obj) {
-    KVT_TRY_ASSIGN(v, Inline::from_py(obj));
-    return OptionalBox<T>(std::move(v));
-  }
   template <class Sink>
   static bool write(Sink& s, const OptionalBox<T>& v) {
     if (!v) return s.null();
@@ -366,10 +325,6 @@ template <class T>
 struct Schema<Box<T>> {
   static yaml::Result<Box<T>> read(yaml::Cursor& c) { return boxed(Schema<T>::read(c)); }
   static yaml::Result<Box<T>> read_buffered(const yaml::Content& c) { return boxed(Schema<T>::read_buffered(c)); }
-  static PyRead<Box<T>> from_py(PyObject* obj) {
-    KVT_TRY_ASSIGN(v, Schema<T>::from_py(obj));
-    return Box<T>(std::move(v));
-  }
   template <class Sink>
   static bool write(Sink& s, const Box<T>& v) {
     return Schema<T>::write(s, *v);
@@ -426,18 +381,6 @@ struct Schema<std::vector<T>> {
       KVT_TRY_ASSIGN(v, Schema<T>::read_buffered(item));
       out.push_back(std::move(v));
     }
-    return out;
-  }
-  // Any sequence (a str gives its characters) or set; anything else: WrongType "Sequence".
-  static PyRead<std::vector<T>> from_py(PyObject* obj) {
-    PyDepth depth;
-    if (depth.exceeded()) return fail(PyDepth::error());
-    std::vector<T> out;
-    KVT_TRY(for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
-      KVT_TRY_ASSIGN(v, Schema<T>::from_py(item));
-      out.push_back(std::move(v));
-      return {};
-    }));
     return out;
   }
   template <class Sink>
@@ -500,19 +443,6 @@ struct Schema<OrderedMap<V>> {
     }
     return out;
   }
-  // A mapping; keys must be str (WrongType "PyString").
-  static PyRead<OrderedMap<V>> from_py(PyObject* obj) {
-    PyDepth depth;
-    if (depth.exceeded()) return fail(PyDepth::error());
-    KVT_TRY_ASSIGN(view, MappingView::open(obj));
-    OrderedMap<V> out;
-    for (Py_ssize_t i = 0; i < view.size(); ++i) {
-      KVT_TRY_ASSIGN(k, Schema<std::string>::from_py(view.key(i)));
-      KVT_TRY_ASSIGN(v, Schema<V>::from_py(view.value(i)));
-      out.insert_or_assign(std::move(k), std::move(v));
-    }
-    return out;
-  }
   template <class Sink>
   static bool write(Sink& s, const OrderedMap<V>& m) {
     return s.begin_map(m.size()) && write_flattened(s, m, [](std::string_view) { return false; }) && s.end_map();
@@ -552,7 +482,6 @@ template <>
 struct Schema<yaml::Content> {
   static yaml::Result<yaml::Content> read(yaml::Cursor& c) { return c.read_content(); }
   static yaml::Result<yaml::Content> read_buffered(const yaml::Content& c) { return c; }
-  static PyRead<yaml::Content> from_py(PyObject* obj) { return content_from_py(obj); }
   template <class Sink>
   static bool write(Sink& s, const yaml::Content& c) {
     using K = yaml::Content::Kind;

@@ -13,8 +13,8 @@
 //
 // External tagging, direct YAML: a scalar names a unit variant, a node tagged "!Name" holds the
 // variant's content (Cursor::enumeration); buffered content: a string, or a map of one entry from
-// the name to the content; Python: a str, or a mapping of one entry. Written as the name (unit),
-// as "!Name content" in YAML, and as {Name: content} elsewhere.
+// the name to the content; Python (py_unions.hpp): a str, or a mapping of one entry. Written as the
+// name (unit), as "!Name content" in YAML, and as {Name: content} elsewhere.
 // Internal tagging: a mapping whose tag key names the variant, the other entries being the
 // variant's content (also a sequence whose first item is the name); "missing field `tag`" when the
 // key is absent; the node is buffered first, so the content's failures are placed by the enclosing
@@ -35,7 +35,6 @@
 #include "records_declare/read_tagged.hpp"
 #include "records_declare/read_union.hpp"
 #include "records_declare/read_untagged.hpp"
-#include "records/py_tagged.hpp"
 #include "records/record.hpp"
 
 namespace kvt::records {
@@ -92,30 +91,6 @@ class ContentUnionVariant {
 
  private:
   const VariantContent& v_;
-};
-
-// The variant of a Python value: a str, or a mapping of one entry whose key names it and whose
-// value is the content (a unit variant does not look at it).
-class PyUnionVariant {
- public:
-  using Error = PyReadError;
-  explicit PyUnionVariant(const PyVariantName& v) : v_(v) {}
-  [[nodiscard]] PyRead<EntryKey> variant_name() const { return EntryKey{v_.name}; }
-  static Error unknown_variant(const EntryKey& key, std::span<const std::string_view> expected) {
-    return message(decode::unknown_variant(key.text, expected));
-  }
-  static PyStatus unit() { return {}; }
-  template <class A>
-  PyRead<A> content(std::string_view expected) const {
-    if (!v_.value) {
-      return fail(message(decode::invalid_type(decode::Found::of(decode::Found::Kind::UnitVariant), expected)));
-    }
-    return Schema<A>::from_py(v_.value.get());
-  }
-  static Error message(std::string text) { return PyReadError::message(std::move(text)); }
-
- private:
-  const PyVariantName& v_;
 };
 
 // A variant named by a YAML scalar read directly, as its text; a failure is placed at the node.
@@ -384,38 +359,6 @@ struct UnionCodec {
       KVT_TRY_ASSIGN(split, split_variant_content(c));
       ContentUnionVariant source(split);
       return read_external_union<T>(source);
-    }
-  }
-
-  // Python values --------------------------------------------------------------------------------
-
-  static PyRead<T> from_py(PyObject* obj) {
-    if constexpr (tagging() == Tagging::external) {
-      KVT_TRY_ASSIGN(variant, py_variant_name(obj));
-      PyUnionVariant source(variant);
-      return read_external_union<T>(source);
-    } else if constexpr (tagging() == Tagging::internal) {
-      PyDepth depth;
-      if (depth.exceeded()) return fail(PyDepth::error());
-      KVT_TRY_ASSIGN(shape, tagged_py_shape(obj, expecting()));
-      auto tagged = [&]() -> std::expected<std::pair<std::size_t, yaml::Content>, PyReadError> {
-        if (shape == PyShape::sequence) {
-          KVT_TRY_ASSIGN(items, PyItems::open(obj));
-          return walk_tagged(PyTagElements(std::move(items)));
-        }
-        KVT_TRY_ASSIGN(view, MappingView::open(obj));
-        return walk_tagged(PyTagEntries(std::move(view)));
-      }();
-      if (!tagged) return fail(std::move(tagged.error()));
-      ContentTagRest rest(tagged->second);
-      auto v = read_tagged_content<T>(rest, tagged->first);
-      if (!v) return fail(PyReadError::from_yaml(v.error()));
-      return std::move(*v);
-    } else {
-      KVT_TRY_ASSIGN(content, content_from_py(obj));
-      auto v = read_buffered(content);
-      if (!v) return fail(PyReadError::from_yaml(v.error()));
-      return std::move(*v);
     }
   }
 

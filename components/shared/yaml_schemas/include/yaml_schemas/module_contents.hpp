@@ -2,8 +2,8 @@
 // The contents of kvt.core.yaml_schemas, in the order of its __all__: the one list that the
 // module's body registers and the build-time description of its classes walks.
 #include "python_binding/module_contents.hpp"
-#include "yaml_schemas/common/opaque_config.hpp"
-#include "yaml_schemas/common/service_reference.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
+#include "yaml_schemas/common/py_service_reference.hpp"
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"

@@ -1,4 +1,4 @@
-#include "yaml_schemas/common/limit.hpp"
+#include "yaml_schemas/common/py_limit.hpp"
 
 #include "records/python_class.hpp"
 
@@ -15,23 +15,7 @@ yaml::Error zero() {
 
 }  // namespace
 
-yaml::Result<Limit> Schema<Limit>::read(yaml::Cursor& c) {
-  return c.scalar(kNonzeroU64, [](const yaml::Resolved& r, const yaml::Event&) -> yaml::Result<Limit> {
-    if (r.kind != yaml::Resolved::Kind::U64) return yaml::fail(yaml::Cursor::invalid_type(r, kNonzeroU64));
-    if (auto l = Limit::of(r.u)) return *l;
-    return yaml::fail(zero());
-  });
-}
-
-yaml::Result<Limit> Schema<Limit>::read_buffered(const yaml::Content& c) {
-  if (c.kind() == yaml::Content::Kind::U64) {
-    if (auto l = Limit::of(c.u64())) return *l;
-    return yaml::fail(zero());
-  }
-  return content_invalid_type(c, kNonzeroU64);
-}
-
-PyRead<Limit> Schema<Limit>::from_py(PyObject* obj) {
+PyRead<Limit> PyCodec<Schema<Limit>>::from_py(PyObject* obj) {
   unsigned long long v = 0;
   if (PyLong_Check(obj)) {
     v = PyLong_AsUnsignedLongLong(obj);

@@ -1,4 +1,4 @@
-#include "yaml_schemas/common/opaque_config.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
 
 #include "result/try.hpp"
 #include "json/python.hpp"

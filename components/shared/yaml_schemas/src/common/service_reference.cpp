@@ -1,4 +1,4 @@
-#include "yaml_schemas/common/service_reference.hpp"
+#include "yaml_schemas/common/py_service_reference.hpp"
 
 #include "result/try.hpp"
 #include "records/python_class.hpp"

@@ -1,4 +1,6 @@
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
+#include "yaml_schemas/common/py_service_reference.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
 
 #include "records/python_class.hpp"
 #include "records/python_union.hpp"

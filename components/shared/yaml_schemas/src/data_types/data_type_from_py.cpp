@@ -4,6 +4,7 @@
 // converted by the interpreter.
 #include "yaml_schemas/data_types/data_type_bridge.hpp"
 
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 #include "python_binding/convert.hpp"
 #include "records_declare/read_union.hpp"
 #include "result/try.hpp"
-#include "yaml_schemas/models/model_schemas.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 
@@ -89,7 +90,7 @@ class PyComplexVariant {
   // The body is a mapping of its own and spends a nesting level, as every record does.
   template <class Body>
   PyRead<Body> content(std::string_view) const {
-    return records::Schema<Body>::from_py(body_);
+    return records::PySchema<Body>::from_py(body_);
   }
   static Error message(std::string text) { return PyReadError::message(std::move(text)); }
 
@@ -139,3 +140,34 @@ PyRead<DataType> data_type_from_py(PyObject* value) {
 }
 
 }  // namespace kvt::yaml_schemas
+
+namespace kvt::records {
+
+// The codecs of the data-type bodies' own values: the integer parameters, converted by the
+// interpreter, and a struct's field list.
+
+PyRead<std::uint64_t> PyCodec<yaml_schemas::UsizeParameter>::from_py(PyObject* obj) {
+  auto v = py::extract_u64(obj);
+  if (!v) return fail(PyReadError::python(std::move(v.error())));
+  return *v;
+}
+
+PyRead<std::uint8_t> PyCodec<yaml_schemas::U8Parameter>::from_py(PyObject* obj) {
+  long long v = PyLong_AsLongLong(obj);
+  if (v == -1 && PyErr_Occurred()) return fail(PyReadError::fetched());
+  if (v < 0 || v > std::numeric_limits<std::uint8_t>::max())
+    return fail(PyReadError::python(py::integer_out_of_range()));
+  return static_cast<std::uint8_t>(v);
+}
+
+PyRead<std::vector<yaml_schemas::Field>> PyCodec<yaml_schemas::StructFieldsCodec>::from_py(PyObject* obj) {
+  std::vector<yaml_schemas::Field> fields;
+  KVT_TRY(for_each_py_item(obj, [&](PyObject* item) -> PyStatus {
+    KVT_TRY_ASSIGN(field, PySchema<yaml_schemas::Field>::from_py(item));
+    fields.push_back(std::move(field));
+    return {};
+  }));
+  return fields;
+}
+
+}  // namespace kvt::records

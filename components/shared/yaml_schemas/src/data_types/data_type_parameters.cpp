@@ -5,17 +5,13 @@
 #include <limits>
 
 #include "decode/messages.hpp"
-#include "python_binding/convert.hpp"
 #include "result/try.hpp"
-#include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {
 
 namespace {
 
 using decode::Found;
-using records::PyRead;
-using records::PyReadError;
 
 // An unsigned integer: a plain scalar (whatever its tag), or a literal block tagged !!int, in
 // decimal, 0x, 0o or 0b form with an optional "+", up to `max`. Anything else is described as the
@@ -42,33 +38,9 @@ yaml::Result<std::uint64_t> UsizeParameter::read(yaml::Cursor& c) {
   return read_unsigned(c, "usize", std::numeric_limits<std::uint64_t>::max());
 }
 
-PyRead<std::uint64_t> UsizeParameter::from_py(PyObject* obj) {
-  auto v = py::extract_u64(obj);
-  if (!v) return records::fail(PyReadError::python(std::move(v.error())));
-  return *v;
-}
-
 yaml::Result<std::uint8_t> U8Parameter::read(yaml::Cursor& c) {
   KVT_TRY_ASSIGN(v, read_unsigned(c, "u8", std::numeric_limits<std::uint8_t>::max()));
   return static_cast<std::uint8_t>(v);
-}
-
-PyRead<std::uint8_t> U8Parameter::from_py(PyObject* obj) {
-  long long v = PyLong_AsLongLong(obj);
-  if (v == -1 && PyErr_Occurred()) return records::fail(PyReadError::fetched());
-  if (v < 0 || v > std::numeric_limits<std::uint8_t>::max())
-    return records::fail(PyReadError::python(py::integer_out_of_range()));
-  return static_cast<std::uint8_t>(v);
-}
-
-PyRead<std::vector<Field>> StructFieldsCodec::from_py(PyObject* obj) {
-  std::vector<Field> fields;
-  KVT_TRY(records::for_each_py_item(obj, [&](PyObject* item) -> records::PyStatus {
-    KVT_TRY_ASSIGN(field, records::Schema<Field>::from_py(item));
-    fields.push_back(std::move(field));
-    return {};
-  }));
-  return fields;
 }
 
 }  // namespace kvt::yaml_schemas

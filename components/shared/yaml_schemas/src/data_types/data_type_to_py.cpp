@@ -1,6 +1,6 @@
 #include "yaml_schemas/data_types/data_type_bridge.hpp"
 
-#include "records/io.hpp"
+#include "records/py_io.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 
 namespace kvt::yaml_schemas {

@@ -2,6 +2,7 @@
 // instance holds one immutable value of its own variant; constructors copy their arguments and
 // every property read returns a new object made from a copy.
 #include "records/python_union.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
 

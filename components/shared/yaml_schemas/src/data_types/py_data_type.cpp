@@ -2,6 +2,7 @@
 // one immutable data type; structural == and !=, a stable hash, and the module functions
 // box_data_type and box_field.
 #include "yaml_schemas/data_types/py_data_type.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
 
 #include "result/try.hpp"
 #include "python_binding/module.hpp"

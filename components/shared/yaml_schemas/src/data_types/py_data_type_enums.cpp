@@ -2,6 +2,7 @@
 // names spelled as Python names; they compare with members and integers and hash as the schema's
 // stable hash. DurationUnit compares and hashes by identity.
 #include "records/python_enum.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 
 template <>

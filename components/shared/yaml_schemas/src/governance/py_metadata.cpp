@@ -1,4 +1,5 @@
 #include "yaml_schemas/governance/py_metadata.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
 
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"

@@ -1,6 +1,7 @@
 #include "yaml_schemas/inputs/py_inputs.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
 
-#include "records/io.hpp"
+#include "records/py_io.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"

@@ -1,4 +1,5 @@
 #include "yaml_schemas/models/py_data_model.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
 
 #include "result/try.hpp"
 

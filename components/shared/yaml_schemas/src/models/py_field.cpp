@@ -1,4 +1,5 @@
 #include "yaml_schemas/models/py_field.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
 
 #include "records/python_class.hpp"
 

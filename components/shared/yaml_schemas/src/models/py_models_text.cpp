@@ -1,7 +1,8 @@
 #include "yaml_schemas/models/py_models_text.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
 
 #include "python_binding/function.hpp"
-#include "records/io.hpp"
+#include "records/py_io.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 #include "yaml_schemas/models/py_model.hpp"

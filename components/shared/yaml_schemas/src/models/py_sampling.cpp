@@ -1,4 +1,6 @@
 #include "yaml_schemas/models/py_sampling.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
+#include "yaml_schemas/common/py_limit.hpp"
 
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"

@@ -1,4 +1,5 @@
 #include "yaml_schemas/outputs/py_output.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
 
 #include "records/python_class.hpp"
 #include "yaml_schemas/contracts/py_custom_contract.hpp"

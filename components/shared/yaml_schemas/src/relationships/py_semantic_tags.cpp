@@ -1,4 +1,5 @@
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
+#include "yaml_schemas/models/py_model_schemas.hpp"
 
 #include "result/try.hpp"
 

@@ -1,4 +1,6 @@
 #include "yaml_schemas/triggers/py_triggers.hpp"
+#include "yaml_schemas/common/py_service_reference.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
 #include "python_binding/function.hpp"
 
 #include "records/python_class.hpp"

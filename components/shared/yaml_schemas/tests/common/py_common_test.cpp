@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "py_eval.hpp"
-#include "records/io.hpp"
-#include "yaml_schemas/common/limit.hpp"
-#include "yaml_schemas/common/opaque_config.hpp"
-#include "yaml_schemas/common/service_reference.hpp"
+#include "records/py_io.hpp"
+#include "yaml_schemas/common/py_limit.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
+#include "yaml_schemas/common/py_service_reference.hpp"
 
 // The maps that Python values become, seen through their YAML form, in the embedded interpreter.
 namespace {

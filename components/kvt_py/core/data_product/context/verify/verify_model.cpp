@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "data_product/context/verify/context_sources.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "kvt_core/verification/model_check.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "python_binding/function.hpp"

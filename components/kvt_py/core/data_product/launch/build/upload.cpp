@@ -5,7 +5,7 @@
 #include "http/body_text.hpp"
 #include "json/json.hpp"
 #include "kw_api_types/http/token_headers.hpp"
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 #include "result/try.hpp"
 
 namespace kvt::kvt_py::launch {

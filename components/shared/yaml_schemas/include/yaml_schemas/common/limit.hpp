@@ -1,10 +1,12 @@
 #pragma once
 // Limit: the row count of a model's sampling, an unsigned 64-bit count that is never 0 (no limit
 // is the absence of a Limit). Written as a plain integer. Its Python class has no constructor, no
-// properties and is registered in no module; Python sees one only from the sampling's getter.
+// properties and is registered in no module; Python sees one only from the sampling's getter
+// (py_limit.hpp).
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
-#include "python_binding/class.hpp"
 #include "records/schema.hpp"
 
 namespace kvt::yaml_schemas {
@@ -28,23 +30,17 @@ class Limit {
 
 inline constexpr std::string_view kNonzeroU64 = "a nonzero u64";
 
-// A new Python Limit holding `limit` (the sampling record's getter).
-py::Result<py::Ref> wrap_limit(Limit limit);
-
 }  // namespace kvt::yaml_schemas
 
 namespace kvt::records {
 
 // YAML: a plain unsigned integer; 0 fails with "invalid value: integer `0`, expected a nonzero
 // u64", anything else (quoted text, a negative or fractional number, a number past 64 bits, ...)
-// with "invalid type: ..., expected a nonzero u64". Python: an int (bool included) or any object
-// with an integer index, converted by the interpreter (its own error on a negative or too large
-// value); 0 fails as in YAML.
+// with "invalid type: ..., expected a nonzero u64". (Python values: py_limit.hpp.)
 template <>
 struct Schema<yaml_schemas::Limit> {
   static yaml::Result<yaml_schemas::Limit> read(yaml::Cursor& c);
   static yaml::Result<yaml_schemas::Limit> read_buffered(const yaml::Content& c);
-  static PyRead<yaml_schemas::Limit> from_py(PyObject* obj);
   template <class Sink>
   static bool write(Sink& s, const yaml_schemas::Limit& v) {
     return s.u64(v.count());
@@ -52,8 +48,3 @@ struct Schema<yaml_schemas::Limit> {
 };
 
 }  // namespace kvt::records
-
-template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Limit> {
-  static ClassDef& def();
-};

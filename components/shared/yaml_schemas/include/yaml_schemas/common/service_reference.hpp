@@ -1,10 +1,10 @@
 #pragma once
 // ServiceReference: the name of a service of the data product's infra profile, where the manifest
-// refers to one as a typed reference. Any text, unchecked. Written as the name itself.
+// refers to one as a typed reference. Any text, unchecked. Written as the name itself. Its Python
+// class: py_service_reference.hpp.
 #include "result/try.hpp"
 #include <string>
 
-#include "python_binding/class.hpp"
 #include "records/schema.hpp"
 
 namespace kvt::yaml_schemas {
@@ -13,12 +13,6 @@ struct ServiceReference {
   std::string name;
   friend bool operator==(const ServiceReference&, const ServiceReference&) = default;
 };
-
-// A new Python ServiceReference holding `name`.
-py::Result<py::Ref> wrap_service_reference(std::string name);
-// A copy of the name of a ServiceReference object; any other object (a str too): "'{type}' object
-// cannot be converted to 'ServiceReference'" (the caller adds its argument prefix).
-py::Result<std::string> extract_service_reference(PyObject* obj);
 
 }  // namespace kvt::yaml_schemas
 
@@ -34,10 +28,6 @@ struct Schema<yaml_schemas::ServiceReference> {
     KVT_TRY_ASSIGN(name, Schema<std::string>::read_buffered(c));
     return yaml_schemas::ServiceReference{std::move(name)};
   }
-  static PyRead<yaml_schemas::ServiceReference> from_py(PyObject* obj) {
-    KVT_TRY_ASSIGN(name, Schema<std::string>::from_py(obj));
-    return yaml_schemas::ServiceReference{std::move(name)};
-  }
   template <class Sink>
   static bool write(Sink& s, const yaml_schemas::ServiceReference& v) {
     return s.str(v.name);
@@ -45,8 +35,3 @@ struct Schema<yaml_schemas::ServiceReference> {
 };
 
 }  // namespace kvt::records
-
-template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ServiceReference> {
-  static ClassDef& def();
-};

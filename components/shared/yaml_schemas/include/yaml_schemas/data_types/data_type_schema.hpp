@@ -3,9 +3,9 @@
 // record (its keys compared exactly, unknown keys skipped, every key but a timestamp's "timezone"
 // required, an empty plain scalar read as an empty body, "struct variant ComplexType::X" where
 // another node stands); the complex type is an externally tagged union over the variant keys of
-// data_type.hpp; the duration unit an enumeration. The readers (data_type_yaml.hpp,
-// data_type_bridge.hpp) and the writer below go through the one interpreter and the one writer of
-// these tables.
+// data_type.hpp; the duration unit an enumeration. The readers (data_type_yaml.hpp, and
+// data_type_bridge.hpp for Python values) and the writer below go through the one interpreter and
+// the one writer of these tables.
 //
 // A data type itself stays a special grammar: a scalar names a primitive type, a mapping of one
 // entry {variant key: body} a complex type. In files and dicts a complex type is that one-entry
@@ -22,7 +22,6 @@
 #include "records/schema.hpp"
 #include "records_declare/write.hpp"
 #include "yaml_schemas/data_types/data_type.hpp"
-#include "yaml_schemas/data_types/data_type_bridge.hpp"
 #include "yaml_schemas/data_types/data_type_yaml.hpp"
 
 namespace kvt::yaml_schemas {
@@ -36,7 +35,6 @@ namespace kvt::yaml_schemas {
 // type conversion attempted").
 struct UsizeParameter {
   static yaml::Result<std::uint64_t> read(yaml::Cursor& c);
-  static records::PyRead<std::uint64_t> from_py(PyObject* obj);
   template <class Sink>
   static bool write(Sink& s, std::uint64_t v) {
     return s.u64(v);
@@ -45,19 +43,17 @@ struct UsizeParameter {
 
 struct U8Parameter {
   static yaml::Result<std::uint8_t> read(yaml::Cursor& c);
-  static records::PyRead<std::uint8_t> from_py(PyObject* obj);
   template <class Sink>
   static bool write(Sink& s, std::uint8_t v) {
     return s.u64(v);
   }
 };
 
-// A struct's fields: a list of fields, read from Python without spending a nesting level of its
-// own (the body around it and each field spend theirs).
+// A struct's fields: a list of fields (from Python, read without spending a nesting level of its
+// own: the body around it and each field spend theirs).
 struct StructFieldsCodec {
   using List = records::Schema<std::vector<Field>>;
   static yaml::Result<std::vector<Field>> read(yaml::Cursor& c) { return List::read(c); }
-  static records::PyRead<std::vector<Field>> from_py(PyObject* obj);
   template <class Sink>
   static bool write(Sink& s, const std::vector<Field>& v) {
     return List::write(s, v);
@@ -207,12 +203,11 @@ struct UnionOf<yaml_schemas::ComplexType::Value> {
   }(std::make_index_sequence<yaml_schemas::kComplexTypeKeys.size()>{});
 };
 
-// The data type: read by its own grammar (data_type_yaml.hpp, data_type_bridge.hpp); written as
-// the primitive type's name or as the one-entry mapping {variant key: body}.
+// The data type: read by its own grammar (data_type_yaml.hpp; data_type_bridge.hpp from Python
+// values); written as the primitive type's name or as the one-entry mapping {variant key: body}.
 template <>
 struct Schema<yaml_schemas::DataType> {
   static yaml::Result<yaml_schemas::DataType> read(yaml::Cursor& c) { return yaml_schemas::read_data_type_yaml(c); }
-  static PyRead<yaml_schemas::DataType> from_py(PyObject* obj) { return yaml_schemas::data_type_from_py(obj); }
   template <class Sink>
   static bool write(Sink& s, const yaml_schemas::DataType& type) {
     if (const yaml_schemas::PrimitiveType* p = type.primitive()) return s.str(yaml_schemas::name_of(*p));

@@ -3,7 +3,7 @@
 // copied in, and wrapped anew on every read.
 #include "python_binding/convert.hpp"
 #include "result/try.hpp"
-#include "yaml_schemas/common/opaque_config.hpp"
+#include "yaml_schemas/common/py_opaque_config.hpp"
 
 namespace kvt::yaml_schemas {
 

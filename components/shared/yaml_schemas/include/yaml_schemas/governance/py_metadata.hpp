@@ -2,6 +2,7 @@
 // Python classes DataProductMetadata, MetadataLink and MetadataLinkCategory, and the conversions
 // the manifest uses for its `metadata`.
 #include <array>
+#include "yaml_schemas/common/py_opaque_config.hpp"
 #include <optional>
 #include <string_view>
 

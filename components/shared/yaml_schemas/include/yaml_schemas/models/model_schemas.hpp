@@ -1,9 +1,9 @@
 #pragma once
 // The model records declared as tables: fields, attributes, their constraints and metadata,
 // sampling, model metadata, models, the models document and output models. The declarations
-// drive every reader (the three YAML settings, buffered content, Python values) and every writer
-// (YAML, dicts, JSON values). The model name is a special grammar, written once here as a codec;
-// the data types are declared in data_type_schema.hpp.
+// drive every reader (the three YAML settings, buffered content, and Python values through
+// py_model_schemas.hpp) and every writer (YAML, dicts, JSON values). The model name is a special
+// grammar, written once here as a codec; the data types are declared in data_type_schema.hpp.
 //
 // Written forms: keys in declaration order; absent optional values are left out, never written as
 // null; empty relationship lists are left out; other present but empty maps and lists are written
@@ -55,12 +55,6 @@ struct Schema<yaml_schemas::DataModelReference> {
     if (c.kind() != yaml::Content::Kind::String) return content_invalid_type(c, "a string");
     return checked(std::string(c.text()));
   }
-  static PyRead<yaml_schemas::DataModelReference> from_py(PyObject* obj) {
-    KVT_TRY_ASSIGN(t, py_text(obj));
-    auto name = yaml_schemas::check_model_name(std::string(t));
-    if (!name) return fail(PyReadError::message(name.error().text()));
-    return std::move(*name);
-  }
   template <class Sink>
   static bool write(Sink& s, const yaml_schemas::DataModelReference& v) {
     return s.str(v.name);
@@ -81,10 +75,6 @@ struct Schema<yaml_schemas::FieldMetaData> {
   static yaml::Result<yaml_schemas::FieldMetaData> read(yaml::Cursor& c) { return wrap(Map::read(c)); }
   static yaml::Result<yaml_schemas::FieldMetaData> read_buffered(const yaml::Content& c) {
     return wrap(Map::read_buffered(c));
-  }
-  static PyRead<yaml_schemas::FieldMetaData> from_py(PyObject* obj) {
-    KVT_TRY_ASSIGN(entries, Map::from_py(obj));
-    return yaml_schemas::FieldMetaData{std::move(entries)};
   }
   template <class Sink>
   static bool write(Sink& s, const yaml_schemas::FieldMetaData& v) {

@@ -6,7 +6,8 @@
 
 namespace kvt::yaml_schemas {
 
-// A tag key: a text that is refused when empty, in every setting.
+// A tag key: a text that is refused when empty, in every setting (py_semantic_tags_schema.hpp
+// from Python values).
 struct SemanticTagKeyCodec {
   using Text = records::Schema<std::string>;
   static yaml::Result<std::string> read(yaml::Cursor& c) {
@@ -20,12 +21,6 @@ struct SemanticTagKeyCodec {
     auto v = Text::read_buffered(c);
     if (!v) return v;
     return checked(std::move(*v));
-  }
-  static records::PyRead<std::string> from_py(PyObject* obj) {
-    auto v = Text::from_py(obj);
-    if (!v) return v;
-    if (v->empty()) return records::fail(records::PyReadError::message(kEmptySemanticTagKey));
-    return v;
   }
   template <class Sink>
   static bool write(Sink& s, const std::string& v) {

@@ -1,4 +1,4 @@
-#include "lib/console.hpp"
+#include "data_product/console.hpp"
 
 #include <unistd.h>
 
