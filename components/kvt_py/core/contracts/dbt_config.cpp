@@ -47,6 +47,7 @@ template <>
 struct PyClassOf<kvt_py::contracts::DbtConfig> {
   using T = kvt_py::contracts::DbtConfig;
   static constexpr std::string_view name = "DbtConfig";
+  static constexpr auto params = none;  // no constructor
   static constexpr std::string_view doc = "DBT bootstrap config loaded from a YAML file.";
   static constexpr auto properties = std::tuple{
       property<&T::dbt_model_base_dir>("dbt_model_base_dir"),

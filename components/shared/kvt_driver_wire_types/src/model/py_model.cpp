@@ -227,6 +227,8 @@ struct PyEnumOf<wire::SamplingMethod> {
 template <>
 struct PyClassOf<wire::Constraints> {
   static constexpr std::string_view name = "Constraints";
+  static constexpr auto params = none;  // no constructor
+  static constexpr auto properties = none;
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {
         py::typed_static_method<wire::Constraints, "not_null", &wire::constraints_not_null>(d, nullptr),

@@ -61,6 +61,7 @@ using converter_of = std::conditional_t<std::is_same_v<typename D::converter, De
 // The constructor from the table: parameter i of the text signature fills params[i]'s member.
 template <class T>
 py::Result<T> construct_from_params(const py::Args& args) {
+  static constexpr auto params = params_of<T>();
   T out{};
   std::optional<py::PythonError> error;
   std::size_t i = 0;
@@ -81,7 +82,7 @@ py::Result<T> construct_from_params(const py::Args& args) {
          }()),
          ...);
       },
-      PyClassOf<T>::params);
+      params);
   if (error) return py::fail(std::move(*error));
   // Checks a converter defers until every argument has converted, in signature order.
   i = 0;
@@ -103,7 +104,7 @@ py::Result<T> construct_from_params(const py::Args& args) {
          }()),
          ...);
       },
-      PyClassOf<T>::params);
+      params);
   if (error) return py::fail(std::move(*error));
   if constexpr (requires { PyClassOf<T>::validate(std::move(out)); }) {
     return PyClassOf<T>::validate(std::move(out));
@@ -218,11 +219,12 @@ template <class T>
 std::vector<std::pair<std::string, std::string>> declared_property_types() {
   using C = PyClassOf<T>;
   std::vector<std::pair<std::string, std::string>> out;
+  static constexpr auto properties = properties_of<T>();
   std::apply([&](const auto&... p) { (out.emplace_back(std::string(p.name), property_type_of<T>(p)), ...); },
-             C::properties);
+             properties);
   if constexpr (requires { C::described_in_record_order; }) {
     static_assert(C::described_in_record_order);
-    using Properties = std::remove_cvref_t<decltype(C::properties)>;
+    using Properties = std::remove_cvref_t<decltype(properties)>;
     constexpr auto positions = []<std::size_t... I>(std::index_sequence<I...>) {
       return std::array<std::size_t, sizeof...(I)>{record_field_index<T, std::tuple_element_t<I, Properties>>()...};
     }(std::make_index_sequence<std::tuple_size_v<Properties>>{});
@@ -256,7 +258,7 @@ std::vector<std::string> declared_constructor_types() {
       std::string type = property_type_of<T>(p);
       return p.none_keeps_default && !type.starts_with("opt[") ? "opt[" + type + "]" : type;
     };
-    std::apply([&](const auto&... p) { (out.push_back(type_of(p)), ...); }, C::params);
+    std::apply([&](const auto&... p) { (out.push_back(type_of(p)), ...); }, params_of<T>());
   }
   return out;
 }
@@ -271,16 +273,16 @@ py::ClassDef make_class_def() {
   if constexpr (requires { C::constructor_args; }) {
     d.text_signature = std::apply([](auto... a) { return py::parameter_list({a...}); }, C::constructor_args);
     d.constructor = &py::typed_constructor<T, C::construct>;  // a static function, or a constexpr pointer to one
-  } else if constexpr (requires { C::params; }) {
+  } else if constexpr (has_params<T>()) {
     d.text_signature = text_signature_of<T>();
     d.constructor = &py::constructor<T, &construct_from_params<T>>;
   }
-  if constexpr (requires { C::constructor_args; } || requires { C::params; }) {
+  if constexpr (requires { C::constructor_args; } || has_params<T>()) {
     d.constructor_types = &declared_constructor_types<T>;
     if constexpr (requires { C::signature_declared; }) d.signature_declared = C::signature_declared;
   }
-  if constexpr (requires { C::properties; }) {
-    std::apply([&](const auto&... p) { (d.properties.push_back(property_of<T>(p, d)), ...); }, C::properties);
+  if constexpr (has_properties<T>()) {
+    std::apply([&](const auto&... p) { (d.properties.push_back(property_of<T>(p, d)), ...); }, properties_of<T>());
     d.property_types = &declared_property_types<T>;
   }
   if constexpr (requires { C::methods(d); }) d.methods = C::methods(d);

@@ -10,6 +10,7 @@ namespace sr = semantic_registry;
 template <>
 struct PyClassOf<sr::Join> {
   static constexpr std::string_view name = "Join";
+  static constexpr auto params = none;  // no constructor
   static constexpr std::string_view doc =
       "A documented join between two models. Joins span two models, so they live at\n"
       "the registry top level rather than under a single model — matching both the\n"
@@ -34,6 +35,7 @@ struct PyClassOf<sr::Join> {
 template <>
 struct PyClassOf<sr::FlatModel> {
   static constexpr std::string_view name = "FlatModel";
+  static constexpr auto params = none;  // no constructor
   static constexpr std::string_view doc =
       "A physical table / semantic-model entity (flat). Mirrors `registry::Model`.";
   static constexpr auto properties = std::tuple{
@@ -54,6 +56,7 @@ struct PyClassOf<sr::FlatModel> {
 template <>
 struct PyClassOf<sr::FlatDimension> {
   static constexpr std::string_view name = "FlatDimension";
+  static constexpr auto params = none;  // no constructor
   static constexpr std::string_view doc =
       "A slicing / filtering axis (flat). Mirrors `registry::Dimension`.";
   static constexpr auto properties = std::tuple{
@@ -70,6 +73,7 @@ struct PyClassOf<sr::FlatDimension> {
 template <>
 struct PyClassOf<sr::FlatMetric> {
   static constexpr std::string_view name = "FlatMetric";
+  static constexpr auto params = none;  // no constructor
   static constexpr std::string_view doc =
       "A named, aggregated measure (flat). Mirrors `registry::Metric`.";
   static constexpr auto properties = std::tuple{
@@ -93,6 +97,7 @@ struct PyClassOf<sr::FlatMetric> {
 template <>
 struct PyClassOf<sr::FlatRegistry> {
   static constexpr std::string_view name = "FlatRegistry";
+  static constexpr auto params = none;  // no constructor
   static constexpr std::string_view doc =
       "Strongly-typed mirror of the Python `CompiledRegistry` payload — the flat\n"
       "wire shape (`{models, dimensions, metrics, joins}`, each list global with a\n"

@@ -44,6 +44,7 @@ template <>
 struct PyClassOf<CustomPythonContract> {
   using T = CustomPythonContract;
   static constexpr std::string_view name = "CustomPythonContract";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{
       param<&T::compute_service>("compute_service"),
       param<&T::description>("description"),

@@ -16,6 +16,7 @@ template <>
 struct PyClassOf<SimpleSensorConfiguration> {
   using T = SimpleSensorConfiguration;
   static constexpr std::string_view name = "SimpleSensorConfiguration";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::startup>("startup"), param<&T::when>("when")};
 };
 
@@ -23,6 +24,7 @@ template <>
 struct PyClassOf<ExpressionSensorConfiguration> {
   using T = ExpressionSensorConfiguration;
   static constexpr std::string_view name = "ExpressionSensorConfiguration";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::when>("when")};
 };
 
@@ -30,6 +32,7 @@ template <>
 struct PyClassOf<SensorConfiguration> {
   using T = SensorConfiguration;
   static constexpr std::string_view name = "SensorConfiguration";
+  static constexpr auto properties = none;
   // Both required; None is accepted for each (an empty sensor block is a value of its own).
   static constexpr auto params = std::tuple{param<&T::expression>("expression"), param<&T::simple>("simple")};
 };
@@ -38,6 +41,7 @@ template <>
 struct PyClassOf<Executor> {
   using T = Executor;
   static constexpr std::string_view name = "Executor";
+  static constexpr auto properties = none;
   static constexpr bool signature_declared = true;
   static constexpr auto params = std::tuple{
       param<&T::config>("config"),

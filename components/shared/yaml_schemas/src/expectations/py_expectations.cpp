@@ -17,6 +17,7 @@ template <>
 struct PyClassOf<AggregateExpectations> {
   using T = AggregateExpectations;
   static constexpr std::string_view name = "AggregateExpectations";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::model>("model"), param<&T::validation>("validation")};
 };
 
@@ -33,6 +34,7 @@ template <>
 struct PyClassOf<AggregateModelVerification> {
   using T = AggregateModelVerification;
   static constexpr std::string_view name = "AggregateModelVerification";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::mine>("mine"), param<&T::upstream>("upstream")};
 };
 

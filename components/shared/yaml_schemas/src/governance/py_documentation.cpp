@@ -20,6 +20,7 @@ template <>
 struct PyClassOf<ExternalAccessInstructions> {
   using T = ExternalAccessInstructions;
   static constexpr std::string_view name = "ExternalAccessInstructions";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Instructions for accessing this data product's outputs from outside the mesh";
   static constexpr auto params = std::tuple{param<&T::default_text>("default"), param<&T::extra>("extra")};
 };
@@ -27,6 +28,7 @@ struct PyClassOf<ExternalAccessInstructions> {
 template <>
 struct PyClassOf<AccessInstructions> {
   static constexpr std::string_view name = "AccessInstructions";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Instructions for how to access this data product";
   static constexpr auto params = std::tuple{param<&AccessInstructions::external>("external")};
 };

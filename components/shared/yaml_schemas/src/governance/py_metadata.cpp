@@ -112,6 +112,7 @@ struct PyClassOf<yaml_schemas::MetadataLink> {
 template <>
 struct PyClassOf<yaml_schemas::DataProductMetadata> {
   static constexpr std::string_view name = "DataProductMetadata";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Data Product Metadata";
   static constexpr auto constructor_args = std::tuple{py::arg("pairs"), py::arg("links")};
   static constexpr auto construct = &yaml_schemas::make_metadata;

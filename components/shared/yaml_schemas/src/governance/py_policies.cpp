@@ -13,12 +13,14 @@ using yaml_schemas::PolicyResource;
 template <>
 struct PyClassOf<PolicyPrincipal> {
   static constexpr std::string_view name = "PolicyPrincipal";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&PolicyPrincipal::user>("user")};
 };
 
 template <>
 struct PyClassOf<PolicyResource> {
   static constexpr std::string_view name = "PolicyResource";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&PolicyResource::kind>("kind")};
 };
 
@@ -27,6 +29,7 @@ template <>
 struct PyClassOf<Policy> {
   using T = Policy;
   static constexpr std::string_view name = "Policy";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "An access-control policy attached to a data product manifest.\n"
       "\n"

@@ -127,6 +127,7 @@ using yaml_schemas::DataModel;
 template <>
 struct PyClassOf<DataModel> {
   static constexpr std::string_view name = "DataModel";
+  static constexpr auto properties = none;
   static constexpr bool signature_declared = true;
   static constexpr std::string_view doc =
       "Output model with optional intra-model dependency expression.\n"

@@ -90,6 +90,7 @@ struct PyClassOf<Model> {
 template <>
 struct PyClassOf<Models> {
   static constexpr std::string_view name = "Models";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Korvanta runtime Models";
   static constexpr auto params = std::tuple{param<&Models::api_version>("api_version"), param<&Models::models>("models")};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {

@@ -19,6 +19,7 @@ template <>
 struct PyClassOf<Promises> {
   using T = Promises;
   static constexpr std::string_view name = "Promises";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::model>("model"), param<&T::validation>("validation")};
 };
 

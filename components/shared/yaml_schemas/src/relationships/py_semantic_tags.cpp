@@ -42,6 +42,7 @@ struct PyClassOf<SemanticTagKey> {
 template <>
 struct PyClassOf<SemanticTag> {
   static constexpr std::string_view name = "SemanticTag";
+  static constexpr auto properties = none;
   static constexpr auto params =
       std::tuple{param<&SemanticTag::key, py::KeyText>("key"), param<&SemanticTag::value>("value")};
 };

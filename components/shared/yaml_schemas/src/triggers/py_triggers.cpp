@@ -40,6 +40,7 @@ template <>
 struct PyClassOf<ScheduledTriggerMetadata> {
   using T = ScheduledTriggerMetadata;
   static constexpr std::string_view name = "ScheduledTriggerMetadata";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::extra>("extra")};
 };
 
@@ -47,6 +48,7 @@ template <>
 struct PyClassOf<DataTriggerMetadata> {
   using T = DataTriggerMetadata;
   static constexpr std::string_view name = "DataTriggerMetadata";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::extra>("extra")};
 };
 
@@ -54,6 +56,7 @@ template <>
 struct PyClassOf<ScheduledTrigger> {
   using T = ScheduledTrigger;
   static constexpr std::string_view name = "ScheduledTrigger";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::cron_schedule>("cron_schedule"), param<&T::metadata>("metadata")};
 };
 
@@ -61,6 +64,7 @@ template <>
 struct PyClassOf<DataTrigger> {
   using T = DataTrigger;
   static constexpr std::string_view name = "DataTrigger";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::config>("config"), param<&T::kind>("kind"),
                                             param<&T::service>("service"), param<&T::metadata>("metadata")};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {

@@ -104,6 +104,7 @@ using kvt_core::TriggerEvent;
 template <>
 struct PyClassOf<TriggerEvent> {
   static constexpr std::string_view name = "TriggerEvent";
+  static constexpr auto params = none;  // no constructor
   static constexpr auto properties = std::tuple{
       property<&TriggerEvent::type_hint>("type_hint").read_only(),
       property<&TriggerEvent::trigger_version>("trigger_version").read_only(),
@@ -116,6 +117,7 @@ struct PyClassOf<TriggerEvent> {
 template <>
 struct PyClassOf<TriggerData> {
   static constexpr std::string_view name = "TriggerData";
+  static constexpr auto params = none;  // no constructor
   static constexpr auto properties = std::tuple{
       property<&TriggerData::trigger_name>("trigger_name").read_only(),
       property<&TriggerData::events>("events").read_only(),

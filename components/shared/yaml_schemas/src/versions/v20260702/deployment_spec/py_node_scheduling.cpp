@@ -15,6 +15,7 @@ template <>
 struct PyClassOf<DeploymentSpecNodeScheduling> {
   using T = DeploymentSpecNodeScheduling;
   static constexpr std::string_view name = "DeploymentSpecNodeScheduling";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Node scheduling policies for data products.";
   static constexpr auto params = std::tuple{param<&T::affinity>("affinity"), param<&T::tolerations>("tolerations")};
 };
@@ -23,6 +24,7 @@ template <>
 struct PyClassOf<DeploymentSpecNodeSchedulingAffinity> {
   using T = DeploymentSpecNodeSchedulingAffinity;
   static constexpr std::string_view name = "DeploymentSpecNodeSchedulingAffinity";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "Affinity rules as defined for kubernetes: "
       "https://kubernetes.io/docs/concepts/scheduling-eviction/assign-pod-node/#affinity-and-anti-affinity";
@@ -33,6 +35,7 @@ template <>
 struct PyClassOf<DeploymentSpecNodeSchedulingAffinityNodeAffinity> {
   using T = DeploymentSpecNodeSchedulingAffinityNodeAffinity;
   static constexpr std::string_view name = "DeploymentSpecNodeSchedulingAffinityNodeAffinity";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "NodeAffinities preferences during scheduling specified by matchExpressions: "
       "https://kubernetes.io/docs/concepts/scheduling-eviction/assign-pod-node/#affinity-and-anti-affinity. "
@@ -44,6 +47,7 @@ template <>
 struct PyClassOf<DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem> {
   using T = DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem;
   static constexpr std::string_view name = "DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem";
+  static constexpr auto properties = none;
   static constexpr auto params =
       std::tuple{param<&T::key>("key"), param<&T::operator_>("operator"), param<&T::values>("values")};
 };
@@ -52,6 +56,7 @@ template <>
 struct PyClassOf<DeploymentSpecNodeSchedulingTolerationsItem> {
   using T = DeploymentSpecNodeSchedulingTolerationsItem;
   static constexpr std::string_view name = "DeploymentSpecNodeSchedulingTolerationsItem";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::exists>("exists")};
 };
 

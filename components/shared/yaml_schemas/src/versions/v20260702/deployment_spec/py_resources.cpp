@@ -29,6 +29,7 @@ template <>
 struct PyClassOf<DeploymentSpecResources> {
   using T = DeploymentSpecResources;
   static constexpr std::string_view name = "DeploymentSpecResources";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Memory and CPU requirements of the Data Product overriding the Mesh default";
   static constexpr auto params = std::tuple{param<&T::cpu>("cpu"), param<&T::memory>("memory"),
                                             param<&T::kernel>("kernel"), param<&T::init_container>("init_container")};
@@ -56,6 +57,7 @@ template <>
 struct PyClassOf<DeploymentSpecContainerResources> {
   using T = DeploymentSpecContainerResources;
   static constexpr std::string_view name = "DeploymentSpecContainerResources";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "CPU and memory requests and limits for a container (kernel main or init).\n"
       "Used for both `resources.kernel` and `resources.init_container`.";
@@ -66,6 +68,7 @@ template <>
 struct PyClassOf<DeploymentSpecContainerResourceSpec> {
   using T = DeploymentSpecContainerResourceSpec;
   static constexpr std::string_view name = "DeploymentSpecContainerResourceSpec";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "CPU and memory resource specification (e.g., cpu: \"500m\", memory: \"256Mi\")";
   static constexpr auto params = std::tuple{param<&T::cpu>("cpu"), param<&T::memory>("memory")};
 };
