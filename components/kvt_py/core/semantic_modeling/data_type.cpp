@@ -1,6 +1,7 @@
 #include "semantic_modeling/data_type.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "semantic_modeling/field.hpp"
@@ -188,6 +189,4 @@ struct PyClassOf<DataType> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_modeling::DataType>::def() {
-  return records::PyClass<semantic_modeling::DataType>::def();
-}
+template struct kvt::py::Declared<kvt::semantic_modeling::DataType>;

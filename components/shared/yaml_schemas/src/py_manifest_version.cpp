@@ -1,5 +1,6 @@
 #include "yaml_schemas/py_manifest_version.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "stable_hash/siphash.hpp"
 
@@ -21,6 +22,4 @@ struct PyClassOf<ManifestVersion> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::ManifestVersion>::def() {
-  return records::PyClass<yaml_schemas::ManifestVersion>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::ManifestVersion>;

@@ -8,6 +8,7 @@
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "python_binding/dict_by_key.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -215,7 +216,7 @@ namespace kvt::python_binding {
 using kvt_core::ContractContextRecord;
 using kvt_core::VerificationRecord;
 
-ClassDef& Binding<VerificationRecord>::def() { return records::PyClass<VerificationRecord>::def(); }
-ClassDef& Binding<ContractContextRecord>::def() { return records::PyClass<ContractContextRecord>::def(); }
+template struct Declared<VerificationRecord>;
+template struct Declared<ContractContextRecord>;
 
 }  // namespace kvt::python_binding

@@ -3,6 +3,7 @@
 #include "data_product/context/compute/run_context_classes.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -157,7 +158,7 @@ struct PyClassOf<ProvisionContext> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<kvt_core::ExecutionContext>::def() { return records::PyClass<kvt_core::ExecutionContext>::def(); }
-ClassDef& Binding<kvt_core::ProvisionContext>::def() { return records::PyClass<kvt_core::ProvisionContext>::def(); }
+template struct Declared<kvt_core::ExecutionContext>;
+template struct Declared<kvt_core::ProvisionContext>;
 
 }  // namespace kvt::python_binding

@@ -1,5 +1,6 @@
 #include "data_product/models/infra_profile.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::kvt_py::data_product::models {
@@ -82,8 +83,8 @@ using kvt_py::data_product::models::InfraProfile;
 using kvt_py::data_product::models::InfraProfileCollection;
 using kvt_py::data_product::models::InfraProfileService;
 
-ClassDef& Binding<InfraProfileCollection>::def() { return records::PyClass<InfraProfileCollection>::def(); }
-ClassDef& Binding<InfraProfile>::def() { return records::PyClass<InfraProfile>::def(); }
-ClassDef& Binding<InfraProfileService>::def() { return records::PyClass<InfraProfileService>::def(); }
+template struct Declared<InfraProfileCollection>;
+template struct Declared<InfraProfile>;
+template struct Declared<InfraProfileService>;
 
 }  // namespace kvt::python_binding

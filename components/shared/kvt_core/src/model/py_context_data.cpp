@@ -3,6 +3,7 @@
 
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -68,6 +69,6 @@ struct PyClassOf<ContextData> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<kvt_core::ContextData>::def() { return records::PyClass<kvt_core::ContextData>::def(); }
+template struct Declared<kvt_core::ContextData>;
 
 }  // namespace kvt::python_binding

@@ -10,24 +10,20 @@
 #include "python_binding/enum.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::wire::Model> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::wire::Model> : kvt::py::Declared<kvt::wire::Model> {};
+extern template struct kvt::py::Declared<kvt::wire::Model>;
 
 template <>
-struct kvt::py::Binding<kvt::wire::SamplingEntry> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::wire::SamplingEntry> : kvt::py::Declared<kvt::wire::SamplingEntry> {};
+extern template struct kvt::py::Declared<kvt::wire::SamplingEntry>;
 
 template <>
-struct kvt::py::Binding<kvt::wire::SamplingMethod> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::wire::SamplingMethod> : kvt::py::Declared<kvt::wire::SamplingMethod> {};
+extern template struct kvt::py::Declared<kvt::wire::SamplingMethod>;
 
 template <>
-struct kvt::py::Binding<kvt::wire::Constraints> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::wire::Constraints> : kvt::py::Declared<kvt::wire::Constraints> {};
+extern template struct kvt::py::Declared<kvt::wire::Constraints>;
 
 namespace kvt::kvt_driver_wire_types {
 

@@ -5,6 +5,7 @@
 
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "kvt_driver_wire_types/json.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "py_forms_detail.hpp"
@@ -203,12 +204,6 @@ template <>
 struct PyClassOf<SamplingEntry> {
   static constexpr std::string_view name = "Sampling";
   static constexpr std::string_view module = "kvt.core._bindings";
-  static constexpr auto params =
-      std::tuple{param<&SamplingEntry::method>("method"), param<&SamplingEntry::limit>("limit")};
-  static constexpr auto properties = std::tuple{
-      property<&SamplingEntry::method>("method").read_only(),
-      property<&SamplingEntry::limit>("limit").read_only(),
-  };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {py::noargs_method<SamplingEntry, "to_dict", &wire::sampling_to_dict>(d)};
   }
@@ -246,10 +241,10 @@ using wire::Model;
 using wire::SamplingEntry;
 using wire::SamplingMethod;
 
-ClassDef& Binding<Model>::def() { return records::PyClass<Model>::def(); }
-ClassDef& Binding<SamplingEntry>::def() { return records::PyClass<SamplingEntry>::def(); }
-ClassDef& Binding<SamplingMethod>::def() { return records::PyEnum<SamplingMethod>::def(); }
+template struct Declared<Model>;
+template struct Declared<SamplingEntry>;
+template struct Declared<SamplingMethod>;
 
-ClassDef& Binding<Constraints>::def() { return records::PyClass<Constraints>::def(); }
+template struct Declared<Constraints>;
 
 }  // namespace kvt::python_binding

@@ -2,6 +2,7 @@
 
 #include "dp_api_client/data_product_api_url.hpp"
 #include "python_binding/function.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -64,6 +65,4 @@ struct PyClassOf<AuthenticationContext> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py_shared::AuthenticationContext>::def() {
-  return records::PyClass<kvt_py_shared::AuthenticationContext>::def();
-}
+template struct kvt::py::Declared<kvt::kvt_py_shared::AuthenticationContext>;

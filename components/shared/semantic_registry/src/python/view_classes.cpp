@@ -2,6 +2,7 @@
 #include "semantic_registry/python.hpp"
 
 #include "python_binding/function.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -124,9 +125,9 @@ struct PyClassOf<sr::RoleView> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<sr::SemanticRegistryView>::def() { return records::PyClass<sr::SemanticRegistryView>::def(); }
-ClassDef& Binding<sr::SemanticModelView>::def() { return records::PyClass<sr::SemanticModelView>::def(); }
-ClassDef& Binding<sr::FieldDefView>::def() { return records::PyClass<sr::FieldDefView>::def(); }
-ClassDef& Binding<sr::RoleView>::def() { return records::PyClass<sr::RoleView>::def(); }
+template struct Declared<sr::SemanticRegistryView>;
+template struct Declared<sr::SemanticModelView>;
+template struct Declared<sr::FieldDefView>;
+template struct Declared<sr::RoleView>;
 
 }  // namespace kvt::python_binding

@@ -1,5 +1,6 @@
 #include "yaml_schemas/common/limit.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::records {
@@ -63,6 +64,4 @@ struct PyClassOf<yaml_schemas::Limit> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::Limit>::def() {
-  return records::PyClass<yaml_schemas::Limit>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::Limit>;

@@ -3,6 +3,7 @@
 #include "result/try.hpp"
 #include "json/python.hpp"
 #include "python_binding/args.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "python_binding/walk.hpp"
 
@@ -122,6 +123,4 @@ struct PyClassOf<yaml_schemas::OpaqueConfig> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::OpaqueConfig>::def() {
-  return records::PyClass<yaml_schemas::OpaqueConfig>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::OpaqueConfig>;

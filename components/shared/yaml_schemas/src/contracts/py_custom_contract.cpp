@@ -1,5 +1,6 @@
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_union.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
@@ -26,16 +27,6 @@ struct PyClassOf<DataQualityContract> {
       param<&T::description>("description"),
       param<&T::services>("services"),
       param<&T::sources>("sources"),
-  };
-  static constexpr auto properties = std::tuple{
-      property<&T::compute_service>("compute_service"),
-      property<&T::data_quality_tool>("data_quality_tool"),
-      property<&T::description>("description"),
-      property<&T::model>("model"),
-      property<&T::models>("models"),
-      property<&T::name>("name"),
-      property<&T::services>("services").documented("A list of references to secret driver services"),
-      property<&T::sources>("sources"),
   };
 };
 
@@ -93,17 +84,11 @@ using yaml_schemas::CustomContractCompute;
 using yaml_schemas::CustomPythonContract;
 using yaml_schemas::DataQualityContract;
 
-ClassDef& Binding<DataQualityContract>::def() { return records::PyClass<DataQualityContract>::def(); }
-ClassDef& Binding<CustomPythonContract>::def() { return records::PyClass<CustomPythonContract>::def(); }
+template struct Declared<DataQualityContract>;
+template struct Declared<CustomPythonContract>;
 
-ClassDef& Binding<CustomContract>::def() { return records::PyUnion<CustomContract>::def(); }
-ClassDef& Binding<CustomContract>::variant_def(const CustomContract& value) {
-  return records::PyUnion<CustomContract>::variant_def(value);
-}
+template struct DeclaredUnion<CustomContract>;
 
-ClassDef& Binding<CustomContractCompute>::def() { return records::PyUnion<CustomContractCompute>::def(); }
-ClassDef& Binding<CustomContractCompute>::variant_def(const CustomContractCompute& value) {
-  return records::PyUnion<CustomContractCompute>::variant_def(value);
-}
+template struct DeclaredUnion<CustomContractCompute>;
 
 }  // namespace kvt::python_binding

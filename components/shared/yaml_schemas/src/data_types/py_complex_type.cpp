@@ -4,6 +4,7 @@
 #include "records/python_union.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
+#include "records/declared_binding.hpp"
 
 template <>
 struct kvt::records::PyUnionOf<kvt::yaml_schemas::ComplexType> {
@@ -46,11 +47,8 @@ namespace kvt::python_binding {
 
 using yaml_schemas::ComplexType;
 
-ClassDef& Binding<ComplexType>::def() { return records::PyUnion<ComplexType>::def(); }
+template struct DeclaredUnion<ComplexType>;
 
-ClassDef& Binding<ComplexType>::variant_def(const ComplexType& value) {
-  return records::PyUnion<ComplexType>::variant_def(value);
-}
 
 }  // namespace kvt::python_binding
 

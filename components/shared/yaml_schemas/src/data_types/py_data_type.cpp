@@ -2,6 +2,7 @@
 // one immutable data type; structural == and !=, a stable hash, and the module functions
 // box_data_type and box_field.
 #include "yaml_schemas/data_types/py_data_type.hpp"
+#include "records/declared_binding.hpp"
 
 #include "result/try.hpp"
 #include "python_binding/module.hpp"
@@ -98,9 +99,8 @@ struct kvt::records::PyUnionOf<kvt::yaml_schemas::DataType> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<DataType>::def() { return records::PyUnion<DataType>::def(); }
+template struct DeclaredUnion<DataType>;
 
-ClassDef& Binding<DataType>::variant_def(const DataType& value) { return records::PyUnion<DataType>::variant_def(value); }
 
 }  // namespace kvt::python_binding
 

@@ -1,6 +1,7 @@
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
 #include "python_binding/function.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -59,6 +60,6 @@ struct PyClassOf<DriverScheme> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<DriverScheme>::def() { return records::PyClass<DriverScheme>::def(); }
+template struct Declared<DriverScheme>;
 
 }  // namespace kvt::python_binding

@@ -1,5 +1,6 @@
 #include "yaml_schemas/executors/py_executor.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 
@@ -17,7 +18,6 @@ struct PyClassOf<SimpleSensorConfiguration> {
   using T = SimpleSensorConfiguration;
   static constexpr std::string_view name = "SimpleSensorConfiguration";
   static constexpr auto properties = none;
-  static constexpr auto params = std::tuple{param<&T::startup>("startup"), param<&T::when>("when")};
 };
 
 template <>
@@ -25,7 +25,6 @@ struct PyClassOf<ExpressionSensorConfiguration> {
   using T = ExpressionSensorConfiguration;
   static constexpr std::string_view name = "ExpressionSensorConfiguration";
   static constexpr auto properties = none;
-  static constexpr auto params = std::tuple{param<&T::when>("when")};
 };
 
 template <>
@@ -34,7 +33,6 @@ struct PyClassOf<SensorConfiguration> {
   static constexpr std::string_view name = "SensorConfiguration";
   static constexpr auto properties = none;
   // Both required; None is accepted for each (an empty sensor block is a value of its own).
-  static constexpr auto params = std::tuple{param<&T::expression>("expression"), param<&T::simple>("simple")};
 };
 
 template <>
@@ -43,14 +41,6 @@ struct PyClassOf<Executor> {
   static constexpr std::string_view name = "Executor";
   static constexpr auto properties = none;
   static constexpr bool signature_declared = true;
-  static constexpr auto params = std::tuple{
-      param<&T::config>("config"),
-      param<&T::driver>("driver"),
-      param<&T::sensor>("sensor").default_none(),
-      param<&T::service>("service").default_none(),
-      // Left out: the empty list; given, a sequence of ServiceReference (None is no sequence).
-      param<&T::secrets>("secrets").defaults_to("..."),
-  };
 };
 
 }  // namespace kvt::records
@@ -59,16 +49,10 @@ namespace kvt::python_binding {
 
 using yaml_schemas::SimpleSensorConfigurationWhen;
 
-ClassDef& Binding<yaml_schemas::SimpleSensorConfiguration>::def() {
-  return records::PyClass<yaml_schemas::SimpleSensorConfiguration>::def();
-}
-ClassDef& Binding<yaml_schemas::ExpressionSensorConfiguration>::def() {
-  return records::PyClass<yaml_schemas::ExpressionSensorConfiguration>::def();
-}
-ClassDef& Binding<yaml_schemas::SensorConfiguration>::def() {
-  return records::PyClass<yaml_schemas::SensorConfiguration>::def();
-}
-ClassDef& Binding<yaml_schemas::Executor>::def() { return records::PyClass<yaml_schemas::Executor>::def(); }
+template struct Declared<yaml_schemas::SimpleSensorConfiguration>;
+template struct Declared<yaml_schemas::ExpressionSensorConfiguration>;
+template struct Declared<yaml_schemas::SensorConfiguration>;
+template struct Declared<yaml_schemas::Executor>;
 
 }  // namespace kvt::python_binding
 
@@ -78,6 +62,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::SimpleSensorConfigurationWhen> 
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::SimpleSensorConfigurationWhen>::def() {
-  return records::PyEnum<yaml_schemas::SimpleSensorConfigurationWhen>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::SimpleSensorConfigurationWhen>;

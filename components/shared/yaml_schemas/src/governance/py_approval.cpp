@@ -1,5 +1,6 @@
 #include "yaml_schemas/governance/py_approval.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
 
@@ -14,20 +15,6 @@ struct PyClassOf<ApprovalConfig> {
   using T = ApprovalConfig;
   static constexpr std::string_view name = "ApprovalConfig";
   static constexpr std::string_view doc = "Approval workflow configuration";
-  static constexpr auto params = std::tuple{
-      param<&T::service>("service"),
-      param<&T::auto_approve>("auto_approve").none_is_default(),
-      param<&T::require_justification>("require_justification").none_is_default(),
-      param<&T::approval_groups>("approval_groups").none_is_default(),
-      param<&T::timeout_hours>("timeout_hours"),
-  };
-  static constexpr auto properties = std::tuple{
-      property<&T::service>("service").documented("Reference to InfraProfileService name for approval driver"),
-      property<&T::auto_approve>("auto_approve").documented("Auto-approve requests without manual intervention"),
-      property<&T::require_justification>("require_justification").documented("Require user to provide justification"),
-      property<&T::approval_groups>("approval_groups").documented("Groups that can approve (optional)"),
-      property<&T::timeout_hours>("timeout_hours").documented("Timeout in hours for pending requests"),
-  };
 };
 
 template <>
@@ -59,10 +46,8 @@ struct PyClassOf<AccessControlConfig> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<yaml_schemas::ApprovalConfig>::def() { return records::PyClass<yaml_schemas::ApprovalConfig>::def(); }
-ClassDef& Binding<yaml_schemas::AccessControlConfig>::def() {
-  return records::PyClass<yaml_schemas::AccessControlConfig>::def();
-}
+template struct Declared<yaml_schemas::ApprovalConfig>;
+template struct Declared<yaml_schemas::AccessControlConfig>;
 
 }  // namespace kvt::python_binding
 

@@ -1,5 +1,6 @@
 #include "yaml_schemas/governance/py_documentation.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::records {
@@ -11,8 +12,6 @@ using yaml_schemas::ExternalAccessInstructions;
 template <>
 struct PyClassOf<Documentation> {
   static constexpr std::string_view name = "Documentation";
-  static constexpr auto params = std::tuple{param<&Documentation::source>("source")};
-  static constexpr auto properties = std::tuple{property<&Documentation::source>("source").read_only()};
 };
 
 // No properties: the content shows only in the manifest's written forms.
@@ -30,20 +29,15 @@ struct PyClassOf<AccessInstructions> {
   static constexpr std::string_view name = "AccessInstructions";
   static constexpr auto properties = none;
   static constexpr std::string_view doc = "Instructions for how to access this data product";
-  static constexpr auto params = std::tuple{param<&AccessInstructions::external>("external")};
 };
 
 }  // namespace kvt::records
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<yaml_schemas::Documentation>::def() { return records::PyClass<yaml_schemas::Documentation>::def(); }
-ClassDef& Binding<yaml_schemas::ExternalAccessInstructions>::def() {
-  return records::PyClass<yaml_schemas::ExternalAccessInstructions>::def();
-}
-ClassDef& Binding<yaml_schemas::AccessInstructions>::def() {
-  return records::PyClass<yaml_schemas::AccessInstructions>::def();
-}
+template struct Declared<yaml_schemas::Documentation>;
+template struct Declared<yaml_schemas::ExternalAccessInstructions>;
+template struct Declared<yaml_schemas::AccessInstructions>;
 
 }  // namespace kvt::python_binding
 

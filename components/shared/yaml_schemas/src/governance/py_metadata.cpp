@@ -1,5 +1,6 @@
 #include "yaml_schemas/governance/py_metadata.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "yaml_schemas/governance/metadata_schema.hpp"
@@ -101,11 +102,6 @@ template <>
 struct PyClassOf<yaml_schemas::MetadataLink> {
   using T = yaml_schemas::MetadataLink;
   static constexpr std::string_view name = "MetadataLink";
-  static constexpr auto params = std::tuple{param<&T::url>("url"), param<&T::category>("category"),
-                                            param<&T::label>("label")};
-  static constexpr auto properties = std::tuple{property<&T::url>("url").read_only(),
-                                                property<&T::category>("category").read_only(),
-                                                property<&T::label>("label").read_only()};
 };
 
 // Pairs and links have their own grammar from Python (see make_metadata).
@@ -126,8 +122,8 @@ using yaml_schemas::DataProductMetadata;
 using yaml_schemas::MetadataLink;
 using yaml_schemas::MetadataLinkCategory;
 
-ClassDef& Binding<MetadataLink>::def() { return records::PyClass<MetadataLink>::def(); }
-ClassDef& Binding<DataProductMetadata>::def() { return records::PyClass<DataProductMetadata>::def(); }
+template struct Declared<MetadataLink>;
+template struct Declared<DataProductMetadata>;
 
 }  // namespace kvt::python_binding
 
@@ -136,6 +132,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::MetadataLinkCategory> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::MetadataLinkCategory>::def() {
-  return records::PyEnum<yaml_schemas::MetadataLinkCategory>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::MetadataLinkCategory>;

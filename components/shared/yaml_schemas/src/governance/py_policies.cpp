@@ -1,5 +1,6 @@
 #include "yaml_schemas/governance/py_policies.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "yaml_schemas/governance/policies_schema.hpp"
@@ -14,14 +15,12 @@ template <>
 struct PyClassOf<PolicyPrincipal> {
   static constexpr std::string_view name = "PolicyPrincipal";
   static constexpr auto properties = none;
-  static constexpr auto params = std::tuple{param<&PolicyPrincipal::user>("user")};
 };
 
 template <>
 struct PyClassOf<PolicyResource> {
   static constexpr std::string_view name = "PolicyResource";
   static constexpr auto properties = none;
-  static constexpr auto params = std::tuple{param<&PolicyResource::kind>("kind")};
 };
 
 // No properties: a policy is only handed to the manifest, which stores a copy.
@@ -57,9 +56,9 @@ using yaml_schemas::PolicyResource;
 using yaml_schemas::PolicyResourceTypes;
 
 
-ClassDef& Binding<PolicyPrincipal>::def() { return records::PyClass<PolicyPrincipal>::def(); }
-ClassDef& Binding<PolicyResource>::def() { return records::PyClass<PolicyResource>::def(); }
-ClassDef& Binding<Policy>::def() { return records::PyClass<Policy>::def(); }
+template struct Declared<PolicyPrincipal>;
+template struct Declared<PolicyResource>;
+template struct Declared<Policy>;
 
 }  // namespace kvt::python_binding
 
@@ -80,6 +79,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::PolicyResourceTypes> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::PolicyResourceTypes>::def() {
-  return records::PyEnum<yaml_schemas::PolicyResourceTypes>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::PolicyResourceTypes>;

@@ -1,6 +1,7 @@
 #include "yaml_schemas/inputs/py_inputs.hpp"
 
 #include "records/io.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
@@ -137,17 +138,6 @@ template <>
 struct PyClassOf<ManifestInputs> {
   using T = ManifestInputs;
   static constexpr std::string_view name = "ManifestInputs";
-  static constexpr auto params = std::tuple{
-      param<&T::expectations>("expectations"),
-      param<&T::sources>("sources"),
-      param<&T::triggers>("triggers"),
-  };
-  static constexpr auto properties = std::tuple{
-      property<&T::expectations>("expectations").read_only(),
-      property<&T::sources>("sources").read_only().documented(
-          "References to other Data Products or infra services needed as inputs for this Data Product"),
-      property<&T::triggers>("triggers").read_only(),
-  };
 };
 
 }  // namespace kvt::records
@@ -165,12 +155,11 @@ using yaml_schemas::Input;
 using yaml_schemas::ManifestInputs;
 using yaml_schemas::SourceAlignedInput;
 
-ClassDef& Binding<AggregateInput>::def() { return records::PyClass<AggregateInput>::def(); }
-ClassDef& Binding<SourceAlignedInput>::def() { return records::PyClass<SourceAlignedInput>::def(); }
-ClassDef& Binding<ManifestInputs>::def() { return records::PyClass<ManifestInputs>::def(); }
+template struct Declared<AggregateInput>;
+template struct Declared<SourceAlignedInput>;
+template struct Declared<ManifestInputs>;
 
-ClassDef& Binding<Input>::def() { return records::PyUnion<Input>::def(); }
-ClassDef& Binding<Input>::variant_def(const Input& value) { return records::PyUnion<Input>::variant_def(value); }
+template struct DeclaredUnion<Input>;
 
 }  // namespace kvt::python_binding
 

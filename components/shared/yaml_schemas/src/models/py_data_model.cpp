@@ -8,6 +8,7 @@
 #include "json/python.hpp"
 #include "records/py_read.hpp"
 #include "records/py_walk.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::yaml_schemas {
@@ -150,6 +151,6 @@ struct PyClassOf<DataModel> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<yaml_schemas::DataModel>::def() { return records::PyClass<yaml_schemas::DataModel>::def(); }
+template struct Declared<yaml_schemas::DataModel>;
 
 }  // namespace kvt::python_binding

@@ -1,5 +1,6 @@
 #include "yaml_schemas/models/py_field.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 #include "yaml_schemas/data_types/py_data_type.hpp"
@@ -51,11 +52,6 @@ using yaml_schemas::FieldMetaData;
 template <>
 struct PyClassOf<FieldConstraints> {
   static constexpr std::string_view name = "FieldConstraints";
-  static constexpr auto params = std::tuple{
-      param<&FieldConstraints::max>("max"),
-      param<&FieldConstraints::min>("min"),
-      param<&FieldConstraints::nullable>("nullable").none_is_default(),  // None: nullable
-  };
   static constexpr auto properties = std::tuple{
       property<&FieldConstraints::max>("max").documented(py::kBoundDoc),
       property<&FieldConstraints::min>("min").documented(py::kBoundDoc),
@@ -122,9 +118,9 @@ struct PyClassOf<Attribute> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<FieldConstraints>::def() { return records::PyClass<FieldConstraints>::def(); }
-ClassDef& Binding<FieldMetaData>::def() { return records::PyClass<FieldMetaData>::def(); }
-ClassDef& Binding<Field>::def() { return records::PyClass<Field>::def(); }
-ClassDef& Binding<Attribute>::def() { return records::PyClass<Attribute>::def(); }
+template struct Declared<FieldConstraints>;
+template struct Declared<FieldMetaData>;
+template struct Declared<Field>;
+template struct Declared<Attribute>;
 
 }  // namespace kvt::python_binding

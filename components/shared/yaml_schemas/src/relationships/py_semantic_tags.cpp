@@ -2,6 +2,7 @@
 
 #include "result/try.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -51,7 +52,7 @@ struct PyClassOf<SemanticTag> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<SemanticTagKey>::def() { return records::PyClass<SemanticTagKey>::def(); }
-ClassDef& Binding<SemanticTag>::def() { return records::PyClass<SemanticTag>::def(); }
+template struct Declared<SemanticTagKey>;
+template struct Declared<SemanticTag>;
 
 }  // namespace kvt::python_binding

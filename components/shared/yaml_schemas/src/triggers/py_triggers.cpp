@@ -1,6 +1,7 @@
 #include "yaml_schemas/triggers/py_triggers.hpp"
 #include "python_binding/function.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "result/try.hpp"
@@ -57,7 +58,6 @@ struct PyClassOf<ScheduledTrigger> {
   using T = ScheduledTrigger;
   static constexpr std::string_view name = "ScheduledTrigger";
   static constexpr auto properties = none;
-  static constexpr auto params = std::tuple{param<&T::cron_schedule>("cron_schedule"), param<&T::metadata>("metadata")};
 };
 
 template <>
@@ -96,16 +96,12 @@ namespace kvt::python_binding {
 
 using yaml_schemas::DataTriggerTypes;
 
-ClassDef& Binding<yaml_schemas::ScheduledTriggerMetadata>::def() {
-  return records::PyClass<yaml_schemas::ScheduledTriggerMetadata>::def();
-}
-ClassDef& Binding<yaml_schemas::DataTriggerMetadata>::def() {
-  return records::PyClass<yaml_schemas::DataTriggerMetadata>::def();
-}
-ClassDef& Binding<yaml_schemas::ScheduledTrigger>::def() { return records::PyClass<yaml_schemas::ScheduledTrigger>::def(); }
-ClassDef& Binding<yaml_schemas::DataTrigger>::def() { return records::PyClass<yaml_schemas::DataTrigger>::def(); }
-ClassDef& Binding<yaml_schemas::GlobalTrigger>::def() { return records::PyClass<yaml_schemas::GlobalTrigger>::def(); }
-ClassDef& Binding<yaml_schemas::UniqueTrigger>::def() { return records::PyClass<yaml_schemas::UniqueTrigger>::def(); }
+template struct Declared<yaml_schemas::ScheduledTriggerMetadata>;
+template struct Declared<yaml_schemas::DataTriggerMetadata>;
+template struct Declared<yaml_schemas::ScheduledTrigger>;
+template struct Declared<yaml_schemas::DataTrigger>;
+template struct Declared<yaml_schemas::GlobalTrigger>;
+template struct Declared<yaml_schemas::UniqueTrigger>;
 
 }  // namespace kvt::python_binding
 
@@ -114,6 +110,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::DataTriggerTypes> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::DataTriggerTypes>::def() {
-  return records::PyEnum<yaml_schemas::DataTriggerTypes>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::DataTriggerTypes>;

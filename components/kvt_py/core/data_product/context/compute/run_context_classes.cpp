@@ -2,6 +2,7 @@
 
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -131,8 +132,8 @@ using kvt_core::ComputeDriverContext;
 using kvt_core::InputSourceReadContext;
 using kvt_core::OutputPortWriteContext;
 
-ClassDef& Binding<ComputeDriverContext>::def() { return records::PyClass<ComputeDriverContext>::def(); }
-ClassDef& Binding<InputSourceReadContext>::def() { return records::PyClass<InputSourceReadContext>::def(); }
-ClassDef& Binding<OutputPortWriteContext>::def() { return records::PyClass<OutputPortWriteContext>::def(); }
+template struct Declared<ComputeDriverContext>;
+template struct Declared<InputSourceReadContext>;
+template struct Declared<OutputPortWriteContext>;
 
 }  // namespace kvt::python_binding

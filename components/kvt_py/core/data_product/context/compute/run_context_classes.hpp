@@ -7,19 +7,16 @@
 #include "python_binding/class.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::ComputeDriverContext> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::ComputeDriverContext> : kvt::py::Declared<kvt::kvt_core::ComputeDriverContext> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::ComputeDriverContext>;
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::InputSourceReadContext> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::InputSourceReadContext> : kvt::py::Declared<kvt::kvt_core::InputSourceReadContext> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::InputSourceReadContext>;
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::OutputPortWriteContext> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::OutputPortWriteContext> : kvt::py::Declared<kvt::kvt_core::OutputPortWriteContext> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::OutputPortWriteContext>;
 
 namespace kvt::kvt_py {
 

@@ -3,6 +3,7 @@
 #include "kvt_core/data_product/uuid_v7.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "python_binding/interned.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -118,10 +119,6 @@ template <>
 struct PyClassOf<TriggerData> {
   static constexpr std::string_view name = "TriggerData";
   static constexpr auto params = none;  // no constructor
-  static constexpr auto properties = std::tuple{
-      property<&TriggerData::trigger_name>("trigger_name").read_only(),
-      property<&TriggerData::events>("events").read_only(),
-  };
 };
 
 template <>
@@ -146,8 +143,8 @@ struct PyClassOf<TriggerContextObject> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<kvt_core::TriggerEvent>::def() { return records::PyClass<kvt_core::TriggerEvent>::def(); }
-ClassDef& Binding<kvt_core::TriggerData>::def() { return records::PyClass<kvt_core::TriggerData>::def(); }
-ClassDef& Binding<kvt_py::TriggerContextObject>::def() { return records::PyClass<kvt_py::TriggerContextObject>::def(); }
+template struct Declared<kvt_core::TriggerEvent>;
+template struct Declared<kvt_core::TriggerData>;
+template struct Declared<kvt_py::TriggerContextObject>;
 
 }  // namespace kvt::python_binding

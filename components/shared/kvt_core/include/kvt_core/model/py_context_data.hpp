@@ -5,9 +5,8 @@
 #include "python_binding/class.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::ContextData> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::ContextData> : kvt::py::Declared<kvt::kvt_core::ContextData> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::ContextData>;
 
 namespace kvt::kvt_core {
 

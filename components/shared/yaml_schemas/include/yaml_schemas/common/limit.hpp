@@ -54,6 +54,5 @@ struct Schema<yaml_schemas::Limit> {
 }  // namespace kvt::records
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Limit> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Limit> : kvt::py::Declared<kvt::yaml_schemas::Limit> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Limit>;

@@ -47,6 +47,5 @@ struct Schema<yaml_schemas::ServiceReference> {
 }  // namespace kvt::records
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ServiceReference> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ServiceReference> : kvt::py::Declared<kvt::yaml_schemas::ServiceReference> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ServiceReference>;

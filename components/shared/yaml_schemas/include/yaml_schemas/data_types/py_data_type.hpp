@@ -8,26 +8,20 @@
 #include "yaml_schemas/data_types/data_type.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::PrimitiveType> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::PrimitiveType> : kvt::py::Declared<kvt::yaml_schemas::PrimitiveType> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::PrimitiveType>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DurationUnit> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DurationUnit> : kvt::py::Declared<kvt::yaml_schemas::DurationUnit> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DurationUnit>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ComplexType> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::ComplexType& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ComplexType> : kvt::py::DeclaredUnion<kvt::yaml_schemas::ComplexType> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::ComplexType>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataType> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::DataType& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataType> : kvt::py::DeclaredUnion<kvt::yaml_schemas::DataType> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::DataType>;
 
 namespace kvt::yaml_schemas {
 

@@ -7,14 +7,12 @@
 #include "yaml_schemas/governance/approval.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ApprovalConfig> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ApprovalConfig> : kvt::py::Declared<kvt::yaml_schemas::ApprovalConfig> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ApprovalConfig>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::AccessControlConfig> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::AccessControlConfig> : kvt::py::Declared<kvt::yaml_schemas::AccessControlConfig> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::AccessControlConfig>;
 
 namespace kvt::yaml_schemas {
 

@@ -8,17 +8,14 @@
 #include "yaml_schemas/governance/documentation.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Documentation> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Documentation> : kvt::py::Declared<kvt::yaml_schemas::Documentation> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Documentation>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ExternalAccessInstructions> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ExternalAccessInstructions> : kvt::py::Declared<kvt::yaml_schemas::ExternalAccessInstructions> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ExternalAccessInstructions>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::AccessInstructions> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::AccessInstructions> : kvt::py::Declared<kvt::yaml_schemas::AccessInstructions> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::AccessInstructions>;
 
 namespace kvt::yaml_schemas {
 

@@ -10,17 +10,14 @@
 #include "yaml_schemas/governance/metadata.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::MetadataLinkCategory> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::MetadataLinkCategory> : kvt::py::Declared<kvt::yaml_schemas::MetadataLinkCategory> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::MetadataLinkCategory>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::MetadataLink> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::MetadataLink> : kvt::py::Declared<kvt::yaml_schemas::MetadataLink> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::MetadataLink>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataProductMetadata> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataProductMetadata> : kvt::py::Declared<kvt::yaml_schemas::DataProductMetadata> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataProductMetadata>;
 
 namespace kvt::yaml_schemas {
 

@@ -8,25 +8,20 @@
 #include "yaml_schemas/inputs/inputs.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::AggregateInput> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::AggregateInput> : kvt::py::Declared<kvt::yaml_schemas::AggregateInput> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::AggregateInput>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::SourceAlignedInput> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::SourceAlignedInput> : kvt::py::Declared<kvt::yaml_schemas::SourceAlignedInput> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::SourceAlignedInput>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ManifestInputs> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ManifestInputs> : kvt::py::Declared<kvt::yaml_schemas::ManifestInputs> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ManifestInputs>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Input> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const yaml_schemas::Input& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Input> : kvt::py::DeclaredUnion<kvt::yaml_schemas::Input> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::Input>;
 
 namespace kvt::yaml_schemas {
 

@@ -7,9 +7,8 @@
 #include "yaml_schemas/models/data_model.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataModel> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataModel> : kvt::py::Declared<kvt::yaml_schemas::DataModel> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataModel>;
 
 namespace kvt::yaml_schemas {
 

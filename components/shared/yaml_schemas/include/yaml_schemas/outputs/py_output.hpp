@@ -7,19 +7,16 @@
 #include "yaml_schemas/outputs/output.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Promises> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Promises> : kvt::py::Declared<kvt::yaml_schemas::Promises> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Promises>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Output> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Output> : kvt::py::Declared<kvt::yaml_schemas::Output> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Output>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ManifestOutput> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ManifestOutput> : kvt::py::Declared<kvt::yaml_schemas::ManifestOutput> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ManifestOutput>;
 
 namespace kvt::yaml_schemas {
 

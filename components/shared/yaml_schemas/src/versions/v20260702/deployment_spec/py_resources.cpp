@@ -2,6 +2,7 @@
 // quantity pattern and raise Exception with the check's message when it does not match.
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -31,8 +32,6 @@ struct PyClassOf<DeploymentSpecResources> {
   static constexpr std::string_view name = "DeploymentSpecResources";
   static constexpr auto properties = none;
   static constexpr std::string_view doc = "Memory and CPU requirements of the Data Product overriding the Mesh default";
-  static constexpr auto params = std::tuple{param<&T::cpu>("cpu"), param<&T::memory>("memory"),
-                                            param<&T::kernel>("kernel"), param<&T::init_container>("init_container")};
 };
 
 // The quantities' constructors are the quantity check itself.
@@ -61,7 +60,6 @@ struct PyClassOf<DeploymentSpecContainerResources> {
   static constexpr std::string_view doc =
       "CPU and memory requests and limits for a container (kernel main or init).\n"
       "Used for both `resources.kernel` and `resources.init_container`.";
-  static constexpr auto params = std::tuple{param<&T::requests>("requests"), param<&T::limits>("limits")};
 };
 
 template <>
@@ -70,7 +68,6 @@ struct PyClassOf<DeploymentSpecContainerResourceSpec> {
   static constexpr std::string_view name = "DeploymentSpecContainerResourceSpec";
   static constexpr auto properties = none;
   static constexpr std::string_view doc = "CPU and memory resource specification (e.g., cpu: \"500m\", memory: \"256Mi\")";
-  static constexpr auto params = std::tuple{param<&T::cpu>("cpu"), param<&T::memory>("memory")};
 };
 
 }  // namespace kvt::records
@@ -83,14 +80,10 @@ using deployment_spec::DeploymentSpecResources;
 using deployment_spec::DeploymentSpecResourcesCpu;
 using deployment_spec::DeploymentSpecResourcesMemory;
 
-ClassDef& Binding<DeploymentSpecResources>::def() { return records::PyClass<DeploymentSpecResources>::def(); }
-ClassDef& Binding<DeploymentSpecResourcesCpu>::def() { return records::PyClass<DeploymentSpecResourcesCpu>::def(); }
-ClassDef& Binding<DeploymentSpecResourcesMemory>::def() { return records::PyClass<DeploymentSpecResourcesMemory>::def(); }
-ClassDef& Binding<DeploymentSpecContainerResources>::def() {
-  return records::PyClass<DeploymentSpecContainerResources>::def();
-}
-ClassDef& Binding<DeploymentSpecContainerResourceSpec>::def() {
-  return records::PyClass<DeploymentSpecContainerResourceSpec>::def();
-}
+template struct Declared<DeploymentSpecResources>;
+template struct Declared<DeploymentSpecResourcesCpu>;
+template struct Declared<DeploymentSpecResourcesMemory>;
+template struct Declared<DeploymentSpecContainerResources>;
+template struct Declared<DeploymentSpecContainerResourceSpec>;
 
 }  // namespace kvt::python_binding
