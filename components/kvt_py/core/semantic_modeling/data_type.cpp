@@ -134,6 +134,7 @@ using semantic_modeling::DataType;
 template <>
 struct PyClassOf<DataType> {
   static constexpr std::string_view name = "DataType";
+  static constexpr auto params = none;
   static constexpr std::string_view module = "kvt.core._bindings";
   static constexpr auto properties = std::tuple{property<&DataType::name>("name").read_only()};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {

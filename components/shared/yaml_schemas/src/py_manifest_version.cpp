@@ -11,6 +11,8 @@ using yaml_schemas::ManifestVersion;
 template <>
 struct PyClassOf<ManifestVersion> {
   static constexpr std::string_view name = "ManifestVersion";
+  static constexpr auto params = none;
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "Semantic versioning, e.g. 1.0.0. Append `-dev` in order to overwrite and prototype faster.";
   static Py_hash_t hash(const ManifestVersion& v) { return static_cast<Py_hash_t>(stable_hash::hash_str(v.text())); }

@@ -42,6 +42,8 @@ struct PyClassOf<InfraProfileCollection> {
   }
 
   static constexpr std::string_view name = "InfraProfileCollection";
+  static constexpr auto params = none;
+  static constexpr auto properties = none;
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {py::typed_method<InfraProfileCollection, "get", &get>(d, nullptr, py::arg("name"), py::arg("domain"))};
   }
@@ -50,6 +52,7 @@ struct PyClassOf<InfraProfileCollection> {
 template <>
 struct PyClassOf<InfraProfile> {
   static constexpr std::string_view name = "InfraProfile";
+  static constexpr auto params = none;
   static constexpr std::string_view module = kProfileModule;
   static constexpr auto properties = std::tuple{
       property<&InfraProfile::name>("name").read_only(),

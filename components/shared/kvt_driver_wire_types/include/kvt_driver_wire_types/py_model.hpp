@@ -45,7 +45,6 @@ py::Result<Model> core_model_from_py(PyObject* obj);
 // A Sampling gives a copy of its entry; any other object is read by `method.to_string()` and
 // `limit`.
 py::Result<SamplingEntry> sampling_py_conversion(PyObject* obj);
-py::Result<SamplingEntry> extract_sampling(PyObject* obj);
 
 // The model held by a CoreModel argument, borrowed for as long as this object lives.
 class BorrowedModel {
@@ -61,8 +60,5 @@ class BorrowedModel {
 };
 // Fails with "argument 'x': 'T' object cannot be converted to 'CoreModel'" for another object.
 py::Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view argument);
-
-py::Result<py::Ref> constraints_into_py(Constraints constraints);
-py::Result<Constraints> extract_constraints(PyObject* obj);
 
 }  // namespace kvt::kvt_driver_wire_types

@@ -71,7 +71,7 @@ Result<Ref> core_model_from_config(py::Dict config) {
   Ref sampling = item_or_empty(dict, keys::model::sampling);
   if (!sampling) return invalid("sampling");
   if (sampling.get() != Py_None) {
-    auto s = extract_sampling(sampling.get());
+    auto s = py::extract<SamplingEntry>(sampling.get());
     if (!s) return invalid("sampling");
     model.sampling = *s;
   }
@@ -90,8 +90,8 @@ Result<Ref> sampling_to_dict(const SamplingEntry& entry) {
 
 Result<Ref> method_to_string(const SamplingMethod& method) { return py::make_str(to_text(method)); }
 
-Result<Ref> constraints_not_null() { return constraints_into_py(Constraints{{}, {}, false}); }
-Result<Ref> constraints_nullable() { return constraints_into_py(Constraints{{}, {}, true}); }
+Result<Ref> constraints_not_null() { return py::wrap<Constraints>(Constraints{{}, {}, false}); }
+Result<Ref> constraints_nullable() { return py::wrap<Constraints>(Constraints{{}, {}, true}); }
 
 }  // namespace
 
@@ -148,17 +148,11 @@ Result<SamplingEntry> sampling_py_conversion(PyObject* obj) {
   return SamplingEntry{*m, l};
 }
 
-Result<SamplingEntry> extract_sampling(PyObject* obj) { return py::extract<SamplingEntry>(obj); }
-
 Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view argument) {
   if (auto s = py::check_instance<Model>(obj); !s) return fail(py::argument_error(argument, std::move(s.error())));
   KVT_TRY_ASSIGN(borrow, py::SharedBorrow::take(obj));
   return BorrowedModel(std::move(borrow), &py::payload<Model>(obj));
 }
-
-Result<Ref> constraints_into_py(Constraints constraints) { return py::wrap<Constraints>(std::move(constraints)); }
-
-Result<Constraints> extract_constraints(PyObject* obj) { return py::extract<Constraints>(obj); }
 
 }  // namespace kvt::kvt_driver_wire_types
 
@@ -175,7 +169,7 @@ struct PyClassOf<Model> {
     static py::Result<py::Ref> to_python(const std::vector<wire::Field>& fields) { return wire::field_dicts(fields); }
   };
   struct SamplingObject {
-    static py::Result<SamplingEntry> extract(PyObject* obj) { return wire::extract_sampling(obj); }
+    static py::Result<SamplingEntry> extract(PyObject* obj) { return py::extract<SamplingEntry>(obj); }
   };
 
   static constexpr std::string_view name = "CoreModel";

@@ -137,8 +137,8 @@ TEST(CoreModelConversions, ExtractBorrowsAndNamesTheArgument) {
   py::Ref dict = py::Ref::steal(PyDict_New());
   EXPECT_EQ(error_text(extract_core_model(dict.get(), "model")),
             "TypeError: argument 'model': 'dict' object cannot be converted to 'CoreModel'");
-  EXPECT_EQ(error_text(extract_sampling(dict.get())), "TypeError: 'dict' object cannot be converted to 'Sampling'");
-  EXPECT_EQ(error_text(extract_constraints(dict.get())), "TypeError: 'dict' object cannot be converted to 'Constraints'");
+  EXPECT_EQ(error_text(py::extract<SamplingEntry>(dict.get())), "TypeError: 'dict' object cannot be converted to 'Sampling'");
+  EXPECT_EQ(error_text(py::extract<Constraints>(dict.get())), "TypeError: 'dict' object cannot be converted to 'Constraints'");
   auto copied = core_model_from_py(obj.get());
   ASSERT_TRUE(copied);
   EXPECT_EQ(*copied, model);

@@ -46,6 +46,7 @@ using kvt_py_shared::AuthenticationContext;
 template <>
 struct PyClassOf<AuthenticationContext> {
   static constexpr std::string_view name = "AuthenticationContext";
+  static constexpr auto params = none;
   static constexpr auto properties = std::tuple{computed<&py::api_url>("api_url")};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     using py::arg;

@@ -2,23 +2,19 @@
 // The Python class of a declared record, made from its PyClassOf table (records_declare/declare.hpp):
 // text signature, constructor, properties, and the conversion methods.
 //
-//   template <> struct kvt::records::PyClassOf<Sampling> {
-//     static constexpr std::string_view name = "Sampling";
-//     static constexpr std::string_view doc = "How a model is sampled";
-//     static constexpr auto params = std::tuple{param<&Sampling::method>("method"),
-//                                               param<&Sampling::limit>("limit").default_none()};
-//     static constexpr auto properties = std::tuple{property<&Sampling::limit>("limit"),
-//                                                   property<&Sampling::method>("method").read_only()};
-//     static std::vector<PyMethodDef> methods(py::ClassDef& d) {   // records/python_methods.hpp
-//       return {records::to_dict_method<Sampling>(d), records::from_dict_method<Sampling, "value">(d)};
-//     }
+//   template <> struct kvt::records::PyClassOf<Documentation> {
+//     static constexpr std::string_view name = "Documentation";   // "(source)": the record's fields
 //   };
+//   template struct kvt::py::Declared<Documentation>;   // py_*.cpp (records/declared_binding.hpp)
 //
-// The class's binding is declared in the component's `py_*.hpp`, so that every source converting
-// the type finds it, and defined beside the table in its `py_*.cpp`:
+// By default the record's keyed fields are the constructor's parameters and the properties, named
+// and optioned on the fields (records_declare/declare.hpp); `params`, `constructor_args` and
+// `properties` list them where the class differs, and `params = none` / `properties = none` say it
+// has none. The class's binding is declared in the component's `py_*.hpp`, so that every source
+// converting the type finds it:
 //
-//   template <> struct kvt::py::Binding<Sampling> { static ClassDef& def(); };        // py_*.hpp
-//   py::ClassDef& py::Binding<Sampling>::def() { return records::PyClass<Sampling>::def(); }  // py_*.cpp
+//   template <> struct kvt::py::Binding<Documentation> : kvt::py::Declared<Documentation> {};
+//   extern template struct kvt::py::Declared<Documentation>;
 //
 // A parameter or property converts with py::Convert<M> unless a converter is named: a type with
 // `static py::Result<M> extract(PyObject*)` (and `to_python(const M&)` for properties). A

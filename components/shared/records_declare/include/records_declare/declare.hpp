@@ -683,14 +683,28 @@ constexpr std::string_view field_py_name() {
   return std::string_view(field_py_name_text<T, I>.chars.data(), field_py_name_text<T, I>.size);
 }
 
+// A class that lists neither takes the record's fields; its record's table must then be in view
+// where the class is made, so that a missing include never leaves a class without members.
 template <class T>
 constexpr bool takes_record_params() {
   using C = PyClassOf<T>;
-  return Record<T> && !requires { C::params; } && !requires { C::constructor_args; };
+  if constexpr (requires { C::params; } || requires { C::constructor_args; }) {
+    return false;
+  } else {
+    static_assert(Record<T>, "the class takes its record's fields as its constructor's parameters: bring the "
+                             "record's table into view, or say `params = none`");
+    return true;
+  }
 }
 template <class T>
 constexpr bool takes_record_properties() {
-  return Record<T> && !requires { PyClassOf<T>::properties; };
+  if constexpr (requires { PyClassOf<T>::properties; }) {
+    return false;
+  } else {
+    static_assert(Record<T>, "the class takes its record's fields as its properties: bring the record's table "
+                             "into view, or say `properties = none`");
+    return true;
+  }
 }
 
 template <class T, std::size_t... I>

@@ -1,5 +1,6 @@
 // Join and the flat classes: each object holds one record; every property read builds new values.
 #include "semantic_registry/python.hpp"
+#include "semantic_registry/json_forms.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

@@ -60,6 +60,8 @@ namespace kvt::records {
 template <>
 struct PyClassOf<yaml_schemas::Limit> {
   static constexpr std::string_view name = "Limit";
+  static constexpr auto params = none;
+  static constexpr auto properties = none;
 };
 
 }  // namespace kvt::records

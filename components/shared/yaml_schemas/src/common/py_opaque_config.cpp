@@ -117,6 +117,7 @@ namespace kvt::records {
 template <>
 struct PyClassOf<yaml_schemas::OpaqueConfig> {
   static constexpr std::string_view name = "OpaqueConfig";
+  static constexpr auto properties = none;
   static constexpr auto constructor_args = std::tuple{py::arg("pairs")};
   static constexpr auto construct = &yaml_schemas::make_opaque_config;
 };

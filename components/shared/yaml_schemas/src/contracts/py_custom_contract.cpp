@@ -1,4 +1,5 @@
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
+#include "yaml_schemas/contracts/custom_contract_schema.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

@@ -49,11 +49,5 @@ using yaml_schemas::ComplexType;
 
 template struct DeclaredUnion<ComplexType>;
 
-
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-py::Result<py::Ref> complex_type_into_py(ComplexType value) { return py::wrap<ComplexType>(std::move(value)); }
-
-}  // namespace kvt::yaml_schemas

@@ -20,7 +20,7 @@ namespace {
 
 Result<Ref> held_value(const DataType& value) {
   if (const auto* p = value.primitive()) return Convert<PrimitiveType>::to_python(*p);
-  return yaml_schemas::complex_type_into_py(*value.complex());
+  return py::wrap<ComplexType>(*value.complex());
 }
 
 Result<DataType> make_primitive(PrimitiveType value) { return DataType(value); }
@@ -43,7 +43,7 @@ Result<DataType> from_str(std::string_view s) {
   return DataType(*type);
 }
 
-Result<Ref> to_dict(const DataType& value) { return yaml_schemas::data_type_into_py(value); }
+Result<Ref> to_dict(const DataType& value) { return py::wrap<DataType>(value); }
 
 Result<std::string_view> to_python_type(const DataType& value) {
   const PrimitiveType* p = value.primitive();
@@ -101,14 +101,10 @@ namespace kvt::python_binding {
 
 template struct DeclaredUnion<DataType>;
 
-
 }  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 
-py::Result<py::Ref> data_type_into_py(DataType value) { return py::wrap<DataType>(std::move(value)); }
-
-py::Result<DataType> extract_data_type(PyObject* obj) { return py::Convert<DataType>::extract(obj); }
 
 PyMethodDef& box_data_type_def() {
   return py::function<"box_data_type", &kvt::py::box_data_type>(py::arg("data_type"));

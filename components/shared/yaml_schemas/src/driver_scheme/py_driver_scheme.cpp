@@ -46,6 +46,7 @@ using yaml_schemas::driver_scheme::DriverScheme;
 template <>
 struct PyClassOf<DriverScheme> {
   static constexpr std::string_view name = "DriverScheme";
+  static constexpr auto params = none;
   static constexpr auto properties = std::tuple{
       property<&DriverScheme::name>("name").read_only(),
       property<&DriverScheme::version, py::VersionText>("version").read_only(),

@@ -1,4 +1,5 @@
 #include "yaml_schemas/executors/py_named_executor.hpp"
+#include "yaml_schemas/executors/named_executor.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

@@ -1,4 +1,5 @@
 #include "yaml_schemas/expectations/py_expectations.hpp"
+#include "yaml_schemas/expectations/expectations_schema.hpp"
 #include "python_binding/function.hpp"
 
 #include "records/declared_binding.hpp"

@@ -1,4 +1,5 @@
 #include "yaml_schemas/functions/py_rpc_output.hpp"
+#include "yaml_schemas/functions/rpc_output.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

@@ -1,4 +1,5 @@
 #include "yaml_schemas/functions/py_user_function.hpp"
+#include "yaml_schemas/functions/user_function.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

@@ -1,4 +1,5 @@
 #include "yaml_schemas/governance/py_approval.hpp"
+#include "yaml_schemas/governance/approval_schema.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
@@ -51,35 +52,3 @@ template struct Declared<yaml_schemas::AccessControlConfig>;
 
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-namespace {
-
-template <class T>
-py::Result<std::optional<T>> extract_optional(PyObject* obj, std::string_view argument) {
-  if (obj == Py_None) return std::optional<T>{};
-  auto v = py::Convert<T>::extract(obj);
-  if (!v) return py::fail(py::argument_error(argument, std::move(v.error())));
-  return std::optional<T>(std::move(*v));
-}
-
-}  // namespace
-
-py::Result<std::optional<ApprovalConfig>> extract_optional_approval_config(PyObject* obj) {
-  return extract_optional<ApprovalConfig>(obj, "approval");
-}
-
-py::Result<std::optional<AccessControlConfig>> extract_optional_access_control_config(PyObject* obj) {
-  return extract_optional<AccessControlConfig>(obj, "access_control");
-}
-
-py::Result<py::Ref> into_py_approval_config(const std::optional<ApprovalConfig>& value) {
-  if (!value) return py::Ref::borrow(Py_None);
-  return py::Convert<ApprovalConfig>::to_python(*value);
-}
-
-py::Result<py::Ref> access_control_config_into_py(const AccessControlConfig& value) {
-  return py::Convert<AccessControlConfig>::to_python(value);
-}
-
-}  // namespace kvt::yaml_schemas

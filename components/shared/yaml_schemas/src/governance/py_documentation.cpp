@@ -1,4 +1,5 @@
 #include "yaml_schemas/governance/py_documentation.hpp"
+#include "yaml_schemas/governance/documentation_schema.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
@@ -41,26 +42,3 @@ template struct Declared<yaml_schemas::AccessInstructions>;
 
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-py::Result<std::optional<std::vector<Documentation>>> extract_documentation_list(PyObject* obj) {
-  auto v = py::Convert<std::optional<std::vector<Documentation>>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("documentation", std::move(v.error())));
-  return v;
-}
-
-py::Result<std::optional<AccessInstructions>> extract_optional_access_instructions(PyObject* obj) {
-  auto v = py::Convert<std::optional<AccessInstructions>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("access_instructions", std::move(v.error())));
-  return v;
-}
-
-py::Result<py::Ref> into_py_documentation(const Documentation& value) {
-  return py::Convert<Documentation>::to_python(value);
-}
-
-py::Result<py::Ref> into_py_access_instructions(const AccessInstructions& value) {
-  return py::Convert<AccessInstructions>::to_python(value);
-}
-
-}  // namespace kvt::yaml_schemas

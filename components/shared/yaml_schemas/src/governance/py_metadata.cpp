@@ -84,16 +84,6 @@ py::Result<json::Value> metadata_link_from_object(PyObject* obj) {
   return opaque_config_value_from_py(obj);
 }
 
-py::Result<std::optional<DataProductMetadata>> extract_optional_data_product_metadata(PyObject* obj) {
-  auto v = py::Convert<std::optional<DataProductMetadata>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("metadata", std::move(v.error())));
-  return v;
-}
-
-py::Result<py::Ref> into_py_data_product_metadata(const DataProductMetadata& value) {
-  return py::Convert<DataProductMetadata>::to_python(value);
-}
-
 }  // namespace kvt::yaml_schemas
 
 namespace kvt::records {

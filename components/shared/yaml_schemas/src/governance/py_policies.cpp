@@ -55,24 +55,11 @@ using yaml_schemas::PolicyPrincipal;
 using yaml_schemas::PolicyResource;
 using yaml_schemas::PolicyResourceTypes;
 
-
 template struct Declared<PolicyPrincipal>;
 template struct Declared<PolicyResource>;
 template struct Declared<Policy>;
 
 }  // namespace kvt::python_binding
-
-namespace kvt::yaml_schemas {
-
-py::Result<std::vector<Policy>> extract_policy_list(PyObject* obj) {
-  auto v = py::Convert<std::vector<Policy>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("policies", std::move(v.error())));
-  return v;
-}
-
-py::Result<py::Ref> into_py_policy(const Policy& policy) { return py::Convert<Policy>::to_python(policy); }
-
-}  // namespace kvt::yaml_schemas
 
 template <>
 struct kvt::records::PyEnumOf<kvt::yaml_schemas::PolicyResourceTypes> {

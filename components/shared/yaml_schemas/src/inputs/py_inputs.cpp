@@ -163,14 +163,3 @@ template struct DeclaredUnion<Input>;
 
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-py::Result<std::optional<ManifestInputs>> extract_optional_manifest_inputs(PyObject* obj) {
-  auto v = py::Convert<std::optional<ManifestInputs>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("inputs", std::move(v.error())));
-  return v;
-}
-
-py::Result<py::Ref> manifest_inputs_into_py(ManifestInputs inputs) { return py::wrap<ManifestInputs>(std::move(inputs)); }
-
-}  // namespace kvt::yaml_schemas

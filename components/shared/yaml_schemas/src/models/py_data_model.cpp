@@ -114,10 +114,6 @@ struct MetadataObject {
 
 py::Result<json::Object> py_mapping_to_json_object(PyObject* obj) { return mapping_to_object(obj, 0); }
 
-py::Result<std::vector<DataModel>> extract_data_model_list(PyObject* obj) { return py::extract<std::vector<DataModel>>(obj); }
-py::Result<py::Ref> data_model_into_py(DataModel value) { return py::wrap(std::move(value)); }
-py::Result<DataModelReference> extract_data_model_reference(PyObject* obj) { return py::extract<DataModelReference>(obj); }
-py::Result<py::Ref> data_model_reference_into_py(DataModelReference value) { return py::wrap(std::move(value)); }
 
 }  // namespace kvt::yaml_schemas
 

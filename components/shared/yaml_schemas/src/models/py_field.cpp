@@ -1,4 +1,5 @@
 #include "yaml_schemas/models/py_field.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
@@ -7,14 +8,6 @@
 #include "yaml_schemas/governance/py_metadata.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
-
-namespace kvt::yaml_schemas {
-
-py::Result<Field> extract_field(PyObject* obj) { return py::extract<Field>(obj); }
-py::Result<py::Ref> field_into_py(Field field) { return py::wrap(std::move(field)); }
-py::Result<py::Ref> attribute_into_py(Attribute attribute) { return py::wrap(std::move(attribute)); }
-
-}  // namespace kvt::yaml_schemas
 
 namespace kvt::python_binding {
 
@@ -62,6 +55,7 @@ struct PyClassOf<FieldConstraints> {
 template <>
 struct PyClassOf<FieldMetaData> {
   static constexpr std::string_view name = "FieldMetaData";
+  static constexpr auto properties = none;
   static constexpr auto params =
       std::tuple{param<&FieldMetaData::entries, py::MetadataEntries>("metadata").unprefixed_errors()};
 };

@@ -9,16 +9,6 @@
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/models/py_sampling.hpp"
 
-namespace kvt::yaml_schemas {
-
-py::Result<std::optional<Models>> extract_optional_models(PyObject* obj) {
-  auto v = py::extract<std::optional<Models>>(obj);
-  if (!v) return py::fail(py::argument_error("models", std::move(v.error())));
-  return v;
-}
-
-}  // namespace kvt::yaml_schemas
-
 namespace kvt::python_binding {
 
 using yaml_schemas::Attribute;

@@ -1,4 +1,5 @@
 #include "yaml_schemas/outputs/py_output.hpp"
+#include "yaml_schemas/outputs/output_schema.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
@@ -64,12 +65,6 @@ template struct Declared<yaml_schemas::ManifestOutput>;
 }  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
-
-py::Result<std::optional<ManifestOutput>> extract_optional_manifest_output(PyObject* obj) {
-  auto v = py::Convert<std::optional<ManifestOutput>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("output", std::move(v.error())));
-  return v;
-}
 
 py::Result<py::Ref> manifest_output_into_py(ManifestOutput output) {
   return py::wrap<ManifestOutput>(std::move(output));

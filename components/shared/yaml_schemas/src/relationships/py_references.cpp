@@ -1,4 +1,5 @@
 #include "yaml_schemas/relationships/py_references.hpp"
+#include "yaml_schemas/relationships/references_schema.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

@@ -1,4 +1,5 @@
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
+#include "yaml_schemas/relationships/relationship_types_schema.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

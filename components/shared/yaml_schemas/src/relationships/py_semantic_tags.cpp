@@ -33,6 +33,7 @@ using yaml_schemas::SemanticTagKey;
 template <>
 struct PyClassOf<SemanticTagKey> {
   static constexpr std::string_view name = "SemanticTagKey";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&SemanticTagKey::value>("value")};
   static py::Result<SemanticTagKey> validate(SemanticTagKey key) {
     if (key.value.empty()) return py::fail(py::exception_from_message(yaml_schemas::kEmptySemanticTagKey));

@@ -1,4 +1,5 @@
 #include "yaml_schemas/triggers/py_triggers.hpp"
+#include "yaml_schemas/triggers/triggers.hpp"
 #include "python_binding/function.hpp"
 
 #include "records/declared_binding.hpp"
@@ -77,6 +78,7 @@ template <>
 struct PyClassOf<GlobalTrigger> {
   using T = GlobalTrigger;
   static constexpr std::string_view name = "GlobalTrigger";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "A trigger that applies to all inputs";
   static constexpr auto params = std::tuple{param<&T::trigger>("trigger")};
 };

@@ -1,4 +1,5 @@
 #include "data_product/models/triggers/trigger_classes.hpp"
+#include "kvt_core/data_product/trigger.hpp"
 
 #include "kvt_core/data_product/uuid_v7.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"

@@ -25,14 +25,6 @@ extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::DataType>;
 
 namespace kvt::yaml_schemas {
 
-// A data type to a new DataType_PrimitiveType or DataType_ComplexType object.
-py::Result<py::Ref> data_type_into_py(DataType value);
-// A copy of the value of a DataType object (either variant class or a subclass); anything else
-// fails with TypeError "'X' object cannot be converted to 'DataType'" for the caller to prefix.
-py::Result<DataType> extract_data_type(PyObject* obj);
-// A complex type to a new object of its ComplexType_X class.
-py::Result<py::Ref> complex_type_into_py(ComplexType value);
-
 // The module functions box_data_type(data_type) and box_field(field).
 PyMethodDef& box_data_type_def();
 PyMethodDef& box_field_def();

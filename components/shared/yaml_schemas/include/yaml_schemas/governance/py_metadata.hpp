@@ -21,11 +21,6 @@ extern template struct kvt::py::Declared<kvt::yaml_schemas::DataProductMetadata>
 
 namespace kvt::yaml_schemas {
 
-// None gives none; a DataProductMetadata object a copy; anything else the TypeError
-// "argument 'metadata': 'T' object cannot be converted to 'DataProductMetadata'".
-py::Result<std::optional<DataProductMetadata>> extract_optional_data_product_metadata(PyObject* obj);
-py::Result<py::Ref> into_py_data_product_metadata(const DataProductMetadata& value);
-
 // One element of the constructor's `links`: a MetadataLink gives its JSON object; anything else
 // converts as an OpaqueConfig value.
 py::Result<json::Value> metadata_link_from_object(PyObject* obj);

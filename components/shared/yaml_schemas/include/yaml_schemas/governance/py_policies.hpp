@@ -21,10 +21,3 @@ template <>
 struct kvt::py::Binding<kvt::yaml_schemas::Policy> : kvt::py::Declared<kvt::yaml_schemas::Policy> {};
 extern template struct kvt::py::Declared<kvt::yaml_schemas::Policy>;
 
-namespace kvt::yaml_schemas {
-
-// A sequence of Policy objects as copies; a TypeError reads "argument 'policies': ...".
-py::Result<std::vector<Policy>> extract_policy_list(PyObject* obj);
-py::Result<py::Ref> into_py_policy(const Policy& policy);
-
-}  // namespace kvt::yaml_schemas

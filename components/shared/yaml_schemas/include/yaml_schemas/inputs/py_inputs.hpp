@@ -23,12 +23,3 @@ template <>
 struct kvt::py::Binding<kvt::yaml_schemas::Input> : kvt::py::DeclaredUnion<kvt::yaml_schemas::Input> {};
 extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::Input>;
 
-namespace kvt::yaml_schemas {
-
-// None gives no inputs; a ManifestInputs object a copy of its record; anything else the TypeError
-// "argument 'inputs': 'T' object cannot be converted to 'ManifestInputs'".
-py::Result<std::optional<ManifestInputs>> extract_optional_manifest_inputs(PyObject* obj);
-// A new ManifestInputs object holding `inputs`.
-py::Result<py::Ref> manifest_inputs_into_py(ManifestInputs inputs);
-
-}  // namespace kvt::yaml_schemas

@@ -20,12 +20,3 @@ template <>
 struct kvt::py::Binding<kvt::yaml_schemas::Attribute> : kvt::py::Declared<kvt::yaml_schemas::Attribute> {};
 extern template struct kvt::py::Declared<kvt::yaml_schemas::Attribute>;
 
-namespace kvt::yaml_schemas {
-
-// A copy of the record of a Field object; "'X' object cannot be converted to 'Field'" otherwise.
-py::Result<Field> extract_field(PyObject* obj);
-// A new Field object owning `field`.
-py::Result<py::Ref> field_into_py(Field field);
-py::Result<py::Ref> attribute_into_py(Attribute attribute);
-
-}  // namespace kvt::yaml_schemas

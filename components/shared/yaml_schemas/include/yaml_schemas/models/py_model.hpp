@@ -27,10 +27,3 @@ template <>
 struct kvt::py::Binding<kvt::yaml_schemas::Models> : kvt::py::Declared<kvt::yaml_schemas::Models> {};
 extern template struct kvt::py::Declared<kvt::yaml_schemas::Models>;
 
-namespace kvt::yaml_schemas {
-
-// For the `models` parameter and property of Manifest: None is absent, a Models object gives a
-// copy; anything else is "argument 'models': 'X' object cannot be converted to 'Models'".
-py::Result<std::optional<Models>> extract_optional_models(PyObject* obj);
-
-}  // namespace kvt::yaml_schemas

@@ -20,9 +20,6 @@ extern template struct kvt::py::Declared<kvt::yaml_schemas::ManifestOutput>;
 
 namespace kvt::yaml_schemas {
 
-// None gives no output; a ManifestOutput object a copy of its record; anything else the TypeError
-// "argument 'output': 'T' object cannot be converted to 'ManifestOutput'".
-py::Result<std::optional<ManifestOutput>> extract_optional_manifest_output(PyObject* obj);
 // A new ManifestOutput object holding `output`.
 py::Result<py::Ref> manifest_output_into_py(ManifestOutput output);
 

@@ -1,6 +1,7 @@
 // DeploymentSpec's Python class, the registration of the deployment classes and the private reader
 // hook.
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+#include "yaml_schemas/versions/v20260702/deployment_spec/deployment_spec.hpp"
 
 #include "python_binding/function.hpp"
 #include "records/declared_binding.hpp"

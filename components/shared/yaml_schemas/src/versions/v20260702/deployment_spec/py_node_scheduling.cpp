@@ -1,5 +1,6 @@
 // The node-scheduling classes: constructors only.
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+#include "yaml_schemas/versions/v20260702/deployment_spec/node_scheduling.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

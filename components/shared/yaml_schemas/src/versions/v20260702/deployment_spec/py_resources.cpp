@@ -1,6 +1,7 @@
 // The resource classes: constructors only. The two quantity classes check their text against the
 // quantity pattern and raise Exception with the check's message when it does not match.
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+#include "yaml_schemas/versions/v20260702/deployment_spec/resources.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
@@ -38,6 +39,7 @@ struct PyClassOf<DeploymentSpecResources> {
 template <>
 struct PyClassOf<DeploymentSpecResourcesCpu> {
   static constexpr std::string_view name = "DeploymentSpecResourcesCpu";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Requested CPU resources following kubernetes resource scheme. E.g., \"500m\"";
   static constexpr auto constructor_args = std::tuple{py::arg("value")};
   static constexpr auto construct = &py::make_quantity<DeploymentSpecResourcesCpu, &py::deployment_spec::parse_resources_cpu>;
@@ -46,6 +48,7 @@ struct PyClassOf<DeploymentSpecResourcesCpu> {
 template <>
 struct PyClassOf<DeploymentSpecResourcesMemory> {
   static constexpr std::string_view name = "DeploymentSpecResourcesMemory";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "Requested CPU resources following kubernetes resource scheme. E.g., \"500Mi\"";
   static constexpr auto constructor_args = std::tuple{py::arg("value")};

@@ -1,6 +1,7 @@
 // InfraService and DataProductService (read-only records) and the tagged union DeploymentService
 // with its variant classes DeploymentService_InfraService and DeploymentService_DataProductService.
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+#include "yaml_schemas/versions/v20260702/deployment_spec/services.hpp"
 
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"

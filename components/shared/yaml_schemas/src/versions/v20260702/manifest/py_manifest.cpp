@@ -1,6 +1,7 @@
 // Manifest's Python class: the constructor converts its twenty arguments in signature order and
 // checks the version text only once all of them have converted; each property copies.
 #include "yaml_schemas/versions/v20260702/manifest/py_manifest.hpp"
+#include "yaml_schemas/versions/v20260702/manifest/manifest_schema.hpp"
 
 #include "records/py_sink.hpp"
 #include "records/declared_binding.hpp"
