@@ -33,7 +33,8 @@ struct PyClassOf<SensorConfiguration> {
   using T = SensorConfiguration;
   static constexpr std::string_view name = "SensorConfiguration";
   static constexpr auto properties = none;
-  // Both required; None is accepted for each (an empty sensor block is a value of its own).
+  // The constructor takes the record's fields, both required; None is accepted for each (an empty
+  // sensor block is a value of its own).
 };
 
 template <>

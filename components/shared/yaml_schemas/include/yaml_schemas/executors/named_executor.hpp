@@ -74,6 +74,7 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::OrchestrationConfig> {
           "Maximum number of models to run concurrently across all executors.\n"
           "Defaults to 1 (sequential execution) when omitted. Must be at least 1\n"
           "— `0` is rejected by `Manifest::validate()`."),  // optional: absent, empty or null -> unset
+      // Its property gives a new FailureMode object on every read, not the class attribute.
       field<&T::failure_mode>("failure-mode").read_only().documented(
           "How model failures propagate: `continue` (default — skip dependents,\n"
           "keep running independent models) or `fail-fast` (stop issuing work on\n"

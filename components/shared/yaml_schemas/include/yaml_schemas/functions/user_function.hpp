@@ -50,6 +50,7 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::UserFunction> {
       field<&T::source>("source").required().read_only().documented(
           "Entrypoint source path, relative to the data product root\n"
           "(e.g. `provision/__provision__.py`)."),
+      // From Python: left out, the empty list; None is no list and is refused.
       field<&T::lifecycle>("lifecycle").defaulted().skip_if_empty().defaults_to("...").read_only().documented(
           "Lifecycle phase tag(s) this function serves (e.g. `provision`,\n"
           "`before_provision`, `after_provision`). Stored as free-form strings for\n"

@@ -120,7 +120,7 @@ struct RecordOf<yaml_schemas::FieldConstraints> {
   static constexpr auto fields = std::tuple{
       field<&T::max>("max"),
       field<&T::min>("min"),
-      field<&T::nullable>("nullable").defaulted().none_is_default(),
+      field<&T::nullable>("nullable").defaulted().none_is_default(),  // from Python, None: nullable
   };
 };
 
