@@ -41,17 +41,17 @@ Result<ProvisionContext> make_provision(std::string_view name, std::vector<kvt_c
 
 template <class Context>
 Result<Ref> get_output_ports(const Context& c) {
-  return list_into_py<kvt_core::OutputPortWriteContext, &write_context_into_py>(c.output_ports);
+  return py::Convert<std::vector<kvt_core::OutputPortWriteContext>>::to_python(c.output_ports);
 }
 
 template <class Context>
 Result<Ref> get_compute_driver(const Context& c) {
   if (!c.compute_driver) return Ref::borrow(Py_None);
-  return compute_driver_context_into_py(*c.compute_driver);
+  return py::wrap<kvt_core::ComputeDriverContext>(*c.compute_driver);
 }
 
 Result<Ref> get_inputs(const ExecutionContext& c) {
-  return list_into_py<kvt_core::InputSourceReadContext, &read_context_into_py>(c.inputs);
+  return py::Convert<std::vector<kvt_core::InputSourceReadContext>>::to_python(c.inputs);
 }
 
 Result<Ref> get_triggered_by(const ExecutionContext& c) {

@@ -41,8 +41,6 @@ Result<Ref> get_models(const ContextData& v) { return wire::core_models_by_name(
 
 }  // namespace
 
-Result<Ref> context_data_into_py(ContextData value) { return py::wrap(std::move(value)); }
-
 }  // namespace kvt::kvt_core
 
 namespace kvt::records {

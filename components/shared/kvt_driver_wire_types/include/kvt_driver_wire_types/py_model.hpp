@@ -29,15 +29,13 @@ namespace kvt::kvt_driver_wire_types {
 
 namespace py = kvt::py;
 
-// A new CoreModel holding `model`.
-py::Result<py::Ref> core_model_into_py(Model model);
 // A dict of model name to a new CoreModel, in name order; of two models with one name the later
 // wins. `model_of` gives the model of each item (by default the items are the models).
 template <class Items, class ModelOf = std::identity>
 py::Result<py::Ref> core_models_by_name(const Items& items, ModelOf model_of = {}) {
   return py::dict_by_key(
       items, [&](const auto& item) -> std::string_view { return std::invoke(model_of, item).name; },
-      [&](const auto& item) { return core_model_into_py(std::invoke(model_of, item)); });
+      [&](const auto& item) { return py::wrap<Model>(std::invoke(model_of, item)); });
 }
 // A CoreModel gives a copy of its model; any other object is read by its attributes `name`,
 // `description`, `fields` and `sampling`.

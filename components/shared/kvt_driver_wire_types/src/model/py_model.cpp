@@ -75,7 +75,7 @@ Result<Ref> core_model_from_config(py::Dict config) {
     if (!s) return invalid("sampling");
     model.sampling = *s;
   }
-  return core_model_into_py(std::move(model));
+  return py::wrap<Model>(std::move(model));
 }
 
 // Sampling(method, limit)
@@ -95,7 +95,6 @@ Result<Ref> constraints_nullable() { return py::wrap<Constraints>(Constraints{{}
 
 }  // namespace
 
-Result<Ref> core_model_into_py(Model model) { return py::wrap<Model>(std::move(model)); }
 
 Result<Model> core_model_from_py(PyObject* obj) {
   KVT_TRY_ASSIGN(type, py::type_of<Model>());

@@ -72,7 +72,7 @@ TEST(ConstraintsClass, SurfaceAndStaticMethods) {
 TEST(ConstraintsClass, TravelThroughFieldDictsUnchanged) {
   Model model = sample_model();
   Script s;
-  s.set("model", *core_model_into_py(model));
+  s.set("model", *py::wrap<Model>(model));
   ASSERT_EQ(s.run("fields = model.fields\n"
                   "c = fields[0]['constraints']\n"
                   "assert type(c).__name__ == 'Constraints' and fields[1]['constraints'] is not None\n"
@@ -126,7 +126,7 @@ TEST(CoreModelConversions, FromObjectsByAttribute) {
 
 TEST(CoreModelConversions, ExtractBorrowsAndNamesTheArgument) {
   Model model = sample_model();
-  py::Ref obj = *core_model_into_py(model);
+  py::Ref obj = *py::wrap<Model>(model);
   {
     auto borrowed = extract_core_model(obj.get(), "model");
     ASSERT_TRUE(borrowed);

@@ -63,20 +63,16 @@ Result<Ref> get_data(const ComputeDriverContext& r) { return kvt_core::json_obje
 Result<Ref> get_read_context(const InputSourceReadContext& r) {
   ContextData context = r.context;
   context.attributes = r.attributes;
-  return kvt_core::context_data_into_py(std::move(context));
+  return py::wrap<kvt_core::ContextData>(std::move(context));
 }
 
 Result<Ref> get_write_context(const OutputPortWriteContext& r) {
   ContextData context = r.context;
   context.attributes.clear();
-  return kvt_core::context_data_into_py(std::move(context));
+  return py::wrap<kvt_core::ContextData>(std::move(context));
 }
 
 }  // namespace
-
-Result<Ref> compute_driver_context_into_py(ComputeDriverContext record) { return py::wrap(std::move(record)); }
-Result<Ref> read_context_into_py(InputSourceReadContext record) { return py::wrap(std::move(record)); }
-Result<Ref> write_context_into_py(OutputPortWriteContext record) { return py::wrap(std::move(record)); }
 
 }  // namespace kvt::kvt_py
 
