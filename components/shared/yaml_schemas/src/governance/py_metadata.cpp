@@ -51,12 +51,6 @@ py::Result<DataProductMetadata> make_metadata(std::optional<ConfigPairs> pairs,
 
 }  // namespace
 
-py::Result<OrderedMap<std::string>> extract_string_map(PyObject* obj, std::string_view argument) {
-  auto map = py::Convert<OrderedMap<std::string>>::extract(obj);
-  if (!map) return py::fail(py::argument_error(argument, std::move(map.error())));
-  return map;
-}
-
 std::optional<json::Value> take_links_pair(json::Object& pairs) {
   // The last pair takes the place of the removed one, as the file form has always been written.
   std::ptrdiff_t at = -1;

@@ -27,7 +27,9 @@ constexpr std::string_view kBoundDoc = "strings will be compared lexicographical
 struct MetadataEntries {
   static constexpr std::string_view catalogue_type = "map[str]";
   static Result<yaml_schemas::OrderedMap<std::string>> extract(PyObject* obj) {
-    return yaml_schemas::extract_string_map(obj, "metadata");
+    auto map = py::Convert<yaml_schemas::OrderedMap<std::string>>::extract(obj);
+    if (!map) return py::fail(py::argument_error("metadata", std::move(map.error())));
+    return map;
   }
 };
 

@@ -64,10 +64,3 @@ template struct Declared<yaml_schemas::ManifestOutput>;
 
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-py::Result<py::Ref> manifest_output_into_py(ManifestOutput output) {
-  return py::wrap<ManifestOutput>(std::move(output));
-}
-
-}  // namespace kvt::yaml_schemas

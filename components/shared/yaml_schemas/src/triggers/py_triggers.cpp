@@ -11,8 +11,6 @@
 
 namespace kvt::yaml_schemas {
 
-py::Result<py::Ref> unique_trigger_into_py(DataTrigger trigger) { return py::wrap(UniqueTrigger{std::move(trigger)}); }
-
 namespace {
 
 py::Result<DataTrigger> clone_with_new_target_table(const DataTrigger& self, std::string_view new_table_name) {

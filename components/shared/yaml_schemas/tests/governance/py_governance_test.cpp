@@ -2,6 +2,7 @@
 
 #include "json/writer.hpp"
 #include "py_eval.hpp"
+#include "records/python_class.hpp"
 #include "yaml_schemas/governance/documentation_schema.hpp"
 #include "yaml_schemas/governance/metadata_schema.hpp"
 #include "yaml_schemas/governance/py_documentation.hpp"
@@ -101,12 +102,12 @@ TEST(PythonGovernance, OwnerArgumentConversions) {
             "argument 'access_instructions': 'dict' object cannot be converted to 'AccessInstructions'");
   EXPECT_EQ(message(argument<std::optional<DataProductMetadata>>("metadata", eval("[]").get())),
             "argument 'metadata': 'list' object cannot be converted to 'DataProductMetadata'");
-  EXPECT_EQ(message(extract_string_map(eval("{'a': 1}").get(), "extra")),
+  EXPECT_EQ(message(argument<OrderedMap<std::string>>("extra", eval("{'a': 1}").get())),
             "argument 'extra': 'int' object cannot be converted to 'PyString'");
   auto none = argument<std::optional<ApprovalConfig>>("approval", Py_None);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->has_value());
-  auto empty = extract_string_map(eval("{}").get(), "metadata");
+  auto empty = argument<OrderedMap<std::string>>("metadata", eval("{}").get());
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
 }

@@ -25,10 +25,6 @@ namespace kvt::yaml_schemas {
 // converts as an OpaqueConfig value.
 py::Result<json::Value> metadata_link_from_object(PyObject* obj);
 
-// A dict (or dict subclass) of str to str as an ordered text map, in the dict's iteration order;
-// failures are TypeErrors that name `argument`.
-py::Result<OrderedMap<std::string>> extract_string_map(PyObject* obj, std::string_view argument);
-
 // Removes the pair "links" (the last pair takes its place) and returns its value, if there is one.
 std::optional<json::Value> take_links_pair(json::Object& pairs);
 

@@ -18,9 +18,3 @@ template <>
 struct kvt::py::Binding<kvt::yaml_schemas::ManifestOutput> : kvt::py::Declared<kvt::yaml_schemas::ManifestOutput> {};
 extern template struct kvt::py::Declared<kvt::yaml_schemas::ManifestOutput>;
 
-namespace kvt::yaml_schemas {
-
-// A new ManifestOutput object holding `output`.
-py::Result<py::Ref> manifest_output_into_py(ManifestOutput output);
-
-}  // namespace kvt::yaml_schemas

@@ -37,9 +37,3 @@ template <>
 struct kvt::py::Binding<kvt::yaml_schemas::UniqueTrigger> : kvt::py::Declared<kvt::yaml_schemas::UniqueTrigger> {};
 extern template struct kvt::py::Declared<kvt::yaml_schemas::UniqueTrigger>;
 
-namespace kvt::yaml_schemas {
-
-// A new UniqueTrigger object holding `trigger` (the elements of SourceAlignedInput.triggers).
-py::Result<py::Ref> unique_trigger_into_py(DataTrigger trigger);
-
-}  // namespace kvt::yaml_schemas
