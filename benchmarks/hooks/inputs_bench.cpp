@@ -26,7 +26,7 @@ py::Result<py::Ref> read_inputs_object(const py::Args& args) {
   if (!text) return py::fail(std::move(text.error()));
   auto inputs = kvt::records::read_yaml<kvt::yaml_schemas::ManifestInputs>(*text, kvt::yaml::ReadOptions::manifest());
   if (!inputs) return py::fail(py::value_error(inputs.error().text()));
-  return kvt::yaml_schemas::manifest_inputs_into_py(std::move(*inputs));
+  return kvt::py::wrap<kvt::yaml_schemas::ManifestInputs>(std::move(*inputs));
 }
 
 py::Status body(PyObject* module) {

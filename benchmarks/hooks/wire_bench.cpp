@@ -18,7 +18,7 @@ py::Result<py::Ref> read_core_model(const py::Args& args) {
   auto model = kvt::wire::read_wire_model_json_text(reader);
   if (!model) return py::fail(std::move(model.error()));
   if (auto end = reader.end(); !end) return py::fail(std::move(end.error()));
-  return kvt::wire::core_model_into_py(std::move(*model));
+  return kvt::py::wrap<kvt::wire::Model>(std::move(*model));
 }
 
 // read_core_model_via_value(text): the same through a parsed JSON value first.
@@ -29,7 +29,7 @@ py::Result<py::Ref> read_core_model_via_value(const py::Args& args) {
   if (!value) return py::fail(std::move(value.error()));
   auto model = kvt::wire::read_wire_model_json_value(*value);
   if (!model) return py::fail(std::move(model.error()));
-  return kvt::wire::core_model_into_py(std::move(*model));
+  return kvt::py::wrap<kvt::wire::Model>(std::move(*model));
 }
 
 py::Status body(PyObject* module) {

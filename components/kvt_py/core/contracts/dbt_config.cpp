@@ -3,6 +3,8 @@
 
 #include "files/whole_file.hpp"
 #include "records/py_io.hpp"
+#include "records/io.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -47,26 +49,8 @@ template <>
 struct PyClassOf<kvt_py::contracts::DbtConfig> {
   using T = kvt_py::contracts::DbtConfig;
   static constexpr std::string_view name = "DbtConfig";
+  static constexpr auto params = none;  // no constructor
   static constexpr std::string_view doc = "DBT bootstrap config loaded from a YAML file.";
-  static constexpr auto properties = std::tuple{
-      property<&T::dbt_model_base_dir>("dbt_model_base_dir"),
-      property<&T::dbt_model_dir_prefixes>("dbt_model_dir_prefixes"),
-      property<&T::kvt_domain_prefix>("kvt_domain_prefix"),
-      property<&T::kvt_domain>("kvt_domain"),
-      property<&T::infra_profile_name>("infra_profile_name"),
-      property<&T::kvt_service_name>("kvt_service_name"),
-      property<&T::kvt_service_alias>("kvt_service_alias"),
-      property<&T::repo_prefix>("repo_prefix"),
-      property<&T::target_schema>("target_schema"),
-      property<&T::compute_provider>("compute_provider"),
-      property<&T::users_policy>("users_policy"),
-      property<&T::dp_dbt_mapping_strategy>("dp_dbt_mapping_strategy"),
-      property<&T::environment>("environment"),
-      property<&T::select_models>("select_models"),
-      property<&T::write_result_metadata>("write_result_metadata"),
-      property<&T::spot_instance_affinity>("spot_instance_affinity"),
-      property<&T::dp_dbt_mapping_path>("dp_dbt_mapping_path"),
-  };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {py::typed_static_method<T, "from_file", &py::from_file>(
         d, "Load a DBT bootstrap config file from the given path.", py::arg("path"))};
@@ -75,6 +59,4 @@ struct PyClassOf<kvt_py::contracts::DbtConfig> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py::contracts::DbtConfig>::def() {
-  return records::PyClass<kvt_py::contracts::DbtConfig>::def();
-}
+template struct kvt::py::Declared<kvt::kvt_py::contracts::DbtConfig>;

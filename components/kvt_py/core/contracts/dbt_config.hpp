@@ -68,6 +68,5 @@ struct kvt::records::RecordOf<kvt::kvt_py::contracts::DbtConfig> {
 };
 
 template <>
-struct kvt::py::Binding<kvt::kvt_py::contracts::DbtConfig> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::contracts::DbtConfig> : kvt::py::Declared<kvt::kvt_py::contracts::DbtConfig> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::contracts::DbtConfig>;

@@ -65,15 +65,11 @@ std::expected<DbtMapping, DbtFileError> load_dbt_mapping(const std::string& path
 
 namespace {
 
-py::Result<py::Ref> products_into_py(const DataProductModels& products) {
-  return py::Convert<DataProductModels>::to_python(products);
-}
-
 py::Result<py::Ref> subdomains_into_py(const Subdomains& subdomains) {
   auto dict = py::Convert<records::OrderedMap<DataProductModels>>::to_python(subdomains.named);
   if (!dict) return dict;
   if (subdomains.unnamed) {
-    auto products = products_into_py(*subdomains.unnamed);
+    auto products = py::Convert<DataProductModels>::to_python(*subdomains.unnamed);
     if (!products) return products;
     if (PyDict_SetItem(dict->get(), Py_None, products->get()) < 0) return py::fail_fetched();
   }

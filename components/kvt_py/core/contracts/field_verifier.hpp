@@ -41,10 +41,8 @@ SodaClCheck to_sodacl(const FieldVerifier& verifier, std::string_view field_name
 }  // namespace kvt::kvt_py::contracts
 
 template <>
-struct kvt::py::Binding<kvt::kvt_py::contracts::FieldVerifier> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::kvt_py::contracts::FieldVerifier& value);
-};
+struct kvt::py::Binding<kvt::kvt_py::contracts::FieldVerifier> : kvt::py::DeclaredUnion<kvt::kvt_py::contracts::FieldVerifier> {};
+extern template struct kvt::py::DeclaredUnion<kvt::kvt_py::contracts::FieldVerifier>;
 
 namespace kvt::kvt_py::contracts {
 // The module function field_verifiers_to_sodacl_yaml(model_name, field_verifiers).

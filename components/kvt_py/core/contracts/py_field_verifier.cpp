@@ -4,6 +4,7 @@
 #include "contracts/sodacl_yaml.hpp"
 #include "python_binding/function.hpp"
 #include "python_binding/interned.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_union.hpp"
 #include "result/try.hpp"
@@ -86,11 +87,8 @@ struct kvt::records::PyUnionOf<kvt::kvt_py::contracts::FieldVerifier> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<FieldVerifier>::def() { return records::PyUnion<FieldVerifier>::def(); }
+template struct DeclaredUnion<FieldVerifier>;
 
-ClassDef& Binding<FieldVerifier>::variant_def(const FieldVerifier& value) {
-  return records::PyUnion<FieldVerifier>::variant_def(value);
-}
 
 }  // namespace kvt::python_binding
 

@@ -1,6 +1,7 @@
 #include "semantic_modeling/data_type.hpp"
 
 #include "kvt_driver_wire_types/py_forms.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "semantic_modeling/field.hpp"
@@ -133,6 +134,7 @@ using semantic_modeling::DataType;
 template <>
 struct PyClassOf<DataType> {
   static constexpr std::string_view name = "DataType";
+  static constexpr auto params = none;
   static constexpr std::string_view module = "kvt.core._bindings";
   static constexpr auto properties = std::tuple{property<&DataType::name>("name").read_only()};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
@@ -188,6 +190,4 @@ struct PyClassOf<DataType> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_modeling::DataType>::def() {
-  return records::PyClass<semantic_modeling::DataType>::def();
-}
+template struct kvt::py::Declared<kvt::semantic_modeling::DataType>;

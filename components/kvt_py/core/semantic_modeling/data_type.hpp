@@ -14,6 +14,5 @@ struct DataType {
 }  // namespace kvt::semantic_modeling
 
 template <>
-struct kvt::py::Binding<kvt::semantic_modeling::DataType> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::semantic_modeling::DataType> : kvt::py::Declared<kvt::semantic_modeling::DataType> {};
+extern template struct kvt::py::Declared<kvt::semantic_modeling::DataType>;

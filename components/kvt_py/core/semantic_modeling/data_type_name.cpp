@@ -1,4 +1,5 @@
 #include "semantic_modeling/data_type_name.hpp"
+#include "records/declared_binding.hpp"
 
 #include "records/python_enum.hpp"
 
@@ -19,6 +20,4 @@ struct kvt::records::PyEnumOf<kvt::semantic_modeling::DataTypeName> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_modeling::DataTypeName>::def() {
-  return records::PyEnum<semantic_modeling::DataTypeName>::def();
-}
+template struct kvt::py::Declared<kvt::semantic_modeling::DataTypeName>;

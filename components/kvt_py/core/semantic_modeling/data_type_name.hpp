@@ -19,6 +19,5 @@ enum class DataTypeName : std::uint8_t {
 }  // namespace kvt::semantic_modeling
 
 template <>
-struct kvt::py::Binding<kvt::semantic_modeling::DataTypeName> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::semantic_modeling::DataTypeName> : kvt::py::Declared<kvt::semantic_modeling::DataTypeName> {};
+extern template struct kvt::py::Declared<kvt::semantic_modeling::DataTypeName>;

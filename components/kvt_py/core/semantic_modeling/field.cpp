@@ -2,6 +2,7 @@
 
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "python_binding/interned.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "stable_hash/siphash.hpp"
@@ -140,6 +141,4 @@ struct PyClassOf<Field> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_modeling::Field>::def() {
-  return records::PyClass<semantic_modeling::Field>::def();
-}
+template struct kvt::py::Declared<kvt::semantic_modeling::Field>;

@@ -22,6 +22,5 @@ wire::Field to_wire_field(Field field);
 }  // namespace kvt::semantic_modeling
 
 template <>
-struct kvt::py::Binding<kvt::semantic_modeling::Field> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::semantic_modeling::Field> : kvt::py::Declared<kvt::semantic_modeling::Field> {};
+extern template struct kvt::py::Declared<kvt::semantic_modeling::Field>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "records/python_union.hpp"
@@ -18,6 +19,63 @@ struct Shape : std::variant<std::uint32_t, Rect> {
 };
 
 }  // namespace shapes
+
+namespace links {
+
+// A record whose class takes its constructor and properties from the record's fields.
+struct Link {
+  std::string target;
+  std::string default_text;
+  std::vector<std::string> relates_to;
+  std::optional<std::uint32_t> max_depth;
+  kvt::records::OrderedMap<std::string> extra;
+};
+
+// A record whose class has properties but no constructor.
+struct Note {
+  std::string text;
+};
+
+}  // namespace links
+
+template <>
+struct kvt::records::RecordOf<links::Link> {
+  using T = links::Link;
+  static constexpr std::string_view name = "Link";
+  static constexpr UnknownKeys unknown = UnknownKeys::collect;
+  static constexpr auto fields = std::tuple{
+      field<&T::target>("target").read_only().documented("Where the link points"),
+      field<&T::default_text>("default").py_name("default_text").none_is_default(),
+      field<&T::relates_to>("relates-to").defaulted().defaults_to("[]"),
+      field<&T::max_depth>("maxDepth").default_none(),
+      flatten<&T::extra>(),
+  };
+};
+
+template <>
+struct kvt::records::RecordOf<links::Note> {
+  static constexpr std::string_view name = "Note";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{field<&links::Note::text>("text")};
+};
+
+template <>
+struct kvt::records::PyClassOf<links::Link> {
+  static constexpr std::string_view name = "Link";
+};
+
+template <>
+struct kvt::records::PyClassOf<links::Note> {
+  static constexpr std::string_view name = "Note";
+  static constexpr auto params = none;
+};
+
+template <>
+struct kvt::py::Binding<links::Link> : kvt::py::Declared<links::Link> {};
+extern template struct kvt::py::Declared<links::Link>;
+template <>
+struct kvt::py::Binding<links::Note> : kvt::py::Declared<links::Note> {};
+extern template struct kvt::py::Declared<links::Note>;
 
 namespace kvt::python_binding {
 
@@ -71,6 +129,8 @@ struct kvt::records::PyClassOf<test_records::Sampling> {
   }
 };
 
+template struct kvt::py::Declared<links::Link>;
+template struct kvt::py::Declared<links::Note>;
 
 namespace {
 
@@ -84,6 +144,8 @@ class PythonClass : public ::testing::Test {
     PyDict_SetItemString(globals.get(), "Sampling", reinterpret_cast<PyObject*>(*py::type_of<test_records::Sampling>()));
     PyDict_SetItemString(globals.get(), "Method", reinterpret_cast<PyObject*>(*py::type_of<test_records::Method>()));
     PyDict_SetItemString(globals.get(), "Shape", reinterpret_cast<PyObject*>(*py::type_of<shapes::Shape>()));
+    PyDict_SetItemString(globals.get(), "Link", reinterpret_cast<PyObject*>(*py::type_of<links::Link>()));
+    PyDict_SetItemString(globals.get(), "Note", reinterpret_cast<PyObject*>(*py::type_of<links::Note>()));
     py::Ref compiled = py::Ref::steal(Py_CompileString(code, "<test>", Py_eval_input));
     py::Ref r = py::Ref::steal(PyEval_EvalCode(compiled.get(), globals.get(), globals.get()));
     return r;
@@ -143,6 +205,36 @@ TEST_F(PythonClass, UnionClassesFromTheTable) {
   EXPECT_EQ(eval("Shape.Rect(1)"), "<raised Shape_Rect.__new__() missing 1 required positional argument: 'label'>");
   EXPECT_EQ(eval("Shape()"), "<raised No constructor defined for Shape>");
   EXPECT_EQ(eval("setattr(Shape.Rect(1, 'a'), 'width', 2)"), "<raised attribute 'width' of 'builtins.Shape_Rect' objects is not writable>");
+}
+
+TEST_F(PythonClass, ClassWithoutMemberListsTakesTheRecordsKeyedFields) {
+  EXPECT_EQ(eval("Link.__text_signature__"), "'(target, default_text, relates_to=[], max_depth=None)'");
+  EXPECT_EQ(eval("(lambda l: (l.target, l.default_text, l.relates_to, l.max_depth))(Link('a', None))"),
+            "('a', '', [], None)");
+  EXPECT_EQ(eval("(lambda l: (l.default_text, l.relates_to, l.max_depth))(Link('a', 'd', ['x'], max_depth=3))"),
+            "('d', ['x'], 3)");
+  EXPECT_EQ(eval("Link('a', 'd', max_depth='x')"),
+            "<raised argument 'max_depth': 'str' object cannot be interpreted as an integer>");
+  EXPECT_EQ(eval("hasattr(Link('a', 'd'), 'extra')"), "False");
+  EXPECT_EQ(eval("(Link.target.__doc__, Link.relates_to.__doc__)"), "('Where the link points', None)");
+  EXPECT_EQ(eval("setattr(Link('a', 'd'), 'target', 'b')"),
+            "<raised attribute 'target' of 'builtins.Link' objects is not writable>");
+  EXPECT_EQ(eval("(lambda l: (setattr(l, 'relates_to', ['y']), l.relates_to)[1])(Link('a', 'd'))"), "['y']");
+  EXPECT_EQ(eval("Note('t')"), "<raised No constructor defined for Note>");
+  EXPECT_EQ(eval("type(Note.text).__name__"), "'getset_descriptor'");
+}
+
+TEST(PythonName, IsTheKeyInSnakeCase) {
+  struct Case {
+    std::string_view key;
+    std::string_view name;
+  };
+  for (const Case& c : {Case{"name", "name"}, Case{"relates-to", "relates_to"}, Case{"dataType", "data_type"},
+                        Case{"promise-verification-timeout-secs", "promise_verification_timeout_secs"},
+                        Case{"kvt.version", "kvt_version"}}) {
+    records::PyNameText text = records::snake_case(c.key);
+    EXPECT_EQ(std::string_view(text.chars.data(), text.size), c.name) << c.key;
+  }
 }
 
 }  // namespace

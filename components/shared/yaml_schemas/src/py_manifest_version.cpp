@@ -1,5 +1,6 @@
 #include "yaml_schemas/py_manifest_version.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "stable_hash/siphash.hpp"
 
@@ -10,6 +11,8 @@ using yaml_schemas::ManifestVersion;
 template <>
 struct PyClassOf<ManifestVersion> {
   static constexpr std::string_view name = "ManifestVersion";
+  static constexpr auto params = none;
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "Semantic versioning, e.g. 1.0.0. Append `-dev` in order to overwrite and prototype faster.";
   static Py_hash_t hash(const ManifestVersion& v) { return static_cast<Py_hash_t>(stable_hash::hash_str(v.text())); }
@@ -21,6 +24,4 @@ struct PyClassOf<ManifestVersion> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::ManifestVersion>::def() {
-  return records::PyClass<yaml_schemas::ManifestVersion>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::ManifestVersion>;

@@ -9,6 +9,7 @@
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
 #include "python_binding/dict_by_key.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -66,7 +67,7 @@ Result<VerificationRecord> make_verification(kvt_core::ContextData service, std:
 Result<Ref> verification_service(const VerificationRecord& r) {
   kvt_core::ContextData service = r.service;
   service.attributes.clear();
-  return kvt_core::context_data_into_py(std::move(service));
+  return py::wrap<kvt_core::ContextData>(std::move(service));
 }
 
 Result<Ref> verification_models(const VerificationRecord& r) { return py::to_python(r.models_to_verify); }
@@ -96,7 +97,7 @@ Result<ContractContextRecord> make_contract(kvt_core::ComputeDriverContext compu
   return record;
 }
 
-Result<Ref> contract_compute_context(const ContractContextRecord& r) { return compute_driver_context_into_py(r.compute_context); }
+Result<Ref> contract_compute_context(const ContractContextRecord& r) { return py::wrap<kvt_core::ComputeDriverContext>(r.compute_context); }
 Result<Ref> contract_verification_context(const ContractContextRecord& r) { return py::wrap(VerificationRecord(r.verification_context)); }
 
 // One entry per service, in name order; of repeated services the later entry wins whole.
@@ -113,7 +114,7 @@ Result<Ref> contract_triggered_by(const ContractContextRecord& r) {
 }
 
 Result<Ref> contract_inputs(const ContractContextRecord& r) {
-  return list_into_py<kvt_core::InputSourceReadContext, &read_context_into_py>(r.verification_context.inputs);
+  return py::Convert<std::vector<kvt_core::InputSourceReadContext>>::to_python(r.verification_context.inputs);
 }
 
 // The bag of one model in a state map; an empty dict when the model is not there.
@@ -216,7 +217,7 @@ namespace kvt::python_binding {
 using kvt_core::ContractContextRecord;
 using kvt_core::VerificationRecord;
 
-ClassDef& Binding<VerificationRecord>::def() { return records::PyClass<VerificationRecord>::def(); }
-ClassDef& Binding<ContractContextRecord>::def() { return records::PyClass<ContractContextRecord>::def(); }
+template struct Declared<VerificationRecord>;
+template struct Declared<ContractContextRecord>;
 
 }  // namespace kvt::python_binding

@@ -5,11 +5,9 @@
 #include "python_binding/class.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::VerificationRecord> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::VerificationRecord> : kvt::py::Declared<kvt::kvt_core::VerificationRecord> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::VerificationRecord>;
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::ContractContextRecord> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::ContractContextRecord> : kvt::py::Declared<kvt::kvt_core::ContractContextRecord> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::ContractContextRecord>;

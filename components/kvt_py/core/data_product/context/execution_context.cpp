@@ -4,6 +4,7 @@
 #include "data_product/context/compute/run_context_classes.hpp"
 #include "data_product/models/triggers/trigger_classes.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -41,17 +42,17 @@ Result<ProvisionContext> make_provision(std::string_view name, std::vector<kvt_c
 
 template <class Context>
 Result<Ref> get_output_ports(const Context& c) {
-  return list_into_py<kvt_core::OutputPortWriteContext, &write_context_into_py>(c.output_ports);
+  return py::Convert<std::vector<kvt_core::OutputPortWriteContext>>::to_python(c.output_ports);
 }
 
 template <class Context>
 Result<Ref> get_compute_driver(const Context& c) {
   if (!c.compute_driver) return Ref::borrow(Py_None);
-  return compute_driver_context_into_py(*c.compute_driver);
+  return py::wrap<kvt_core::ComputeDriverContext>(*c.compute_driver);
 }
 
 Result<Ref> get_inputs(const ExecutionContext& c) {
-  return list_into_py<kvt_core::InputSourceReadContext, &read_context_into_py>(c.inputs);
+  return py::Convert<std::vector<kvt_core::InputSourceReadContext>>::to_python(c.inputs);
 }
 
 Result<Ref> get_triggered_by(const ExecutionContext& c) {
@@ -158,7 +159,7 @@ struct PyClassOf<ProvisionContext> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<kvt_core::ExecutionContext>::def() { return records::PyClass<kvt_core::ExecutionContext>::def(); }
-ClassDef& Binding<kvt_core::ProvisionContext>::def() { return records::PyClass<kvt_core::ProvisionContext>::def(); }
+template struct Declared<kvt_core::ExecutionContext>;
+template struct Declared<kvt_core::ProvisionContext>;
 
 }  // namespace kvt::python_binding

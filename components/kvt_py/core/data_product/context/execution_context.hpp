@@ -4,11 +4,9 @@
 #include "python_binding/class.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::ExecutionContext> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::ExecutionContext> : kvt::py::Declared<kvt::kvt_core::ExecutionContext> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::ExecutionContext>;
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::ProvisionContext> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::ProvisionContext> : kvt::py::Declared<kvt::kvt_core::ProvisionContext> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::ProvisionContext>;

@@ -1,5 +1,6 @@
 #include "data_product/context/secret_string.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::records {
@@ -17,6 +18,4 @@ struct PyClassOf<SecretString> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py::SecretString>::def() {
-  return records::PyClass<kvt_py::SecretString>::def();
-}
+template struct kvt::py::Declared<kvt::kvt_py::SecretString>;

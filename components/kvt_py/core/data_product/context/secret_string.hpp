@@ -13,6 +13,5 @@ struct SecretString {
 }  // namespace kvt::kvt_py
 
 template <>
-struct kvt::py::Binding<kvt::kvt_py::SecretString> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::SecretString> : kvt::py::Declared<kvt::kvt_py::SecretString> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::SecretString>;

@@ -1,5 +1,6 @@
 #include "data_product/context/supported_format.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_enum.hpp"
 
 namespace kvt::kvt_py {
@@ -25,6 +26,4 @@ struct kvt::records::PyEnumOf<kvt::kvt_py::SupportedFormat> {
   }
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py::SupportedFormat>::def() {
-  return records::PyEnum<kvt_py::SupportedFormat>::def();
-}
+template struct kvt::py::Declared<kvt::kvt_py::SupportedFormat>;

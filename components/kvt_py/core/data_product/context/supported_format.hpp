@@ -16,8 +16,8 @@ std::string_view to_string(SupportedFormat format);
 }  // namespace kvt::kvt_py
 
 template <>
-struct kvt::py::Binding<kvt::kvt_py::SupportedFormat> {
-  static ClassDef& def();
+struct kvt::py::Binding<kvt::kvt_py::SupportedFormat> : kvt::py::Declared<kvt::kvt_py::SupportedFormat> {
   // Conversions give the class attributes themselves.
   static Result<Ref> to_python(kvt::kvt_py::SupportedFormat value) { return enum_member(value); }
 };
+extern template struct kvt::py::Declared<kvt::kvt_py::SupportedFormat>;

@@ -48,7 +48,7 @@ py::Result<py::Ref> get_access_credentials(std::string full_name_or_url, std::st
   KVT_TRY_ASSIGN(credentials, platform::with_call_runtime([&](http::Runtime& rt) {
                    return connect_output_port(rt, context, full_name_or_url, output_name);
                  }));
-  return kvt_core::context_data_into_py(std::move(credentials));
+  return py::wrap<kvt_core::ContextData>(std::move(credentials));
 }
 
 }  // namespace

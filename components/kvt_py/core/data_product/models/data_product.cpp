@@ -1,5 +1,6 @@
 #include "data_product/models/data_product.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -69,9 +70,9 @@ struct PyClassOf<DataProductOutputContext> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<DataProduct>::def() { return records::PyClass<DataProduct>::def(); }
-ClassDef& Binding<DataProductService>::def() { return records::PyClass<DataProductService>::def(); }
-ClassDef& Binding<DataProductOutput>::def() { return records::PyClass<DataProductOutput>::def(); }
-ClassDef& Binding<DataProductOutputContext>::def() { return records::PyClass<DataProductOutputContext>::def(); }
+template struct Declared<DataProduct>;
+template struct Declared<DataProductService>;
+template struct Declared<DataProductOutput>;
+template struct Declared<DataProductOutputContext>;
 
 }  // namespace kvt::python_binding

@@ -36,18 +36,14 @@ struct DataProduct {
 }  // namespace kvt::kvt_py::data_product::models
 
 template <>
-struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProduct> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProduct> : kvt::py::Declared<kvt::kvt_py::data_product::models::DataProduct> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::data_product::models::DataProduct>;
 template <>
-struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductService> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductService> : kvt::py::Declared<kvt::kvt_py::data_product::models::DataProductService> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::data_product::models::DataProductService>;
 template <>
-struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductOutput> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductOutput> : kvt::py::Declared<kvt::kvt_py::data_product::models::DataProductOutput> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::data_product::models::DataProductOutput>;
 template <>
-struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductOutputContext> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::DataProductOutputContext> : kvt::py::Declared<kvt::kvt_py::data_product::models::DataProductOutputContext> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::data_product::models::DataProductOutputContext>;

@@ -1,5 +1,6 @@
 #include "data_product/models/infra_profile.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::kvt_py::data_product::models {
@@ -41,6 +42,8 @@ struct PyClassOf<InfraProfileCollection> {
   }
 
   static constexpr std::string_view name = "InfraProfileCollection";
+  static constexpr auto params = none;
+  static constexpr auto properties = none;
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {py::typed_method<InfraProfileCollection, "get", &get>(d, nullptr, py::arg("name"), py::arg("domain"))};
   }
@@ -49,6 +52,7 @@ struct PyClassOf<InfraProfileCollection> {
 template <>
 struct PyClassOf<InfraProfile> {
   static constexpr std::string_view name = "InfraProfile";
+  static constexpr auto params = none;
   static constexpr std::string_view module = kProfileModule;
   static constexpr auto properties = std::tuple{
       property<&InfraProfile::name>("name").read_only(),
@@ -82,8 +86,8 @@ using kvt_py::data_product::models::InfraProfile;
 using kvt_py::data_product::models::InfraProfileCollection;
 using kvt_py::data_product::models::InfraProfileService;
 
-ClassDef& Binding<InfraProfileCollection>::def() { return records::PyClass<InfraProfileCollection>::def(); }
-ClassDef& Binding<InfraProfile>::def() { return records::PyClass<InfraProfile>::def(); }
-ClassDef& Binding<InfraProfileService>::def() { return records::PyClass<InfraProfileService>::def(); }
+template struct Declared<InfraProfileCollection>;
+template struct Declared<InfraProfile>;
+template struct Declared<InfraProfileService>;
 
 }  // namespace kvt::python_binding

@@ -40,14 +40,11 @@ struct InfraProfileCollection {
 }  // namespace kvt::kvt_py::data_product::models
 
 template <>
-struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfile> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfile> : kvt::py::Declared<kvt::kvt_py::data_product::models::InfraProfile> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::data_product::models::InfraProfile>;
 template <>
-struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfileService> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfileService> : kvt::py::Declared<kvt::kvt_py::data_product::models::InfraProfileService> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::data_product::models::InfraProfileService>;
 template <>
-struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfileCollection> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::data_product::models::InfraProfileCollection> : kvt::py::Declared<kvt::kvt_py::data_product::models::InfraProfileCollection> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::data_product::models::InfraProfileCollection>;

@@ -3,6 +3,7 @@
 
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "kvt_driver_wire_types/py_model.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -40,8 +41,6 @@ Result<Ref> get_models(const ContextData& v) { return wire::core_models_by_name(
 
 }  // namespace
 
-Result<Ref> context_data_into_py(ContextData value) { return py::wrap(std::move(value)); }
-
 }  // namespace kvt::kvt_core
 
 namespace kvt::records {
@@ -68,6 +67,6 @@ struct PyClassOf<ContextData> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<kvt_core::ContextData>::def() { return records::PyClass<kvt_core::ContextData>::def(); }
+template struct Declared<kvt_core::ContextData>;
 
 }  // namespace kvt::python_binding

@@ -121,8 +121,8 @@ struct RecordOf<wire::SamplingEntry> {
   static constexpr std::string_view name = "SamplingEntry";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&wire::SamplingEntry::method>("method"),
-      field<&wire::SamplingEntry::limit>("limit").optional().always_written(),
+      field<&wire::SamplingEntry::method>("method").read_only(),
+      field<&wire::SamplingEntry::limit>("limit").optional().always_written().read_only(),
   };
 };
 

@@ -10,38 +10,32 @@
 #include "python_binding/enum.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::wire::Model> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::wire::Model> : kvt::py::Declared<kvt::wire::Model> {};
+extern template struct kvt::py::Declared<kvt::wire::Model>;
 
 template <>
-struct kvt::py::Binding<kvt::wire::SamplingEntry> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::wire::SamplingEntry> : kvt::py::Declared<kvt::wire::SamplingEntry> {};
+extern template struct kvt::py::Declared<kvt::wire::SamplingEntry>;
 
 template <>
-struct kvt::py::Binding<kvt::wire::SamplingMethod> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::wire::SamplingMethod> : kvt::py::Declared<kvt::wire::SamplingMethod> {};
+extern template struct kvt::py::Declared<kvt::wire::SamplingMethod>;
 
 template <>
-struct kvt::py::Binding<kvt::wire::Constraints> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::wire::Constraints> : kvt::py::Declared<kvt::wire::Constraints> {};
+extern template struct kvt::py::Declared<kvt::wire::Constraints>;
 
 namespace kvt::kvt_driver_wire_types {
 
 namespace py = kvt::py;
 
-// A new CoreModel holding `model`.
-py::Result<py::Ref> core_model_into_py(Model model);
 // A dict of model name to a new CoreModel, in name order; of two models with one name the later
 // wins. `model_of` gives the model of each item (by default the items are the models).
 template <class Items, class ModelOf = std::identity>
 py::Result<py::Ref> core_models_by_name(const Items& items, ModelOf model_of = {}) {
   return py::dict_by_key(
       items, [&](const auto& item) -> std::string_view { return std::invoke(model_of, item).name; },
-      [&](const auto& item) { return core_model_into_py(std::invoke(model_of, item)); });
+      [&](const auto& item) { return py::wrap<Model>(std::invoke(model_of, item)); });
 }
 // A CoreModel gives a copy of its model; any other object is read by its attributes `name`,
 // `description`, `fields` and `sampling`.
@@ -49,7 +43,6 @@ py::Result<Model> core_model_from_py(PyObject* obj);
 // A Sampling gives a copy of its entry; any other object is read by `method.to_string()` and
 // `limit`.
 py::Result<SamplingEntry> sampling_py_conversion(PyObject* obj);
-py::Result<SamplingEntry> extract_sampling(PyObject* obj);
 
 // The model held by a CoreModel argument, borrowed for as long as this object lives.
 class BorrowedModel {
@@ -65,8 +58,5 @@ class BorrowedModel {
 };
 // Fails with "argument 'x': 'T' object cannot be converted to 'CoreModel'" for another object.
 py::Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view argument);
-
-py::Result<py::Ref> constraints_into_py(Constraints constraints);
-py::Result<Constraints> extract_constraints(PyObject* obj);
 
 }  // namespace kvt::kvt_driver_wire_types

@@ -141,7 +141,7 @@ Result<Field> read_field(PyObject* source, const FieldShape& shape, size_t depth
     return field;
   }
   if (!shape.constraints_may_be_absent && constraints.get() == Py_None) return field;
-  auto c = extract_constraints(constraints.get());
+  auto c = py::extract<Constraints>(constraints.get());
   if (!c) return fail(invalid_part("constraints", shape.preposition));
   field.constraints = std::move(*c);
   return field;
@@ -199,7 +199,7 @@ Result<Ref> wire_field_into_py_dict(const Field& field) {
   if (s) s = detail::set_item(p, keys::field::data_type, wire_data_type_into_py(field.data_type));
   if (s) s = detail::set_item(p, keys::field::description, py::to_python(field.description));
   if (s) s = detail::set_item(p, keys::field::metadata, field.metadata ? metadata_into_py(*field.metadata) : Ref::borrow(Py_None));
-  if (s) s = detail::set_item(p, keys::field::constraints, field.constraints ? constraints_into_py(*field.constraints) : Ref::borrow(Py_None));
+  if (s) s = detail::set_item(p, keys::field::constraints, field.constraints ? py::wrap<Constraints>(*field.constraints) : Ref::borrow(Py_None));
   if (!s) return fail(std::move(s.error()));
   return d;
 }

@@ -5,6 +5,7 @@
 
 #include "kvt_driver_wire_types/py_forms.hpp"
 #include "kvt_driver_wire_types/json.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "py_forms_detail.hpp"
@@ -70,11 +71,11 @@ Result<Ref> core_model_from_config(py::Dict config) {
   Ref sampling = item_or_empty(dict, keys::model::sampling);
   if (!sampling) return invalid("sampling");
   if (sampling.get() != Py_None) {
-    auto s = extract_sampling(sampling.get());
+    auto s = py::extract<SamplingEntry>(sampling.get());
     if (!s) return invalid("sampling");
     model.sampling = *s;
   }
-  return core_model_into_py(std::move(model));
+  return py::wrap<Model>(std::move(model));
 }
 
 // Sampling(method, limit)
@@ -89,12 +90,11 @@ Result<Ref> sampling_to_dict(const SamplingEntry& entry) {
 
 Result<Ref> method_to_string(const SamplingMethod& method) { return py::make_str(to_text(method)); }
 
-Result<Ref> constraints_not_null() { return constraints_into_py(Constraints{{}, {}, false}); }
-Result<Ref> constraints_nullable() { return constraints_into_py(Constraints{{}, {}, true}); }
+Result<Ref> constraints_not_null() { return py::wrap<Constraints>(Constraints{{}, {}, false}); }
+Result<Ref> constraints_nullable() { return py::wrap<Constraints>(Constraints{{}, {}, true}); }
 
 }  // namespace
 
-Result<Ref> core_model_into_py(Model model) { return py::wrap<Model>(std::move(model)); }
 
 Result<Model> core_model_from_py(PyObject* obj) {
   KVT_TRY_ASSIGN(type, py::type_of<Model>());
@@ -147,17 +147,11 @@ Result<SamplingEntry> sampling_py_conversion(PyObject* obj) {
   return SamplingEntry{*m, l};
 }
 
-Result<SamplingEntry> extract_sampling(PyObject* obj) { return py::extract<SamplingEntry>(obj); }
-
 Result<BorrowedModel> extract_core_model(PyObject* obj, std::string_view argument) {
   if (auto s = py::check_instance<Model>(obj); !s) return fail(py::argument_error(argument, std::move(s.error())));
   KVT_TRY_ASSIGN(borrow, py::SharedBorrow::take(obj));
   return BorrowedModel(std::move(borrow), &py::payload<Model>(obj));
 }
-
-Result<Ref> constraints_into_py(Constraints constraints) { return py::wrap<Constraints>(std::move(constraints)); }
-
-Result<Constraints> extract_constraints(PyObject* obj) { return py::extract<Constraints>(obj); }
 
 }  // namespace kvt::kvt_driver_wire_types
 
@@ -174,7 +168,7 @@ struct PyClassOf<Model> {
     static py::Result<py::Ref> to_python(const std::vector<wire::Field>& fields) { return wire::field_dicts(fields); }
   };
   struct SamplingObject {
-    static py::Result<SamplingEntry> extract(PyObject* obj) { return wire::extract_sampling(obj); }
+    static py::Result<SamplingEntry> extract(PyObject* obj) { return py::extract<SamplingEntry>(obj); }
   };
 
   static constexpr std::string_view name = "CoreModel";
@@ -203,12 +197,6 @@ template <>
 struct PyClassOf<SamplingEntry> {
   static constexpr std::string_view name = "Sampling";
   static constexpr std::string_view module = "kvt.core._bindings";
-  static constexpr auto params =
-      std::tuple{param<&SamplingEntry::method>("method"), param<&SamplingEntry::limit>("limit")};
-  static constexpr auto properties = std::tuple{
-      property<&SamplingEntry::method>("method").read_only(),
-      property<&SamplingEntry::limit>("limit").read_only(),
-  };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {py::noargs_method<SamplingEntry, "to_dict", &wire::sampling_to_dict>(d)};
   }
@@ -227,6 +215,8 @@ struct PyEnumOf<wire::SamplingMethod> {
 template <>
 struct PyClassOf<wire::Constraints> {
   static constexpr std::string_view name = "Constraints";
+  static constexpr auto params = none;  // no constructor
+  static constexpr auto properties = none;
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {
         py::typed_static_method<wire::Constraints, "not_null", &wire::constraints_not_null>(d, nullptr),
@@ -244,10 +234,10 @@ using wire::Model;
 using wire::SamplingEntry;
 using wire::SamplingMethod;
 
-ClassDef& Binding<Model>::def() { return records::PyClass<Model>::def(); }
-ClassDef& Binding<SamplingEntry>::def() { return records::PyClass<SamplingEntry>::def(); }
-ClassDef& Binding<SamplingMethod>::def() { return records::PyEnum<SamplingMethod>::def(); }
+template struct Declared<Model>;
+template struct Declared<SamplingEntry>;
+template struct Declared<SamplingMethod>;
 
-ClassDef& Binding<Constraints>::def() { return records::PyClass<Constraints>::def(); }
+template struct Declared<Constraints>;
 
 }  // namespace kvt::python_binding

@@ -72,7 +72,7 @@ TEST(ConstraintsClass, SurfaceAndStaticMethods) {
 TEST(ConstraintsClass, TravelThroughFieldDictsUnchanged) {
   Model model = sample_model();
   Script s;
-  s.set("model", *core_model_into_py(model));
+  s.set("model", *py::wrap<Model>(model));
   ASSERT_EQ(s.run("fields = model.fields\n"
                   "c = fields[0]['constraints']\n"
                   "assert type(c).__name__ == 'Constraints' and fields[1]['constraints'] is not None\n"
@@ -126,7 +126,7 @@ TEST(CoreModelConversions, FromObjectsByAttribute) {
 
 TEST(CoreModelConversions, ExtractBorrowsAndNamesTheArgument) {
   Model model = sample_model();
-  py::Ref obj = *core_model_into_py(model);
+  py::Ref obj = *py::wrap<Model>(model);
   {
     auto borrowed = extract_core_model(obj.get(), "model");
     ASSERT_TRUE(borrowed);
@@ -137,8 +137,8 @@ TEST(CoreModelConversions, ExtractBorrowsAndNamesTheArgument) {
   py::Ref dict = py::Ref::steal(PyDict_New());
   EXPECT_EQ(error_text(extract_core_model(dict.get(), "model")),
             "TypeError: argument 'model': 'dict' object cannot be converted to 'CoreModel'");
-  EXPECT_EQ(error_text(extract_sampling(dict.get())), "TypeError: 'dict' object cannot be converted to 'Sampling'");
-  EXPECT_EQ(error_text(extract_constraints(dict.get())), "TypeError: 'dict' object cannot be converted to 'Constraints'");
+  EXPECT_EQ(error_text(py::extract<SamplingEntry>(dict.get())), "TypeError: 'dict' object cannot be converted to 'Sampling'");
+  EXPECT_EQ(error_text(py::extract<Constraints>(dict.get())), "TypeError: 'dict' object cannot be converted to 'Constraints'");
   auto copied = core_model_from_py(obj.get());
   ASSERT_TRUE(copied);
   EXPECT_EQ(*copied, model);

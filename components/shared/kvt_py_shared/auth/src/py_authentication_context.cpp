@@ -2,6 +2,7 @@
 
 #include "dp_api_client/data_product_api_url.hpp"
 #include "python_binding/function.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -45,6 +46,7 @@ using kvt_py_shared::AuthenticationContext;
 template <>
 struct PyClassOf<AuthenticationContext> {
   static constexpr std::string_view name = "AuthenticationContext";
+  static constexpr auto params = none;
   static constexpr auto properties = std::tuple{computed<&py::api_url>("api_url")};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     using py::arg;
@@ -64,6 +66,4 @@ struct PyClassOf<AuthenticationContext> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::kvt_py_shared::AuthenticationContext>::def() {
-  return records::PyClass<kvt_py_shared::AuthenticationContext>::def();
-}
+template struct kvt::py::Declared<kvt::kvt_py_shared::AuthenticationContext>;

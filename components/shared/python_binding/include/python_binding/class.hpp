@@ -86,6 +86,26 @@ struct ClassDef {
   std::deque<std::string> storage_;
 };
 
+// The binding of a class that a declared table gives (a record's, an enumeration's or a tagged
+// union's; records/declared_binding.hpp makes its class from the table). The type's header says
+// so, and keeps every other source from making the class where the table is out of view:
+//
+//   template <> struct kvt::py::Binding<Sampling> : kvt::py::Declared<Sampling> {};
+//   extern template struct kvt::py::Declared<Sampling>;
+//
+// and the source holding the table makes it, once: `template struct kvt::py::Declared<Sampling>;`.
+// A tagged union's classes derive from DeclaredUnion<U> the same way.
+template <class T>
+struct Declared {
+  static ClassDef& def();
+};
+
+template <class T>
+struct DeclaredUnion {
+  static ClassDef& def();
+  static ClassDef& variant_def(const T& value);
+};
+
 // The type object for registration: RuntimeError "An error occurred while initializing class X"
 // (with the cause) when it cannot be made.
 Result<PyTypeObject*> type_for_registration(ClassDef& def);

@@ -4,7 +4,7 @@
 // map it stands for.
 //
 //   return py::dict_by_key(models, [](const Model& m) -> std::string_view { return m.name; },
-//                          &core_model_into_py);
+//                          [](const Model& m) { return py::wrap<Model>(m); });
 #include <functional>
 #include <map>
 #include <ranges>

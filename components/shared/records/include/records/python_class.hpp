@@ -2,23 +2,19 @@
 // The Python class of a declared record, made from its PyClassOf table (records_declare/declare.hpp):
 // text signature, constructor, properties, and the conversion methods.
 //
-//   template <> struct kvt::records::PyClassOf<Sampling> {
-//     static constexpr std::string_view name = "Sampling";
-//     static constexpr std::string_view doc = "How a model is sampled";
-//     static constexpr auto params = std::tuple{param<&Sampling::method>("method"),
-//                                               param<&Sampling::limit>("limit").default_none()};
-//     static constexpr auto properties = std::tuple{property<&Sampling::limit>("limit"),
-//                                                   property<&Sampling::method>("method").read_only()};
-//     static std::vector<PyMethodDef> methods(py::ClassDef& d) {   // records/python_methods.hpp
-//       return {records::to_dict_method<Sampling>(d), records::from_dict_method<Sampling, "value">(d)};
-//     }
+//   template <> struct kvt::records::PyClassOf<Documentation> {
+//     static constexpr std::string_view name = "Documentation";   // "(source)": the record's fields
 //   };
+//   template struct kvt::py::Declared<Documentation>;   // py_*.cpp (records/declared_binding.hpp)
 //
-// The class's binding is declared in the component's `py_*.hpp`, so that every source converting
-// the type finds it, and defined beside the table in its `py_*.cpp`:
+// By default the record's keyed fields are the constructor's parameters and the properties, named
+// and optioned on the fields (records_declare/declare.hpp); `params`, `constructor_args` and
+// `properties` list them where the class differs, and `params = none` / `properties = none` say it
+// has none. The class's binding is declared in the component's `py_*.hpp`, so that every source
+// converting the type finds it:
 //
-//   template <> struct kvt::py::Binding<Sampling> { static ClassDef& def(); };        // py_*.hpp
-//   py::ClassDef& py::Binding<Sampling>::def() { return records::PyClass<Sampling>::def(); }  // py_*.cpp
+//   template <> struct kvt::py::Binding<Documentation> : kvt::py::Declared<Documentation> {};
+//   extern template struct kvt::py::Declared<Documentation>;
 //
 // A parameter or property converts with py::Convert<M> unless a converter is named: a type with
 // `static py::Result<M> extract(PyObject*)` (and `to_python(const M&)` for properties). A
@@ -61,6 +57,7 @@ using converter_of = std::conditional_t<std::is_same_v<typename D::converter, De
 // The constructor from the table: parameter i of the text signature fills params[i]'s member.
 template <class T>
 py::Result<T> construct_from_params(const py::Args& args) {
+  static constexpr auto params = params_of<T>();
   T out{};
   std::optional<py::PythonError> error;
   std::size_t i = 0;
@@ -81,7 +78,7 @@ py::Result<T> construct_from_params(const py::Args& args) {
          }()),
          ...);
       },
-      PyClassOf<T>::params);
+      params);
   if (error) return py::fail(std::move(*error));
   // Checks a converter defers until every argument has converted, in signature order.
   i = 0;
@@ -103,7 +100,7 @@ py::Result<T> construct_from_params(const py::Args& args) {
          }()),
          ...);
       },
-      PyClassOf<T>::params);
+      params);
   if (error) return py::fail(std::move(*error));
   if constexpr (requires { PyClassOf<T>::validate(std::move(out)); }) {
     return PyClassOf<T>::validate(std::move(out));
@@ -218,11 +215,12 @@ template <class T>
 std::vector<std::pair<std::string, std::string>> declared_property_types() {
   using C = PyClassOf<T>;
   std::vector<std::pair<std::string, std::string>> out;
+  static constexpr auto properties = properties_of<T>();
   std::apply([&](const auto&... p) { (out.emplace_back(std::string(p.name), property_type_of<T>(p)), ...); },
-             C::properties);
+             properties);
   if constexpr (requires { C::described_in_record_order; }) {
     static_assert(C::described_in_record_order);
-    using Properties = std::remove_cvref_t<decltype(C::properties)>;
+    using Properties = std::remove_cvref_t<decltype(properties)>;
     constexpr auto positions = []<std::size_t... I>(std::index_sequence<I...>) {
       return std::array<std::size_t, sizeof...(I)>{record_field_index<T, std::tuple_element_t<I, Properties>>()...};
     }(std::make_index_sequence<std::tuple_size_v<Properties>>{});
@@ -256,7 +254,7 @@ std::vector<std::string> declared_constructor_types() {
       std::string type = property_type_of<T>(p);
       return p.none_keeps_default && !type.starts_with("opt[") ? "opt[" + type + "]" : type;
     };
-    std::apply([&](const auto&... p) { (out.push_back(type_of(p)), ...); }, C::params);
+    std::apply([&](const auto&... p) { (out.push_back(type_of(p)), ...); }, params_of<T>());
   }
   return out;
 }
@@ -271,16 +269,16 @@ py::ClassDef make_class_def() {
   if constexpr (requires { C::constructor_args; }) {
     d.text_signature = std::apply([](auto... a) { return py::parameter_list({a...}); }, C::constructor_args);
     d.constructor = &py::typed_constructor<T, C::construct>;  // a static function, or a constexpr pointer to one
-  } else if constexpr (requires { C::params; }) {
+  } else if constexpr (has_params<T>()) {
     d.text_signature = text_signature_of<T>();
     d.constructor = &py::constructor<T, &construct_from_params<T>>;
   }
-  if constexpr (requires { C::constructor_args; } || requires { C::params; }) {
+  if constexpr (requires { C::constructor_args; } || has_params<T>()) {
     d.constructor_types = &declared_constructor_types<T>;
     if constexpr (requires { C::signature_declared; }) d.signature_declared = C::signature_declared;
   }
-  if constexpr (requires { C::properties; }) {
-    std::apply([&](const auto&... p) { (d.properties.push_back(property_of<T>(p, d)), ...); }, C::properties);
+  if constexpr (has_properties<T>()) {
+    std::apply([&](const auto&... p) { (d.properties.push_back(property_of<T>(p, d)), ...); }, properties_of<T>());
     d.property_types = &declared_property_types<T>;
   }
   if constexpr (requires { C::methods(d); }) d.methods = C::methods(d);

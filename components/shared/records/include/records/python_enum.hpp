@@ -9,7 +9,7 @@
 //     static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 //     // members: EnumOf<FailureMode>::tokens {"continue", "fail-fast"} -> Continue, FailFast
 //   };
-//   kvt::py::ClassDef& kvt::py::Binding<FailureMode>::def() { return records::PyEnum<FailureMode>::def(); }
+//   template struct kvt::py::Declared<FailureMode>;   // its header: Binding<FailureMode> : Declared<FailureMode>
 //
 // Table entries, all optional:
 //   name       the Python name (default: EnumOf<E>::name);

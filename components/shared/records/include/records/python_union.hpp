@@ -12,8 +12,7 @@
 //             member<&ContractComputeDriver::driver>("driver")),
 //     };
 //   };
-//   ClassDef& Binding<U>::def() { return records::PyUnion<U>::def(); }
-//   ClassDef& Binding<U>::variant_def(const U& v) { return records::PyUnion<U>::variant_def(v); }
+//   template struct kvt::py::DeclaredUnion<U>;   // its header: Binding<U> : DeclaredUnion<U>
 //
 // Variant classes, in the order of their class attributes; a value's class is the entry at
 // `static std::size_t variant_of(const U&)`, by default the alternative the std::variant holds:

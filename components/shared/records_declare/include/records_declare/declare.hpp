@@ -100,6 +100,17 @@ struct MemberPointer<F C::*> {
   using Type = F;
 };
 
+// How a record's Python class shows one of its fields, where the class takes its constructor
+// parameters and properties from the record (records/python_class.hpp reads these; they are plain
+// data here, so that a table needs no Python header).
+struct PythonFieldOptions {
+  std::string_view name;             // the Python name; empty: the key in snake_case
+  std::string_view default_text;     // what the text signature shows after '=' ("" for none)
+  bool none_keeps_default = false;   // None leaves the member's default instead of being converted
+  bool read_only = false;            // the property has no setter
+  std::string_view doc;              // the property's doc; none unless given ("" stays "")
+};
+
 // One field: a member, its key (and aliases), what absence means, when it is written, and
 // optionally the codec that reads and writes it instead of the member type's own.
 template <auto Member, class Codec = DefaultCodec>
@@ -135,6 +146,39 @@ struct FieldDecl {
   [[nodiscard]] constexpr FieldDecl skip_if_absent() const { return with_write(Write::skip_if_absent); }
   [[nodiscard]] constexpr FieldDecl skip_if_empty() const { return with_write(Write::skip_if_empty); }
   [[nodiscard]] constexpr FieldDecl never_written() const { return with_write(Write::never); }
+
+  // The Python class's view of the field (see PythonFieldOptions).
+  PythonFieldOptions python;
+
+  [[nodiscard]] constexpr FieldDecl py_name(std::string_view name) const {
+    FieldDecl f = *this;
+    f.python.name = name;
+    return f;
+  }
+  // Optional in the constructor's signature ("name=None"): when not given, the member keeps its
+  // default; a None given is converted (a std::optional reads it as empty).
+  [[nodiscard]] constexpr FieldDecl default_none() const { return defaults_to("None"); }
+  [[nodiscard]] constexpr FieldDecl defaults_to(std::string_view text) const {
+    FieldDecl f = *this;
+    f.python.default_text = text;
+    return f;
+  }
+  // A None given to the constructor leaves the member's default (where the type would refuse it).
+  [[nodiscard]] constexpr FieldDecl none_is_default() const {
+    FieldDecl f = *this;
+    f.python.none_keeps_default = true;
+    return f;
+  }
+  [[nodiscard]] constexpr FieldDecl read_only() const {
+    FieldDecl f = *this;
+    f.python.read_only = true;
+    return f;
+  }
+  [[nodiscard]] constexpr FieldDecl documented(std::string_view text) const {
+    FieldDecl f = *this;
+    f.python.doc = text;
+    return f;
+  }
 
   // Whether the member is written for this value.
   [[nodiscard]] constexpr bool written(const Type& v) const {
@@ -584,19 +628,171 @@ constexpr ComputedDecl<Get> computed(std::string_view name) {
   return ComputedDecl<Get>{name};
 }
 
-// A Python class's table: `name`, optional `doc`, `params` (the constructor; absent: "No
-// constructor defined for X"), `properties`, and optionally `methods(def)` for the methods.
+// A Python class's table: `name`, optional `doc`, `params` (the constructor), `properties`, and
+// optionally `methods(def)` for the methods. A class over a record whose table gives neither
+// `params` nor `constructor_args` takes the record's fields, in order, as its constructor's
+// parameters; one that gives no `properties` takes them as its properties. `params = none`
+// (no constructor: "No constructor defined for X") and `properties = none` say that it has none.
 template <class T>
 struct PyClassOf;
 
 template <class T>
 concept PyClassDeclared = requires { PyClassOf<T>::name; };
 
+struct NoMembers {};
+inline constexpr NoMembers none{};
+
+// A field's Python name: the key in snake_case ("relates-to" -> "relates_to", "dataType" ->
+// "data_type"), unless the field names it.
+inline constexpr std::size_t kMaxPyName = 64;
+struct PyNameText {
+  std::array<char, kMaxPyName> chars{};
+  std::size_t size = 0;
+};
+
+constexpr PyNameText snake_case(std::string_view key) {
+  PyNameText out;
+  auto put = [&](char c) {
+    if (out.size == kMaxPyName) throw "snake_case: a key longer than a Python name may be";
+    out.chars[out.size++] = c;
+  };
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    char c = key[i];
+    if (c == '-' || c == '.' || c == ' ') {
+      put('_');
+    } else if (c >= 'A' && c <= 'Z') {
+      if (i > 0 && out.chars[out.size - 1] != '_') put('_');
+      put(static_cast<char>(c - 'A' + 'a'));
+    } else {
+      put(c);
+    }
+  }
+  return out;
+}
+
+template <class T, std::size_t I>
+inline constexpr PyNameText field_py_name_text = [] {
+  const auto& f = std::get<I>(RecordOf<T>::fields);
+  return f.python.name.empty() ? snake_case(f.key()) : PyNameText{};
+}();
+
+template <class T, std::size_t I>
+constexpr std::string_view field_py_name() {
+  const auto& f = std::get<I>(RecordOf<T>::fields);
+  if (!f.python.name.empty()) return f.python.name;
+  return std::string_view(field_py_name_text<T, I>.chars.data(), field_py_name_text<T, I>.size);
+}
+
+// A class that lists neither takes the record's fields; its record's table must then be in view
+// where the class is made, so that a missing include never leaves a class without members.
+template <class T>
+constexpr bool takes_record_params() {
+  using C = PyClassOf<T>;
+  if constexpr (requires { C::params; } || requires { C::constructor_args; }) {
+    return false;
+  } else {
+    static_assert(Record<T>, "the class takes its record's fields as its constructor's parameters: bring the "
+                             "record's table into view, or say `params = none`");
+    return true;
+  }
+}
+template <class T>
+constexpr bool takes_record_properties() {
+  if constexpr (requires { PyClassOf<T>::properties; }) {
+    return false;
+  } else {
+    static_assert(Record<T>, "the class takes its record's fields as its properties: bring the record's table "
+                             "into view, or say `properties = none`");
+    return true;
+  }
+}
+
+template <class T, std::size_t... I>
+constexpr auto keyed_field_indices(std::index_sequence<I...>) {
+  constexpr std::array<bool, sizeof...(I)> keyed{!std::get<I>(RecordOf<T>::fields).flattened...};
+  constexpr std::size_t n = (std::size_t{0} + ... + (keyed[I] ? 1 : 0));
+  std::array<std::size_t, n> out{};
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (keyed[i]) out[j++] = i;
+  }
+  return out;
+}
+
+// The record's keyed fields (a flattened field has no Python member of its own).
+template <class T>
+inline constexpr auto python_field_indices = keyed_field_indices<T>(
+    std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(RecordOf<T>::fields)>>>{});
+
+template <class T, std::size_t I>
+constexpr auto param_of_field() {
+  const auto& f = std::get<I>(RecordOf<T>::fields);
+  ParamDecl<std::remove_cvref_t<decltype(f)>::member> p{field_py_name<T, I>()};
+  p.default_text = f.python.default_text;
+  p.none_keeps_default = f.python.none_keeps_default;
+  return p;
+}
+
+template <class T, std::size_t I>
+constexpr auto property_of_field() {
+  const auto& f = std::get<I>(RecordOf<T>::fields);
+  PropertyDecl<std::remove_cvref_t<decltype(f)>::member> p{field_py_name<T, I>()};
+  p.doc = f.python.doc;
+  p.writable = !f.python.read_only;
+  return p;
+}
+
+// The constructor's parameters: the table's, or the record's fields.
+template <class T>
+constexpr auto params_of() {
+  if constexpr (takes_record_params<T>()) {
+    return []<std::size_t... K>(std::index_sequence<K...>) {
+      return std::tuple{param_of_field<T, python_field_indices<T>[K]>()...};
+    }(std::make_index_sequence<python_field_indices<T>.size()>{});
+  } else {
+    return PyClassOf<T>::params;
+  }
+}
+
+// The properties: the table's, or the record's fields.
+template <class T>
+constexpr auto properties_of() {
+  if constexpr (takes_record_properties<T>()) {
+    return []<std::size_t... K>(std::index_sequence<K...>) {
+      return std::tuple{property_of_field<T, python_field_indices<T>[K]>()...};
+    }(std::make_index_sequence<python_field_indices<T>.size()>{});
+  } else {
+    return PyClassOf<T>::properties;
+  }
+}
+
+// Whether the class has a constructor from parameters, and properties.
+template <class T>
+constexpr bool has_params() {
+  if constexpr (takes_record_params<T>()) {
+    return true;
+  } else if constexpr (requires { PyClassOf<T>::params; }) {
+    return !std::is_same_v<std::remove_cvref_t<decltype(PyClassOf<T>::params)>, NoMembers>;
+  } else {
+    return false;
+  }
+}
+template <class T>
+constexpr bool has_properties() {
+  if constexpr (takes_record_properties<T>()) {
+    return true;
+  } else if constexpr (requires { PyClassOf<T>::properties; }) {
+    return !std::is_same_v<std::remove_cvref_t<decltype(PyClassOf<T>::properties)>, NoMembers>;
+  } else {
+    return false;
+  }
+}
+
 // The constructor's text signature: "(method, limit=None)".
 template <class T>
 std::string text_signature_of() {
   std::string out = "(";
-  if constexpr (requires { PyClassOf<T>::params; }) {
+  if constexpr (has_params<T>()) {
     bool first = true;
     std::apply(
         [&](const auto&... p) {
@@ -604,7 +800,7 @@ std::string text_signature_of() {
             out += p.default_text.empty() ? std::string() : "=" + std::string(p.default_text)),
            ...);
         },
-        PyClassOf<T>::params);
+        params_of<T>());
   }
   return out + ")";
 }

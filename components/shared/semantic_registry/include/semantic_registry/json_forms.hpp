@@ -146,13 +146,17 @@ struct RecordOf<sr::FlatModel> {
   static constexpr std::string_view name = "FlatModel";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&sr::FlatModel::name>("name"),
-      field<&sr::FlatModel::primary_key>("primary_key"),
-      field<&sr::FlatModel::description>("description"),
-      field<&sr::FlatModel::data_product>("data_product"),
-      field<&sr::FlatModel::table>("table"),
-      field<&sr::FlatModel::is_view>("is_view"),
-      field<&sr::FlatModel::over>("over").defaulted().skip_if_empty(),
+      field<&sr::FlatModel::name>("name").read_only().documented(""),
+      field<&sr::FlatModel::primary_key>("primary_key").read_only().documented(""),
+      field<&sr::FlatModel::description>("description").read_only().documented(""),
+      field<&sr::FlatModel::data_product>("data_product").read_only().documented(""),
+      field<&sr::FlatModel::table>("table").read_only().documented(""),
+      field<&sr::FlatModel::is_view>("is_view").read_only().documented("True when this model is a CONSUME-TIME semantic view over a base model\n"
+            "(the `__kvt_semantic_view__` tag), not a produced/promised table.\n"
+            "Mirrors `types::SemanticModel.is_view` — MUST serialize byte-identically\n"
+            "with the Python emitter's flat model dict (default `false`)."),
+      field<&sr::FlatModel::over>("over").defaulted().skip_if_empty().read_only().documented("The base model name this view is defined `over:`. Empty when `is_view`\n"
+            "is false. Mirrors `types::SemanticModel.over`."),
   };
 };
 
@@ -161,13 +165,13 @@ struct RecordOf<sr::FlatDimension> {
   static constexpr std::string_view name = "FlatDimension";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&sr::FlatDimension::name>("name"),
-      field<&sr::FlatDimension::model>("model"),
-      field<&sr::FlatDimension::column>("column"),
-      field<&sr::FlatDimension::data_type>("type"),
-      field<&sr::FlatDimension::description>("description"),
-      field<&sr::FlatDimension::pii>("pii"),
-      field<&sr::FlatDimension::label_column>("label_column").optional().always_written(),
+      field<&sr::FlatDimension::name>("name").read_only().documented(""),
+      field<&sr::FlatDimension::model>("model").read_only().documented(""),
+      field<&sr::FlatDimension::column>("column").read_only().documented(""),
+      field<&sr::FlatDimension::data_type>("type").py_name("data_type").read_only().documented("`type` is a reserved word; the field `data_type` is written under the wire key `type`."),
+      field<&sr::FlatDimension::description>("description").read_only().documented(""),
+      field<&sr::FlatDimension::pii>("pii").read_only().documented(""),
+      field<&sr::FlatDimension::label_column>("label_column").optional().always_written().read_only().documented("Optional display-label column (registry Dimension.label_column)."),
   };
 };
 
@@ -176,14 +180,20 @@ struct RecordOf<sr::FlatMetric> {
   static constexpr std::string_view name = "FlatMetric";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&sr::FlatMetric::name>("name"),
-      field<&sr::FlatMetric::model>("model"),
-      field<&sr::FlatMetric::agg>("agg"),
-      field<&sr::FlatMetric::column>("column"),
-      field<&sr::FlatMetric::description>("description"),
-      field<&sr::FlatMetric::is_boolean>("boolean"),
-      field<&sr::FlatMetric::extra_dimensions>("extra_dimensions"),
-      field<&sr::FlatMetric::authoring_view>("view").defaulted().skip_if_empty(),
+      field<&sr::FlatMetric::name>("name").read_only().documented(""),
+      field<&sr::FlatMetric::model>("model").read_only().documented(""),
+      field<&sr::FlatMetric::agg>("agg").read_only().documented(""),
+      field<&sr::FlatMetric::column>("column").read_only().documented(""),
+      field<&sr::FlatMetric::description>("description").read_only().documented(""),
+      field<&sr::FlatMetric::is_boolean>("boolean").py_name("is_boolean").read_only().documented(""),
+      field<&sr::FlatMetric::extra_dimensions>("extra_dimensions").read_only().documented("`extra_dimensions` — explicit reachable-dim override; `[]` when auto-derived."),
+      field<&sr::FlatMetric::authoring_view>("view").defaulted().skip_if_empty().py_name("authoring_view").read_only().documented("`authoring_view` — the semantic_view a metric was DECLARED on, when that\n"
+            "view differs from the physical `model`. A view metric that aggregates a\n"
+            "base column via `of=base.field(...)` is stored with `model=<base>` (its\n"
+            "physical home) but authored on the view; this keeps the view owning the\n"
+            "metric for discovery. Empty (and omitted from the wire) when the physical\n"
+            "`model` already equals the authoring model. Mirrors Python\n"
+            "`registry::Metric.authoring_view` (wire key `view`)."),
   };
 };
 
@@ -192,10 +202,10 @@ struct RecordOf<sr::FlatRegistry> {
   static constexpr std::string_view name = "FlatRegistry";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&sr::FlatRegistry::models>("models"),
-      field<&sr::FlatRegistry::dimensions>("dimensions"),
-      field<&sr::FlatRegistry::metrics>("metrics"),
-      field<&sr::FlatRegistry::joins>("joins"),
+      field<&sr::FlatRegistry::models>("models").read_only().documented(""),
+      field<&sr::FlatRegistry::dimensions>("dimensions").read_only().documented(""),
+      field<&sr::FlatRegistry::metrics>("metrics").read_only().documented(""),
+      field<&sr::FlatRegistry::joins>("joins").read_only().documented(""),
   };
 };
 

@@ -123,51 +123,40 @@ namespace kvt::python_binding {
 namespace sr = semantic_registry;
 
 template <>
-struct Binding<sr::Aggregation> {
-  static ClassDef& def();
-};
+struct Binding<sr::Aggregation> : Declared<sr::Aggregation> {};
+extern template struct Declared<sr::Aggregation>;
 
 template <>
-struct Binding<sr::Cardinality> {
-  static ClassDef& def();
-};
+struct Binding<sr::Cardinality> : Declared<sr::Cardinality> {};
+extern template struct Declared<sr::Cardinality>;
 
 template <>
-struct Binding<sr::Join> {
-  static ClassDef& def();
-};
+struct Binding<sr::Join> : Declared<sr::Join> {};
+extern template struct Declared<sr::Join>;
 template <>
-struct Binding<sr::FlatModel> {
-  static ClassDef& def();
-};
+struct Binding<sr::FlatModel> : Declared<sr::FlatModel> {};
+extern template struct Declared<sr::FlatModel>;
 template <>
-struct Binding<sr::FlatDimension> {
-  static ClassDef& def();
-};
+struct Binding<sr::FlatDimension> : Declared<sr::FlatDimension> {};
+extern template struct Declared<sr::FlatDimension>;
 template <>
-struct Binding<sr::FlatMetric> {
-  static ClassDef& def();
-};
+struct Binding<sr::FlatMetric> : Declared<sr::FlatMetric> {};
+extern template struct Declared<sr::FlatMetric>;
 template <>
-struct Binding<sr::FlatRegistry> {
-  static ClassDef& def();
-};
+struct Binding<sr::FlatRegistry> : Declared<sr::FlatRegistry> {};
+extern template struct Declared<sr::FlatRegistry>;
 template <>
-struct Binding<sr::RoleView> {
-  static ClassDef& def();
-};
+struct Binding<sr::RoleView> : Declared<sr::RoleView> {};
+extern template struct Declared<sr::RoleView>;
 template <>
-struct Binding<sr::FieldDefView> {
-  static ClassDef& def();
-};
+struct Binding<sr::FieldDefView> : Declared<sr::FieldDefView> {};
+extern template struct Declared<sr::FieldDefView>;
 template <>
-struct Binding<sr::SemanticModelView> {
-  static ClassDef& def();
-};
+struct Binding<sr::SemanticModelView> : Declared<sr::SemanticModelView> {};
+extern template struct Declared<sr::SemanticModelView>;
 template <>
-struct Binding<sr::SemanticRegistryView> {
-  static ClassDef& def();
-};
+struct Binding<sr::SemanticRegistryView> : Declared<sr::SemanticRegistryView> {};
+extern template struct Declared<sr::SemanticRegistryView>;
 
 }  // namespace kvt::python_binding
 

@@ -5,6 +5,7 @@
 #include "records/python_enum.hpp"
 #include "semantic_registry/json_forms.hpp"
 #include "semantic_registry/python.hpp"
+#include "records/declared_binding.hpp"
 
 template <>
 struct kvt::records::PyEnumOf<kvt::semantic_registry::Aggregation> {
@@ -22,10 +23,6 @@ struct kvt::records::PyEnumOf<kvt::semantic_registry::Cardinality> {
   static constexpr py::EnumCompare compare = py::EnumCompare::with_integers;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_registry::Aggregation>::def() {
-  return records::PyEnum<semantic_registry::Aggregation>::def();
-}
+template struct kvt::py::Declared<kvt::semantic_registry::Aggregation>;
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::semantic_registry::Cardinality>::def() {
-  return records::PyEnum<semantic_registry::Cardinality>::def();
-}
+template struct kvt::py::Declared<kvt::semantic_registry::Cardinality>;

@@ -2,6 +2,7 @@
 #include "semantic_registry/python.hpp"
 
 #include "python_binding/function.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -50,6 +51,7 @@ py::Result<sr::SemanticRegistryView> from_json(std::string_view json) {
 template <>
 struct PyClassOf<sr::SemanticRegistryView> {
   static constexpr std::string_view name = "SemanticRegistry";
+  static constexpr auto params = none;
   static constexpr std::string_view doc =
       "The canonical NESTED registry: models (each owning its fields) + top-level\n"
       "joins. The cross-API contract shape, as a read-only Python view.";
@@ -66,6 +68,7 @@ struct PyClassOf<sr::SemanticRegistryView> {
 template <>
 struct PyClassOf<sr::SemanticModelView> {
   static constexpr std::string_view name = "SemanticModel";
+  static constexpr auto params = none;
   static constexpr std::string_view doc = "A model and its annotated fields.";
   static constexpr auto properties = std::tuple{
       computed<&sr::SemanticModelView::name>("name").documented(""),
@@ -86,6 +89,7 @@ struct PyClassOf<sr::SemanticModelView> {
 template <>
 struct PyClassOf<sr::FieldDefView> {
   static constexpr std::string_view name = "FieldDef";
+  static constexpr auto params = none;
   static constexpr std::string_view doc = "A field (column) and the role(s) it plays — the nested authoring unit.";
   static constexpr auto properties = std::tuple{
       computed<&sr::FieldDefView::column>("column").documented(""),
@@ -97,6 +101,7 @@ struct PyClassOf<sr::FieldDefView> {
 template <>
 struct PyClassOf<sr::RoleView> {
   static constexpr std::string_view name = "Role";
+  static constexpr auto params = none;
   static constexpr std::string_view doc =
       "A single semantic role on a field, flattened to a `kind`-discriminated struct\n"
       "(the tagged `Role` union itself cannot be handed to Python as a nested getter). `kind` is\n"
@@ -125,9 +130,9 @@ struct PyClassOf<sr::RoleView> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<sr::SemanticRegistryView>::def() { return records::PyClass<sr::SemanticRegistryView>::def(); }
-ClassDef& Binding<sr::SemanticModelView>::def() { return records::PyClass<sr::SemanticModelView>::def(); }
-ClassDef& Binding<sr::FieldDefView>::def() { return records::PyClass<sr::FieldDefView>::def(); }
-ClassDef& Binding<sr::RoleView>::def() { return records::PyClass<sr::RoleView>::def(); }
+template struct Declared<sr::SemanticRegistryView>;
+template struct Declared<sr::SemanticModelView>;
+template struct Declared<sr::FieldDefView>;
+template struct Declared<sr::RoleView>;
 
 }  // namespace kvt::python_binding

@@ -1,5 +1,6 @@
 #include "yaml_schemas/common/py_limit.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::records {
@@ -43,10 +44,10 @@ namespace kvt::records {
 template <>
 struct PyClassOf<yaml_schemas::Limit> {
   static constexpr std::string_view name = "Limit";
+  static constexpr auto params = none;
+  static constexpr auto properties = none;
 };
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::Limit>::def() {
-  return records::PyClass<yaml_schemas::Limit>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::Limit>;

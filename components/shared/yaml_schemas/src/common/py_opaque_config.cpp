@@ -3,6 +3,7 @@
 #include "result/try.hpp"
 #include "json/python.hpp"
 #include "python_binding/args.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "python_binding/walk.hpp"
 
@@ -120,12 +121,11 @@ namespace kvt::records {
 template <>
 struct PyClassOf<yaml_schemas::OpaqueConfig> {
   static constexpr std::string_view name = "OpaqueConfig";
+  static constexpr auto properties = none;
   static constexpr auto constructor_args = std::tuple{py::arg("pairs")};
   static constexpr auto construct = &yaml_schemas::make_opaque_config;
 };
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::OpaqueConfig>::def() {
-  return records::PyClass<yaml_schemas::OpaqueConfig>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::OpaqueConfig>;

@@ -1,6 +1,7 @@
 #include "yaml_schemas/common/py_service_reference.hpp"
 
 #include "result/try.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::yaml_schemas {
@@ -28,6 +29,4 @@ struct PyClassOf<ServiceReference> {
 
 }  // namespace kvt::records
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::ServiceReference>::def() {
-  return records::PyClass<yaml_schemas::ServiceReference>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::ServiceReference>;

@@ -1,7 +1,9 @@
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
 #include "yaml_schemas/common/py_service_reference.hpp"
 #include "yaml_schemas/common/py_opaque_config.hpp"
+#include "yaml_schemas/contracts/custom_contract_schema.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_union.hpp"
 #include "yaml_schemas/common/service_reference.hpp"
@@ -29,16 +31,6 @@ struct PyClassOf<DataQualityContract> {
       param<&T::services>("services"),
       param<&T::sources>("sources"),
   };
-  static constexpr auto properties = std::tuple{
-      property<&T::compute_service>("compute_service"),
-      property<&T::data_quality_tool>("data_quality_tool"),
-      property<&T::description>("description"),
-      property<&T::model>("model"),
-      property<&T::models>("models"),
-      property<&T::name>("name"),
-      property<&T::services>("services").documented("A list of references to secret driver services"),
-      property<&T::sources>("sources"),
-  };
 };
 
 // No properties: the contract shows only in the written manifest.
@@ -46,6 +38,7 @@ template <>
 struct PyClassOf<CustomPythonContract> {
   using T = CustomPythonContract;
   static constexpr std::string_view name = "CustomPythonContract";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{
       param<&T::compute_service>("compute_service"),
       param<&T::description>("description"),
@@ -94,17 +87,11 @@ using yaml_schemas::CustomContractCompute;
 using yaml_schemas::CustomPythonContract;
 using yaml_schemas::DataQualityContract;
 
-ClassDef& Binding<DataQualityContract>::def() { return records::PyClass<DataQualityContract>::def(); }
-ClassDef& Binding<CustomPythonContract>::def() { return records::PyClass<CustomPythonContract>::def(); }
+template struct Declared<DataQualityContract>;
+template struct Declared<CustomPythonContract>;
 
-ClassDef& Binding<CustomContract>::def() { return records::PyUnion<CustomContract>::def(); }
-ClassDef& Binding<CustomContract>::variant_def(const CustomContract& value) {
-  return records::PyUnion<CustomContract>::variant_def(value);
-}
+template struct DeclaredUnion<CustomContract>;
 
-ClassDef& Binding<CustomContractCompute>::def() { return records::PyUnion<CustomContractCompute>::def(); }
-ClassDef& Binding<CustomContractCompute>::variant_def(const CustomContractCompute& value) {
-  return records::PyUnion<CustomContractCompute>::variant_def(value);
-}
+template struct DeclaredUnion<CustomContractCompute>;
 
 }  // namespace kvt::python_binding

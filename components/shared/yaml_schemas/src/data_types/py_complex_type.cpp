@@ -5,6 +5,7 @@
 #include "yaml_schemas/models/py_model_schemas.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_field.hpp"
+#include "records/declared_binding.hpp"
 
 template <>
 struct kvt::records::PyUnionOf<kvt::yaml_schemas::ComplexType> {
@@ -47,16 +48,7 @@ namespace kvt::python_binding {
 
 using yaml_schemas::ComplexType;
 
-ClassDef& Binding<ComplexType>::def() { return records::PyUnion<ComplexType>::def(); }
-
-ClassDef& Binding<ComplexType>::variant_def(const ComplexType& value) {
-  return records::PyUnion<ComplexType>::variant_def(value);
-}
+template struct DeclaredUnion<ComplexType>;
 
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-py::Result<py::Ref> complex_type_into_py(ComplexType value) { return py::wrap<ComplexType>(std::move(value)); }
-
-}  // namespace kvt::yaml_schemas

@@ -3,6 +3,7 @@
 // box_data_type and box_field.
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/models/py_model_schemas.hpp"
+#include "records/declared_binding.hpp"
 
 #include "result/try.hpp"
 #include "python_binding/module.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 Result<Ref> held_value(const DataType& value) {
   if (const auto* p = value.primitive()) return Convert<PrimitiveType>::to_python(*p);
-  return yaml_schemas::complex_type_into_py(*value.complex());
+  return py::wrap<ComplexType>(*value.complex());
 }
 
 Result<DataType> make_primitive(PrimitiveType value) { return DataType(value); }
@@ -43,7 +44,7 @@ Result<DataType> from_str(std::string_view s) {
   return DataType(*type);
 }
 
-Result<Ref> to_dict(const DataType& value) { return yaml_schemas::data_type_into_py(value); }
+Result<Ref> to_dict(const DataType& value) { return py::wrap<DataType>(value); }
 
 Result<std::string_view> to_python_type(const DataType& value) {
   const PrimitiveType* p = value.primitive();
@@ -99,17 +100,12 @@ struct kvt::records::PyUnionOf<kvt::yaml_schemas::DataType> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<DataType>::def() { return records::PyUnion<DataType>::def(); }
-
-ClassDef& Binding<DataType>::variant_def(const DataType& value) { return records::PyUnion<DataType>::variant_def(value); }
+template struct DeclaredUnion<DataType>;
 
 }  // namespace kvt::python_binding
 
 namespace kvt::yaml_schemas {
 
-py::Result<py::Ref> data_type_into_py(DataType value) { return py::wrap<DataType>(std::move(value)); }
-
-py::Result<DataType> extract_data_type(PyObject* obj) { return py::Convert<DataType>::extract(obj); }
 
 PyMethodDef& box_data_type_def() {
   return py::function<"box_data_type", &kvt::py::box_data_type>(py::arg("data_type"));

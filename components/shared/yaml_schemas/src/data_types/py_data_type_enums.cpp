@@ -4,6 +4,7 @@
 #include "records/python_enum.hpp"
 #include "yaml_schemas/models/py_model_schemas.hpp"
 #include "yaml_schemas/data_types/py_data_type.hpp"
+#include "records/declared_binding.hpp"
 
 template <>
 struct kvt::records::PyEnumOf<kvt::yaml_schemas::PrimitiveType> {
@@ -21,10 +22,6 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::DurationUnit> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::PrimitiveType>::def() {
-  return records::PyEnum<yaml_schemas::PrimitiveType>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::PrimitiveType>;
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::DurationUnit>::def() {
-  return records::PyEnum<yaml_schemas::DurationUnit>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::DurationUnit>;

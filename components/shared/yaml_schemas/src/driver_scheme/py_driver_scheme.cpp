@@ -1,6 +1,7 @@
 #include "yaml_schemas/driver_scheme/py_driver_scheme.hpp"
 #include "python_binding/function.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -45,6 +46,7 @@ using yaml_schemas::driver_scheme::DriverScheme;
 template <>
 struct PyClassOf<DriverScheme> {
   static constexpr std::string_view name = "DriverScheme";
+  static constexpr auto params = none;
   static constexpr auto properties = std::tuple{
       property<&DriverScheme::name>("name").read_only(),
       property<&DriverScheme::version, py::VersionText>("version").read_only(),
@@ -59,6 +61,6 @@ struct PyClassOf<DriverScheme> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<DriverScheme>::def() { return records::PyClass<DriverScheme>::def(); }
+template struct Declared<DriverScheme>;
 
 }  // namespace kvt::python_binding

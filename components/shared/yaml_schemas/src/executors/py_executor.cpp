@@ -1,7 +1,9 @@
 #include "yaml_schemas/executors/py_executor.hpp"
 #include "yaml_schemas/common/py_service_reference.hpp"
 #include "yaml_schemas/common/py_opaque_config.hpp"
+#include "yaml_schemas/executors/executor.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 
@@ -18,37 +20,31 @@ template <>
 struct PyClassOf<SimpleSensorConfiguration> {
   using T = SimpleSensorConfiguration;
   static constexpr std::string_view name = "SimpleSensorConfiguration";
-  static constexpr auto params = std::tuple{param<&T::startup>("startup"), param<&T::when>("when")};
+  static constexpr auto properties = none;
 };
 
 template <>
 struct PyClassOf<ExpressionSensorConfiguration> {
   using T = ExpressionSensorConfiguration;
   static constexpr std::string_view name = "ExpressionSensorConfiguration";
-  static constexpr auto params = std::tuple{param<&T::when>("when")};
+  static constexpr auto properties = none;
 };
 
 template <>
 struct PyClassOf<SensorConfiguration> {
   using T = SensorConfiguration;
   static constexpr std::string_view name = "SensorConfiguration";
-  // Both required; None is accepted for each (an empty sensor block is a value of its own).
-  static constexpr auto params = std::tuple{param<&T::expression>("expression"), param<&T::simple>("simple")};
+  static constexpr auto properties = none;
+  // The constructor takes the record's fields, both required; None is accepted for each (an empty
+  // sensor block is a value of its own).
 };
 
 template <>
 struct PyClassOf<Executor> {
   using T = Executor;
   static constexpr std::string_view name = "Executor";
+  static constexpr auto properties = none;
   static constexpr bool signature_declared = true;
-  static constexpr auto params = std::tuple{
-      param<&T::config>("config"),
-      param<&T::driver>("driver"),
-      param<&T::sensor>("sensor").default_none(),
-      param<&T::service>("service").default_none(),
-      // Left out: the empty list; given, a sequence of ServiceReference (None is no sequence).
-      param<&T::secrets>("secrets").defaults_to("..."),
-  };
 };
 
 }  // namespace kvt::records
@@ -57,16 +53,10 @@ namespace kvt::python_binding {
 
 using yaml_schemas::SimpleSensorConfigurationWhen;
 
-ClassDef& Binding<yaml_schemas::SimpleSensorConfiguration>::def() {
-  return records::PyClass<yaml_schemas::SimpleSensorConfiguration>::def();
-}
-ClassDef& Binding<yaml_schemas::ExpressionSensorConfiguration>::def() {
-  return records::PyClass<yaml_schemas::ExpressionSensorConfiguration>::def();
-}
-ClassDef& Binding<yaml_schemas::SensorConfiguration>::def() {
-  return records::PyClass<yaml_schemas::SensorConfiguration>::def();
-}
-ClassDef& Binding<yaml_schemas::Executor>::def() { return records::PyClass<yaml_schemas::Executor>::def(); }
+template struct Declared<yaml_schemas::SimpleSensorConfiguration>;
+template struct Declared<yaml_schemas::ExpressionSensorConfiguration>;
+template struct Declared<yaml_schemas::SensorConfiguration>;
+template struct Declared<yaml_schemas::Executor>;
 
 }  // namespace kvt::python_binding
 
@@ -76,6 +66,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::SimpleSensorConfigurationWhen> 
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::SimpleSensorConfigurationWhen>::def() {
-  return records::PyEnum<yaml_schemas::SimpleSensorConfigurationWhen>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::SimpleSensorConfigurationWhen>;

@@ -1,5 +1,7 @@
 #include "yaml_schemas/executors/py_named_executor.hpp"
+#include "yaml_schemas/executors/named_executor.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "records_declare/read_enum.hpp"
@@ -53,22 +55,6 @@ struct PyClassOf<NamedExecutor> {
       "(driver, service, config — including `transform` entrypoints and\n"
       "`model_transforms` — sensor, secrets); this struct only adds identity and\n"
       "model ownership on top.";
-  static constexpr auto params =
-      std::tuple{param<&T::name>("name"), param<&T::models>("models"), param<&T::executor>("executor")};
-  static constexpr auto properties = std::tuple{
-      property<&T::name>("name").read_only().documented(
-          "Unique key for this executor within the data product. The scheduler\n"
-          "uses it as the dispatch identity, and driver recovery recreates a\n"
-          "failed executor by this key."),
-      property<&T::models>("models").read_only().documented(
-          "Output model names this executor produces. Ownership must be disjoint\n"
-          "across entries and every entry must own at least one model; the union\n"
-          "must cover every transform-produced output model (the spec layer\n"
-          "enforces coverage, the kernel re-validates at boot)."),
-      property<&T::executor>("executor").read_only().documented(
-          "Full executor definition — identical shape to the legacy top-level\n"
-          "`executor`."),
-  };
 };
 
 template <>
@@ -88,20 +74,6 @@ struct PyClassOf<OrchestrationConfig> {
                                                       py::arg("failure_mode") = py::none,
                                                       py::arg("promise_verification_timeout_secs") = py::none};
   static constexpr auto construct = &yaml_schemas::make_orchestration_config;
-  static constexpr auto properties = std::tuple{
-      property<&T::max_parallelism>("max_parallelism").read_only().documented(
-          "Maximum number of models to run concurrently across all executors.\n"
-          "Defaults to 1 (sequential execution) when omitted. Must be at least 1\n"
-          "— `0` is rejected by `Manifest::validate()`."),
-      // A new FailureMode object on every read, not the class attribute.
-      property<&T::failure_mode>("failure_mode").read_only().documented(
-          "How model failures propagate: `continue` (default — skip dependents,\n"
-          "keep running independent models) or `fail-fast` (stop issuing work on\n"
-          "the first failure)."),
-      property<&T::promise_verification_timeout_secs>("promise_verification_timeout_secs").read_only().documented(
-          "Timeout for promise verification after a model completes, in seconds.\n"
-          "Absent → kernel default (300); 0 → verification may run indefinitely."),
-  };
 };
 
 }  // namespace kvt::records
@@ -110,10 +82,8 @@ namespace kvt::python_binding {
 
 using yaml_schemas::FailureMode;
 
-ClassDef& Binding<yaml_schemas::NamedExecutor>::def() { return records::PyClass<yaml_schemas::NamedExecutor>::def(); }
-ClassDef& Binding<yaml_schemas::OrchestrationConfig>::def() {
-  return records::PyClass<yaml_schemas::OrchestrationConfig>::def();
-}
+template struct Declared<yaml_schemas::NamedExecutor>;
+template struct Declared<yaml_schemas::OrchestrationConfig>;
 
 }  // namespace kvt::python_binding
 
@@ -123,6 +93,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::FailureMode> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::FailureMode>::def() {
-  return records::PyEnum<yaml_schemas::FailureMode>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::FailureMode>;

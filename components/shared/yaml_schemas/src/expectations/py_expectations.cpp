@@ -1,6 +1,8 @@
 #include "yaml_schemas/expectations/py_expectations.hpp"
+#include "yaml_schemas/expectations/expectations_schema.hpp"
 #include "python_binding/function.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
@@ -17,23 +19,20 @@ template <>
 struct PyClassOf<AggregateExpectations> {
   using T = AggregateExpectations;
   static constexpr std::string_view name = "AggregateExpectations";
-  static constexpr auto params = std::tuple{param<&T::model>("model"), param<&T::validation>("validation")};
+  static constexpr auto properties = none;
 };
 
 template <>
 struct PyClassOf<SourceExpectations> {
   using T = SourceExpectations;
   static constexpr std::string_view name = "SourceExpectations";
-  static constexpr auto params = std::tuple{param<&T::model>("model"), param<&T::validation>("validation")};
-  static constexpr auto properties =
-      std::tuple{property<&T::model>("model").read_only(), property<&T::validation>("validation").read_only()};
 };
 
 template <>
 struct PyClassOf<AggregateModelVerification> {
   using T = AggregateModelVerification;
   static constexpr std::string_view name = "AggregateModelVerification";
-  static constexpr auto params = std::tuple{param<&T::mine>("mine"), param<&T::upstream>("upstream")};
+  static constexpr auto properties = none;
 };
 
 py::Result<SourceModelVerification> clone_with_new_source(const SourceModelVerification& self, std::string source) {
@@ -44,13 +43,6 @@ template <>
 struct PyClassOf<SourceModelVerification> {
   using T = SourceModelVerification;
   static constexpr std::string_view name = "SourceModelVerification";
-  static constexpr auto params = std::tuple{param<&T::model>("model"), param<&T::source>("source")};
-  static constexpr auto properties = std::tuple{
-      property<&T::model>("model").read_only(),
-      property<&T::source>("source").read_only().documented(
-          "The location of the resource used to verify the model. It may be a table name, file path, URL or other "
-          "resource identifier usable by the service driver."),
-  };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {py::typed_method<T, "clone_with_new_source", &clone_with_new_source>(d, nullptr, py::arg("source"))};
   }
@@ -60,17 +52,9 @@ struct PyClassOf<SourceModelVerification> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<yaml_schemas::AggregateExpectations>::def() {
-  return records::PyClass<yaml_schemas::AggregateExpectations>::def();
-}
-ClassDef& Binding<yaml_schemas::SourceExpectations>::def() {
-  return records::PyClass<yaml_schemas::SourceExpectations>::def();
-}
-ClassDef& Binding<yaml_schemas::AggregateModelVerification>::def() {
-  return records::PyClass<yaml_schemas::AggregateModelVerification>::def();
-}
-ClassDef& Binding<yaml_schemas::SourceModelVerification>::def() {
-  return records::PyClass<yaml_schemas::SourceModelVerification>::def();
-}
+template struct Declared<yaml_schemas::AggregateExpectations>;
+template struct Declared<yaml_schemas::SourceExpectations>;
+template struct Declared<yaml_schemas::AggregateModelVerification>;
+template struct Declared<yaml_schemas::SourceModelVerification>;
 
 }  // namespace kvt::python_binding

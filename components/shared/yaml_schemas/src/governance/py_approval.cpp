@@ -1,6 +1,8 @@
 #include "yaml_schemas/governance/py_approval.hpp"
 #include "yaml_schemas/common/py_opaque_config.hpp"
+#include "yaml_schemas/governance/approval_schema.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "yaml_schemas/governance/py_converters.hpp"
 
@@ -15,20 +17,6 @@ struct PyClassOf<ApprovalConfig> {
   using T = ApprovalConfig;
   static constexpr std::string_view name = "ApprovalConfig";
   static constexpr std::string_view doc = "Approval workflow configuration";
-  static constexpr auto params = std::tuple{
-      param<&T::service>("service"),
-      param<&T::auto_approve>("auto_approve").none_is_default(),
-      param<&T::require_justification>("require_justification").none_is_default(),
-      param<&T::approval_groups>("approval_groups").none_is_default(),
-      param<&T::timeout_hours>("timeout_hours"),
-  };
-  static constexpr auto properties = std::tuple{
-      property<&T::service>("service").documented("Reference to InfraProfileService name for approval driver"),
-      property<&T::auto_approve>("auto_approve").documented("Auto-approve requests without manual intervention"),
-      property<&T::require_justification>("require_justification").documented("Require user to provide justification"),
-      property<&T::approval_groups>("approval_groups").documented("Groups that can approve (optional)"),
-      property<&T::timeout_hours>("timeout_hours").documented("Timeout in hours for pending requests"),
-  };
 };
 
 template <>
@@ -60,42 +48,8 @@ struct PyClassOf<AccessControlConfig> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<yaml_schemas::ApprovalConfig>::def() { return records::PyClass<yaml_schemas::ApprovalConfig>::def(); }
-ClassDef& Binding<yaml_schemas::AccessControlConfig>::def() {
-  return records::PyClass<yaml_schemas::AccessControlConfig>::def();
-}
+template struct Declared<yaml_schemas::ApprovalConfig>;
+template struct Declared<yaml_schemas::AccessControlConfig>;
 
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-namespace {
-
-template <class T>
-py::Result<std::optional<T>> extract_optional(PyObject* obj, std::string_view argument) {
-  if (obj == Py_None) return std::optional<T>{};
-  auto v = py::Convert<T>::extract(obj);
-  if (!v) return py::fail(py::argument_error(argument, std::move(v.error())));
-  return std::optional<T>(std::move(*v));
-}
-
-}  // namespace
-
-py::Result<std::optional<ApprovalConfig>> extract_optional_approval_config(PyObject* obj) {
-  return extract_optional<ApprovalConfig>(obj, "approval");
-}
-
-py::Result<std::optional<AccessControlConfig>> extract_optional_access_control_config(PyObject* obj) {
-  return extract_optional<AccessControlConfig>(obj, "access_control");
-}
-
-py::Result<py::Ref> into_py_approval_config(const std::optional<ApprovalConfig>& value) {
-  if (!value) return py::Ref::borrow(Py_None);
-  return py::Convert<ApprovalConfig>::to_python(*value);
-}
-
-py::Result<py::Ref> access_control_config_into_py(const AccessControlConfig& value) {
-  return py::Convert<AccessControlConfig>::to_python(value);
-}
-
-}  // namespace kvt::yaml_schemas

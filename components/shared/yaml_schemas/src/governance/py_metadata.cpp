@@ -1,6 +1,7 @@
 #include "yaml_schemas/governance/py_metadata.hpp"
 #include "yaml_schemas/common/py_opaque_config.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "yaml_schemas/governance/metadata_schema.hpp"
@@ -51,12 +52,6 @@ py::Result<DataProductMetadata> make_metadata(std::optional<ConfigPairs> pairs,
 
 }  // namespace
 
-py::Result<OrderedMap<std::string>> extract_string_map(PyObject* obj, std::string_view argument) {
-  auto map = py::Convert<OrderedMap<std::string>>::extract(obj);
-  if (!map) return py::fail(py::argument_error(argument, std::move(map.error())));
-  return map;
-}
-
 std::optional<json::Value> take_links_pair(json::Object& pairs) {
   // The last pair takes the place of the removed one, as the file form has always been written.
   std::ptrdiff_t at = -1;
@@ -84,16 +79,6 @@ py::Result<json::Value> metadata_link_from_object(PyObject* obj) {
   return opaque_config_value_from_py(obj);
 }
 
-py::Result<std::optional<DataProductMetadata>> extract_optional_data_product_metadata(PyObject* obj) {
-  auto v = py::Convert<std::optional<DataProductMetadata>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("metadata", std::move(v.error())));
-  return v;
-}
-
-py::Result<py::Ref> into_py_data_product_metadata(const DataProductMetadata& value) {
-  return py::Convert<DataProductMetadata>::to_python(value);
-}
-
 }  // namespace kvt::yaml_schemas
 
 namespace kvt::records {
@@ -102,17 +87,13 @@ template <>
 struct PyClassOf<yaml_schemas::MetadataLink> {
   using T = yaml_schemas::MetadataLink;
   static constexpr std::string_view name = "MetadataLink";
-  static constexpr auto params = std::tuple{param<&T::url>("url"), param<&T::category>("category"),
-                                            param<&T::label>("label")};
-  static constexpr auto properties = std::tuple{property<&T::url>("url").read_only(),
-                                                property<&T::category>("category").read_only(),
-                                                property<&T::label>("label").read_only()};
 };
 
 // Pairs and links have their own grammar from Python (see make_metadata).
 template <>
 struct PyClassOf<yaml_schemas::DataProductMetadata> {
   static constexpr std::string_view name = "DataProductMetadata";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Data Product Metadata";
   static constexpr auto constructor_args = std::tuple{py::arg("pairs"), py::arg("links")};
   static constexpr auto construct = &yaml_schemas::make_metadata;
@@ -126,8 +107,8 @@ using yaml_schemas::DataProductMetadata;
 using yaml_schemas::MetadataLink;
 using yaml_schemas::MetadataLinkCategory;
 
-ClassDef& Binding<MetadataLink>::def() { return records::PyClass<MetadataLink>::def(); }
-ClassDef& Binding<DataProductMetadata>::def() { return records::PyClass<DataProductMetadata>::def(); }
+template struct Declared<MetadataLink>;
+template struct Declared<DataProductMetadata>;
 
 }  // namespace kvt::python_binding
 
@@ -136,6 +117,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::MetadataLinkCategory> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::MetadataLinkCategory>::def() {
-  return records::PyEnum<yaml_schemas::MetadataLinkCategory>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::MetadataLinkCategory>;

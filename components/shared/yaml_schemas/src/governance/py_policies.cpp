@@ -1,5 +1,6 @@
 #include "yaml_schemas/governance/py_policies.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "yaml_schemas/governance/policies_schema.hpp"
@@ -13,13 +14,13 @@ using yaml_schemas::PolicyResource;
 template <>
 struct PyClassOf<PolicyPrincipal> {
   static constexpr std::string_view name = "PolicyPrincipal";
-  static constexpr auto params = std::tuple{param<&PolicyPrincipal::user>("user")};
+  static constexpr auto properties = none;
 };
 
 template <>
 struct PyClassOf<PolicyResource> {
   static constexpr std::string_view name = "PolicyResource";
-  static constexpr auto params = std::tuple{param<&PolicyResource::kind>("kind")};
+  static constexpr auto properties = none;
 };
 
 // No properties: a policy is only handed to the manifest, which stores a copy.
@@ -27,6 +28,7 @@ template <>
 struct PyClassOf<Policy> {
   using T = Policy;
   static constexpr std::string_view name = "Policy";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "An access-control policy attached to a data product manifest.\n"
       "\n"
@@ -53,30 +55,15 @@ using yaml_schemas::PolicyPrincipal;
 using yaml_schemas::PolicyResource;
 using yaml_schemas::PolicyResourceTypes;
 
-
-ClassDef& Binding<PolicyPrincipal>::def() { return records::PyClass<PolicyPrincipal>::def(); }
-ClassDef& Binding<PolicyResource>::def() { return records::PyClass<PolicyResource>::def(); }
-ClassDef& Binding<Policy>::def() { return records::PyClass<Policy>::def(); }
+template struct Declared<PolicyPrincipal>;
+template struct Declared<PolicyResource>;
+template struct Declared<Policy>;
 
 }  // namespace kvt::python_binding
-
-namespace kvt::yaml_schemas {
-
-py::Result<std::vector<Policy>> extract_policy_list(PyObject* obj) {
-  auto v = py::Convert<std::vector<Policy>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("policies", std::move(v.error())));
-  return v;
-}
-
-py::Result<py::Ref> into_py_policy(const Policy& policy) { return py::Convert<Policy>::to_python(policy); }
-
-}  // namespace kvt::yaml_schemas
 
 template <>
 struct kvt::records::PyEnumOf<kvt::yaml_schemas::PolicyResourceTypes> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::PolicyResourceTypes>::def() {
-  return records::PyEnum<yaml_schemas::PolicyResourceTypes>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::PolicyResourceTypes>;

@@ -2,6 +2,8 @@
 #include "yaml_schemas/common/py_opaque_config.hpp"
 
 #include "records/py_io.hpp"
+#include "records/io.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 #include "yaml_schemas/common/opaque_config.hpp"
@@ -138,17 +140,6 @@ template <>
 struct PyClassOf<ManifestInputs> {
   using T = ManifestInputs;
   static constexpr std::string_view name = "ManifestInputs";
-  static constexpr auto params = std::tuple{
-      param<&T::expectations>("expectations"),
-      param<&T::sources>("sources"),
-      param<&T::triggers>("triggers"),
-  };
-  static constexpr auto properties = std::tuple{
-      property<&T::expectations>("expectations").read_only(),
-      property<&T::sources>("sources").read_only().documented(
-          "References to other Data Products or infra services needed as inputs for this Data Product"),
-      property<&T::triggers>("triggers").read_only(),
-  };
 };
 
 }  // namespace kvt::records
@@ -166,23 +157,11 @@ using yaml_schemas::Input;
 using yaml_schemas::ManifestInputs;
 using yaml_schemas::SourceAlignedInput;
 
-ClassDef& Binding<AggregateInput>::def() { return records::PyClass<AggregateInput>::def(); }
-ClassDef& Binding<SourceAlignedInput>::def() { return records::PyClass<SourceAlignedInput>::def(); }
-ClassDef& Binding<ManifestInputs>::def() { return records::PyClass<ManifestInputs>::def(); }
+template struct Declared<AggregateInput>;
+template struct Declared<SourceAlignedInput>;
+template struct Declared<ManifestInputs>;
 
-ClassDef& Binding<Input>::def() { return records::PyUnion<Input>::def(); }
-ClassDef& Binding<Input>::variant_def(const Input& value) { return records::PyUnion<Input>::variant_def(value); }
+template struct DeclaredUnion<Input>;
 
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-py::Result<std::optional<ManifestInputs>> extract_optional_manifest_inputs(PyObject* obj) {
-  auto v = py::Convert<std::optional<ManifestInputs>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("inputs", std::move(v.error())));
-  return v;
-}
-
-py::Result<py::Ref> manifest_inputs_into_py(ManifestInputs inputs) { return py::wrap<ManifestInputs>(std::move(inputs)); }
-
-}  // namespace kvt::yaml_schemas

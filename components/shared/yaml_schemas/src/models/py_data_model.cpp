@@ -9,6 +9,7 @@
 #include "json/python.hpp"
 #include "records/py_read.hpp"
 #include "records/py_walk.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::yaml_schemas {
@@ -114,10 +115,6 @@ struct MetadataObject {
 
 py::Result<json::Object> py_mapping_to_json_object(PyObject* obj) { return mapping_to_object(obj, 0); }
 
-py::Result<std::vector<DataModel>> extract_data_model_list(PyObject* obj) { return py::extract<std::vector<DataModel>>(obj); }
-py::Result<py::Ref> data_model_into_py(DataModel value) { return py::wrap(std::move(value)); }
-py::Result<DataModelReference> extract_data_model_reference(PyObject* obj) { return py::extract<DataModelReference>(obj); }
-py::Result<py::Ref> data_model_reference_into_py(DataModelReference value) { return py::wrap(std::move(value)); }
 
 }  // namespace kvt::yaml_schemas
 
@@ -128,6 +125,7 @@ using yaml_schemas::DataModel;
 template <>
 struct PyClassOf<DataModel> {
   static constexpr std::string_view name = "DataModel";
+  static constexpr auto properties = none;
   static constexpr bool signature_declared = true;
   static constexpr std::string_view doc =
       "Output model with optional intra-model dependency expression.\n"
@@ -150,6 +148,6 @@ struct PyClassOf<DataModel> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<yaml_schemas::DataModel>::def() { return records::PyClass<yaml_schemas::DataModel>::def(); }
+template struct Declared<yaml_schemas::DataModel>;
 
 }  // namespace kvt::python_binding

@@ -1,20 +1,14 @@
 #include "yaml_schemas/models/py_field.hpp"
 #include "yaml_schemas/models/py_model_schemas.hpp"
+#include "yaml_schemas/models/model_schemas.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 #include "yaml_schemas/data_types/py_data_type.hpp"
 #include "yaml_schemas/governance/py_metadata.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/relationships/py_semantic_tags.hpp"
-
-namespace kvt::yaml_schemas {
-
-py::Result<Field> extract_field(PyObject* obj) { return py::extract<Field>(obj); }
-py::Result<py::Ref> field_into_py(Field field) { return py::wrap(std::move(field)); }
-py::Result<py::Ref> attribute_into_py(Attribute attribute) { return py::wrap(std::move(attribute)); }
-
-}  // namespace kvt::yaml_schemas
 
 namespace kvt::python_binding {
 
@@ -34,7 +28,9 @@ constexpr std::string_view kBoundDoc = "strings will be compared lexicographical
 struct MetadataEntries {
   static constexpr std::string_view catalogue_type = "map[str]";
   static Result<yaml_schemas::OrderedMap<std::string>> extract(PyObject* obj) {
-    return yaml_schemas::extract_string_map(obj, "metadata");
+    auto map = py::Convert<yaml_schemas::OrderedMap<std::string>>::extract(obj);
+    if (!map) return py::fail(py::argument_error("metadata", std::move(map.error())));
+    return map;
   }
 };
 
@@ -52,11 +48,6 @@ using yaml_schemas::FieldMetaData;
 template <>
 struct PyClassOf<FieldConstraints> {
   static constexpr std::string_view name = "FieldConstraints";
-  static constexpr auto params = std::tuple{
-      param<&FieldConstraints::max>("max"),
-      param<&FieldConstraints::min>("min"),
-      param<&FieldConstraints::nullable>("nullable").none_is_default(),  // None: nullable
-  };
   static constexpr auto properties = std::tuple{
       property<&FieldConstraints::max>("max").documented(py::kBoundDoc),
       property<&FieldConstraints::min>("min").documented(py::kBoundDoc),
@@ -67,6 +58,7 @@ struct PyClassOf<FieldConstraints> {
 template <>
 struct PyClassOf<FieldMetaData> {
   static constexpr std::string_view name = "FieldMetaData";
+  static constexpr auto properties = none;
   static constexpr auto params =
       std::tuple{param<&FieldMetaData::entries, py::MetadataEntries>("metadata").unprefixed_errors()};
 };
@@ -123,9 +115,9 @@ struct PyClassOf<Attribute> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<FieldConstraints>::def() { return records::PyClass<FieldConstraints>::def(); }
-ClassDef& Binding<FieldMetaData>::def() { return records::PyClass<FieldMetaData>::def(); }
-ClassDef& Binding<Field>::def() { return records::PyClass<Field>::def(); }
-ClassDef& Binding<Attribute>::def() { return records::PyClass<Attribute>::def(); }
+template struct Declared<FieldConstraints>;
+template struct Declared<FieldMetaData>;
+template struct Declared<Field>;
+template struct Declared<Attribute>;
 
 }  // namespace kvt::python_binding

@@ -2,22 +2,13 @@
 #include "yaml_schemas/models/py_model_schemas.hpp"
 
 #include "yaml_schemas/models/py_field.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "records/python_methods.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
 #include "yaml_schemas/models/py_sampling.hpp"
-
-namespace kvt::yaml_schemas {
-
-py::Result<std::optional<Models>> extract_optional_models(PyObject* obj) {
-  auto v = py::extract<std::optional<Models>>(obj);
-  if (!v) return py::fail(py::argument_error("models", std::move(v.error())));
-  return v;
-}
-
-}  // namespace kvt::yaml_schemas
 
 namespace kvt::python_binding {
 
@@ -52,14 +43,6 @@ struct PyClassOf<DataModelReference> {
 template <>
 struct PyClassOf<ModelMetadata> {
   static constexpr std::string_view name = "ModelMetadata";
-  static constexpr auto params = std::tuple{
-      param<&ModelMetadata::document_collection>("document_collection"),
-      param<&ModelMetadata::deprecated>("deprecated"),
-  };
-  static constexpr auto properties = std::tuple{
-      property<&ModelMetadata::document_collection>("document_collection"),
-      property<&ModelMetadata::deprecated>("deprecated"),
-  };
 };
 
 template <>
@@ -75,14 +58,6 @@ struct PyClassOf<Model> {
       // None gives no relationships here; the property setter refuses it.
       param<&Model::relates_to>("relates_to").none_is_default(),
   };
-  static constexpr auto properties = std::tuple{
-      property<&Model::attributes>("attributes").documented("Attributes (columns/fields) that exist within this data model."),
-      property<&Model::description>("description"),
-      property<&Model::name>("name"),
-      property<&Model::sampling>("sampling"),
-      property<&Model::metadata>("metadata"),
-      property<&Model::relates_to>("relates_to"),
-  };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {from_dict_method<Model>(d)};
   }
@@ -91,8 +66,8 @@ struct PyClassOf<Model> {
 template <>
 struct PyClassOf<Models> {
   static constexpr std::string_view name = "Models";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Korvanta runtime Models";
-  static constexpr auto params = std::tuple{param<&Models::api_version>("api_version"), param<&Models::models>("models")};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     return {to_dict_method<Models>(d), to_yaml_method<Models>(d)};
   }
@@ -102,10 +77,10 @@ struct PyClassOf<Models> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<DataModelReference>::def() { return records::PyClass<DataModelReference>::def(); }
-ClassDef& Binding<ModelMetadata>::def() { return records::PyClass<ModelMetadata>::def(); }
-ClassDef& Binding<Model>::def() { return records::PyClass<Model>::def(); }
-ClassDef& Binding<Models>::def() { return records::PyClass<Models>::def(); }
+template struct Declared<DataModelReference>;
+template struct Declared<ModelMetadata>;
+template struct Declared<Model>;
+template struct Declared<Models>;
 
 }  // namespace kvt::python_binding
 
@@ -114,6 +89,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::DataModelVisibility> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::DataModelVisibility>::def() {
-  return records::PyEnum<yaml_schemas::DataModelVisibility>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::DataModelVisibility>;

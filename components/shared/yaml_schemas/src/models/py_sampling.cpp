@@ -2,6 +2,7 @@
 #include "yaml_schemas/models/py_model_schemas.hpp"
 #include "yaml_schemas/common/py_limit.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "yaml_schemas/models/model_schemas.hpp"
@@ -28,10 +29,6 @@ struct PyClassOf<Sampling> {
     }
     return s;
   }
-  static constexpr auto properties = std::tuple{
-      property<&Sampling::limit>("limit").read_only(),
-      property<&Sampling::method>("method").read_only(),
-  };
 };
 
 }  // namespace kvt::records
@@ -41,7 +38,7 @@ namespace kvt::python_binding {
 using yaml_schemas::Sampling;
 using yaml_schemas::SamplingMethod;
 
-ClassDef& Binding<Sampling>::def() { return records::PyClass<Sampling>::def(); }
+template struct Declared<Sampling>;
 
 }  // namespace kvt::python_binding
 
@@ -50,6 +47,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::SamplingMethod> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::SamplingMethod>::def() {
-  return records::PyEnum<yaml_schemas::SamplingMethod>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::SamplingMethod>;

@@ -1,6 +1,8 @@
 #include "yaml_schemas/outputs/py_output.hpp"
 #include "yaml_schemas/common/py_opaque_config.hpp"
+#include "yaml_schemas/outputs/output_schema.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "yaml_schemas/contracts/py_custom_contract.hpp"
 #include "yaml_schemas/governance/py_approval.hpp"
@@ -20,7 +22,7 @@ template <>
 struct PyClassOf<Promises> {
   using T = Promises;
   static constexpr std::string_view name = "Promises";
-  static constexpr auto params = std::tuple{param<&T::model>("model"), param<&T::validation>("validation")};
+  static constexpr auto properties = none;
 };
 
 // None as `config` gives the empty configuration; the setter takes only an OpaqueConfig.
@@ -51,42 +53,15 @@ struct PyClassOf<ManifestOutput> {
   using T = ManifestOutput;
   static constexpr std::string_view name = "ManifestOutput";
   static constexpr std::string_view doc = "Output created by this data product";
-  static constexpr auto params = std::tuple{
-      param<&T::models>("models"),
-      param<&T::ports>("ports"),
-      param<&T::promises>("promises"),
-      param<&T::approval>("approval"),
-      param<&T::access_control>("access_control"),
-  };
-  static constexpr auto properties = std::tuple{
-      property<&T::models>("models").read_only(),
-      property<&T::ports>("ports").read_only(),
-      property<&T::promises>("promises").read_only(),
-      property<&T::approval>("approval").read_only().documented("Default approval config for all ports"),
-      property<&T::access_control>("access_control").read_only().documented("Default access control config (Phase 2)"),
-  };
 };
 
 }  // namespace kvt::records
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<yaml_schemas::Promises>::def() { return records::PyClass<yaml_schemas::Promises>::def(); }
-ClassDef& Binding<yaml_schemas::Output>::def() { return records::PyClass<yaml_schemas::Output>::def(); }
-ClassDef& Binding<yaml_schemas::ManifestOutput>::def() { return records::PyClass<yaml_schemas::ManifestOutput>::def(); }
+template struct Declared<yaml_schemas::Promises>;
+template struct Declared<yaml_schemas::Output>;
+template struct Declared<yaml_schemas::ManifestOutput>;
 
 }  // namespace kvt::python_binding
 
-namespace kvt::yaml_schemas {
-
-py::Result<std::optional<ManifestOutput>> extract_optional_manifest_output(PyObject* obj) {
-  auto v = py::Convert<std::optional<ManifestOutput>>::extract(obj);
-  if (!v) return py::fail(py::argument_error("output", std::move(v.error())));
-  return v;
-}
-
-py::Result<py::Ref> manifest_output_into_py(ManifestOutput output) {
-  return py::wrap<ManifestOutput>(std::move(output));
-}
-
-}  // namespace kvt::yaml_schemas

@@ -1,5 +1,7 @@
 #include "yaml_schemas/relationships/py_references.hpp"
+#include "yaml_schemas/relationships/references_schema.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_union.hpp"
 
@@ -22,34 +24,24 @@ template <>
 struct PyClassOf<ModelModelReference> {
   using T = ModelModelReference;
   static constexpr std::string_view name = "ModelModelReference";
-  static constexpr auto params = std::tuple{param<&T::name>("name")};
-  static constexpr auto properties = std::tuple{property<&T::name>("name")};
 };
 
 template <>
 struct PyClassOf<DataProductModelReference> {
   using T = DataProductModelReference;
   static constexpr std::string_view name = "DataProductModelReference";
-  static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::output>("output")};
-  static constexpr auto properties = std::tuple{property<&T::name>("name"), property<&T::output>("output")};
 };
 
 template <>
 struct PyClassOf<ModelAttributeReference> {
   using T = ModelAttributeReference;
   static constexpr std::string_view name = "ModelAttributeReference";
-  static constexpr auto params = std::tuple{param<&T::attribute>("attribute"), param<&T::name>("name")};
-  static constexpr auto properties = std::tuple{property<&T::attribute>("attribute"), property<&T::name>("name")};
 };
 
 template <>
 struct PyClassOf<DataProductAttributeReference> {
   using T = DataProductAttributeReference;
   static constexpr std::string_view name = "DataProductAttributeReference";
-  static constexpr auto params =
-      std::tuple{param<&T::attribute>("attribute"), param<&T::name>("name"), param<&T::output>("output")};
-  static constexpr auto properties =
-      std::tuple{property<&T::attribute>("attribute"), property<&T::name>("name"), property<&T::output>("output")};
 };
 
 // A reference within this data product (Model) or to another one (DataProduct).
@@ -77,22 +69,14 @@ using yaml_schemas::ModelModelReference;
 using yaml_schemas::ReferenceAttributeRelationship;
 using yaml_schemas::ReferenceModelRelationship;
 
-ClassDef& Binding<AttributePath>::def() { return records::PyClass<AttributePath>::def(); }
-ClassDef& Binding<ModelModelReference>::def() { return records::PyClass<ModelModelReference>::def(); }
-ClassDef& Binding<DataProductModelReference>::def() { return records::PyClass<DataProductModelReference>::def(); }
-ClassDef& Binding<ModelAttributeReference>::def() { return records::PyClass<ModelAttributeReference>::def(); }
-ClassDef& Binding<DataProductAttributeReference>::def() {
-  return records::PyClass<DataProductAttributeReference>::def();
-}
+template struct Declared<AttributePath>;
+template struct Declared<ModelModelReference>;
+template struct Declared<DataProductModelReference>;
+template struct Declared<ModelAttributeReference>;
+template struct Declared<DataProductAttributeReference>;
 
-ClassDef& Binding<ReferenceModelRelationship>::def() { return records::PyUnion<ReferenceModelRelationship>::def(); }
-ClassDef& Binding<ReferenceModelRelationship>::variant_def(const ReferenceModelRelationship& value) {
-  return records::PyUnion<ReferenceModelRelationship>::variant_def(value);
-}
+template struct DeclaredUnion<ReferenceModelRelationship>;
 
-ClassDef& Binding<ReferenceAttributeRelationship>::def() { return records::PyUnion<ReferenceAttributeRelationship>::def(); }
-ClassDef& Binding<ReferenceAttributeRelationship>::variant_def(const ReferenceAttributeRelationship& value) {
-  return records::PyUnion<ReferenceAttributeRelationship>::variant_def(value);
-}
+template struct DeclaredUnion<ReferenceAttributeRelationship>;
 
 }  // namespace kvt::python_binding

@@ -1,5 +1,6 @@
 #include "yaml_schemas/relationships/py_relationship.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "yaml_schemas/relationships/py_references.hpp"
@@ -20,7 +21,7 @@ namespace kvt::python_binding {
 using yaml_schemas::Predicate;
 using yaml_schemas::Relationship;
 
-ClassDef& Binding<Relationship>::def() { return records::PyClass<Relationship>::def(); }
+template struct Declared<Relationship>;
 
 }  // namespace kvt::python_binding
 
@@ -31,6 +32,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::Predicate> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::Predicate>::def() {
-  return records::PyEnum<yaml_schemas::Predicate>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::Predicate>;

@@ -1,5 +1,7 @@
 #include "yaml_schemas/relationships/py_relationship_types.hpp"
+#include "yaml_schemas/relationships/relationship_types_schema.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_union.hpp"
 #include "yaml_schemas/relationships/py_references.hpp"
@@ -29,13 +31,6 @@ template <>
 struct kvt::records::PyClassOf<kvt::yaml_schemas::GlossaryTermReference> {
   using T = yaml_schemas::GlossaryTermReference;
   static constexpr std::string_view name = "GlossaryTermReference";
-  static constexpr auto params =
-      std::tuple{param<&T::name>("name"), param<&T::term_id>("term_id"), param<&T::term_value>("term_value")};
-  static constexpr auto properties = std::tuple{
-      property<&T::name>("name").documented("Data product name (format: \"{dp_name}-{env}\")"),
-      property<&T::term_id>("term_id"),
-      property<&T::term_value>("term_value").documented("Optional enumerated value"),
-  };
 };
 
 namespace kvt::python_binding {
@@ -45,21 +40,12 @@ using yaml_schemas::DataProductRelationshipType;
 using yaml_schemas::GlossaryTermReference;
 using yaml_schemas::ModelRelationshipType;
 
-ClassDef& Binding<GlossaryTermReference>::def() { return records::PyClass<GlossaryTermReference>::def(); }
+template struct Declared<GlossaryTermReference>;
 
-ClassDef& Binding<AttributeRelationshipType>::def() { return records::PyUnion<AttributeRelationshipType>::def(); }
-ClassDef& Binding<AttributeRelationshipType>::variant_def(const AttributeRelationshipType& value) {
-  return records::PyUnion<AttributeRelationshipType>::variant_def(value);
-}
+template struct DeclaredUnion<AttributeRelationshipType>;
 
-ClassDef& Binding<ModelRelationshipType>::def() { return records::PyUnion<ModelRelationshipType>::def(); }
-ClassDef& Binding<ModelRelationshipType>::variant_def(const ModelRelationshipType& value) {
-  return records::PyUnion<ModelRelationshipType>::variant_def(value);
-}
+template struct DeclaredUnion<ModelRelationshipType>;
 
-ClassDef& Binding<DataProductRelationshipType>::def() { return records::PyUnion<DataProductRelationshipType>::def(); }
-ClassDef& Binding<DataProductRelationshipType>::variant_def(const DataProductRelationshipType& value) {
-  return records::PyUnion<DataProductRelationshipType>::variant_def(value);
-}
+template struct DeclaredUnion<DataProductRelationshipType>;
 
 }  // namespace kvt::python_binding

@@ -3,6 +3,7 @@
 
 #include "result/try.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -33,6 +34,7 @@ using yaml_schemas::SemanticTagKey;
 template <>
 struct PyClassOf<SemanticTagKey> {
   static constexpr std::string_view name = "SemanticTagKey";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&SemanticTagKey::value>("value")};
   static py::Result<SemanticTagKey> validate(SemanticTagKey key) {
     if (key.value.empty()) return py::fail(py::exception_from_message(yaml_schemas::kEmptySemanticTagKey));
@@ -43,6 +45,7 @@ struct PyClassOf<SemanticTagKey> {
 template <>
 struct PyClassOf<SemanticTag> {
   static constexpr std::string_view name = "SemanticTag";
+  static constexpr auto properties = none;
   static constexpr auto params =
       std::tuple{param<&SemanticTag::key, py::KeyText>("key"), param<&SemanticTag::value>("value")};
 };
@@ -51,7 +54,7 @@ struct PyClassOf<SemanticTag> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<SemanticTagKey>::def() { return records::PyClass<SemanticTagKey>::def(); }
-ClassDef& Binding<SemanticTag>::def() { return records::PyClass<SemanticTag>::def(); }
+template struct Declared<SemanticTagKey>;
+template struct Declared<SemanticTag>;
 
 }  // namespace kvt::python_binding

@@ -1,8 +1,10 @@
 #include "yaml_schemas/triggers/py_triggers.hpp"
 #include "yaml_schemas/common/py_service_reference.hpp"
 #include "yaml_schemas/common/py_opaque_config.hpp"
+#include "yaml_schemas/triggers/triggers.hpp"
 #include "python_binding/function.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_enum.hpp"
 #include "result/try.hpp"
@@ -10,8 +12,6 @@
 #include "yaml_schemas/common/service_reference.hpp"
 
 namespace kvt::yaml_schemas {
-
-py::Result<py::Ref> unique_trigger_into_py(DataTrigger trigger) { return py::wrap(UniqueTrigger{std::move(trigger)}); }
 
 namespace {
 
@@ -42,6 +42,7 @@ template <>
 struct PyClassOf<ScheduledTriggerMetadata> {
   using T = ScheduledTriggerMetadata;
   static constexpr std::string_view name = "ScheduledTriggerMetadata";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::extra>("extra")};
 };
 
@@ -49,6 +50,7 @@ template <>
 struct PyClassOf<DataTriggerMetadata> {
   using T = DataTriggerMetadata;
   static constexpr std::string_view name = "DataTriggerMetadata";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::name>("name"), param<&T::extra>("extra")};
 };
 
@@ -56,13 +58,14 @@ template <>
 struct PyClassOf<ScheduledTrigger> {
   using T = ScheduledTrigger;
   static constexpr std::string_view name = "ScheduledTrigger";
-  static constexpr auto params = std::tuple{param<&T::cron_schedule>("cron_schedule"), param<&T::metadata>("metadata")};
+  static constexpr auto properties = none;
 };
 
 template <>
 struct PyClassOf<DataTrigger> {
   using T = DataTrigger;
   static constexpr std::string_view name = "DataTrigger";
+  static constexpr auto properties = none;
   static constexpr auto params = std::tuple{param<&T::config>("config"), param<&T::kind>("kind"),
                                             param<&T::service>("service"), param<&T::metadata>("metadata")};
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
@@ -75,6 +78,7 @@ template <>
 struct PyClassOf<GlobalTrigger> {
   using T = GlobalTrigger;
   static constexpr std::string_view name = "GlobalTrigger";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "A trigger that applies to all inputs";
   static constexpr auto params = std::tuple{param<&T::trigger>("trigger")};
 };
@@ -94,16 +98,12 @@ namespace kvt::python_binding {
 
 using yaml_schemas::DataTriggerTypes;
 
-ClassDef& Binding<yaml_schemas::ScheduledTriggerMetadata>::def() {
-  return records::PyClass<yaml_schemas::ScheduledTriggerMetadata>::def();
-}
-ClassDef& Binding<yaml_schemas::DataTriggerMetadata>::def() {
-  return records::PyClass<yaml_schemas::DataTriggerMetadata>::def();
-}
-ClassDef& Binding<yaml_schemas::ScheduledTrigger>::def() { return records::PyClass<yaml_schemas::ScheduledTrigger>::def(); }
-ClassDef& Binding<yaml_schemas::DataTrigger>::def() { return records::PyClass<yaml_schemas::DataTrigger>::def(); }
-ClassDef& Binding<yaml_schemas::GlobalTrigger>::def() { return records::PyClass<yaml_schemas::GlobalTrigger>::def(); }
-ClassDef& Binding<yaml_schemas::UniqueTrigger>::def() { return records::PyClass<yaml_schemas::UniqueTrigger>::def(); }
+template struct Declared<yaml_schemas::ScheduledTriggerMetadata>;
+template struct Declared<yaml_schemas::DataTriggerMetadata>;
+template struct Declared<yaml_schemas::ScheduledTrigger>;
+template struct Declared<yaml_schemas::DataTrigger>;
+template struct Declared<yaml_schemas::GlobalTrigger>;
+template struct Declared<yaml_schemas::UniqueTrigger>;
 
 }  // namespace kvt::python_binding
 
@@ -112,6 +112,4 @@ struct kvt::records::PyEnumOf<kvt::yaml_schemas::DataTriggerTypes> {
   static constexpr py::EnumCompare compare = py::EnumCompare::identity;
 };
 
-kvt::py::ClassDef& kvt::py::Binding<kvt::yaml_schemas::DataTriggerTypes>::def() {
-  return records::PyEnum<yaml_schemas::DataTriggerTypes>::def();
-}
+template struct kvt::py::Declared<kvt::yaml_schemas::DataTriggerTypes>;

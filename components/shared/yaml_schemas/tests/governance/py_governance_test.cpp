@@ -2,6 +2,7 @@
 
 #include "json/writer.hpp"
 #include "py_eval.hpp"
+#include "records/python_class.hpp"
 #include "yaml_schemas/governance/documentation_schema.hpp"
 #include "yaml_schemas/governance/metadata_schema.hpp"
 #include "yaml_schemas/governance/py_documentation.hpp"
@@ -17,6 +18,15 @@ using namespace kvt;
 using namespace kvt::yaml_schemas;
 
 using python_test::eval;
+
+// An argument of the manifest's constructor as it converts it: the value, or the failure under the
+// argument's name.
+template <class T>
+py::Result<T> argument(std::string_view name, PyObject* obj) {
+  auto v = py::Convert<T>::extract(obj);
+  if (!v) return py::fail(py::argument_error(name, std::move(v.error())));
+  return v;
+}
 
 // Calls the class T with the arguments `args` (a Python tuple expression) and writes the value made
 // as JSON; the link class is reachable as `L` and its categories as `BI` and `App`.
@@ -77,27 +87,27 @@ TEST(PythonGovernance, OwnerArgumentConversions) {
       PyObject_CallFunction(reinterpret_cast<PyObject*>(*py::type_of<PolicyPrincipal>()), "s", "u"));
   py::Ref holding_principal = py::Ref::steal(PyList_New(1));
   PyList_SetItem(holding_principal.get(), 0, py::Ref(principal).release());
-  EXPECT_EQ(message(extract_policy_list(holding_principal.get())),
+  EXPECT_EQ(message(argument<std::vector<Policy>>("policies", holding_principal.get())),
             "argument 'policies': 'PolicyPrincipal' object cannot be converted to 'Policy'");
-  EXPECT_EQ(message(extract_policy_list(eval("[]").get())), "ok");
-  EXPECT_EQ(message(extract_optional_approval_config(eval("{'service': 's'}").get())),
+  EXPECT_EQ(message(argument<std::vector<Policy>>("policies", eval("[]").get())), "ok");
+  EXPECT_EQ(message(argument<std::optional<ApprovalConfig>>("approval", eval("{'service': 's'}").get())),
             "argument 'approval': 'dict' object cannot be converted to 'ApprovalConfig'");
-  EXPECT_EQ(message(extract_optional_access_control_config(eval("'acl'").get())),
+  EXPECT_EQ(message(argument<std::optional<AccessControlConfig>>("access_control", eval("'acl'").get())),
             "argument 'access_control': 'str' object cannot be converted to 'AccessControlConfig'");
-  EXPECT_EQ(message(extract_documentation_list(eval("'docs'").get())),
+  EXPECT_EQ(message(argument<std::optional<std::vector<Documentation>>>("documentation", eval("'docs'").get())),
             "argument 'documentation': Can't extract `str` to `Vec`");
-  EXPECT_EQ(message(extract_documentation_list(eval("[1]").get())),
+  EXPECT_EQ(message(argument<std::optional<std::vector<Documentation>>>("documentation", eval("[1]").get())),
             "argument 'documentation': 'int' object cannot be converted to 'Documentation'");
-  EXPECT_EQ(message(extract_optional_access_instructions(eval("{}").get())),
+  EXPECT_EQ(message(argument<std::optional<AccessInstructions>>("access_instructions", eval("{}").get())),
             "argument 'access_instructions': 'dict' object cannot be converted to 'AccessInstructions'");
-  EXPECT_EQ(message(extract_optional_data_product_metadata(eval("[]").get())),
+  EXPECT_EQ(message(argument<std::optional<DataProductMetadata>>("metadata", eval("[]").get())),
             "argument 'metadata': 'list' object cannot be converted to 'DataProductMetadata'");
-  EXPECT_EQ(message(extract_string_map(eval("{'a': 1}").get(), "extra")),
+  EXPECT_EQ(message(argument<OrderedMap<std::string>>("extra", eval("{'a': 1}").get())),
             "argument 'extra': 'int' object cannot be converted to 'PyString'");
-  auto none = extract_optional_approval_config(Py_None);
+  auto none = argument<std::optional<ApprovalConfig>>("approval", Py_None);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->has_value());
-  auto empty = extract_string_map(eval("{}").get(), "metadata");
+  auto empty = argument<OrderedMap<std::string>>("metadata", eval("{}").get());
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
 }

@@ -2,6 +2,7 @@
 
 #include "kvt_core/model/py_context_data.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -62,20 +63,16 @@ Result<Ref> get_data(const ComputeDriverContext& r) { return kvt_core::json_obje
 Result<Ref> get_read_context(const InputSourceReadContext& r) {
   ContextData context = r.context;
   context.attributes = r.attributes;
-  return kvt_core::context_data_into_py(std::move(context));
+  return py::wrap<kvt_core::ContextData>(std::move(context));
 }
 
 Result<Ref> get_write_context(const OutputPortWriteContext& r) {
   ContextData context = r.context;
   context.attributes.clear();
-  return kvt_core::context_data_into_py(std::move(context));
+  return py::wrap<kvt_core::ContextData>(std::move(context));
 }
 
 }  // namespace
-
-Result<Ref> compute_driver_context_into_py(ComputeDriverContext record) { return py::wrap(std::move(record)); }
-Result<Ref> read_context_into_py(InputSourceReadContext record) { return py::wrap(std::move(record)); }
-Result<Ref> write_context_into_py(OutputPortWriteContext record) { return py::wrap(std::move(record)); }
 
 }  // namespace kvt::kvt_py
 
@@ -131,8 +128,8 @@ using kvt_core::ComputeDriverContext;
 using kvt_core::InputSourceReadContext;
 using kvt_core::OutputPortWriteContext;
 
-ClassDef& Binding<ComputeDriverContext>::def() { return records::PyClass<ComputeDriverContext>::def(); }
-ClassDef& Binding<InputSourceReadContext>::def() { return records::PyClass<InputSourceReadContext>::def(); }
-ClassDef& Binding<OutputPortWriteContext>::def() { return records::PyClass<OutputPortWriteContext>::def(); }
+template struct Declared<ComputeDriverContext>;
+template struct Declared<InputSourceReadContext>;
+template struct Declared<OutputPortWriteContext>;
 
 }  // namespace kvt::python_binding

@@ -1,8 +1,10 @@
 #include "data_product/models/triggers/trigger_classes.hpp"
+#include "kvt_core/data_product/trigger.hpp"
 
 #include "kvt_core/data_product/uuid_v7.hpp"
 #include "kvt_core/secrets/secret_value/secret_json/json_py.hpp"
 #include "python_binding/interned.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "result/try.hpp"
 
@@ -104,6 +106,7 @@ using kvt_core::TriggerEvent;
 template <>
 struct PyClassOf<TriggerEvent> {
   static constexpr std::string_view name = "TriggerEvent";
+  static constexpr auto params = none;  // no constructor
   static constexpr auto properties = std::tuple{
       property<&TriggerEvent::type_hint>("type_hint").read_only(),
       property<&TriggerEvent::trigger_version>("trigger_version").read_only(),
@@ -116,10 +119,7 @@ struct PyClassOf<TriggerEvent> {
 template <>
 struct PyClassOf<TriggerData> {
   static constexpr std::string_view name = "TriggerData";
-  static constexpr auto properties = std::tuple{
-      property<&TriggerData::trigger_name>("trigger_name").read_only(),
-      property<&TriggerData::events>("events").read_only(),
-  };
+  static constexpr auto params = none;  // no constructor
 };
 
 template <>
@@ -144,8 +144,8 @@ struct PyClassOf<TriggerContextObject> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<kvt_core::TriggerEvent>::def() { return records::PyClass<kvt_core::TriggerEvent>::def(); }
-ClassDef& Binding<kvt_core::TriggerData>::def() { return records::PyClass<kvt_core::TriggerData>::def(); }
-ClassDef& Binding<kvt_py::TriggerContextObject>::def() { return records::PyClass<kvt_py::TriggerContextObject>::def(); }
+template struct Declared<kvt_core::TriggerEvent>;
+template struct Declared<kvt_core::TriggerData>;
+template struct Declared<kvt_py::TriggerContextObject>;
 
 }  // namespace kvt::python_binding

@@ -17,19 +17,16 @@ struct TriggerContextObject {
 }  // namespace kvt::kvt_py
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::TriggerEvent> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::TriggerEvent> : kvt::py::Declared<kvt::kvt_core::TriggerEvent> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::TriggerEvent>;
 
 template <>
-struct kvt::py::Binding<kvt::kvt_core::TriggerData> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_core::TriggerData> : kvt::py::Declared<kvt::kvt_core::TriggerData> {};
+extern template struct kvt::py::Declared<kvt::kvt_core::TriggerData>;
 
 template <>
-struct kvt::py::Binding<kvt::kvt_py::TriggerContextObject> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py::TriggerContextObject> : kvt::py::Declared<kvt::kvt_py::TriggerContextObject> {};
+extern template struct kvt::py::Declared<kvt::kvt_py::TriggerContextObject>;
 
 namespace kvt::kvt_py {
 

@@ -77,8 +77,8 @@ struct kvt::records::RecordOf<kvt::kvt_core::TriggerData> {
   static constexpr std::string_view name = "TriggerData";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::trigger_name>("trigger_name").required(),
-      field<&T::events>("events").required(),
+      field<&T::trigger_name>("trigger_name").required().read_only(),
+      field<&T::events>("events").required().read_only(),
   };
 };
 

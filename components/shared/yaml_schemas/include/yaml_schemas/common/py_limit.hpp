@@ -20,6 +20,5 @@ struct kvt::records::PyCodec<kvt::records::Schema<kvt::yaml_schemas::Limit>> {
 };
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Limit> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Limit> : kvt::py::Declared<kvt::yaml_schemas::Limit> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Limit>;

@@ -45,6 +45,5 @@ struct kvt::py::Convert<kvt::yaml_schemas::ConfigPairs> {
 };
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::OpaqueConfig> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::OpaqueConfig> : kvt::py::Declared<kvt::yaml_schemas::OpaqueConfig> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::OpaqueConfig>;

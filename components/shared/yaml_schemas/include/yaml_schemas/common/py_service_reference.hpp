@@ -26,6 +26,5 @@ struct kvt::records::PyCodec<kvt::records::Schema<kvt::yaml_schemas::ServiceRefe
 };
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ServiceReference> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ServiceReference> : kvt::py::Declared<kvt::yaml_schemas::ServiceReference> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ServiceReference>;

@@ -87,7 +87,7 @@ struct RecordOf<yaml_schemas::DataQualityContract> {
       field<&T::model>("model").skip_if_absent(),
       field<&T::models>("models").defaulted().skip_if_empty(),
       field<&T::name>("name").skip_if_absent(),
-      field<&T::services>("services").defaulted().skip_if_empty(),
+      field<&T::services>("services").defaulted().skip_if_empty().documented("A list of references to secret driver services"),
       field<&T::sources>("sources").required().always_written(),
   };
 };

@@ -6,23 +6,17 @@
 #include "yaml_schemas/contracts/custom_contract.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataQualityContract> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataQualityContract> : kvt::py::Declared<kvt::yaml_schemas::DataQualityContract> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataQualityContract>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::CustomPythonContract> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::CustomPythonContract> : kvt::py::Declared<kvt::yaml_schemas::CustomPythonContract> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::CustomPythonContract>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::CustomContract> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const yaml_schemas::CustomContract& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::CustomContract> : kvt::py::DeclaredUnion<kvt::yaml_schemas::CustomContract> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::CustomContract>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::CustomContractCompute> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const yaml_schemas::CustomContractCompute& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::CustomContractCompute> : kvt::py::DeclaredUnion<kvt::yaml_schemas::CustomContractCompute> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::CustomContractCompute>;

@@ -8,36 +8,22 @@
 #include "yaml_schemas/data_types/data_type.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::PrimitiveType> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::PrimitiveType> : kvt::py::Declared<kvt::yaml_schemas::PrimitiveType> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::PrimitiveType>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DurationUnit> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DurationUnit> : kvt::py::Declared<kvt::yaml_schemas::DurationUnit> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DurationUnit>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ComplexType> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::ComplexType& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ComplexType> : kvt::py::DeclaredUnion<kvt::yaml_schemas::ComplexType> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::ComplexType>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataType> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::DataType& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataType> : kvt::py::DeclaredUnion<kvt::yaml_schemas::DataType> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::DataType>;
 
 namespace kvt::yaml_schemas {
-
-// A data type to a new DataType_PrimitiveType or DataType_ComplexType object.
-py::Result<py::Ref> data_type_into_py(DataType value);
-// A copy of the value of a DataType object (either variant class or a subclass); anything else
-// fails with TypeError "'X' object cannot be converted to 'DataType'" for the caller to prefix.
-py::Result<DataType> extract_data_type(PyObject* obj);
-// A complex type to a new object of its ComplexType_X class.
-py::Result<py::Ref> complex_type_into_py(ComplexType value);
 
 // The module functions box_data_type(data_type) and box_field(field).
 PyMethodDef& box_data_type_def();

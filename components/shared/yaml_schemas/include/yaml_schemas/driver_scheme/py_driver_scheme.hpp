@@ -5,6 +5,5 @@
 #include "yaml_schemas/driver_scheme/driver_scheme.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::driver_scheme::DriverScheme> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::driver_scheme::DriverScheme> : kvt::py::Declared<kvt::yaml_schemas::driver_scheme::DriverScheme> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::driver_scheme::DriverScheme>;

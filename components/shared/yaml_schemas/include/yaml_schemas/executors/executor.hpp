@@ -98,8 +98,9 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::Executor> {
   static constexpr auto fields = std::tuple{
       field<&T::config>("config").defaulted().skip_if_empty(),
       field<&T::driver>("driver").required(),
-      field<&T::sensor>("sensor"),    // optional
-      field<&T::service>("service"),  // optional; an empty quoted text is kept
-      field<&T::secrets>("secrets").defaulted().skip_if_empty(),
+      field<&T::sensor>("sensor").default_none(),    // optional
+      field<&T::service>("service").default_none(),  // optional; an empty quoted text is kept
+      // From Python: left out, the empty list; given, a sequence of ServiceReference (None is no sequence).
+      field<&T::secrets>("secrets").defaulted().skip_if_empty().defaults_to("..."),
   };
 };

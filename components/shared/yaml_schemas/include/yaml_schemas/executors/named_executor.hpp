@@ -49,9 +49,18 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::NamedExecutor> {
   static constexpr std::string_view name = "NamedExecutor";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::name>("name").required(),
-      field<&T::models>("models").required(),  // written also when empty
-      field<&T::executor>("executor").required(),
+      field<&T::name>("name").required().read_only().documented(
+          "Unique key for this executor within the data product. The scheduler\n"
+          "uses it as the dispatch identity, and driver recovery recreates a\n"
+          "failed executor by this key."),
+      field<&T::models>("models").required().read_only().documented(
+          "Output model names this executor produces. Ownership must be disjoint\n"
+          "across entries and every entry must own at least one model; the union\n"
+          "must cover every transform-produced output model (the spec layer\n"
+          "enforces coverage, the kernel re-validates at boot)."),  // written also when empty
+      field<&T::executor>("executor").required().read_only().documented(
+          "Full executor definition — identical shape to the legacy top-level\n"
+          "`executor`."),
   };
 };
 
@@ -61,8 +70,17 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::OrchestrationConfig> {
   static constexpr std::string_view name = "OrchestrationConfig";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::max_parallelism>("max-parallelism"),  // optional: absent, empty or null -> unset
-      field<&T::failure_mode>("failure-mode"),        // optional
-      field<&T::promise_verification_timeout_secs>("promise-verification-timeout-secs"),  // optional
+      field<&T::max_parallelism>("max-parallelism").read_only().documented(
+          "Maximum number of models to run concurrently across all executors.\n"
+          "Defaults to 1 (sequential execution) when omitted. Must be at least 1\n"
+          "— `0` is rejected by `Manifest::validate()`."),  // optional: absent, empty or null -> unset
+      // Its property gives a new FailureMode object on every read, not the class attribute.
+      field<&T::failure_mode>("failure-mode").read_only().documented(
+          "How model failures propagate: `continue` (default — skip dependents,\n"
+          "keep running independent models) or `fail-fast` (stop issuing work on\n"
+          "the first failure)."),        // optional
+      field<&T::promise_verification_timeout_secs>("promise-verification-timeout-secs").read_only().documented(
+          "Timeout for promise verification after a model completes, in seconds.\n"
+          "Absent → kernel default (300); 0 → verification may run indefinitely."),  // optional
   };
 };

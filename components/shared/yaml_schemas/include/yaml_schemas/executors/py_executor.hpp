@@ -10,26 +10,21 @@
 #include "yaml_schemas/executors/executor.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::SimpleSensorConfigurationWhen> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::SimpleSensorConfigurationWhen> : kvt::py::Declared<kvt::yaml_schemas::SimpleSensorConfigurationWhen> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::SimpleSensorConfigurationWhen>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::SimpleSensorConfiguration> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::SimpleSensorConfiguration> : kvt::py::Declared<kvt::yaml_schemas::SimpleSensorConfiguration> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::SimpleSensorConfiguration>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ExpressionSensorConfiguration> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ExpressionSensorConfiguration> : kvt::py::Declared<kvt::yaml_schemas::ExpressionSensorConfiguration> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ExpressionSensorConfiguration>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::SensorConfiguration> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::SensorConfiguration> : kvt::py::Declared<kvt::yaml_schemas::SensorConfiguration> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::SensorConfiguration>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Executor> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Executor> : kvt::py::Declared<kvt::yaml_schemas::Executor> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Executor>;

@@ -8,16 +8,13 @@
 #include "yaml_schemas/executors/named_executor.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::FailureMode> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::FailureMode> : kvt::py::Declared<kvt::yaml_schemas::FailureMode> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::FailureMode>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::NamedExecutor> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::NamedExecutor> : kvt::py::Declared<kvt::yaml_schemas::NamedExecutor> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::NamedExecutor>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::OrchestrationConfig> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::OrchestrationConfig> : kvt::py::Declared<kvt::yaml_schemas::OrchestrationConfig> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::OrchestrationConfig>;

@@ -24,8 +24,10 @@ struct RecordOf<yaml_schemas::SourceModelVerification> {
   static constexpr std::string_view name = "SourceModelVerification";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::model>("model").required(),
-      field<&T::source>("source").required(),
+      field<&T::model>("model").required().read_only(),
+      field<&T::source>("source").required().read_only().documented(
+          "The location of the resource used to verify the model. It may be a table name, file path, URL or other "
+          "resource identifier usable by the service driver."),
   };
 };
 
@@ -46,8 +48,8 @@ struct RecordOf<yaml_schemas::SourceExpectations> {
   static constexpr std::string_view name = "SourceExpectations";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::model>("model").defaulted().skip_if_empty(),
-      field<&T::validation>("validation").defaulted().skip_if_empty(),
+      field<&T::model>("model").defaulted().skip_if_empty().read_only(),
+      field<&T::validation>("validation").defaulted().skip_if_empty().read_only(),
   };
 };
 

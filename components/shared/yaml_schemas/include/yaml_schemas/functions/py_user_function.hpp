@@ -4,11 +4,9 @@
 #include "yaml_schemas/functions/user_function.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::UserFunctionCompute> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::UserFunctionCompute> : kvt::py::Declared<kvt::yaml_schemas::UserFunctionCompute> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::UserFunctionCompute>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::UserFunction> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::UserFunction> : kvt::py::Declared<kvt::yaml_schemas::UserFunction> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::UserFunction>;

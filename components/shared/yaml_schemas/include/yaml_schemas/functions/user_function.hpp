@@ -34,8 +34,9 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::UserFunctionCompute> {
   static constexpr std::string_view name = "UserFunctionCompute";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::driver>("driver").required(),
-      field<&T::service>("service"),  // optional
+      field<&T::driver>("driver").required().read_only().documented(
+          "Fully-qualified compute driver scheme (e.g. `kvt:kubernetes/compute:1.0.0`)."),
+      field<&T::service>("service").default_none().read_only().documented("Optional infra-profile service for the compute driver."),  // optional
   };
 };
 
@@ -45,9 +46,17 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::UserFunction> {
   static constexpr std::string_view name = "UserFunction";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::name>("name").required(),
-      field<&T::source>("source").required(),
-      field<&T::lifecycle>("lifecycle").defaulted().skip_if_empty(),
-      field<&T::compute>("compute"),  // optional
+      field<&T::name>("name").required().read_only().documented("Identifier for this function."),
+      field<&T::source>("source").required().read_only().documented(
+          "Entrypoint source path, relative to the data product root\n"
+          "(e.g. `provision/__provision__.py`)."),
+      // From Python: left out, the empty list; None is no list and is refused.
+      field<&T::lifecycle>("lifecycle").defaulted().skip_if_empty().defaults_to("...").read_only().documented(
+          "Lifecycle phase tag(s) this function serves (e.g. `provision`,\n"
+          "`before_provision`, `after_provision`). Stored as free-form strings for\n"
+          "now; a typed phase enum is deferred to the kernel-dispatch change."),
+      field<&T::compute>("compute").default_none().read_only().documented(
+          "Independent compute for this function. When omitted, the function shares\n"
+          "the transform `executor`."),  // optional
   };
 };

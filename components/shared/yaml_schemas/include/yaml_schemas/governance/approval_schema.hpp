@@ -11,11 +11,11 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::ApprovalConfig> {
   static constexpr std::string_view name = "ApprovalConfig";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::service>("service").required(),
-      field<&T::auto_approve>("auto_approve").defaulted().always_written(),
-      field<&T::require_justification>("require_justification").defaulted().always_written(),
-      field<&T::approval_groups>("approval_groups").defaulted().skip_if_empty(),
-      field<&T::timeout_hours>("timeout_hours").optional().skip_if_absent(),
+      field<&T::service>("service").required().documented("Reference to InfraProfileService name for approval driver"),
+      field<&T::auto_approve>("auto_approve").defaulted().always_written().none_is_default().documented("Auto-approve requests without manual intervention"),
+      field<&T::require_justification>("require_justification").defaulted().always_written().none_is_default().documented("Require user to provide justification"),
+      field<&T::approval_groups>("approval_groups").defaulted().skip_if_empty().none_is_default().documented("Groups that can approve (optional)"),
+      field<&T::timeout_hours>("timeout_hours").optional().skip_if_absent().documented("Timeout in hours for pending requests"),
   };
 };
 

@@ -9,7 +9,7 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::Documentation> {
   using T = yaml_schemas::Documentation;
   static constexpr std::string_view name = "Documentation";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{field<&T::source>("source").required()};
+  static constexpr auto fields = std::tuple{field<&T::source>("source").required().read_only()};
 };
 
 template <>

@@ -17,10 +17,10 @@ struct kvt::records::RecordOf<kvt::yaml_schemas::MetadataLink> {
   static constexpr std::string_view name = "MetadataLink";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::url>("url").required(),
-      field<&T::category>("category").required(),
+      field<&T::url>("url").required().read_only(),
+      field<&T::category>("category").required().read_only(),
       // Written as null when absent: a link always has its three entries.
-      field<&T::label>("label").optional().always_written(),
+      field<&T::label>("label").optional().always_written().read_only(),
   };
 };
 

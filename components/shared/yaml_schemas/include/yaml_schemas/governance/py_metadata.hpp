@@ -11,32 +11,20 @@
 #include "yaml_schemas/governance/metadata.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::MetadataLinkCategory> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::MetadataLinkCategory> : kvt::py::Declared<kvt::yaml_schemas::MetadataLinkCategory> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::MetadataLinkCategory>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::MetadataLink> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::MetadataLink> : kvt::py::Declared<kvt::yaml_schemas::MetadataLink> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::MetadataLink>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataProductMetadata> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataProductMetadata> : kvt::py::Declared<kvt::yaml_schemas::DataProductMetadata> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataProductMetadata>;
 
 namespace kvt::yaml_schemas {
-
-// None gives none; a DataProductMetadata object a copy; anything else the TypeError
-// "argument 'metadata': 'T' object cannot be converted to 'DataProductMetadata'".
-py::Result<std::optional<DataProductMetadata>> extract_optional_data_product_metadata(PyObject* obj);
-py::Result<py::Ref> into_py_data_product_metadata(const DataProductMetadata& value);
 
 // One element of the constructor's `links`: a MetadataLink gives its JSON object; anything else
 // converts as an OpaqueConfig value.
 py::Result<json::Value> metadata_link_from_object(PyObject* obj);
-
-// A dict (or dict subclass) of str to str as an ordered text map, in the dict's iteration order;
-// failures are TypeErrors that name `argument`.
-py::Result<OrderedMap<std::string>> extract_string_map(PyObject* obj, std::string_view argument);
 
 // Removes the pair "links" (the last pair takes its place) and returns its value, if there is one.
 std::optional<json::Value> take_links_pair(json::Object& pairs);

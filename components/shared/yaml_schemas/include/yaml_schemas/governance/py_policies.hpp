@@ -9,26 +9,15 @@
 #include "yaml_schemas/governance/policies.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::PolicyResourceTypes> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::PolicyResourceTypes> : kvt::py::Declared<kvt::yaml_schemas::PolicyResourceTypes> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::PolicyResourceTypes>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::PolicyPrincipal> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::PolicyPrincipal> : kvt::py::Declared<kvt::yaml_schemas::PolicyPrincipal> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::PolicyPrincipal>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::PolicyResource> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::PolicyResource> : kvt::py::Declared<kvt::yaml_schemas::PolicyResource> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::PolicyResource>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Policy> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Policy> : kvt::py::Declared<kvt::yaml_schemas::Policy> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Policy>;
 
-namespace kvt::yaml_schemas {
-
-// A sequence of Policy objects as copies; a TypeError reads "argument 'policies': ...".
-py::Result<std::vector<Policy>> extract_policy_list(PyObject* obj);
-py::Result<py::Ref> into_py_policy(const Policy& policy);
-
-}  // namespace kvt::yaml_schemas

@@ -51,9 +51,10 @@ struct RecordOf<yaml_schemas::ManifestInputs> {
   static constexpr std::string_view name = "ManifestInputs";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::expectations>("expectations"),
-      field<&T::sources>("sources").defaulted().skip_if_empty(),
-      field<&T::triggers>("triggers").defaulted().skip_if_empty(),
+      field<&T::expectations>("expectations").read_only(),
+      field<&T::sources>("sources").defaulted().skip_if_empty().read_only().documented(
+          "References to other Data Products or infra services needed as inputs for this Data Product"),
+      field<&T::triggers>("triggers").defaulted().skip_if_empty().read_only(),
   };
 };
 

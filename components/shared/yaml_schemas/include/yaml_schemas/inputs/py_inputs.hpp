@@ -8,32 +8,18 @@
 #include "yaml_schemas/inputs/inputs.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::AggregateInput> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::AggregateInput> : kvt::py::Declared<kvt::yaml_schemas::AggregateInput> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::AggregateInput>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::SourceAlignedInput> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::SourceAlignedInput> : kvt::py::Declared<kvt::yaml_schemas::SourceAlignedInput> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::SourceAlignedInput>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ManifestInputs> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ManifestInputs> : kvt::py::Declared<kvt::yaml_schemas::ManifestInputs> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ManifestInputs>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Input> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const yaml_schemas::Input& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Input> : kvt::py::DeclaredUnion<kvt::yaml_schemas::Input> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::Input>;
 
-namespace kvt::yaml_schemas {
-
-// None gives no inputs; a ManifestInputs object a copy of its record; anything else the TypeError
-// "argument 'inputs': 'T' object cannot be converted to 'ManifestInputs'".
-py::Result<std::optional<ManifestInputs>> extract_optional_manifest_inputs(PyObject* obj);
-// A new ManifestInputs object holding `inputs`.
-py::Result<py::Ref> manifest_inputs_into_py(ManifestInputs inputs);
-
-}  // namespace kvt::yaml_schemas

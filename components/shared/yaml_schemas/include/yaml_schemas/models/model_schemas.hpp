@@ -110,7 +110,7 @@ struct RecordOf<yaml_schemas::FieldConstraints> {
   static constexpr auto fields = std::tuple{
       field<&T::max>("max"),
       field<&T::min>("min"),
-      field<&T::nullable>("nullable").defaulted(),
+      field<&T::nullable>("nullable").defaulted().none_is_default(),  // from Python, None: nullable
   };
 };
 
@@ -152,7 +152,7 @@ struct RecordOf<yaml_schemas::Sampling> {
   using T = yaml_schemas::Sampling;
   static constexpr std::string_view name = "Sampling";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
-  static constexpr auto fields = std::tuple{field<&T::limit>("limit"), field<&T::method>("method")};
+  static constexpr auto fields = std::tuple{field<&T::limit>("limit").read_only(), field<&T::method>("method").read_only()};
 };
 
 // Two optional flags; both absent is still a present record.
@@ -171,7 +171,7 @@ struct RecordOf<yaml_schemas::Model> {
   static constexpr std::string_view name = "Model";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::attributes>("attributes"),
+      field<&T::attributes>("attributes").documented("Attributes (columns/fields) that exist within this data model."),
       field<&T::description>("description"),
       field<&T::name>("name"),
       field<&T::sampling>("sampling"),

@@ -7,19 +7,11 @@
 #include "yaml_schemas/models/data_model.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataModel> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataModel> : kvt::py::Declared<kvt::yaml_schemas::DataModel> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataModel>;
 
 namespace kvt::yaml_schemas {
 
-// A sequence (not a str) of DataModel objects, copied in order; bare TypeErrors for the caller
-// to prefix with its argument name.
-py::Result<std::vector<DataModel>> extract_data_model_list(PyObject* obj);
-py::Result<py::Ref> data_model_into_py(DataModel value);
-// A model name held by a DataModelReference object (not checked again); bare TypeError otherwise.
-py::Result<DataModelReference> extract_data_model_reference(PyObject* obj);
-py::Result<py::Ref> data_model_reference_into_py(DataModelReference value);
 
 // A Python mapping as a JSON object: str keys, values by their Python kind (see the source).
 py::Result<json::Object> py_mapping_to_json_object(PyObject* obj);

@@ -5,31 +5,18 @@
 #include "yaml_schemas/models/field.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::FieldConstraints> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::FieldConstraints> : kvt::py::Declared<kvt::yaml_schemas::FieldConstraints> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::FieldConstraints>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::FieldMetaData> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::FieldMetaData> : kvt::py::Declared<kvt::yaml_schemas::FieldMetaData> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::FieldMetaData>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Field> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Field> : kvt::py::Declared<kvt::yaml_schemas::Field> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Field>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Attribute> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Attribute> : kvt::py::Declared<kvt::yaml_schemas::Attribute> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Attribute>;
 
-namespace kvt::yaml_schemas {
-
-// A copy of the record of a Field object; "'X' object cannot be converted to 'Field'" otherwise.
-py::Result<Field> extract_field(PyObject* obj);
-// A new Field object owning `field`.
-py::Result<py::Ref> field_into_py(Field field);
-py::Result<py::Ref> attribute_into_py(Attribute attribute);
-
-}  // namespace kvt::yaml_schemas

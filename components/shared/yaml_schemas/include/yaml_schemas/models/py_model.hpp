@@ -8,34 +8,22 @@
 #include "yaml_schemas/models/model.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataModelReference> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataModelReference> : kvt::py::Declared<kvt::yaml_schemas::DataModelReference> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataModelReference>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ModelMetadata> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ModelMetadata> : kvt::py::Declared<kvt::yaml_schemas::ModelMetadata> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ModelMetadata>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataModelVisibility> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataModelVisibility> : kvt::py::Declared<kvt::yaml_schemas::DataModelVisibility> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataModelVisibility>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Model> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Model> : kvt::py::Declared<kvt::yaml_schemas::Model> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Model>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Models> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Models> : kvt::py::Declared<kvt::yaml_schemas::Models> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Models>;
 
-namespace kvt::yaml_schemas {
-
-// For the `models` parameter and property of Manifest: None is absent, a Models object gives a
-// copy; anything else is "argument 'models': 'X' object cannot be converted to 'Models'".
-py::Result<std::optional<Models>> extract_optional_models(PyObject* obj);
-
-}  // namespace kvt::yaml_schemas

@@ -7,11 +7,9 @@
 #include "yaml_schemas/models/sampling.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::SamplingMethod> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::SamplingMethod> : kvt::py::Declared<kvt::yaml_schemas::SamplingMethod> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::SamplingMethod>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Sampling> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Sampling> : kvt::py::Declared<kvt::yaml_schemas::Sampling> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Sampling>;

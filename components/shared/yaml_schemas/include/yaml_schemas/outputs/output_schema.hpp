@@ -43,11 +43,11 @@ struct RecordOf<yaml_schemas::ManifestOutput> {
   static constexpr std::string_view name = "ManifestOutput";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::models>("models").defaulted().skip_if_empty(),
-      field<&T::ports>("ports").defaulted().skip_if_empty(),
-      field<&T::promises>("promises"),
-      field<&T::approval>("approval"),
-      field<&T::access_control>("access_control"),
+      field<&T::models>("models").defaulted().skip_if_empty().read_only(),
+      field<&T::ports>("ports").defaulted().skip_if_empty().read_only(),
+      field<&T::promises>("promises").read_only(),
+      field<&T::approval>("approval").read_only().documented("Default approval config for all ports"),
+      field<&T::access_control>("access_control").read_only().documented("Default access control config (Phase 2)"),
   };
 };
 

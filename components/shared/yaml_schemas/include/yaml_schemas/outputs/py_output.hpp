@@ -7,26 +7,14 @@
 #include "yaml_schemas/outputs/output.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Promises> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Promises> : kvt::py::Declared<kvt::yaml_schemas::Promises> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Promises>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Output> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Output> : kvt::py::Declared<kvt::yaml_schemas::Output> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Output>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ManifestOutput> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ManifestOutput> : kvt::py::Declared<kvt::yaml_schemas::ManifestOutput> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ManifestOutput>;
 
-namespace kvt::yaml_schemas {
-
-// None gives no output; a ManifestOutput object a copy of its record; anything else the TypeError
-// "argument 'output': 'T' object cannot be converted to 'ManifestOutput'".
-py::Result<std::optional<ManifestOutput>> extract_optional_manifest_output(PyObject* obj);
-// A new ManifestOutput object holding `output`.
-py::Result<py::Ref> manifest_output_into_py(ManifestOutput output);
-
-}  // namespace kvt::yaml_schemas

@@ -5,32 +5,23 @@
 #include "yaml_schemas/relationships/references.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::AttributePath> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::AttributePath> : kvt::py::Declared<kvt::yaml_schemas::AttributePath> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::AttributePath>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ModelModelReference> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ModelModelReference> : kvt::py::Declared<kvt::yaml_schemas::ModelModelReference> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ModelModelReference>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataProductModelReference> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataProductModelReference> : kvt::py::Declared<kvt::yaml_schemas::DataProductModelReference> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataProductModelReference>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ModelAttributeReference> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ModelAttributeReference> : kvt::py::Declared<kvt::yaml_schemas::ModelAttributeReference> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ModelAttributeReference>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataProductAttributeReference> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataProductAttributeReference> : kvt::py::Declared<kvt::yaml_schemas::DataProductAttributeReference> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataProductAttributeReference>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ReferenceModelRelationship> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::ReferenceModelRelationship& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ReferenceModelRelationship> : kvt::py::DeclaredUnion<kvt::yaml_schemas::ReferenceModelRelationship> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::ReferenceModelRelationship>;
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ReferenceAttributeRelationship> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::ReferenceAttributeRelationship& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ReferenceAttributeRelationship> : kvt::py::DeclaredUnion<kvt::yaml_schemas::ReferenceAttributeRelationship> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::ReferenceAttributeRelationship>;

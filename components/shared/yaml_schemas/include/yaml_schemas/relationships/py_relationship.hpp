@@ -7,11 +7,9 @@
 #include "yaml_schemas/relationships/relationship.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Predicate> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Predicate> : kvt::py::Declared<kvt::yaml_schemas::Predicate> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Predicate>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::Relationship> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::Relationship> : kvt::py::Declared<kvt::yaml_schemas::Relationship> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::Relationship>;

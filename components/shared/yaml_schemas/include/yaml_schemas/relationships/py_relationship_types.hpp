@@ -6,24 +6,17 @@
 #include "yaml_schemas/relationships/relationship_types.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::GlossaryTermReference> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::GlossaryTermReference> : kvt::py::Declared<kvt::yaml_schemas::GlossaryTermReference> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::GlossaryTermReference>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::AttributeRelationshipType> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::AttributeRelationshipType& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::AttributeRelationshipType> : kvt::py::DeclaredUnion<kvt::yaml_schemas::AttributeRelationshipType> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::AttributeRelationshipType>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ModelRelationshipType> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::ModelRelationshipType& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ModelRelationshipType> : kvt::py::DeclaredUnion<kvt::yaml_schemas::ModelRelationshipType> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::ModelRelationshipType>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataProductRelationshipType> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const kvt::yaml_schemas::DataProductRelationshipType& value);
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataProductRelationshipType> : kvt::py::DeclaredUnion<kvt::yaml_schemas::DataProductRelationshipType> {};
+extern template struct kvt::py::DeclaredUnion<kvt::yaml_schemas::DataProductRelationshipType>;

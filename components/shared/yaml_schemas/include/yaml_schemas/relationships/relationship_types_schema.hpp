@@ -16,10 +16,10 @@ struct RecordOf<yaml_schemas::GlossaryTermReference> {
   static constexpr std::string_view name = "GlossaryTermReference";
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
-      field<&T::name>("name").required(),
+      field<&T::name>("name").required().documented("Data product name (format: \"{dp_name}-{env}\")"),
       field<&T::term_id>("term-id").required(),
       // Also absent when a sequence form ends after term-id.
-      field<&T::term_value>("term-value").defaulted(),
+      field<&T::term_value>("term-value").defaulted().documented("Optional enumerated value"),
   };
 };
 

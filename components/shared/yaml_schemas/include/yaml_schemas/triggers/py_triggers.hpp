@@ -10,43 +10,30 @@
 #include "yaml_schemas/triggers/triggers.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataTriggerTypes> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataTriggerTypes> : kvt::py::Declared<kvt::yaml_schemas::DataTriggerTypes> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataTriggerTypes>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ScheduledTriggerMetadata> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ScheduledTriggerMetadata> : kvt::py::Declared<kvt::yaml_schemas::ScheduledTriggerMetadata> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ScheduledTriggerMetadata>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataTriggerMetadata> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataTriggerMetadata> : kvt::py::Declared<kvt::yaml_schemas::DataTriggerMetadata> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataTriggerMetadata>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::ScheduledTrigger> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::ScheduledTrigger> : kvt::py::Declared<kvt::yaml_schemas::ScheduledTrigger> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::ScheduledTrigger>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::DataTrigger> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::DataTrigger> : kvt::py::Declared<kvt::yaml_schemas::DataTrigger> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::DataTrigger>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::GlobalTrigger> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::GlobalTrigger> : kvt::py::Declared<kvt::yaml_schemas::GlobalTrigger> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::GlobalTrigger>;
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::UniqueTrigger> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::UniqueTrigger> : kvt::py::Declared<kvt::yaml_schemas::UniqueTrigger> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::UniqueTrigger>;
 
-namespace kvt::yaml_schemas {
-
-// A new UniqueTrigger object holding `trigger` (the elements of SourceAlignedInput.triggers).
-py::Result<py::Ref> unique_trigger_into_py(DataTrigger trigger);
-
-}  // namespace kvt::yaml_schemas

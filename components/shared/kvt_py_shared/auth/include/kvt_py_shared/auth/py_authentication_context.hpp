@@ -10,6 +10,5 @@
 #include "python_binding/class.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::kvt_py_shared::AuthenticationContext> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::kvt_py_shared::AuthenticationContext> : kvt::py::Declared<kvt::kvt_py_shared::AuthenticationContext> {};
+extern template struct kvt::py::Declared<kvt::kvt_py_shared::AuthenticationContext>;

@@ -1,7 +1,9 @@
 // The resource classes: constructors only. The two quantity classes check their text against the
 // quantity pattern and raise Exception with the check's message when it does not match.
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
+#include "yaml_schemas/versions/v20260702/deployment_spec/resources.hpp"
 
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 
 namespace kvt::python_binding {
@@ -29,15 +31,15 @@ template <>
 struct PyClassOf<DeploymentSpecResources> {
   using T = DeploymentSpecResources;
   static constexpr std::string_view name = "DeploymentSpecResources";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Memory and CPU requirements of the Data Product overriding the Mesh default";
-  static constexpr auto params = std::tuple{param<&T::cpu>("cpu"), param<&T::memory>("memory"),
-                                            param<&T::kernel>("kernel"), param<&T::init_container>("init_container")};
 };
 
 // The quantities' constructors are the quantity check itself.
 template <>
 struct PyClassOf<DeploymentSpecResourcesCpu> {
   static constexpr std::string_view name = "DeploymentSpecResourcesCpu";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "Requested CPU resources following kubernetes resource scheme. E.g., \"500m\"";
   static constexpr auto constructor_args = std::tuple{py::arg("value")};
   static constexpr auto construct = &py::make_quantity<DeploymentSpecResourcesCpu, &py::deployment_spec::parse_resources_cpu>;
@@ -46,6 +48,7 @@ struct PyClassOf<DeploymentSpecResourcesCpu> {
 template <>
 struct PyClassOf<DeploymentSpecResourcesMemory> {
   static constexpr std::string_view name = "DeploymentSpecResourcesMemory";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "Requested CPU resources following kubernetes resource scheme. E.g., \"500Mi\"";
   static constexpr auto constructor_args = std::tuple{py::arg("value")};
@@ -56,18 +59,18 @@ template <>
 struct PyClassOf<DeploymentSpecContainerResources> {
   using T = DeploymentSpecContainerResources;
   static constexpr std::string_view name = "DeploymentSpecContainerResources";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc =
       "CPU and memory requests and limits for a container (kernel main or init).\n"
       "Used for both `resources.kernel` and `resources.init_container`.";
-  static constexpr auto params = std::tuple{param<&T::requests>("requests"), param<&T::limits>("limits")};
 };
 
 template <>
 struct PyClassOf<DeploymentSpecContainerResourceSpec> {
   using T = DeploymentSpecContainerResourceSpec;
   static constexpr std::string_view name = "DeploymentSpecContainerResourceSpec";
+  static constexpr auto properties = none;
   static constexpr std::string_view doc = "CPU and memory resource specification (e.g., cpu: \"500m\", memory: \"256Mi\")";
-  static constexpr auto params = std::tuple{param<&T::cpu>("cpu"), param<&T::memory>("memory")};
 };
 
 }  // namespace kvt::records
@@ -80,14 +83,10 @@ using deployment_spec::DeploymentSpecResources;
 using deployment_spec::DeploymentSpecResourcesCpu;
 using deployment_spec::DeploymentSpecResourcesMemory;
 
-ClassDef& Binding<DeploymentSpecResources>::def() { return records::PyClass<DeploymentSpecResources>::def(); }
-ClassDef& Binding<DeploymentSpecResourcesCpu>::def() { return records::PyClass<DeploymentSpecResourcesCpu>::def(); }
-ClassDef& Binding<DeploymentSpecResourcesMemory>::def() { return records::PyClass<DeploymentSpecResourcesMemory>::def(); }
-ClassDef& Binding<DeploymentSpecContainerResources>::def() {
-  return records::PyClass<DeploymentSpecContainerResources>::def();
-}
-ClassDef& Binding<DeploymentSpecContainerResourceSpec>::def() {
-  return records::PyClass<DeploymentSpecContainerResourceSpec>::def();
-}
+template struct Declared<DeploymentSpecResources>;
+template struct Declared<DeploymentSpecResourcesCpu>;
+template struct Declared<DeploymentSpecResourcesMemory>;
+template struct Declared<DeploymentSpecContainerResources>;
+template struct Declared<DeploymentSpecContainerResourceSpec>;
 
 }  // namespace kvt::python_binding

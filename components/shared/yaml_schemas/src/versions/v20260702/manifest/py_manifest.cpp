@@ -1,8 +1,10 @@
 // Manifest's Python class: the constructor converts its twenty arguments in signature order and
 // checks the version text only once all of them have converted; each property copies.
 #include "yaml_schemas/versions/v20260702/manifest/py_manifest.hpp"
+#include "yaml_schemas/versions/v20260702/manifest/manifest_schema.hpp"
 
 #include "records/py_sink.hpp"
+#include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "yaml/emitter.hpp"
 #include "yaml_schemas/executors/py_executor.hpp"
@@ -103,28 +105,6 @@ struct PyClassOf<Manifest> {
       param<&T::executors>("executors").default_none().none_is_default(),
       param<&T::orchestration>("orchestration").default_none(),
   };
-  static constexpr auto properties = std::tuple{
-      property<&T::access_instructions>("access_instructions"),
-      property<&T::description>("description"),
-      property<&T::domain>("domain"),
-      property<&T::executor>("executor"),
-      property<&T::executors>("executors"),
-      property<&T::orchestration>("orchestration"),
-      property<&T::inputs>("inputs"),
-      property<&T::metadata>("metadata"),
-      property<&T::documentation>("documentation"),
-      property<&T::models>("models"),
-      property<&T::name>("name"),
-      property<&T::output>("output"),
-      property<&T::policies>("policies"),
-      property<&T::rpc_output>("rpc_output"),
-      property<&T::relates_to>("relates_to"),
-      property<&T::user_functions>("user_functions"),
-      property<&T::defer_provisioning>("defer_provisioning"),
-      property<&T::always_reprovision_on_boot>("always_reprovision_on_boot"),
-      property<&T::provision_timeout_secs>("provision_timeout_secs"),
-      property<&T::version>("version"),
-  };
   static std::vector<PyMethodDef> methods(py::ClassDef& d) {
     using namespace yaml_schemas::versions::v20260702::manifest;
     return {py::noargs_method<Manifest, "to_dict", &manifest_to_dict>(d),
@@ -136,6 +116,6 @@ struct PyClassOf<Manifest> {
 
 namespace kvt::python_binding {
 
-ClassDef& Binding<records::Manifest>::def() { return records::PyClass<records::Manifest>::def(); }
+template struct Declared<records::Manifest>;
 
 }  // namespace kvt::python_binding

@@ -12,63 +12,48 @@ namespace kvt::python_binding {
 namespace deployment_spec = yaml_schemas::versions::v20260702::deployment_spec;
 
 template <>
-struct Binding<deployment_spec::DeploymentSpec> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpec> : Declared<deployment_spec::DeploymentSpec> {};
+extern template struct Declared<deployment_spec::DeploymentSpec>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecNodeScheduling> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecNodeScheduling> : Declared<deployment_spec::DeploymentSpecNodeScheduling> {};
+extern template struct Declared<deployment_spec::DeploymentSpecNodeScheduling>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinity> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinity> : Declared<deployment_spec::DeploymentSpecNodeSchedulingAffinity> {};
+extern template struct Declared<deployment_spec::DeploymentSpecNodeSchedulingAffinity>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinity> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinity> : Declared<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinity> {};
+extern template struct Declared<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinity>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem> : Declared<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem> {};
+extern template struct Declared<deployment_spec::DeploymentSpecNodeSchedulingAffinityNodeAffinityMatchExpressionsItem>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecNodeSchedulingTolerationsItem> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecNodeSchedulingTolerationsItem> : Declared<deployment_spec::DeploymentSpecNodeSchedulingTolerationsItem> {};
+extern template struct Declared<deployment_spec::DeploymentSpecNodeSchedulingTolerationsItem>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecResources> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecResources> : Declared<deployment_spec::DeploymentSpecResources> {};
+extern template struct Declared<deployment_spec::DeploymentSpecResources>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecResourcesCpu> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecResourcesCpu> : Declared<deployment_spec::DeploymentSpecResourcesCpu> {};
+extern template struct Declared<deployment_spec::DeploymentSpecResourcesCpu>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecResourcesMemory> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecResourcesMemory> : Declared<deployment_spec::DeploymentSpecResourcesMemory> {};
+extern template struct Declared<deployment_spec::DeploymentSpecResourcesMemory>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecContainerResources> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecContainerResources> : Declared<deployment_spec::DeploymentSpecContainerResources> {};
+extern template struct Declared<deployment_spec::DeploymentSpecContainerResources>;
 template <>
-struct Binding<deployment_spec::DeploymentSpecContainerResourceSpec> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DeploymentSpecContainerResourceSpec> : Declared<deployment_spec::DeploymentSpecContainerResourceSpec> {};
+extern template struct Declared<deployment_spec::DeploymentSpecContainerResourceSpec>;
 template <>
-struct Binding<deployment_spec::InfraService> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::InfraService> : Declared<deployment_spec::InfraService> {};
+extern template struct Declared<deployment_spec::InfraService>;
 template <>
-struct Binding<deployment_spec::DataProductService> {
-  static ClassDef& def();
-};
+struct Binding<deployment_spec::DataProductService> : Declared<deployment_spec::DataProductService> {};
+extern template struct Declared<deployment_spec::DataProductService>;
 
 template <>
-struct Binding<deployment_spec::DeploymentService> {
-  static ClassDef& def();
-  static ClassDef& variant_def(const deployment_spec::DeploymentService& value);
-};
+struct Binding<deployment_spec::DeploymentService> : DeclaredUnion<deployment_spec::DeploymentService> {};
+extern template struct DeclaredUnion<deployment_spec::DeploymentService>;
 
 }  // namespace kvt::python_binding
 

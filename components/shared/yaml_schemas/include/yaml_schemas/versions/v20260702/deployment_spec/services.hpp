@@ -39,10 +39,14 @@ struct RecordOf<yaml_schemas::versions::v20260702::deployment_spec::InfraService
   static constexpr std::string_view name = "InfraService";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::driver>("driver").required(),
-      field<&T::environment>("environment").defaulted().skip_if_empty(),
-      field<&T::infra_service>("infraService").required(),
-      field<&T::name>("name").required(),
+      field<&T::driver>("driver").required().read_only(),
+      field<&T::environment>("environment").defaulted().skip_if_empty().read_only()
+          .documented("Environment (mesh) of the infra service. Optional on the wire: when\n"
+                      "omitted, the service inherits the deploying data product's own effective\n"
+                      "environment. Deserializes to an empty string when absent; the\n"
+                      "`environment()` accessor maps empty to `None`."),
+      field<&T::infra_service>("infraService").required().read_only(),
+      field<&T::name>("name").required().read_only(),
   };
 };
 
@@ -52,9 +56,13 @@ struct RecordOf<yaml_schemas::versions::v20260702::deployment_spec::DataProductS
   static constexpr std::string_view name = "DataProductService";
   static constexpr UnknownKeys unknown = UnknownKeys::refuse;
   static constexpr auto fields = std::tuple{
-      field<&T::data_product_name>("dataProductName").required(),
-      field<&T::environment>("environment").defaulted().skip_if_empty(),
-      field<&T::output_port>("output").required(),
+      field<&T::data_product_name>("dataProductName").required().read_only(),
+      field<&T::environment>("environment").defaulted().skip_if_empty().read_only()
+          .documented("Environment (mesh) of the referenced upstream. Optional on the wire:\n"
+                      "when omitted, the service inherits the deploying data product's own\n"
+                      "effective environment. Deserializes to an empty string when absent; the\n"
+                      "`environment()` accessor maps empty to `None`."),
+      field<&T::output_port>("output").required().py_name("output_port").read_only(),
   };
 };
 

@@ -5,6 +5,5 @@
 #include "yaml_schemas/versions/v20260702/manifest/manifest.hpp"
 
 template <>
-struct kvt::py::Binding<kvt::yaml_schemas::versions::v20260702::manifest::Manifest> {
-  static ClassDef& def();
-};
+struct kvt::py::Binding<kvt::yaml_schemas::versions::v20260702::manifest::Manifest> : kvt::py::Declared<kvt::yaml_schemas::versions::v20260702::manifest::Manifest> {};
+extern template struct kvt::py::Declared<kvt::yaml_schemas::versions::v20260702::manifest::Manifest>;
