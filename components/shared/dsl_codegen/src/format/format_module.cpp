@@ -24,7 +24,7 @@ std::optional<std::string> format_once(std::string_view source) {
     // Imports are set off from the code after them by at least one empty line.
     if (previous_is_import && !st.is_import) before = std::max(before, 1);
     out.append(static_cast<std::size_t>(before), '\n');
-    const LaidLines lines = split_line(st.arena, statement_line(st.arena, st.leaves));
+    const LaidLines lines = split_line(st.arena, statement_line(st.arena, std::move(st.leaves)));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       lines[i].render_into(st.arena, out);
       out += '\n';
@@ -48,9 +48,10 @@ void append_lines(const Arena& arena, const LaidLines& lines, std::string& out) 
 // the layout around them. A statement that gained no comma reads back as it was read and comes
 // out of the second pass unchanged.
 void lay_out(Statement& st, std::string& out) {
-  LaidLines lines = split_line(st.arena, statement_line(st.arena, st.leaves));
+  const std::size_t count = st.leaves.size();
+  LaidLines lines = split_line(st.arena, statement_line(st.arena, std::move(st.leaves)));
   const std::size_t laid = lines.leaf_count();
-  if (laid == st.leaves.size()) {
+  if (laid == count) {
     append_lines(st.arena, lines, out);
     return;
   }
@@ -63,20 +64,15 @@ void lay_out(Statement& st, std::string& out) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (LeafId id : lines[i].leaves) {
       Leaf& leaf = st.arena[id];
-      if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) {
-        leaf.value = {};
-        leaf.columns = 0;
-      }
+      if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) leaf.size = 0;
       leaf.space_before = leaf.spaced;
-      leaf.opening = kNoLeaf;
-      leaf.enclosing = kNoLeaf;
+      leaf.link = kNoLeaf;
       leaf.depth = 0;
       again.push_back(id);
     }
   }
   lines = {};  // the first pass's lines are not held beside the second's
-  st.leaves = std::move(again);
-  append_lines(st.arena, split_line(st.arena, statement_line(st.arena, st.leaves)), out);
+  append_lines(st.arena, split_line(st.arena, statement_line(st.arena, std::move(again))), out);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,78 +55,88 @@ enum class Role : std::uint8_t {
 using LeafId = std::uint32_t;
 inline constexpr LeafId kNoLeaf = UINT32_MAX;
 
-// The text of a leaf: a view with a 32-bit size, packed in 12 bytes (a leaf places it where its
-// pointer is aligned). A statement's texts are the module's own, far below 4 GiB each.
-class __attribute__((packed)) LeafText {
- public:
-  constexpr LeafText() = default;
-  constexpr LeafText(std::string_view text) : data_(text.data()), size_(static_cast<std::uint32_t>(text.size())) {}
-  constexpr LeafText(const char* text) : LeafText(std::string_view(text)) {}
-  constexpr operator std::string_view() const { return {data_, size_}; }
-  constexpr bool empty() const { return size_ == 0; }
-  constexpr std::size_t size() const { return size_; }
-  friend constexpr bool operator==(LeafText a, std::string_view b) { return std::string_view(a) == b; }
-
- private:
-  const char* data_ = nullptr;
-  std::uint32_t size_ = 0;
-};
-
-// Members ordered so that a leaf takes 32 bytes: a statement may hold millions of them.
+// Members ordered so that a leaf takes 16 bytes: a statement may hold millions of them.
 struct Leaf {
   Kind kind;
   Role role = Role::plain;
-  bool space_before = false;  // one space before the leaf; cleared where a split starts a line with it
-  bool spaced = false; // whether the leaf follows a space when its statement stands on one line
-  LeafId opening = kNoLeaf;  // for a closing bracket, its opening bracket
-  // Empty for invisible parentheses. Views the module text, a literal of the formatter, or a
-  // normalized literal its statement keeps (`Statement::keep`): a leaf is copied for every
-  // alternative layout tried, and most values are longer than a short string holds in place.
-  LeafText value;
-  // For an opening bracket, the bracket that was open around it when its line tracked it: the
-  // tracker's stack of open brackets, linked through the leaves rather than held in a list per line.
-  LeafId enclosing = kNoLeaf;
-  int depth = 0;             // bracket depth within the line that last tracked the leaf
-  // Columns of `value`, measured once when the leaf enters the arena: the layout asks for line
-  // widths far more often than it renders lines.
-  std::uint32_t columns = 0;
+  bool space_before : 1 = false;  // one space before the leaf; cleared where a split starts a line with it
+  bool spaced : 1 = false;        // whether the leaf follows a space when its statement stands on one line
+  bool wide : 1 = false;          // the text takes other than one column a byte (Arena::columns)
+  std::int16_t depth : 13 = 0;    // bracket depth within the line that last tracked the leaf
+  // For a closing bracket, its opening bracket (`opening`); for an opening bracket, the bracket
+  // that was open around it when its line tracked it (`enclosing`): the tracker's stack of open
+  // brackets, linked through the leaves rather than held in a list per line. No leaf needs both.
+  LeafId link = kNoLeaf;
+  // A name, number or string: its text in the arena's text (Arena::text). Punctuation takes its
+  // text from its kind: `size` is 1, or 0 for invisible parentheses.
+  std::uint32_t text = 0;
+  std::uint32_t size = 0;
+
+  bool empty() const { return size == 0; }
+  LeafId opening() const { return link; }
+  LeafId enclosing() const { return link; }
 };
 
-static_assert(sizeof(Leaf) == 32);
+static_assert(sizeof(Leaf) == 16);
 
 inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k == Kind::lbrace; }
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
 inline bool is_bracket(Kind k) { return is_opening(k) || is_closing(k); }
+inline bool has_own_text(Kind k) { return k == Kind::name || k == Kind::number || k == Kind::string; }
 
 // The leaves of one statement, side by side: indexing is one multiplication, which matters as
 // the layout looks every leaf up many times per statement. A reference to a leaf lasts until the
 // next leaf is added (none is held across an add); a module's statements are laid out one at a
 // time, so only one statement's arena is alive at once.
+//
+// The texts of names, numbers and strings are copied into one text of the arena, which the leaves
+// refer to by offset: a reference four times smaller than a pointer and its size, and one block
+// rather than one per text. A text whose columns differ from its bytes has them stored in the
+// four bytes before it.
 class Arena {
  public:
   Leaf& operator[](LeafId id) { return leaves_[id]; }
   const Leaf& operator[](LeafId id) const { return leaves_[id]; }
   void reserve(std::size_t leaves) { leaves_.reserve(std::max(leaves, kFirstRoom)); }
-  LeafId add(Leaf leaf) {
-    leaf.columns = static_cast<std::uint32_t>(text_width(leaf.value));
-    return push(leaf);
-  }
+  // Adds a leaf of `text`, its columns measured (a punctuation leaf's text is its own, or empty for
+  // invisible parentheses).
+  LeafId add(Leaf leaf, std::string_view text) { return push(leaf, text, true); }
   // A leaf whose text is ASCII (names, numbers, punctuation, literals of printable ASCII): one
   // column a byte, without measuring.
-  LeafId add_ascii(Leaf leaf) {
-    leaf.columns = static_cast<std::uint32_t>(leaf.value.size());
-    return push(leaf);
-  }
-
- private:
-  LeafId push(const Leaf& leaf) {
-    if (leaves_.empty()) leaves_.reserve(kFirstRoom);
+  LeafId add_ascii(Leaf leaf, std::string_view text) { return push(leaf, text, false); }
+  // A copy of a leaf, viewing the same text.
+  LeafId copy(const Leaf& leaf) {
     leaves_.push_back(leaf);
     return static_cast<LeafId>(leaves_.size() - 1);
   }
+  // As add_ascii, the text joined from parts.
+  LeafId add_ascii(Leaf leaf, std::initializer_list<std::string_view> parts);
+
+  std::string_view text(const Leaf& leaf) const {
+    if (!has_own_text(leaf.kind)) return leaf.size == 0 ? std::string_view() : punctuation(leaf.kind);
+    return {texts_.data() + leaf.text, leaf.size};
+  }
+  std::size_t columns(const Leaf& leaf) const {
+    if (!leaf.wide) return leaf.size;
+    std::uint32_t columns;
+    std::memcpy(&columns, texts_.data() + leaf.text - sizeof columns, sizeof columns);
+    return columns;
+  }
+  // Whether the texts outgrew the 4 GiB their offsets reach: the statement cannot be laid out.
+  bool overflowed() const { return overflowed_; }
+
+ private:
+  static std::string_view punctuation(Kind kind);
+
+  LeafId push(Leaf leaf, std::string_view text, bool measure);
+  // The offset of `text` copied to the end of the arena's text, with `columns` before it when
+  // given; 0 (and overflowed) past 4 GiB.
+  std::uint32_t keep(std::initializer_list<std::string_view> parts, std::size_t size, const std::uint32_t* columns);
 
   static constexpr std::size_t kFirstRoom = 16;
   std::vector<Leaf> leaves_;
+  std::vector<char> texts_;
+  bool overflowed_ = false;
 };
 
 // Split points of a line, in order: most lines hold one or two (an item and its comma), so those
@@ -254,10 +266,10 @@ inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
   if (is_closing(leaf.kind)) {
     --depth;
     if (innermost_open != kNoLeaf) {
-      leaf.opening = innermost_open;
-      innermost_open = arena[innermost_open].enclosing;
+      leaf.link = innermost_open;
+      innermost_open = arena[innermost_open].enclosing();
     }
-    if (leaf.value.empty()) invisible.push_back(id);
+    if (leaf.empty()) invisible.push_back(id);
   }
   leaf.depth = depth;
   if (depth == 0) {
@@ -269,10 +281,10 @@ inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
     if (leaf.kind == Kind::comma) delimiters.emplace_back(id, kCommaPriority);
   }
   if (is_opening(leaf.kind)) {
-    leaf.enclosing = innermost_open;
+    leaf.link = innermost_open;
     innermost_open = id;
     ++depth;
-    if (leaf.value.empty()) invisible.push_back(id);
+    if (leaf.empty()) invisible.push_back(id);
   }
   previous = id;
 }

@@ -27,7 +27,9 @@ std::size_t code_points(std::string_view s) {
 }
 
 // The length a leaf adds to its line, counted in code points as the trailer search counts it.
-std::size_t leaf_length(const Leaf& leaf) { return (leaf.space_before ? 1 : 0) + code_points(leaf.value); }
+std::size_t leaf_length(const Arena& arena, const Leaf& leaf) {
+  return (leaf.space_before ? 1 : 0) + code_points(arena.text(leaf));
+}
 
 bool is_hidden_paren(const Leaf& leaf) {
   return leaf.role == Role::optional_paren || leaf.role == Role::import_paren;
@@ -73,7 +75,7 @@ class TrailerOmits {
       --index_;
       LeafId id = line_.leaves[index_];
       const Leaf& leaf = arena[id];
-      length_ += leaf_length(leaf);
+      length_ += leaf_length(arena, leaf);
       if (length_ > kWidth) return stop();
       if (opening_ != kNoLeaf) {
         if (id == opening_) {
@@ -108,9 +110,9 @@ class TrailerOmits {
     LeafId prev = index_ > 0 ? line_.leaves[index_ - 1] : kNoLeaf;
     const Leaf& leaf = arena[id];
     // Brackets with a trailing comma must explode; never omit them.
-    if (prev != kNoLeaf && arena[prev].kind == Kind::comma && leaf.opening != kNoLeaf) return false;
-    if (!leaf.value.empty()) {
-      opening_ = leaf.opening;
+    if (prev != kNoLeaf && arena[prev].kind == Kind::comma && leaf.opening() != kNoLeaf) return false;
+    if (!leaf.empty()) {
+      opening_ = leaf.opening();
       closing_ = id;
     }
     return true;
@@ -148,7 +150,7 @@ class Splitter {
       for (std::size_t i = 0; i < leaves.size(); ++i) {
         const Leaf& leaf = arena[line.leaves[i]];
         leaves[i] = static_cast<std::uint8_t>(((i != 0 && leaf.space_before) ? kSpaced : 0) |
-                                              (leaf.value.empty() ? 0 : kShown));
+                                              (leaf.empty() ? 0 : kShown));
       }
     }
 
@@ -156,7 +158,7 @@ class Splitter {
       std::string out(static_cast<std::size_t>(line.depth) * 4, ' ');
       for (std::size_t i = 0; i < leaves.size(); ++i) {
         if (leaves[i] & kSpaced) out += ' ';
-        if (leaves[i] & kShown) out += arena[line.leaves[i]].value;
+        if (leaves[i] & kShown) out += arena.text(arena[line.leaves[i]]);
       }
       return out;
     }
@@ -236,7 +238,7 @@ class Splitter {
       }
     }
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
-                                    [&](LeafId id) { return !a_[id].value.empty(); });
+                                    [&](LeafId id) { return !a_[id].empty(); });
     if (transform != Transform::right_hand_split || force_parens || line.brackets.invisible.empty() ||
         parens_shown || fits(out[first]))
       return true;
@@ -271,9 +273,9 @@ class Splitter {
     for (LeafId id : line.leaves) {
       Leaf leaf = a_[id];
       leaf.space_before = !first && leaf.spaced;
-      leaf.opening = kNoLeaf;
+      if (is_closing(leaf.kind)) leaf.link = kNoLeaf;
       first = false;
-      copy.append(a_, a_.add(std::move(leaf)), true);
+      copy.append(a_, a_.copy(leaf), true);
     }
     return copy;
   }
@@ -311,7 +313,7 @@ class Splitter {
     const bool rest = ends.empty() || ends.back() != n;  // leaves after the last delimiter
     if (rest) ends.push_back(static_cast<std::uint32_t>(n));
     if (rest && delimiter == kCommaPriority && a_[last].kind != Kind::comma)
-      split.comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
+      split.comma = a_.add_ascii(Leaf{.kind = Kind::comma}, ",");
     // A split line starts at its own indentation, without the space it had after a delimiter.
     std::size_t start = 0;
     for (std::uint32_t stop : ends) {
@@ -361,7 +363,7 @@ class Splitter {
         continue;
       }
       if (is_closing(a_[id].kind) && !contains(omit, id)) {
-        opening = a_[id].opening;
+        opening = a_[id].opening();
         closing = id;
         closing_at = i;
         in_body = true;
@@ -394,7 +396,7 @@ class Splitter {
         a_[leaves.front()].space_before = false;
         // Imported names always end with a comma once they stand on lines of their own.
         if (original.is_import(a_) && a_[leaves.back()].kind != Kind::comma)
-          leaves.push_back(a_.add(Leaf{.kind = Kind::comma, .value = ","}));
+          leaves.push_back(a_.add_ascii(Leaf{.kind = Kind::comma}, ","));
       }
     }
     std::vector<bool> track;
@@ -443,8 +445,8 @@ class Splitter {
                                                       const Omit& omit) {
     const Leaf& opening = a_[rhs.opening];
     const Leaf& closing = a_[rhs.closing];
-    if (!force_parens && opening.kind == Kind::lpar && opening.value.empty() && closing.kind == Kind::rpar &&
-        closing.value.empty() && !line.is_import(a_) && can_omit_optional_parens(rhs)) {
+    if (!force_parens && opening.kind == Kind::lpar && opening.empty() && closing.kind == Kind::rpar &&
+        closing.empty() && !line.is_import(a_) && can_omit_optional_parens(rhs)) {
       Omit wider = omit;
       wider.push_back(rhs.closing);
       auto without = first_right_hand_split(line, wider);
@@ -467,10 +469,7 @@ class Splitter {
 
   void show(LeafId id) {
     Leaf& leaf = a_[id];
-    if (!leaf.value.empty()) return;
-    if (leaf.kind == Kind::lpar) leaf.value = "(";
-    if (leaf.kind == Kind::rpar) leaf.value = ")";
-    leaf.columns = static_cast<std::uint32_t>(leaf.value.size());
+    if (leaf.kind == Kind::lpar || leaf.kind == Kind::rpar) leaf.size = 1;
   }
 
   // Whether to keep the optional parentheses although a split without them exists: only when the
@@ -522,9 +521,9 @@ class Splitter {
     std::size_t length = 4 * static_cast<std::size_t>(line.depth);
     for (LeafId id : line.leaves) {
       const Leaf& leaf = a_[id];
-      if (is_closing(leaf.kind) && leaf.opening == first) remainder = true;
+      if (is_closing(leaf.kind) && leaf.opening() == first) remainder = true;
       if (remainder) {
-        length += leaf_length(leaf);
+        length += leaf_length(a_, leaf);
         if (length > kWidth) return false;
         if (is_opening(leaf.kind)) remainder = false;
       }
@@ -535,10 +534,10 @@ class Splitter {
   bool can_omit_closing_paren(const Line& line, LeafId last) const {
     std::size_t length = 4 * static_cast<std::size_t>(line.depth);
     bool seen_other_brackets = false;
-    LeafId opening = a_[last].opening;
+    LeafId opening = a_[last].opening();
     for (LeafId id : line.leaves) {
       const Leaf& leaf = a_[id];
-      length += leaf_length(leaf);
+      length += leaf_length(a_, leaf);
       if (id == opening) {
         if (seen_other_brackets || length <= kWidth) return true;
       } else if (is_opening(leaf.kind)) {
@@ -597,10 +596,17 @@ class Splitter {
 
 }  // namespace
 
-Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
+Line statement_line(Arena& arena, std::vector<LeafId> leaves) {
+  // Each leaf tracked as Line::append tracks it, the list kept rather than copied.
   Line line;
-  line.leaves.reserve(leaves.size());
-  for (LeafId id : leaves) line.append(arena, id, true);
+  bool after_comma = false;
+  for (LeafId id : leaves) {
+    Leaf& leaf = arena[id];
+    if (is_closing(leaf.kind) && after_comma) line.magic_trailing_comma = true;
+    after_comma = leaf.kind == Kind::comma;
+    line.brackets.mark(arena, leaf, id);
+  }
+  line.leaves = std::move(leaves);
   return line;
 }
 
