@@ -37,6 +37,10 @@ std::optional<std::string> format_once(std::string_view source) {
 }
 
 void append_lines(const Arena& arena, const LaidLines& lines, std::string& out) {
+  // Room for the lines at once: a text growing by doubling holds its old copy beside the new.
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i].bytes(arena) + 1;
+  out.reserve(out.size() + bytes);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     lines[i].render_into(arena, out);
     out += '\n';

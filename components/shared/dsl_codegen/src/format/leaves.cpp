@@ -115,3 +115,19 @@ std::size_t LineView::width(const Arena& arena) const {
 }
 
 }  // namespace kvt::dsl_codegen::format
+
+namespace kvt::dsl_codegen::format {
+
+std::size_t LineView::bytes(const Arena& arena) const {
+  std::size_t bytes = static_cast<std::size_t>(depth) * 4;
+  bool first = true;
+  for (LeafId id : leaves) {
+    const Leaf& leaf = arena[id];
+    if (!first && leaf.space_before) ++bytes;
+    bytes += leaf.size;
+    first = false;
+  }
+  return bytes;
+}
+
+}  // namespace kvt::dsl_codegen::format

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -183,34 +184,117 @@ struct BracketTracker {
   int priority_of(LeafId id) const;
 };
 
+// The leaves of a line: a run of the list of the line it was split from, and at most one leaf
+// after the run (the comma a split adds to its last line). A split makes lines of runs of its
+// line rather than copies of them: a statement of a million items is split at several brackets
+// in turn, each holding nearly all of its leaves.
+class LeafRun {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = LeafId;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const LeafId*;
+    using reference = LeafId;
+
+    iterator() = default;
+    iterator(const LeafRun* run, std::size_t i) : run_(run), i_(i) {}
+    LeafId operator*() const { return (*run_)[i_]; }
+    LeafId operator[](difference_type n) const { return (*run_)[static_cast<std::size_t>(static_cast<difference_type>(i_) + n)]; }
+    iterator& operator++() { ++i_; return *this; }
+    iterator operator++(int) { iterator was = *this; ++i_; return was; }
+    iterator& operator--() { --i_; return *this; }
+    iterator operator--(int) { iterator was = *this; --i_; return was; }
+    iterator& operator+=(difference_type n) { i_ = static_cast<std::size_t>(static_cast<difference_type>(i_) + n); return *this; }
+    iterator& operator-=(difference_type n) { return *this += -n; }
+    friend iterator operator+(iterator it, difference_type n) { return it += n; }
+    friend iterator operator+(difference_type n, iterator it) { return it += n; }
+    friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(iterator a, iterator b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    friend bool operator==(iterator a, iterator b) { return a.i_ == b.i_; }
+    friend auto operator<=>(iterator a, iterator b) { return a.i_ <=> b.i_; }
+
+   private:
+    const LeafRun* run_ = nullptr;
+    std::size_t i_ = 0;
+  };
+
+  LeafRun() = default;
+  LeafRun(std::span<const LeafId> run, LeafId extra = kNoLeaf) : run_(run), extra_(extra) {}  // NOLINT: a run
+
+  std::size_t size() const { return run_.size() + (extra_ != kNoLeaf ? 1 : 0); }
+  bool empty() const { return size() == 0; }
+  LeafId operator[](std::size_t i) const { return i < run_.size() ? run_[i] : extra_; }
+  LeafId front() const { return (*this)[0]; }
+  LeafId back() const { return extra_ != kNoLeaf ? extra_ : run_.back(); }
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, size()}; }
+  auto rbegin() const { return std::reverse_iterator<iterator>(end()); }
+  auto rend() const { return std::reverse_iterator<iterator>(begin()); }
+
+  // Leaves [from, to) of the run, the leaf after it included where `to` reaches it.
+  LeafRun sub(std::size_t from, std::size_t to) const {
+    if (to <= run_.size()) return LeafRun(run_.subspan(from, to - from));
+    return LeafRun(run_.subspan(std::min(from, run_.size())), extra_);
+  }
+  LeafId extra() const { return extra_; }
+  std::span<const LeafId> run() const { return run_; }
+
+ private:
+  std::span<const LeafId> run_;
+  LeafId extra_ = kNoLeaf;
+};
+
 // A finished line: its indentation and its leaves.
 struct LineView {
   int depth = 0;
-  std::span<const LeafId> leaves;
+  LeafRun leaves;
 
   void render_into(const Arena& arena, std::string& out) const;  // without the line break
   std::size_t width(const Arena& arena) const;
+  std::size_t bytes(const Arena& arena) const;  // of the rendered text
 };
 
+// A line being laid out. Its leaves view the list of the line it was split from, or its own list
+// (`owned`) for a statement's line and a copy made with new leaves: the lines split off a line
+// never outlive it. A line moves but is never copied, which would leave its view on the original.
 struct Line {
   int depth = 0;
   bool inside_brackets = false;
   bool should_split_rhs = false;
   bool magic_trailing_comma = false;
-  std::vector<LeafId> leaves;
+  LeafRun leaves;
+  std::vector<LeafId> owned;
   BracketTracker brackets;
 
+  Line() = default;
+  Line(Line&&) = default;
+  Line& operator=(Line&&) = default;
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+
   bool empty() const { return leaves.empty(); }
-  // Appends a leaf; `track` runs the bracket tracker over it (bodies always track).
-  void append(Arena& arena, LeafId id, bool track) {
-    if (inside_brackets || track) {
+  // Takes `run` as the line's leaves; the bracket tracker runs over the leaves whose index
+  // `tracked` selects, and over every leaf of a line inside brackets.
+  template <class Tracked>
+  void assign(Arena& arena, LeafRun run, Tracked tracked) {
+    leaves = run;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      if (!inside_brackets && !tracked(i)) continue;
+      const LeafId id = run[i];
       Leaf& leaf = arena[id];
       // A closing bracket right after a comma keeps its brackets expanded.
-      if (is_closing(leaf.kind) && !leaves.empty() && arena[leaves.back()].kind == Kind::comma)
-        magic_trailing_comma = true;
+      if (is_closing(leaf.kind) && i > 0 && arena[run[i - 1]].kind == Kind::comma) magic_trailing_comma = true;
       brackets.mark(arena, leaf, id);
     }
-    leaves.push_back(id);
+  }
+  // Takes `list` as the line's own leaves, every one tracked.
+  void own(Arena& arena, std::vector<LeafId> list) {
+    owned = std::move(list);
+    assign(arena, LeafRun(owned), [](std::size_t) { return true; });
   }
   bool is_import(const Arena& arena) const {
     return !leaves.empty() && arena[leaves.front()].role == Role::keyword_from;
@@ -232,7 +316,8 @@ class LaidLines {
   }
   void push_back(const Line& line) {
     starts_.push_back({static_cast<std::uint32_t>(leaves_.size()), line.depth});
-    leaves_.insert(leaves_.end(), line.leaves.begin(), line.leaves.end());
+    leaves_.insert(leaves_.end(), line.leaves.run().begin(), line.leaves.run().end());
+    if (line.leaves.extra() != kNoLeaf) leaves_.push_back(line.leaves.extra());
   }
   std::size_t size() const { return starts_.size(); }
   LineView operator[](std::size_t i) const {

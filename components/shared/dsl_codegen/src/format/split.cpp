@@ -212,16 +212,29 @@ class Splitter {
       // list of a million items makes a million parts.
       auto split = delimiter_split(line);
       if (!split) return false;
+      const LeafRun& leaves = line.leaves;
+      const std::size_t n = leaves.size();
+      auto next_delimiter = line.brackets.delimiters.begin();
+      const auto end = line.brackets.delimiters.end();
       std::size_t start = 0;
-      for (std::size_t i = 0; i < split->ends.size(); ++i) {
-        const std::size_t stop = split->ends[i];
+      for (std::size_t i = 0; i < n; ++i) {
+        int priority = 0;
+        while (next_delimiter != end && next_delimiter->first == leaves[i])
+          priority = std::max(priority, (next_delimiter++)->second);
+        // A part ends after each delimiter of the split's priority, and the last at the line's end.
+        if (priority != split->priority && i + 1 != n) continue;
+        // A split line starts at its own indentation, without the space it had after a delimiter.
+        a_[leaves[start]].space_before = false;
         Line part;
         part.depth = line.depth;
         part.inside_brackets = line.inside_brackets;
-        part.leaves.reserve(stop - start + 1);  // room for a trailing comma
-        for (std::size_t j = start; j < stop; ++j) part.append(a_, line.leaves[j], false);
-        if (i + 1 == split->ends.size() && split->comma != kNoLeaf) part.append(a_, split->comma, false);
-        start = stop;
+        LeafRun run = leaves.sub(start, i + 1);
+        if (i + 1 == n && split->comma != kNoLeaf) {
+          with_leaf_after(part, run, split->comma);
+        } else {
+          part.assign(a_, run, [](std::size_t) { return false; });
+        }
+        start = i + 1;
         if (!take(std::move(part))) {
           drop_from(out, first);
           return false;
@@ -268,28 +281,29 @@ class Splitter {
     copy.inside_brackets = line.inside_brackets;
     copy.should_split_rhs = line.should_split_rhs;
     copy.magic_trailing_comma = line.magic_trailing_comma;
-    copy.leaves.reserve(line.leaves.size());
     bool first = true;
+    std::vector<LeafId> leaves;
+    leaves.reserve(line.leaves.size());
     for (LeafId id : line.leaves) {
       Leaf leaf = a_[id];
       leaf.space_before = !first && leaf.spaced;
       if (is_closing(leaf.kind)) leaf.link = kNoLeaf;
       first = false;
-      copy.append(a_, a_.copy(leaf), true);
+      leaves.push_back(a_.copy(leaf));
     }
+    copy.own(a_, std::move(leaves));
     return copy;
   }
 
-  // Where a delimiter split ends its lines (leaf indexes past each line's last leaf), and the
-  // comma it adds to the last one (kNoLeaf for none).
+  // The priority a delimiter split splits at, and the comma it adds to its last line (kNoLeaf for
+  // none).
   struct DelimiterSplit {
-    std::vector<std::uint32_t> ends;
+    int priority = 0;
     LeafId comma = kNoLeaf;
   };
 
   // Splits at every delimiter of the highest priority: one item per line, a trailing comma added
-  // after the last item of a comma-separated list. Each line starts without the space it had
-  // after a delimiter; the lines themselves are built by the caller.
+  // after the last item of a comma-separated list. The lines themselves are built by the caller.
   std::optional<DelimiterSplit> delimiter_split(Line& line) {
     if (line.leaves.empty()) return std::nullopt;
     LeafId last = line.leaves.back();
@@ -298,29 +312,26 @@ class Splitter {
     // Splitting a single attribute off its receiver looks wrong.
     if (delimiter == kDotPriority && line.brackets.count_with_priority(kDotPriority) == 1) return std::nullopt;
 
-    DelimiterSplit split;
-    const std::vector<LeafId>& leaves = line.leaves;
-    const std::size_t n = leaves.size();
-    std::vector<std::uint32_t>& ends = split.ends;
-    auto next_delimiter = line.brackets.delimiters.begin();
-    const auto end = line.brackets.delimiters.end();
-    for (std::size_t i = 0; i < n; ++i) {
-      int priority = 0;
-      while (next_delimiter != end && next_delimiter->first == leaves[i])
-        priority = std::max(priority, (next_delimiter++)->second);
-      if (priority == delimiter) ends.push_back(static_cast<std::uint32_t>(i + 1));
-    }
-    const bool rest = ends.empty() || ends.back() != n;  // leaves after the last delimiter
-    if (rest) ends.push_back(static_cast<std::uint32_t>(n));
+    DelimiterSplit split{.priority = delimiter};
+    const bool rest = line.brackets.priority_of(last) != delimiter;  // leaves after the last delimiter
     if (rest && delimiter == kCommaPriority && a_[last].kind != Kind::comma)
       split.comma = a_.add_ascii(Leaf{.kind = Kind::comma}, ",");
-    // A split line starts at its own indentation, without the space it had after a delimiter.
-    std::size_t start = 0;
-    for (std::uint32_t stop : ends) {
-      a_[leaves[start]].space_before = false;
-      start = stop;
-    }
     return split;
+  }
+
+  // Makes `line`'s leaves `run` and `leaf` after it, tracked as a part of a split is. A run ending
+  // with the leaf after its own run has them copied into the line's own list (a comma only ever
+  // follows a run that ends with none, so this is not expected).
+  void with_leaf_after(Line& line, LeafRun run, LeafId leaf) {
+    auto untracked = [](std::size_t) { return false; };
+    if (run.extra() == kNoLeaf) {
+      line.assign(a_, LeafRun(run.run(), leaf), untracked);
+      return;
+    }
+    std::vector<LeafId> list(run.begin(), run.end());
+    list.push_back(leaf);
+    line.owned = std::move(list);
+    line.assign(a_, LeafRun(line.owned), untracked);
   }
 
   // Splits at the last opening bracket (omitting trailers the search chose) so that the first
@@ -346,7 +357,7 @@ class Splitter {
   std::optional<RhsResult> first_right_hand_split(const Line& line, const Omit& omit) {
     // Head, body and tail are consecutive runs of the line: find where the body starts and ends,
     // then copy each run once.
-    const std::vector<LeafId>& leaves = line.leaves;
+    const LeafRun& leaves = line.leaves;
     const std::size_t n = leaves.size();
     LeafId opening = kNoLeaf, closing = kNoLeaf;
     std::size_t opening_at = n, closing_at = n;
@@ -370,46 +381,43 @@ class Splitter {
       }
     }
     if (opening == kNoLeaf || closing == kNoLeaf || opening_at == n) return std::nullopt;
-    auto run = [&](std::size_t from, std::size_t to) {
-      return std::vector<LeafId>(leaves.begin() + static_cast<std::ptrdiff_t>(from),
-                                 leaves.begin() + static_cast<std::ptrdiff_t>(to));
-    };
-    std::vector<LeafId> head = run(0, opening_at + 1), body = run(opening_at + 1, closing_at),
-                        tail = run(closing_at, n);
     RhsResult r;
-    r.head = build_line(std::move(head), line, opening, Part::head);
-    r.body = build_line(std::move(body), line, opening, Part::body);
-    r.tail = build_line(std::move(tail), line, opening, Part::tail);
+    r.head = build_line(leaves.sub(0, opening_at + 1), line, opening, Part::head);
+    r.body = build_line(leaves.sub(opening_at + 1, closing_at), line, opening, Part::body);
+    r.tail = build_line(leaves.sub(closing_at, n), line, opening, Part::tail);
     r.opening = opening;
     r.closing = closing;
     return r;
   }
 
-  Line build_line(std::vector<LeafId> leaves, const Line& original, LeafId opening, Part part) {
+  Line build_line(LeafRun leaves, const Line& original, LeafId opening, Part part) {
     Line result;
     result.depth = original.depth;
-    result.leaves.reserve(leaves.size() + 1);  // room for the comma an import body may take
     if (part == Part::body) {
       result.inside_brackets = true;
       ++result.depth;
       if (!leaves.empty()) {
         a_[leaves.front()].space_before = false;
         // Imported names always end with a comma once they stand on lines of their own.
-        if (original.is_import(a_) && a_[leaves.back()].kind != Kind::comma)
-          leaves.push_back(a_.add_ascii(Leaf{.kind = Kind::comma}, ","));
+        if (original.is_import(a_) && a_[leaves.back()].kind != Kind::comma) {
+          with_leaf_after(result, leaves, a_.add_ascii(Leaf{.kind = Kind::comma}, ","));
+        } else {
+          result.assign(a_, leaves, [](std::size_t) { return true; });
+        }
       }
+    } else if (part == Part::head) {
+      const std::vector<bool> track = inside_matching_brackets(leaves);
+      result.assign(a_, leaves, [&](std::size_t i) { return static_cast<bool>(track[i]); });
+    } else {
+      result.assign(a_, leaves, [](std::size_t) { return false; });
     }
-    std::vector<bool> track;
-    if (part == Part::head) track = inside_matching_brackets(leaves);
-    for (std::size_t i = 0; i < leaves.size(); ++i)
-      result.append(a_, leaves[i], part == Part::head && track[i]);
     if (part == Part::body && should_explode(result, opening)) result.should_split_rhs = true;
     return result;
   }
 
   // Which leaves of a head lie within bracket pairs matched inside it (the head ends with an
   // opening bracket and may start inside brackets it does not open).
-  std::vector<bool> inside_matching_brackets(const std::vector<LeafId>& leaves) const {
+  std::vector<bool> inside_matching_brackets(const LeafRun& leaves) const {
     std::vector<bool> inside(leaves.size(), false);
     std::size_t start = 0;
     while (start < leaves.size() && !is_opening(a_[leaves[start]].kind)) ++start;
@@ -597,16 +605,8 @@ class Splitter {
 }  // namespace
 
 Line statement_line(Arena& arena, std::vector<LeafId> leaves) {
-  // Each leaf tracked as Line::append tracks it, the list kept rather than copied.
   Line line;
-  bool after_comma = false;
-  for (LeafId id : leaves) {
-    Leaf& leaf = arena[id];
-    if (is_closing(leaf.kind) && after_comma) line.magic_trailing_comma = true;
-    after_comma = leaf.kind == Kind::comma;
-    line.brackets.mark(arena, leaf, id);
-  }
-  line.leaves = std::move(leaves);
+  line.own(arena, std::move(leaves));
   return line;
 }
 
