@@ -79,7 +79,7 @@ def test_manifest_read_and_check_stays_within_32_times_the_text(document):
 # it splits, beside the manifest's records, and the syntax tree (a node of some 64 bytes per value)
 # until the leaves are built: token-dense free-form values take up to twice the bound.
 RENDER_CASES = [
-    pytest.param(doc, id=name, marks=[] if name in ("wide models", "list of empty lists") else
+    pytest.param(doc, id=name, marks=[] if name in ("wide models", "list of empty lists", "input sources") else
                  pytest.mark.xfail(strict=True, reason="render_dsl's layout holds leaves and leaf ids per token"))
     for name, doc in DOCUMENTS.items()
 ]

@@ -24,7 +24,7 @@ std::optional<std::string> format_once(std::string_view source) {
     // Imports are set off from the code after them by at least one empty line.
     if (previous_is_import && !st.is_import) before = std::max(before, 1);
     out.append(static_cast<std::size_t>(before), '\n');
-    const LaidLines lines = split_line(st.arena, statement_line(st.arena, std::move(st.leaves)));
+    const LaidLines lines = split_line(st.arena, statement_line(st.arena));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       lines[i].render_into(st.arena, out);
       out += '\n';
@@ -52,8 +52,8 @@ void append_lines(const Arena& arena, const LaidLines& lines, std::string& out) 
 // the layout around them. A statement that gained no comma reads back as it was read and comes
 // out of the second pass unchanged.
 void lay_out(Statement& st, std::string& out) {
-  const std::size_t count = st.leaves.size();
-  LaidLines lines = split_line(st.arena, statement_line(st.arena, std::move(st.leaves)));
+  const std::size_t count = st.arena.size();
+  LaidLines lines = split_line(st.arena, statement_line(st.arena));
   const std::size_t laid = lines.leaf_count();
   if (laid == count) {
     append_lines(st.arena, lines, out);

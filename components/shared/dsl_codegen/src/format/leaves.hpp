@@ -123,6 +123,7 @@ class Arena {
     std::memcpy(&columns, texts_.data() + leaf.text - sizeof columns, sizeof columns);
     return columns;
   }
+  std::size_t size() const { return leaves_.size(); }
   // Whether the texts outgrew the 4 GiB their offsets reach: the statement cannot be laid out.
   bool overflowed() const { return overflowed_; }
 
@@ -140,34 +141,68 @@ class Arena {
   bool overflowed_ = false;
 };
 
-// Split points of a line, in order: most lines hold one or two (an item and its comma), so those
-// stay in place, and only a line with more takes a list.
+// Split points of a line, in order: the leaf after which a split may happen and its priority,
+// packed in four bytes (the priority in the top bit: a comma or a dot), as a list of a million
+// items has a million of them. Most lines hold one or two (an item and its comma), so those stay
+// in place, and only a line with more takes a list.
 class Delimiters {
  public:
   using Entry = std::pair<LeafId, int>;  // leaf after which a split may happen, priority
 
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Entry;
+
+    explicit iterator(const std::uint32_t* at) : at_(at) {}
+    Entry operator*() const { return {*at_ & ~kDotBit, (*at_ & kDotBit) != 0 ? kDot : kComma}; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++at_;
+      return was;
+    }
+    friend bool operator==(iterator a, iterator b) { return a.at_ == b.at_; }
+
+   private:
+    const std::uint32_t* at_;
+  };
+
+  // `priority` is kCommaPriority or kDotPriority.
   void emplace_back(LeafId id, int priority) {
+    const std::uint32_t entry = id | (priority == kDot ? kDotBit : 0);
     if (size_ < kInline) {
-      inline_[size_++] = {id, priority};
+      inline_[size_++] = entry;
       return;
     }
     if (size_ == kInline) spilled_.assign(inline_.begin(), inline_.end());
-    spilled_.emplace_back(id, priority);
+    spilled_.push_back(entry);
     ++size_;
   }
   bool empty() const { return size_ == 0; }
-  const Entry* begin() const { return size_ <= kInline ? inline_.data() : spilled_.data(); }
-  const Entry* end() const { return begin() + size_; }
+  iterator begin() const { return iterator(size_ <= kInline ? inline_.data() : spilled_.data()); }
+  iterator end() const { return iterator((size_ <= kInline ? inline_.data() : spilled_.data()) + size_); }
 
  private:
+  static constexpr int kComma = 18;
+  static constexpr int kDot = 1;
+  // Leaf ids stay far below 2^31: a statement of that many leaves would not be held at all.
+  static constexpr std::uint32_t kDotBit = std::uint32_t{1} << 31;
   static constexpr std::size_t kInline = 2;
-  std::array<Entry, kInline> inline_{};
-  std::vector<Entry> spilled_;
+  std::array<std::uint32_t, kInline> inline_{};
+  std::vector<std::uint32_t> spilled_;
   std::size_t size_ = 0;
 };
 
 inline constexpr int kCommaPriority = 18;
 inline constexpr int kDotPriority = 1;
+static_assert(kCommaPriority == 18 && kDotPriority == 1, "Delimiters packs these two priorities");
 
 // Bracket depths and split points of one line, computed as leaves are appended.
 struct BracketTracker {
@@ -223,13 +258,25 @@ class LeafRun {
   };
 
   LeafRun() = default;
-  LeafRun(std::span<const LeafId> run, LeafId extra = kNoLeaf) : run_(run), extra_(extra) {}  // NOLINT: a run
+  LeafRun(std::span<const LeafId> run, LeafId extra = kNoLeaf)  // NOLINT: a run
+      : data_(run.data()), size_(run.size()), extra_(extra) {}
+  // The leaves `first`, `first + 1`, ... `first + size - 1`: a statement's leaves in their order,
+  // which is the order the arena holds them in, without a list.
+  static LeafRun sequence(LeafId first, std::size_t size) {
+    LeafRun run;
+    run.first_ = first;
+    run.size_ = size;
+    return run;
+  }
 
-  std::size_t size() const { return run_.size() + (extra_ != kNoLeaf ? 1 : 0); }
+  std::size_t size() const { return size_ + (extra_ != kNoLeaf ? 1 : 0); }
   bool empty() const { return size() == 0; }
-  LeafId operator[](std::size_t i) const { return i < run_.size() ? run_[i] : extra_; }
+  LeafId operator[](std::size_t i) const {
+    if (i >= size_) return extra_;
+    return data_ != nullptr ? data_[i] : first_ + static_cast<LeafId>(i);
+  }
   LeafId front() const { return (*this)[0]; }
-  LeafId back() const { return extra_ != kNoLeaf ? extra_ : run_.back(); }
+  LeafId back() const { return extra_ != kNoLeaf ? extra_ : (*this)[size_ - 1]; }
   iterator begin() const { return {this, 0}; }
   iterator end() const { return {this, size()}; }
   auto rbegin() const { return std::reverse_iterator<iterator>(end()); }
@@ -237,14 +284,28 @@ class LeafRun {
 
   // Leaves [from, to) of the run, the leaf after it included where `to` reaches it.
   LeafRun sub(std::size_t from, std::size_t to) const {
-    if (to <= run_.size()) return LeafRun(run_.subspan(from, to - from));
-    return LeafRun(run_.subspan(std::min(from, run_.size())), extra_);
+    LeafRun part = *this;
+    from = std::min(from, size_);
+    if (data_ != nullptr)
+      part.data_ = data_ + from;
+    else
+      part.first_ = first_ + static_cast<LeafId>(from);
+    part.size_ = std::min(to, size_) - from;
+    if (to <= size_) part.extra_ = kNoLeaf;
+    return part;
   }
   LeafId extra() const { return extra_; }
-  std::span<const LeafId> run() const { return run_; }
+  // The run with `leaf` after it in place of any.
+  LeafRun with_extra(LeafId leaf) const {
+    LeafRun run = *this;
+    run.extra_ = leaf;
+    return run;
+  }
 
  private:
-  std::span<const LeafId> run_;
+  const LeafId* data_ = nullptr;  // null for a sequence
+  std::size_t size_ = 0;          // of the run, without the leaf after it
+  LeafId first_ = 0;              // of a sequence
   LeafId extra_ = kNoLeaf;
 };
 
@@ -316,8 +377,7 @@ class LaidLines {
   }
   void push_back(const Line& line) {
     starts_.push_back({static_cast<std::uint32_t>(leaves_.size()), line.depth});
-    leaves_.insert(leaves_.end(), line.leaves.run().begin(), line.leaves.run().end());
-    if (line.leaves.extra() != kNoLeaf) leaves_.push_back(line.leaves.extra());
+    for (LeafId id : line.leaves) leaves_.push_back(id);
   }
   std::size_t size() const { return starts_.size(); }
   LineView operator[](std::size_t i) const {

@@ -144,21 +144,24 @@ class Splitter {
     static constexpr std::uint8_t kSpaced = 1;  // a space before the leaf
     static constexpr std::uint8_t kShown = 2;   // the leaf's text was visible
 
-    // Written in place at its size: every line too wide to stand takes one.
+    // Written in place at its size, two bits a leaf: every line too wide to stand takes one, and
+    // the lines split off a long line are long too.
     Before(const Arena& arena, const Line& line, std::size_t width)
-        : line(line), leaves(line.leaves.size()), width(width) {
-      for (std::size_t i = 0; i < leaves.size(); ++i) {
+        : line(line), leaves((line.leaves.size() + 3) / 4), width(width) {
+      for (std::size_t i = 0; i < line.leaves.size(); ++i) {
         const Leaf& leaf = arena[line.leaves[i]];
-        leaves[i] = static_cast<std::uint8_t>(((i != 0 && leaf.space_before) ? kSpaced : 0) |
-                                              (leaf.empty() ? 0 : kShown));
+        const auto bits = static_cast<unsigned>(((i != 0 && leaf.space_before) ? kSpaced : 0) | (leaf.empty() ? 0 : kShown));
+        leaves[i / 4] = static_cast<std::uint8_t>(leaves[i / 4] | bits << (i % 4 * 2));
       }
     }
 
+    std::uint8_t at(std::size_t i) const { return static_cast<std::uint8_t>(leaves[i / 4] >> (i % 4 * 2) & 3); }
+
     std::string text(const Arena& arena) const {
       std::string out(static_cast<std::size_t>(line.depth) * 4, ' ');
-      for (std::size_t i = 0; i < leaves.size(); ++i) {
-        if (leaves[i] & kSpaced) out += ' ';
-        if (leaves[i] & kShown) out += arena.text(arena[line.leaves[i]]);
+      for (std::size_t i = 0; i < line.leaves.size(); ++i) {
+        if (at(i) & kSpaced) out += ' ';
+        if (at(i) & kShown) out += arena.text(arena[line.leaves[i]]);
       }
       return out;
     }
@@ -219,8 +222,8 @@ class Splitter {
       std::size_t start = 0;
       for (std::size_t i = 0; i < n; ++i) {
         int priority = 0;
-        while (next_delimiter != end && next_delimiter->first == leaves[i])
-          priority = std::max(priority, (next_delimiter++)->second);
+        while (next_delimiter != end && (*next_delimiter).first == leaves[i])
+          priority = std::max(priority, (*next_delimiter++).second);
         // A part ends after each delimiter of the split's priority, and the last at the line's end.
         if (priority != split->priority && i + 1 != n) continue;
         // A split line starts at its own indentation, without the space it had after a delimiter.
@@ -325,7 +328,7 @@ class Splitter {
   void with_leaf_after(Line& line, LeafRun run, LeafId leaf) {
     auto untracked = [](std::size_t) { return false; };
     if (run.extra() == kNoLeaf) {
-      line.assign(a_, LeafRun(run.run(), leaf), untracked);
+      line.assign(a_, run.with_extra(leaf), untracked);
       return;
     }
     std::vector<LeafId> list(run.begin(), run.end());
@@ -607,6 +610,12 @@ class Splitter {
 Line statement_line(Arena& arena, std::vector<LeafId> leaves) {
   Line line;
   line.own(arena, std::move(leaves));
+  return line;
+}
+
+Line statement_line(Arena& arena) {
+  Line line;
+  line.assign(arena, LeafRun::sequence(0, arena.size()), [](std::size_t) { return true; });
   return line;
 }
 

@@ -11,5 +11,7 @@ LaidLines split_line(Arena& arena, Line line);
 
 // The statement as one line, its brackets tracked; the line takes the list of leaves over.
 Line statement_line(Arena& arena, std::vector<LeafId> leaves);
+// The statement as one line: every leaf of the arena, in order.
+Line statement_line(Arena& arena);
 
 }  // namespace kvt::dsl_codegen::format

@@ -144,9 +144,7 @@ class Parser {
 
   // The arena keeps a copy of `value`.
   LeafId add(Kind kind, std::string_view value, Role role = Role::plain) {
-    LeafId id = stmt_->arena.add(Leaf{.kind = kind, .role = role}, value);
-    stmt_->leaves.push_back(id);
-    return id;
+    return stmt_->arena.add(Leaf{.kind = kind, .role = role}, value);
   }
   // A literal in its normal form.
   void add_normalized(Kind kind, std::string_view text, std::string (*normalize)(std::string_view)) {
@@ -353,7 +351,7 @@ bool space_between(const Leaf& prev, const Leaf& leaf) {
 
 void set_spacing(Statement& st) {
   const Leaf* prev = nullptr;
-  for (LeafId id : st.leaves) {
+  for (LeafId id = 0; id < st.arena.size(); ++id) {
     Leaf& leaf = st.arena[id];
     leaf.spaced = prev != nullptr && space_between(*prev, leaf);
     leaf.space_before = leaf.spaced;

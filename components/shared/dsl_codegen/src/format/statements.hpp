@@ -15,8 +15,8 @@
 namespace kvt::dsl_codegen::format {
 
 struct Statement {
+  // The statement's leaves, in order (a layout adds leaves after them).
   Arena arena;
-  std::vector<LeafId> leaves;
   int blank_lines_before = 0;  // empty lines between it and the statement before
   bool is_import = false;
 };

@@ -152,7 +152,7 @@ class Builder {
  private:
   // Every leaf but a string literal that is not plain ASCII (see node(StringLiteral)) is ASCII.
   void add(Kind kind, std::string_view value, Role role = Role::plain) {
-    st_.leaves.push_back(st_.arena.add_ascii(Leaf{.kind = kind, .role = role}, value));
+    st_.arena.add_ascii(Leaf{.kind = kind, .role = role}, value);
   }
   // A name of the tree, kept by the statement: the leaves never view the tree.
   bool name(std::string_view text, Role role = Role::plain) {
@@ -195,12 +195,12 @@ class Builder {
   bool node(const ast::StringLiteral& n, int) { return string(n.text); }
   bool string(std::string_view text) {
     if (is_plain_string(text)) {
-      st_.leaves.push_back(st_.arena.add_ascii(Leaf{.kind = Kind::string}, {"\"", text, "\""}));
+      st_.arena.add_ascii(Leaf{.kind = Kind::string}, {"\"", text, "\""});
       return true;
     }
     std::string literal = ast::string_literal(text);
     if (!is_one_string_token(literal)) return false;
-    st_.leaves.push_back(st_.arena.add(Leaf{.kind = Kind::string}, normalize_string_quotes(literal)));
+    st_.arena.add(Leaf{.kind = Kind::string}, normalize_string_quotes(literal));
     return true;
   }
   bool node(const ast::IntLiteral& n, int nesting) { return number(n.digits, nesting); }
@@ -365,7 +365,6 @@ std::optional<Statement> statement_from_tree(const ast::Statement& statement, in
     // of a line it lays out twice).
     std::size_t count = 4 + most_leaves(assign->value, 0);
     st.arena.reserve(count + count / 8);
-    st.leaves.reserve(count);
   }
   Builder builder(st);
   bool built = std::visit(
