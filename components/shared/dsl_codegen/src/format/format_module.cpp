@@ -82,19 +82,23 @@ void lay_out(Statement& st, std::string& out) {
 }  // namespace
 
 bool ModuleLayout::add(const ast::Statement& statement, bool starts_block) {
-  return add_leaves(statement, starts_block, nullptr);
+  return add_leaves(statement, starts_block, nullptr, nullptr);
 }
 
-bool ModuleLayout::add(ast::Statement&& statement, bool starts_block) {
-  return add_leaves(statement, starts_block, &statement);
+bool ModuleLayout::add(ast::Statement&& statement, bool starts_block, const std::function<void()>& dropped) {
+  return add_leaves(statement, starts_block, &statement, &dropped);
 }
 
-bool ModuleLayout::add_leaves(const ast::Statement& statement, bool starts_block, ast::Statement* drop) {
+bool ModuleLayout::add_leaves(const ast::Statement& statement, bool starts_block, ast::Statement* drop,
+                              const std::function<void()>* dropped) {
   int before = first_ || !starts_block ? 0 : 1;
   auto st = statement_from_tree(statement, before);
   if (!st) return false;
   if (drop != nullptr) {
-    const ast::Statement dropped = std::move(*drop);  // destroyed here, before the layout
+    {
+      const ast::Statement tree = std::move(*drop);  // destroyed here, before the layout
+    }
+    if (dropped != nullptr && *dropped) (*dropped)();
   }
   if (previous_is_import_ && !st->is_import) before = std::max(before, 1);
   out_.append(static_cast<std::size_t>(before), '\n');
