@@ -242,6 +242,8 @@ class Splitter {
           drop_from(out, first);
           return false;
         }
+        // Stopped: the rest of the parts are left out, as the layout is of no use any more.
+        if (stopped_) return true;
       }
     } else {
       auto produced = rhs(line, force_parens);
@@ -358,6 +360,9 @@ class Splitter {
   // Head up to and including the last opening bracket not omitted, its contents as the body, and
   // the tail from its closing bracket. Empty bracket pairs are passed over.
   std::optional<RhsResult> first_right_hand_split(const Line& line, const Omit& omit) {
+    // Each attempt walks the whole line, and a long line may take a few dozen of them: once the
+    // interrupt check says stop, no split is found.
+    if (interrupted(line.leaves.size())) return std::nullopt;
     // Head, body and tail are consecutive runs of the line: find where the body starts and ends,
     // then copy each run once.
     const LeafRun& leaves = line.leaves;

@@ -46,7 +46,8 @@ class ModuleLayout {
 
   // Lays `statement` out after those added so far, set off by one empty line when it starts a new
   // block (the first statement never is). False, with nothing written, where format_module would
-  // refuse the printed statement; the layout is then of no use.
+  // refuse the printed statement, and false where the interrupt check stopped a long statement's
+  // layout; the layout is then of no use.
   bool add(const ast::Statement& statement, bool starts_block);
   // As above, and drops the statement's tree once its leaves are built (where it was laid out), so
   // that a long statement's tree is not held beside its lines; `dropped` then runs, before the
