@@ -37,6 +37,11 @@ std::optional<std::string> format_once(std::string_view source) {
   return out;
 }
 
+// Statements of this many leaves and more ask the interrupt check between the passes of their
+// layout, and have the room for their text taken at once; shorter ones are laid out in less time
+// than that is worth.
+constexpr std::size_t kLongStatement = std::size_t{1} << 16;
+
 // Lines rendered between two questions to the interrupt check.
 constexpr std::size_t kLinesPerInterruptCheck = std::size_t{1} << 16;
 
@@ -46,10 +51,13 @@ bool stopped() { return interrupt::stop_requested(interrupt::installed()); }
 
 // False where the interrupt check stopped it (asked every so many lines).
 bool append_lines(const Arena& arena, const LaidLines& lines, std::string& out) {
-  // Room for the lines at once: a text growing by doubling holds its old copy beside the new.
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i].bytes(arena) + 1;
-  out.reserve(out.size() + bytes);
+  // Room for a long statement's lines at once: a text growing by doubling holds its old copy
+  // beside the new.
+  if (lines.leaf_count() >= kLongStatement) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i].bytes(arena) + 1;
+    out.reserve(out.size() + bytes);
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i % kLinesPerInterruptCheck == kLinesPerInterruptCheck - 1 && stopped()) return false;
     lines[i].render_into(arena, out);
@@ -57,10 +65,6 @@ bool append_lines(const Arena& arena, const LaidLines& lines, std::string& out) 
   }
   return true;
 }
-
-// Statements of this many leaves and more ask the interrupt check between the passes of their
-// layout; shorter ones are laid out in less time than a check is worth.
-constexpr std::size_t kLongStatement = std::size_t{1} << 16;
 
 // Lays the statement out as the text path's two passes would: the second pass reads the first
 // one's trailing commas back as written ones, which keep their brackets expanded and may change

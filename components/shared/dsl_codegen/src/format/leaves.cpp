@@ -87,12 +87,12 @@ int BracketTracker::priority_of(LeafId id) const {
 void LineView::render_into(const Arena& arena, std::string& out) const {
   out.append(static_cast<std::size_t>(depth) * 4, ' ');
   bool first = true;
-  for (LeafId id : leaves) {
+  leaves.each([&](LeafId id) {
     const Leaf& leaf = arena[id];
     if (!first && leaf.space_before) out += ' ';
     out += arena.text(leaf);
     first = false;
-  }
+  });
 }
 
 std::string Line::render(const Arena& arena) const {
@@ -105,12 +105,12 @@ std::string Line::render(const Arena& arena) const {
 std::size_t LineView::width(const Arena& arena) const {
   std::size_t width = static_cast<std::size_t>(depth) * 4;
   bool first = true;
-  for (LeafId id : leaves) {
+  leaves.each([&](LeafId id) {
     const Leaf& leaf = arena[id];
     if (!first && leaf.space_before) ++width;
     width += arena.columns(leaf);
     first = false;
-  }
+  });
   return width;
 }
 
@@ -121,12 +121,12 @@ namespace kvt::dsl_codegen::format {
 std::size_t LineView::bytes(const Arena& arena) const {
   std::size_t bytes = static_cast<std::size_t>(depth) * 4;
   bool first = true;
-  for (LeafId id : leaves) {
+  leaves.each([&](LeafId id) {
     const Leaf& leaf = arena[id];
     if (!first && leaf.space_before) ++bytes;
     bytes += leaf.size;
     first = false;
-  }
+  });
   return bytes;
 }
 

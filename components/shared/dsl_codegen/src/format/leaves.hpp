@@ -271,9 +271,20 @@ class LeafRun {
 
   std::size_t size() const { return size_ + (extra_ != kNoLeaf ? 1 : 0); }
   bool empty() const { return size() == 0; }
-  LeafId operator[](std::size_t i) const {
+  [[gnu::always_inline]] LeafId operator[](std::size_t i) const {
     if (i >= size_) return extra_;
     return data_ != nullptr ? data_[i] : first_ + static_cast<LeafId>(i);
+  }
+  // Calls `f` with each leaf in order: the loops of the layout that visit every leaf of a line, as
+  // one loop over the list or the sequence.
+  template <class F>
+  [[gnu::always_inline]] void each(F f) const {
+    if (data_ != nullptr) {
+      for (const LeafId* at = data_; at != data_ + size_; ++at) f(*at);
+    } else {
+      for (LeafId id = first_; id != first_ + size_; ++id) f(id);
+    }
+    if (extra_ != kNoLeaf) f(extra_);
   }
   LeafId front() const { return (*this)[0]; }
   LeafId back() const { return extra_ != kNoLeaf ? extra_ : (*this)[size_ - 1]; }
@@ -343,14 +354,18 @@ struct Line {
   template <class Tracked>
   void assign(Arena& arena, LeafRun run, Tracked tracked) {
     leaves = run;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-      if (!inside_brackets && !tracked(i)) continue;
-      const LeafId id = run[i];
+    std::size_t i = 0;
+    bool after_comma = false;
+    run.each([&](LeafId id) {
       Leaf& leaf = arena[id];
-      // A closing bracket right after a comma keeps its brackets expanded.
-      if (is_closing(leaf.kind) && i > 0 && arena[run[i - 1]].kind == Kind::comma) magic_trailing_comma = true;
-      brackets.mark(arena, leaf, id);
-    }
+      if (inside_brackets || tracked(i)) {
+        // A closing bracket right after a comma keeps its brackets expanded.
+        if (is_closing(leaf.kind) && after_comma) magic_trailing_comma = true;
+        brackets.mark(arena, leaf, id);
+      }
+      after_comma = leaf.kind == Kind::comma;
+      ++i;
+    });
   }
   // Takes `list` as the line's own leaves, every one tracked.
   void own(Arena& arena, std::vector<LeafId> list) {
@@ -377,7 +392,7 @@ class LaidLines {
   }
   void push_back(const Line& line) {
     starts_.push_back({static_cast<std::uint32_t>(leaves_.size()), line.depth});
-    for (LeafId id : line.leaves) leaves_.push_back(id);
+    line.leaves.each([&](LeafId id) { leaves_.push_back(id); });
   }
   std::size_t size() const { return starts_.size(); }
   LineView operator[](std::size_t i) const {
