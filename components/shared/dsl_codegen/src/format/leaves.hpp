@@ -98,7 +98,12 @@ class Arena {
  public:
   Leaf& operator[](LeafId id) { return leaves_[id]; }
   const Leaf& operator[](LeafId id) const { return leaves_[id]; }
-  void reserve(std::size_t leaves) { leaves_.reserve(std::max(leaves, kFirstRoom)); }
+  // Room for about `leaves` leaves, and for their texts up to a bound: the texts of a long
+  // statement grow as they need, as a guess of their size could hold memory they never use.
+  void reserve(std::size_t leaves) {
+    leaves_.reserve(std::max(leaves, kFirstRoom));
+    texts_.reserve(std::min(leaves * kTextPerLeaf, kMostTextReserved));
+  }
   // Adds a leaf of `text`, its columns measured (a punctuation leaf's text is its own, or empty for
   // invisible parentheses).
   LeafId add(Leaf leaf, std::string_view text) { return push(leaf, text, true); }
@@ -136,6 +141,8 @@ class Arena {
   std::uint32_t keep(std::initializer_list<std::string_view> parts, std::size_t size, const std::uint32_t* columns);
 
   static constexpr std::size_t kFirstRoom = 16;
+  static constexpr std::size_t kTextPerLeaf = 4;  // bytes, at a guess (punctuation takes none)
+  static constexpr std::size_t kMostTextReserved = std::size_t{64} << 10;
   std::vector<Leaf> leaves_;
   std::vector<char> texts_;
   bool overflowed_ = false;
