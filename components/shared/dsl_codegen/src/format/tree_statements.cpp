@@ -61,10 +61,14 @@ struct LeafCounter final : ast::LiteralSink {
   bool integer(std::string_view) override { return add(2); }
   bool floating(double) override { return add(4); }
   bool string(std::string_view) override { return add(1); }
+  // The walk of a literal of millions of items ends at Ctrl-C (the Builder then gives up too).
   bool add(std::size_t leaves) {
     count += leaves;
-    return true;
+    return ++tokens % kTokensPerInterruptCheck != 0 || !interrupt::stop_requested(interrupt);
   }
+  static constexpr std::size_t kTokensPerInterruptCheck = std::size_t{1} << 16;
+  interrupt::Check interrupt = interrupt::installed();
+  std::size_t tokens = 0;
   std::size_t count = 0;
 };
 
