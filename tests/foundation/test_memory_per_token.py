@@ -129,17 +129,7 @@ def test_read_stays_within_32_times_the_text(program, document, warm_up):
     assert ratio < 32, f"{ratio:.1f} times the text"
 
 
-# The layout still holds a leaf of 32 bytes per token and a copy of the leaf ids at every bracket
-# it splits, beside the manifest's records, and the syntax tree (a node of some 64 bytes per value)
-# until the leaves are built: token-dense free-form values take up to twice the bound.
-RENDER_CASES = [
-    pytest.param(doc, id=name, marks=[] if name in ("wide models",) else
-                 pytest.mark.xfail(strict=True, reason="render_dsl's layout holds leaves and leaf ids per token"))
-    for name, doc in DOCUMENTS.items()
-]
-
-
-@pytest.mark.parametrize("document", RENDER_CASES)
+@pytest.mark.parametrize("document", DOCUMENTS.values(), ids=DOCUMENTS.keys())
 def test_render_dsl_stays_within_48_times_the_text(document):
     ratio = growth_per_byte(RENDER, document)
     assert ratio < 48, f"{ratio:.1f} times the text"

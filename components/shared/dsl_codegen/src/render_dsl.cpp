@@ -1,6 +1,8 @@
 #include "dsl_codegen/render_dsl.hpp"
 
+#include <functional>
 #include <utility>
+#include <variant>
 
 #include "dsl_codegen/manifest/data_product_sections.hpp"
 #include "dsl_codegen/manifest/data_type_expressions.hpp"
@@ -70,10 +72,23 @@ Generated<Expr> spec_expression(const Manifest& manifest, const ModelsByName& mo
 }
 
 Generated<std::string> render_module(const Manifest& manifest, GenerationState& state, Layout layout,
-                                     std::size_t expected_size) {
+                                     std::size_t expected_size, const std::function<void()>& spec_laid_out = {}) {
   const ModelsByName models(manifest.models ? &*manifest.models : nullptr);
   KVT_TRY_ASSIGN(spec, spec_expression(manifest, models, state));
-  return assemble_module(state, models, std::move(spec), layout, expected_size);
+  return assemble_module(state, models, std::move(spec), layout, expected_size, spec_laid_out);
+}
+
+// Frees the free-form values the spec statement's literals view (configurations and metadata),
+// once its leaves hold their text: a configuration of millions of items is not held beside the
+// module's layout.
+void release_free_form_values(Manifest& manifest) {
+  if (manifest.metadata) manifest.metadata->pairs = {};
+  if (manifest.executor) manifest.executor->config = {};
+  if (manifest.inputs)
+    for (auto& [name, input] : manifest.inputs->sources)
+      if (auto* source = std::get_if<ys::SourceAlignedInput>(&input)) source->config = {};
+  if (manifest.output)
+    for (auto& [name, port] : manifest.output->ports) port.config = {};
 }
 
 // Drops what the module never shows of the models (their attributes' descriptions, constraints,
@@ -113,7 +128,7 @@ Generated<std::string> render_dsl(std::string_view manifest_yaml, std::optional<
   release_unshown_model_parts(*manifest);
   GenerationState state;
   // The module is about as long as the documents it was read from.
-  auto module = render_module(*manifest, state, layout, read_bytes);
+  auto module = render_module(*manifest, state, layout, read_bytes, [&] { release_free_form_values(*manifest); });
   // Laying a large module out ends early at Ctrl-C, and what it made is then of no use.
   if (interrupt::stop_requested(interrupt::installed())) return std::unexpected(GenerationError{"interrupted"});
   return module;

@@ -47,6 +47,8 @@ Expr dict_literal_expr(std::vector<std::pair<std::string, Expr>> items) {
   return Expr{std::move(dict)};
 }
 
+Expr literal_expr(std::shared_ptr<const LiteralSource> source) { return Expr{Literal{std::move(source)}}; }
+
 void push_expr(std::vector<Expr>& list, Expr expr) { list.push_back(std::move(expr)); }
 
 Statement import_from_stmt(std::string module, std::vector<std::string> names) {
@@ -83,6 +85,30 @@ void append_escape(std::string& out, char32_t cp) {
 }
 
 void print_expr(const Expr& e, std::string& out);
+
+// A literal's tokens printed as one line.
+class LiteralPrinter final : public LiteralSink {
+ public:
+  explicit LiteralPrinter(std::string& out) : out_(out) {}
+  bool open_list() override { return put("["); }
+  bool close_list() override { return put("]"); }
+  bool open_dict() override { return put("{"); }
+  bool close_dict() override { return put("}"); }
+  bool comma() override { return put(", "); }
+  bool colon() override { return put(": "); }
+  bool none() override { return put("None"); }
+  bool boolean(bool value) override { return put(value ? "True" : "False"); }
+  bool integer(std::string_view digits) override { return put(digits); }
+  bool floating(double value) override { return put(float_literal(value)); }
+  bool string(std::string_view text) override { return put(string_literal(text)); }
+
+ private:
+  bool put(std::string_view text) {
+    out_ += text;
+    return true;
+  }
+  std::string& out_;
+};
 
 void print_args(const std::vector<Expr>& args, const Keywords& keywords, std::string& out) {
   out += '(';
@@ -141,6 +167,9 @@ void print_expr(const Expr& e, std::string& out) {
         } else if constexpr (std::is_same_v<N, Call>) {
           print_expr(*n.function, out);
           print_args(n.args, n.keywords, out);
+        } else if constexpr (std::is_same_v<N, Literal>) {
+          LiteralPrinter printer(out);
+          n.source->walk(printer);
         } else if constexpr (std::is_same_v<N, MethodChain>) {
           print_expr(*n.receiver, out);
           for (const ChainLink& link : n.links) {

@@ -6,6 +6,7 @@
 #include "format/split.hpp"
 #include "format/statements.hpp"
 #include "format/tree_statements.hpp"
+#include "interrupt/check.hpp"
 
 namespace kvt::dsl_codegen::format {
 
@@ -24,7 +25,7 @@ std::optional<std::string> format_once(std::string_view source) {
     // Imports are set off from the code after them by at least one empty line.
     if (previous_is_import && !st.is_import) before = std::max(before, 1);
     out.append(static_cast<std::size_t>(before), '\n');
-    const LaidLines lines = split_line(st.arena, statement_line(st.arena, st.leaves));
+    const LaidLines lines = split_line(st.arena, statement_line(st.arena));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       lines[i].render_into(st.arena, out);
       out += '\n';
@@ -36,24 +37,45 @@ std::optional<std::string> format_once(std::string_view source) {
   return out;
 }
 
-void append_lines(const Arena& arena, const LaidLines& lines, std::string& out) {
+// Statements of this many leaves and more ask the interrupt check between the passes of their
+// layout, and have the room for their text taken at once; shorter ones are laid out in less time
+// than that is worth.
+constexpr std::size_t kLongStatement = std::size_t{1} << 16;
+
+// Lines rendered between two questions to the interrupt check.
+constexpr std::size_t kLinesPerInterruptCheck = std::size_t{1} << 16;
+
+// Whether laying a statement out must stop: asked after each pass over a long statement, as the
+// interrupt check keeps saying stop once it has (the layout then leaves the rest undone).
+bool stopped() { return interrupt::stop_requested(interrupt::installed()); }
+
+// False where the interrupt check stopped it (asked every so many lines).
+bool append_lines(const Arena& arena, const LaidLines& lines, std::string& out) {
+  // Room for a long statement's lines at once: a text growing by doubling holds its old copy
+  // beside the new.
+  if (lines.leaf_count() >= kLongStatement) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i].bytes(arena) + 1;
+    out.reserve(out.size() + bytes);
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % kLinesPerInterruptCheck == kLinesPerInterruptCheck - 1 && stopped()) return false;
     lines[i].render_into(arena, out);
     out += '\n';
   }
+  return true;
 }
 
 // Lays the statement out as the text path's two passes would: the second pass reads the first
 // one's trailing commas back as written ones, which keep their brackets expanded and may change
 // the layout around them. A statement that gained no comma reads back as it was read and comes
 // out of the second pass unchanged.
-void lay_out(Statement& st, std::string& out) {
-  LaidLines lines = split_line(st.arena, statement_line(st.arena, st.leaves));
+bool lay_out(Statement& st, std::string& out) {
+  const std::size_t count = st.arena.size();
+  LaidLines lines = split_line(st.arena, statement_line(st.arena));
+  if (count >= kLongStatement && stopped()) return false;
   const std::size_t laid = lines.leaf_count();
-  if (laid == st.leaves.size()) {
-    append_lines(st.arena, lines, out);
-    return;
-  }
+  if (laid == count) return append_lines(st.arena, lines, out);
   // The first pass's leaves in their order, the commas it added among them, each put back as it
   // was read: the split marks go, optional parentheses it showed read back as optional ones, and
   // each leaf takes the space it had on one line again. A comma is added only where a closing
@@ -63,42 +85,45 @@ void lay_out(Statement& st, std::string& out) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (LeafId id : lines[i].leaves) {
       Leaf& leaf = st.arena[id];
-      if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) {
-        leaf.value = {};
-        leaf.columns = 0;
-      }
+      if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) leaf.size = 0;
       leaf.space_before = leaf.spaced;
-      leaf.opening = kNoLeaf;
-      leaf.enclosing = kNoLeaf;
+      leaf.link = kNoLeaf;
       leaf.depth = 0;
       again.push_back(id);
     }
   }
   lines = {};  // the first pass's lines are not held beside the second's
-  st.leaves = std::move(again);
-  append_lines(st.arena, split_line(st.arena, statement_line(st.arena, st.leaves)), out);
+  if (count >= kLongStatement && stopped()) return false;
+  lines = split_line(st.arena, statement_line(st.arena, std::move(again)));
+  if (count >= kLongStatement && stopped()) return false;
+  return append_lines(st.arena, lines, out);
 }
 
 }  // namespace
 
 bool ModuleLayout::add(const ast::Statement& statement, bool starts_block) {
-  return add_leaves(statement, starts_block, nullptr);
+  return add_leaves(statement, starts_block, nullptr, nullptr);
 }
 
-bool ModuleLayout::add(ast::Statement&& statement, bool starts_block) {
-  return add_leaves(statement, starts_block, &statement);
+bool ModuleLayout::add(ast::Statement&& statement, bool starts_block, const std::function<void()>& dropped) {
+  return add_leaves(statement, starts_block, &statement, &dropped);
 }
 
-bool ModuleLayout::add_leaves(const ast::Statement& statement, bool starts_block, ast::Statement* drop) {
+bool ModuleLayout::add_leaves(const ast::Statement& statement, bool starts_block, ast::Statement* drop,
+                              const std::function<void()>* dropped) {
   int before = first_ || !starts_block ? 0 : 1;
   auto st = statement_from_tree(statement, before);
   if (!st) return false;
   if (drop != nullptr) {
-    const ast::Statement dropped = std::move(*drop);  // destroyed here, before the layout
+    {
+      const ast::Statement tree = std::move(*drop);  // destroyed here, before the layout
+    }
+    if (dropped != nullptr && *dropped) (*dropped)();
   }
   if (previous_is_import_ && !st->is_import) before = std::max(before, 1);
   out_.append(static_cast<std::size_t>(before), '\n');
-  lay_out(*st, out_);
+  // Given up at Ctrl-C: the layout is then of no use.
+  if (!lay_out(*st, out_)) return false;
   first_ = false;
   previous_is_import_ = st->is_import;
   return true;

@@ -1,10 +1,69 @@
 #include "format/leaves.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "format/text_width.hpp"
 
 namespace kvt::dsl_codegen::format {
+
+std::string_view Arena::punctuation(Kind kind) {
+  switch (kind) {
+    case Kind::dot: return ".";
+    case Kind::comma: return ",";
+    case Kind::colon: return ":";
+    case Kind::equal: return "=";
+    case Kind::minus: return "-";
+    case Kind::lpar: return "(";
+    case Kind::rpar: return ")";
+    case Kind::lsqb: return "[";
+    case Kind::rsqb: return "]";
+    case Kind::lbrace: return "{";
+    case Kind::rbrace: return "}";
+    default: return {};
+  }
+}
+
+LeafId Arena::push(Leaf leaf, std::string_view text, bool measure) {
+  leaf.wide = false;
+  if (!has_own_text(leaf.kind)) {
+    leaf.size = text.empty() ? 0 : 1;
+  } else {
+    std::uint32_t columns = measure ? static_cast<std::uint32_t>(text_width(text)) : 0;
+    leaf.wide = measure && columns != text.size();
+    leaf.text = keep({text}, text.size(), leaf.wide ? &columns : nullptr);
+    leaf.size = overflowed_ ? 0 : static_cast<std::uint32_t>(text.size());
+  }
+  if (leaves_.empty()) leaves_.reserve(kFirstRoom);
+  leaves_.push_back(leaf);
+  return static_cast<LeafId>(leaves_.size() - 1);
+}
+
+LeafId Arena::add_ascii(Leaf leaf, std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  leaf.wide = false;
+  leaf.text = keep(parts, size, nullptr);
+  leaf.size = overflowed_ ? 0 : static_cast<std::uint32_t>(size);
+  if (leaves_.empty()) leaves_.reserve(kFirstRoom);
+  leaves_.push_back(leaf);
+  return static_cast<LeafId>(leaves_.size() - 1);
+}
+
+std::uint32_t Arena::keep(std::initializer_list<std::string_view> parts, std::size_t size, const std::uint32_t* columns) {
+  const std::size_t prefix = columns != nullptr ? sizeof *columns : 0;
+  if (overflowed_ || size > UINT32_MAX - prefix || texts_.size() > UINT32_MAX - prefix - size) {
+    overflowed_ = true;
+    return 0;
+  }
+  if (columns != nullptr) {
+    const char* bytes = reinterpret_cast<const char*>(columns);
+    texts_.insert(texts_.end(), bytes, bytes + prefix);
+  }
+  const auto at = static_cast<std::uint32_t>(texts_.size());
+  for (std::string_view part : parts) texts_.insert(texts_.end(), part.begin(), part.end());
+  return at;
+}
 
 int BracketTracker::max_priority(LeafId exclude) const {
   int best = 0;
@@ -28,12 +87,12 @@ int BracketTracker::priority_of(LeafId id) const {
 void LineView::render_into(const Arena& arena, std::string& out) const {
   out.append(static_cast<std::size_t>(depth) * 4, ' ');
   bool first = true;
-  for (LeafId id : leaves) {
+  leaves.each([&](LeafId id) {
     const Leaf& leaf = arena[id];
     if (!first && leaf.space_before) out += ' ';
-    out += leaf.value;
+    out += arena.text(leaf);
     first = false;
-  }
+  });
 }
 
 std::string Line::render(const Arena& arena) const {
@@ -46,13 +105,29 @@ std::string Line::render(const Arena& arena) const {
 std::size_t LineView::width(const Arena& arena) const {
   std::size_t width = static_cast<std::size_t>(depth) * 4;
   bool first = true;
-  for (LeafId id : leaves) {
+  leaves.each([&](LeafId id) {
     const Leaf& leaf = arena[id];
     if (!first && leaf.space_before) ++width;
-    width += leaf.columns;
+    width += arena.columns(leaf);
     first = false;
-  }
+  });
   return width;
+}
+
+}  // namespace kvt::dsl_codegen::format
+
+namespace kvt::dsl_codegen::format {
+
+std::size_t LineView::bytes(const Arena& arena) const {
+  std::size_t bytes = static_cast<std::size_t>(depth) * 4;
+  bool first = true;
+  leaves.each([&](LeafId id) {
+    const Leaf& leaf = arena[id];
+    if (!first && leaf.space_before) ++bytes;
+    bytes += leaf.size;
+    first = false;
+  });
+  return bytes;
 }
 
 }  // namespace kvt::dsl_codegen::format

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,108 +56,160 @@ enum class Role : std::uint8_t {
 using LeafId = std::uint32_t;
 inline constexpr LeafId kNoLeaf = UINT32_MAX;
 
-// The text of a leaf: a view with a 32-bit size, packed in 12 bytes (a leaf places it where its
-// pointer is aligned). A statement's texts are the module's own, far below 4 GiB each.
-class __attribute__((packed)) LeafText {
- public:
-  constexpr LeafText() = default;
-  constexpr LeafText(std::string_view text) : data_(text.data()), size_(static_cast<std::uint32_t>(text.size())) {}
-  constexpr LeafText(const char* text) : LeafText(std::string_view(text)) {}
-  constexpr operator std::string_view() const { return {data_, size_}; }
-  constexpr bool empty() const { return size_ == 0; }
-  constexpr std::size_t size() const { return size_; }
-  friend constexpr bool operator==(LeafText a, std::string_view b) { return std::string_view(a) == b; }
-
- private:
-  const char* data_ = nullptr;
-  std::uint32_t size_ = 0;
-};
-
-// Members ordered so that a leaf takes 32 bytes: a statement may hold millions of them.
+// Members ordered so that a leaf takes 16 bytes: a statement may hold millions of them.
 struct Leaf {
   Kind kind;
   Role role = Role::plain;
-  bool space_before = false;  // one space before the leaf; cleared where a split starts a line with it
-  bool spaced = false; // whether the leaf follows a space when its statement stands on one line
-  LeafId opening = kNoLeaf;  // for a closing bracket, its opening bracket
-  // Empty for invisible parentheses. Views the module text, a literal of the formatter, or a
-  // normalized literal its statement keeps (`Statement::keep`): a leaf is copied for every
-  // alternative layout tried, and most values are longer than a short string holds in place.
-  LeafText value;
-  // For an opening bracket, the bracket that was open around it when its line tracked it: the
-  // tracker's stack of open brackets, linked through the leaves rather than held in a list per line.
-  LeafId enclosing = kNoLeaf;
-  int depth = 0;             // bracket depth within the line that last tracked the leaf
-  // Columns of `value`, measured once when the leaf enters the arena: the layout asks for line
-  // widths far more often than it renders lines.
-  std::uint32_t columns = 0;
+  bool space_before : 1 = false;  // one space before the leaf; cleared where a split starts a line with it
+  bool spaced : 1 = false;        // whether the leaf follows a space when its statement stands on one line
+  bool wide : 1 = false;          // the text takes other than one column a byte (Arena::columns)
+  std::int16_t depth : 13 = 0;    // bracket depth within the line that last tracked the leaf
+  // For a closing bracket, its opening bracket (`opening`); for an opening bracket, the bracket
+  // that was open around it when its line tracked it (`enclosing`): the tracker's stack of open
+  // brackets, linked through the leaves rather than held in a list per line. No leaf needs both.
+  LeafId link = kNoLeaf;
+  // A name, number or string: its text in the arena's text (Arena::text). Punctuation takes its
+  // text from its kind: `size` is 1, or 0 for invisible parentheses.
+  std::uint32_t text = 0;
+  std::uint32_t size = 0;
+
+  bool empty() const { return size == 0; }
+  LeafId opening() const { return link; }
+  LeafId enclosing() const { return link; }
 };
 
-static_assert(sizeof(Leaf) == 32);
+static_assert(sizeof(Leaf) == 16);
 
 inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k == Kind::lbrace; }
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
 inline bool is_bracket(Kind k) { return is_opening(k) || is_closing(k); }
+inline bool has_own_text(Kind k) { return k == Kind::name || k == Kind::number || k == Kind::string; }
 
 // The leaves of one statement, side by side: indexing is one multiplication, which matters as
 // the layout looks every leaf up many times per statement. A reference to a leaf lasts until the
 // next leaf is added (none is held across an add); a module's statements are laid out one at a
 // time, so only one statement's arena is alive at once.
+//
+// The texts of names, numbers and strings are copied into one text of the arena, which the leaves
+// refer to by offset: a reference four times smaller than a pointer and its size, and one block
+// rather than one per text. A text whose columns differ from its bytes has them stored in the
+// four bytes before it.
 class Arena {
  public:
   Leaf& operator[](LeafId id) { return leaves_[id]; }
   const Leaf& operator[](LeafId id) const { return leaves_[id]; }
-  void reserve(std::size_t leaves) { leaves_.reserve(std::max(leaves, kFirstRoom)); }
-  LeafId add(Leaf leaf) {
-    leaf.columns = static_cast<std::uint32_t>(text_width(leaf.value));
-    return push(leaf);
+  // Room for about `leaves` leaves, and for their texts up to a bound: the texts of a long
+  // statement grow as they need, as a guess of their size could hold memory they never use.
+  void reserve(std::size_t leaves) {
+    leaves_.reserve(std::max(leaves, kFirstRoom));
+    texts_.reserve(std::min(leaves * kTextPerLeaf, kMostTextReserved));
   }
+  // Adds a leaf of `text`, its columns measured (a punctuation leaf's text is its own, or empty for
+  // invisible parentheses).
+  LeafId add(Leaf leaf, std::string_view text) { return push(leaf, text, true); }
   // A leaf whose text is ASCII (names, numbers, punctuation, literals of printable ASCII): one
   // column a byte, without measuring.
-  LeafId add_ascii(Leaf leaf) {
-    leaf.columns = static_cast<std::uint32_t>(leaf.value.size());
-    return push(leaf);
-  }
-
- private:
-  LeafId push(const Leaf& leaf) {
-    if (leaves_.empty()) leaves_.reserve(kFirstRoom);
+  LeafId add_ascii(Leaf leaf, std::string_view text) { return push(leaf, text, false); }
+  // A copy of a leaf, viewing the same text.
+  LeafId copy(const Leaf& leaf) {
     leaves_.push_back(leaf);
     return static_cast<LeafId>(leaves_.size() - 1);
   }
+  // As add_ascii, the text joined from parts.
+  LeafId add_ascii(Leaf leaf, std::initializer_list<std::string_view> parts);
+
+  std::string_view text(const Leaf& leaf) const {
+    if (!has_own_text(leaf.kind)) return leaf.size == 0 ? std::string_view() : punctuation(leaf.kind);
+    return {texts_.data() + leaf.text, leaf.size};
+  }
+  std::size_t columns(const Leaf& leaf) const {
+    if (!leaf.wide) return leaf.size;
+    std::uint32_t columns;
+    std::memcpy(&columns, texts_.data() + leaf.text - sizeof columns, sizeof columns);
+    return columns;
+  }
+  std::size_t size() const { return leaves_.size(); }
+  // Whether the texts outgrew the 4 GiB their offsets reach: the statement cannot be laid out.
+  bool overflowed() const { return overflowed_; }
+
+ private:
+  static std::string_view punctuation(Kind kind);
+
+  LeafId push(Leaf leaf, std::string_view text, bool measure);
+  // The offset of `text` copied to the end of the arena's text, with `columns` before it when
+  // given; 0 (and overflowed) past 4 GiB.
+  std::uint32_t keep(std::initializer_list<std::string_view> parts, std::size_t size, const std::uint32_t* columns);
 
   static constexpr std::size_t kFirstRoom = 16;
+  static constexpr std::size_t kTextPerLeaf = 4;  // bytes, at a guess (punctuation takes none)
+  static constexpr std::size_t kMostTextReserved = std::size_t{64} << 10;
   std::vector<Leaf> leaves_;
+  std::vector<char> texts_;
+  bool overflowed_ = false;
 };
 
-// Split points of a line, in order: most lines hold one or two (an item and its comma), so those
-// stay in place, and only a line with more takes a list.
+// Split points of a line, in order: the leaf after which a split may happen and its priority,
+// packed in four bytes (the priority in the top bit: a comma or a dot), as a list of a million
+// items has a million of them. Most lines hold one or two (an item and its comma), so those stay
+// in place, and only a line with more takes a list.
 class Delimiters {
  public:
   using Entry = std::pair<LeafId, int>;  // leaf after which a split may happen, priority
 
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Entry;
+
+    explicit iterator(const std::uint32_t* at) : at_(at) {}
+    Entry operator*() const { return {*at_ & ~kDotBit, (*at_ & kDotBit) != 0 ? kDot : kComma}; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++at_;
+      return was;
+    }
+    friend bool operator==(iterator a, iterator b) { return a.at_ == b.at_; }
+
+   private:
+    const std::uint32_t* at_;
+  };
+
+  // `priority` is kCommaPriority or kDotPriority.
   void emplace_back(LeafId id, int priority) {
+    const std::uint32_t entry = id | (priority == kDot ? kDotBit : 0);
     if (size_ < kInline) {
-      inline_[size_++] = {id, priority};
+      inline_[size_++] = entry;
       return;
     }
     if (size_ == kInline) spilled_.assign(inline_.begin(), inline_.end());
-    spilled_.emplace_back(id, priority);
+    spilled_.push_back(entry);
     ++size_;
   }
   bool empty() const { return size_ == 0; }
-  const Entry* begin() const { return size_ <= kInline ? inline_.data() : spilled_.data(); }
-  const Entry* end() const { return begin() + size_; }
+  iterator begin() const { return iterator(size_ <= kInline ? inline_.data() : spilled_.data()); }
+  iterator end() const { return iterator((size_ <= kInline ? inline_.data() : spilled_.data()) + size_); }
 
  private:
+  static constexpr int kComma = 18;
+  static constexpr int kDot = 1;
+  // Leaf ids stay far below 2^31: a statement of that many leaves would not be held at all.
+  static constexpr std::uint32_t kDotBit = std::uint32_t{1} << 31;
   static constexpr std::size_t kInline = 2;
-  std::array<Entry, kInline> inline_{};
-  std::vector<Entry> spilled_;
+  std::array<std::uint32_t, kInline> inline_{};
+  std::vector<std::uint32_t> spilled_;
   std::size_t size_ = 0;
 };
 
 inline constexpr int kCommaPriority = 18;
 inline constexpr int kDotPriority = 1;
+static_assert(kCommaPriority == 18 && kDotPriority == 1, "Delimiters packs these two priorities");
 
 // Bracket depths and split points of one line, computed as leaves are appended.
 struct BracketTracker {
@@ -171,34 +226,158 @@ struct BracketTracker {
   int priority_of(LeafId id) const;
 };
 
+// The leaves of a line: a run of the list of the line it was split from, and at most one leaf
+// after the run (the comma a split adds to its last line). A split makes lines of runs of its
+// line rather than copies of them: a statement of a million items is split at several brackets
+// in turn, each holding nearly all of its leaves.
+class LeafRun {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = LeafId;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const LeafId*;
+    using reference = LeafId;
+
+    iterator() = default;
+    iterator(const LeafRun* run, std::size_t i) : run_(run), i_(i) {}
+    LeafId operator*() const { return (*run_)[i_]; }
+    LeafId operator[](difference_type n) const { return (*run_)[static_cast<std::size_t>(static_cast<difference_type>(i_) + n)]; }
+    iterator& operator++() { ++i_; return *this; }
+    iterator operator++(int) { iterator was = *this; ++i_; return was; }
+    iterator& operator--() { --i_; return *this; }
+    iterator operator--(int) { iterator was = *this; --i_; return was; }
+    iterator& operator+=(difference_type n) { i_ = static_cast<std::size_t>(static_cast<difference_type>(i_) + n); return *this; }
+    iterator& operator-=(difference_type n) { return *this += -n; }
+    friend iterator operator+(iterator it, difference_type n) { return it += n; }
+    friend iterator operator+(difference_type n, iterator it) { return it += n; }
+    friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(iterator a, iterator b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    friend bool operator==(iterator a, iterator b) { return a.i_ == b.i_; }
+    friend auto operator<=>(iterator a, iterator b) { return a.i_ <=> b.i_; }
+
+   private:
+    const LeafRun* run_ = nullptr;
+    std::size_t i_ = 0;
+  };
+
+  LeafRun() = default;
+  LeafRun(std::span<const LeafId> run, LeafId extra = kNoLeaf)  // NOLINT: a run
+      : data_(run.data()), size_(run.size()), extra_(extra) {}
+  // The leaves `first`, `first + 1`, ... `first + size - 1`: a statement's leaves in their order,
+  // which is the order the arena holds them in, without a list.
+  static LeafRun sequence(LeafId first, std::size_t size) {
+    LeafRun run;
+    run.first_ = first;
+    run.size_ = size;
+    return run;
+  }
+
+  std::size_t size() const { return size_ + (extra_ != kNoLeaf ? 1 : 0); }
+  bool empty() const { return size() == 0; }
+  [[gnu::always_inline]] LeafId operator[](std::size_t i) const {
+    if (i >= size_) return extra_;
+    return data_ != nullptr ? data_[i] : first_ + static_cast<LeafId>(i);
+  }
+  // Calls `f` with each leaf in order: the loops of the layout that visit every leaf of a line, as
+  // one loop over the list or the sequence.
+  template <class F>
+  [[gnu::always_inline]] void each(F f) const {
+    if (data_ != nullptr) {
+      for (const LeafId* at = data_; at != data_ + size_; ++at) f(*at);
+    } else {
+      for (LeafId id = first_; id != first_ + size_; ++id) f(id);
+    }
+    if (extra_ != kNoLeaf) f(extra_);
+  }
+  LeafId front() const { return (*this)[0]; }
+  LeafId back() const { return extra_ != kNoLeaf ? extra_ : (*this)[size_ - 1]; }
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, size()}; }
+  auto rbegin() const { return std::reverse_iterator<iterator>(end()); }
+  auto rend() const { return std::reverse_iterator<iterator>(begin()); }
+
+  // Leaves [from, to) of the run, the leaf after it included where `to` reaches it.
+  LeafRun sub(std::size_t from, std::size_t to) const {
+    LeafRun part = *this;
+    from = std::min(from, size_);
+    if (data_ != nullptr)
+      part.data_ = data_ + from;
+    else
+      part.first_ = first_ + static_cast<LeafId>(from);
+    part.size_ = std::min(to, size_) - from;
+    if (to <= size_) part.extra_ = kNoLeaf;
+    return part;
+  }
+  LeafId extra() const { return extra_; }
+  // The run with `leaf` after it in place of any.
+  LeafRun with_extra(LeafId leaf) const {
+    LeafRun run = *this;
+    run.extra_ = leaf;
+    return run;
+  }
+
+ private:
+  const LeafId* data_ = nullptr;  // null for a sequence
+  std::size_t size_ = 0;          // of the run, without the leaf after it
+  LeafId first_ = 0;              // of a sequence
+  LeafId extra_ = kNoLeaf;
+};
+
 // A finished line: its indentation and its leaves.
 struct LineView {
   int depth = 0;
-  std::span<const LeafId> leaves;
+  LeafRun leaves;
 
   void render_into(const Arena& arena, std::string& out) const;  // without the line break
   std::size_t width(const Arena& arena) const;
+  std::size_t bytes(const Arena& arena) const;  // of the rendered text
 };
 
+// A line being laid out. Its leaves view the list of the line it was split from, or its own list
+// (`owned`) for a statement's line and a copy made with new leaves: the lines split off a line
+// never outlive it. A line moves but is never copied, which would leave its view on the original.
 struct Line {
   int depth = 0;
   bool inside_brackets = false;
   bool should_split_rhs = false;
   bool magic_trailing_comma = false;
-  std::vector<LeafId> leaves;
+  LeafRun leaves;
+  std::vector<LeafId> owned;
   BracketTracker brackets;
 
+  Line() = default;
+  Line(Line&&) = default;
+  Line& operator=(Line&&) = default;
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+
   bool empty() const { return leaves.empty(); }
-  // Appends a leaf; `track` runs the bracket tracker over it (bodies always track).
-  void append(Arena& arena, LeafId id, bool track) {
-    if (inside_brackets || track) {
+  // Takes `run` as the line's leaves; the bracket tracker runs over the leaves whose index
+  // `tracked` selects, and over every leaf of a line inside brackets.
+  template <class Tracked>
+  void assign(Arena& arena, LeafRun run, Tracked tracked) {
+    leaves = run;
+    std::size_t i = 0;
+    bool after_comma = false;
+    run.each([&](LeafId id) {
       Leaf& leaf = arena[id];
-      // A closing bracket right after a comma keeps its brackets expanded.
-      if (is_closing(leaf.kind) && !leaves.empty() && arena[leaves.back()].kind == Kind::comma)
-        magic_trailing_comma = true;
-      brackets.mark(arena, leaf, id);
-    }
-    leaves.push_back(id);
+      if (inside_brackets || tracked(i)) {
+        // A closing bracket right after a comma keeps its brackets expanded.
+        if (is_closing(leaf.kind) && after_comma) magic_trailing_comma = true;
+        brackets.mark(arena, leaf, id);
+      }
+      after_comma = leaf.kind == Kind::comma;
+      ++i;
+    });
+  }
+  // Takes `list` as the line's own leaves, every one tracked.
+  void own(Arena& arena, std::vector<LeafId> list) {
+    owned = std::move(list);
+    assign(arena, LeafRun(owned), [](std::size_t) { return true; });
   }
   bool is_import(const Arena& arena) const {
     return !leaves.empty() && arena[leaves.front()].role == Role::keyword_from;
@@ -220,7 +399,7 @@ class LaidLines {
   }
   void push_back(const Line& line) {
     starts_.push_back({static_cast<std::uint32_t>(leaves_.size()), line.depth});
-    leaves_.insert(leaves_.end(), line.leaves.begin(), line.leaves.end());
+    line.leaves.each([&](LeafId id) { leaves_.push_back(id); });
   }
   std::size_t size() const { return starts_.size(); }
   LineView operator[](std::size_t i) const {
@@ -254,10 +433,10 @@ inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
   if (is_closing(leaf.kind)) {
     --depth;
     if (innermost_open != kNoLeaf) {
-      leaf.opening = innermost_open;
-      innermost_open = arena[innermost_open].enclosing;
+      leaf.link = innermost_open;
+      innermost_open = arena[innermost_open].enclosing();
     }
-    if (leaf.value.empty()) invisible.push_back(id);
+    if (leaf.empty()) invisible.push_back(id);
   }
   leaf.depth = depth;
   if (depth == 0) {
@@ -269,10 +448,10 @@ inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
     if (leaf.kind == Kind::comma) delimiters.emplace_back(id, kCommaPriority);
   }
   if (is_opening(leaf.kind)) {
-    leaf.enclosing = innermost_open;
+    leaf.link = innermost_open;
     innermost_open = id;
     ++depth;
-    if (leaf.value.empty()) invisible.push_back(id);
+    if (leaf.empty()) invisible.push_back(id);
   }
   previous = id;
 }

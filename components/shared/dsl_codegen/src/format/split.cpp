@@ -27,7 +27,9 @@ std::size_t code_points(std::string_view s) {
 }
 
 // The length a leaf adds to its line, counted in code points as the trailer search counts it.
-std::size_t leaf_length(const Leaf& leaf) { return (leaf.space_before ? 1 : 0) + code_points(leaf.value); }
+std::size_t leaf_length(const Arena& arena, const Leaf& leaf) {
+  return (leaf.space_before ? 1 : 0) + code_points(arena.text(leaf));
+}
 
 bool is_hidden_paren(const Leaf& leaf) {
   return leaf.role == Role::optional_paren || leaf.role == Role::import_paren;
@@ -73,7 +75,7 @@ class TrailerOmits {
       --index_;
       LeafId id = line_.leaves[index_];
       const Leaf& leaf = arena[id];
-      length_ += leaf_length(leaf);
+      length_ += leaf_length(arena, leaf);
       if (length_ > kWidth) return stop();
       if (opening_ != kNoLeaf) {
         if (id == opening_) {
@@ -108,9 +110,9 @@ class TrailerOmits {
     LeafId prev = index_ > 0 ? line_.leaves[index_ - 1] : kNoLeaf;
     const Leaf& leaf = arena[id];
     // Brackets with a trailing comma must explode; never omit them.
-    if (prev != kNoLeaf && arena[prev].kind == Kind::comma && leaf.opening != kNoLeaf) return false;
-    if (!leaf.value.empty()) {
-      opening_ = leaf.opening;
+    if (prev != kNoLeaf && arena[prev].kind == Kind::comma && leaf.opening() != kNoLeaf) return false;
+    if (!leaf.empty()) {
+      opening_ = leaf.opening();
       closing_ = id;
     }
     return true;
@@ -142,21 +144,24 @@ class Splitter {
     static constexpr std::uint8_t kSpaced = 1;  // a space before the leaf
     static constexpr std::uint8_t kShown = 2;   // the leaf's text was visible
 
-    // Written in place at its size: every line too wide to stand takes one.
+    // Written in place at its size, two bits a leaf: every line too wide to stand takes one, and
+    // the lines split off a long line are long too.
     Before(const Arena& arena, const Line& line, std::size_t width)
-        : line(line), leaves(line.leaves.size()), width(width) {
-      for (std::size_t i = 0; i < leaves.size(); ++i) {
+        : line(line), leaves((line.leaves.size() + 3) / 4), width(width) {
+      for (std::size_t i = 0; i < line.leaves.size(); ++i) {
         const Leaf& leaf = arena[line.leaves[i]];
-        leaves[i] = static_cast<std::uint8_t>(((i != 0 && leaf.space_before) ? kSpaced : 0) |
-                                              (leaf.value.empty() ? 0 : kShown));
+        const auto bits = static_cast<unsigned>(((i != 0 && leaf.space_before) ? kSpaced : 0) | (leaf.empty() ? 0 : kShown));
+        leaves[i / 4] = static_cast<std::uint8_t>(leaves[i / 4] | bits << (i % 4 * 2));
       }
     }
 
+    std::uint8_t at(std::size_t i) const { return static_cast<std::uint8_t>(leaves[i / 4] >> (i % 4 * 2) & 3); }
+
     std::string text(const Arena& arena) const {
       std::string out(static_cast<std::size_t>(line.depth) * 4, ' ');
-      for (std::size_t i = 0; i < leaves.size(); ++i) {
-        if (leaves[i] & kSpaced) out += ' ';
-        if (leaves[i] & kShown) out += arena[line.leaves[i]].value;
+      for (std::size_t i = 0; i < line.leaves.size(); ++i) {
+        if (at(i) & kSpaced) out += ' ';
+        if (at(i) & kShown) out += arena.text(arena[line.leaves[i]]);
       }
       return out;
     }
@@ -210,20 +215,35 @@ class Splitter {
       // list of a million items makes a million parts.
       auto split = delimiter_split(line);
       if (!split) return false;
+      const LeafRun& leaves = line.leaves;
+      const std::size_t n = leaves.size();
+      auto next_delimiter = line.brackets.delimiters.begin();
+      const auto end = line.brackets.delimiters.end();
       std::size_t start = 0;
-      for (std::size_t i = 0; i < split->ends.size(); ++i) {
-        const std::size_t stop = split->ends[i];
+      for (std::size_t i = 0; i < n; ++i) {
+        int priority = 0;
+        while (next_delimiter != end && (*next_delimiter).first == leaves[i])
+          priority = std::max(priority, (*next_delimiter++).second);
+        // A part ends after each delimiter of the split's priority, and the last at the line's end.
+        if (priority != split->priority && i + 1 != n) continue;
+        // A split line starts at its own indentation, without the space it had after a delimiter.
+        a_[leaves[start]].space_before = false;
         Line part;
         part.depth = line.depth;
         part.inside_brackets = line.inside_brackets;
-        part.leaves.reserve(stop - start + 1);  // room for a trailing comma
-        for (std::size_t j = start; j < stop; ++j) part.append(a_, line.leaves[j], false);
-        if (i + 1 == split->ends.size() && split->comma != kNoLeaf) part.append(a_, split->comma, false);
-        start = stop;
+        LeafRun run = leaves.sub(start, i + 1);
+        if (i + 1 == n && split->comma != kNoLeaf) {
+          with_leaf_after(part, run, split->comma);
+        } else {
+          part.assign(a_, run, [](std::size_t) { return false; });
+        }
+        start = i + 1;
         if (!take(std::move(part))) {
           drop_from(out, first);
           return false;
         }
+        // Stopped: the rest of the parts are left out, as the layout is of no use any more.
+        if (stopped_) return true;
       }
     } else {
       auto produced = rhs(line, force_parens);
@@ -236,7 +256,7 @@ class Splitter {
       }
     }
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
-                                    [&](LeafId id) { return !a_[id].value.empty(); });
+                                    [&](LeafId id) { return !a_[id].empty(); });
     if (transform != Transform::right_hand_split || force_parens || line.brackets.invisible.empty() ||
         parens_shown || fits(out[first]))
       return true;
@@ -266,28 +286,29 @@ class Splitter {
     copy.inside_brackets = line.inside_brackets;
     copy.should_split_rhs = line.should_split_rhs;
     copy.magic_trailing_comma = line.magic_trailing_comma;
-    copy.leaves.reserve(line.leaves.size());
     bool first = true;
+    std::vector<LeafId> leaves;
+    leaves.reserve(line.leaves.size());
     for (LeafId id : line.leaves) {
       Leaf leaf = a_[id];
       leaf.space_before = !first && leaf.spaced;
-      leaf.opening = kNoLeaf;
+      if (is_closing(leaf.kind)) leaf.link = kNoLeaf;
       first = false;
-      copy.append(a_, a_.add(std::move(leaf)), true);
+      leaves.push_back(a_.copy(leaf));
     }
+    copy.own(a_, std::move(leaves));
     return copy;
   }
 
-  // Where a delimiter split ends its lines (leaf indexes past each line's last leaf), and the
-  // comma it adds to the last one (kNoLeaf for none).
+  // The priority a delimiter split splits at, and the comma it adds to its last line (kNoLeaf for
+  // none).
   struct DelimiterSplit {
-    std::vector<std::uint32_t> ends;
+    int priority = 0;
     LeafId comma = kNoLeaf;
   };
 
   // Splits at every delimiter of the highest priority: one item per line, a trailing comma added
-  // after the last item of a comma-separated list. Each line starts without the space it had
-  // after a delimiter; the lines themselves are built by the caller.
+  // after the last item of a comma-separated list. The lines themselves are built by the caller.
   std::optional<DelimiterSplit> delimiter_split(Line& line) {
     if (line.leaves.empty()) return std::nullopt;
     LeafId last = line.leaves.back();
@@ -296,29 +317,26 @@ class Splitter {
     // Splitting a single attribute off its receiver looks wrong.
     if (delimiter == kDotPriority && line.brackets.count_with_priority(kDotPriority) == 1) return std::nullopt;
 
-    DelimiterSplit split;
-    const std::vector<LeafId>& leaves = line.leaves;
-    const std::size_t n = leaves.size();
-    std::vector<std::uint32_t>& ends = split.ends;
-    auto next_delimiter = line.brackets.delimiters.begin();
-    const auto end = line.brackets.delimiters.end();
-    for (std::size_t i = 0; i < n; ++i) {
-      int priority = 0;
-      while (next_delimiter != end && next_delimiter->first == leaves[i])
-        priority = std::max(priority, (next_delimiter++)->second);
-      if (priority == delimiter) ends.push_back(static_cast<std::uint32_t>(i + 1));
-    }
-    const bool rest = ends.empty() || ends.back() != n;  // leaves after the last delimiter
-    if (rest) ends.push_back(static_cast<std::uint32_t>(n));
+    DelimiterSplit split{.priority = delimiter};
+    const bool rest = line.brackets.priority_of(last) != delimiter;  // leaves after the last delimiter
     if (rest && delimiter == kCommaPriority && a_[last].kind != Kind::comma)
-      split.comma = a_.add(Leaf{.kind = Kind::comma, .value = ","});
-    // A split line starts at its own indentation, without the space it had after a delimiter.
-    std::size_t start = 0;
-    for (std::uint32_t stop : ends) {
-      a_[leaves[start]].space_before = false;
-      start = stop;
-    }
+      split.comma = a_.add_ascii(Leaf{.kind = Kind::comma}, ",");
     return split;
+  }
+
+  // Makes `line`'s leaves `run` and `leaf` after it, tracked as a part of a split is. A run ending
+  // with the leaf after its own run has them copied into the line's own list (a comma only ever
+  // follows a run that ends with none, so this is not expected).
+  void with_leaf_after(Line& line, LeafRun run, LeafId leaf) {
+    auto untracked = [](std::size_t) { return false; };
+    if (run.extra() == kNoLeaf) {
+      line.assign(a_, run.with_extra(leaf), untracked);
+      return;
+    }
+    std::vector<LeafId> list(run.begin(), run.end());
+    list.push_back(leaf);
+    line.owned = std::move(list);
+    line.assign(a_, LeafRun(line.owned), untracked);
   }
 
   // Splits at the last opening bracket (omitting trailers the search chose) so that the first
@@ -342,9 +360,12 @@ class Splitter {
   // Head up to and including the last opening bracket not omitted, its contents as the body, and
   // the tail from its closing bracket. Empty bracket pairs are passed over.
   std::optional<RhsResult> first_right_hand_split(const Line& line, const Omit& omit) {
+    // Each attempt walks the whole line, and a long line may take a few dozen of them: once the
+    // interrupt check says stop, no split is found.
+    if (interrupted(line.leaves.size())) return std::nullopt;
     // Head, body and tail are consecutive runs of the line: find where the body starts and ends,
     // then copy each run once.
-    const std::vector<LeafId>& leaves = line.leaves;
+    const LeafRun& leaves = line.leaves;
     const std::size_t n = leaves.size();
     LeafId opening = kNoLeaf, closing = kNoLeaf;
     std::size_t opening_at = n, closing_at = n;
@@ -361,53 +382,50 @@ class Splitter {
         continue;
       }
       if (is_closing(a_[id].kind) && !contains(omit, id)) {
-        opening = a_[id].opening;
+        opening = a_[id].opening();
         closing = id;
         closing_at = i;
         in_body = true;
       }
     }
     if (opening == kNoLeaf || closing == kNoLeaf || opening_at == n) return std::nullopt;
-    auto run = [&](std::size_t from, std::size_t to) {
-      return std::vector<LeafId>(leaves.begin() + static_cast<std::ptrdiff_t>(from),
-                                 leaves.begin() + static_cast<std::ptrdiff_t>(to));
-    };
-    std::vector<LeafId> head = run(0, opening_at + 1), body = run(opening_at + 1, closing_at),
-                        tail = run(closing_at, n);
     RhsResult r;
-    r.head = build_line(std::move(head), line, opening, Part::head);
-    r.body = build_line(std::move(body), line, opening, Part::body);
-    r.tail = build_line(std::move(tail), line, opening, Part::tail);
+    r.head = build_line(leaves.sub(0, opening_at + 1), line, opening, Part::head);
+    r.body = build_line(leaves.sub(opening_at + 1, closing_at), line, opening, Part::body);
+    r.tail = build_line(leaves.sub(closing_at, n), line, opening, Part::tail);
     r.opening = opening;
     r.closing = closing;
     return r;
   }
 
-  Line build_line(std::vector<LeafId> leaves, const Line& original, LeafId opening, Part part) {
+  Line build_line(LeafRun leaves, const Line& original, LeafId opening, Part part) {
     Line result;
     result.depth = original.depth;
-    result.leaves.reserve(leaves.size() + 1);  // room for the comma an import body may take
     if (part == Part::body) {
       result.inside_brackets = true;
       ++result.depth;
       if (!leaves.empty()) {
         a_[leaves.front()].space_before = false;
         // Imported names always end with a comma once they stand on lines of their own.
-        if (original.is_import(a_) && a_[leaves.back()].kind != Kind::comma)
-          leaves.push_back(a_.add(Leaf{.kind = Kind::comma, .value = ","}));
+        if (original.is_import(a_) && a_[leaves.back()].kind != Kind::comma) {
+          with_leaf_after(result, leaves, a_.add_ascii(Leaf{.kind = Kind::comma}, ","));
+        } else {
+          result.assign(a_, leaves, [](std::size_t) { return true; });
+        }
       }
+    } else if (part == Part::head) {
+      const std::vector<bool> track = inside_matching_brackets(leaves);
+      result.assign(a_, leaves, [&](std::size_t i) { return static_cast<bool>(track[i]); });
+    } else {
+      result.assign(a_, leaves, [](std::size_t) { return false; });
     }
-    std::vector<bool> track;
-    if (part == Part::head) track = inside_matching_brackets(leaves);
-    for (std::size_t i = 0; i < leaves.size(); ++i)
-      result.append(a_, leaves[i], part == Part::head && track[i]);
     if (part == Part::body && should_explode(result, opening)) result.should_split_rhs = true;
     return result;
   }
 
   // Which leaves of a head lie within bracket pairs matched inside it (the head ends with an
   // opening bracket and may start inside brackets it does not open).
-  std::vector<bool> inside_matching_brackets(const std::vector<LeafId>& leaves) const {
+  std::vector<bool> inside_matching_brackets(const LeafRun& leaves) const {
     std::vector<bool> inside(leaves.size(), false);
     std::size_t start = 0;
     while (start < leaves.size() && !is_opening(a_[leaves[start]].kind)) ++start;
@@ -443,8 +461,8 @@ class Splitter {
                                                       const Omit& omit) {
     const Leaf& opening = a_[rhs.opening];
     const Leaf& closing = a_[rhs.closing];
-    if (!force_parens && opening.kind == Kind::lpar && opening.value.empty() && closing.kind == Kind::rpar &&
-        closing.value.empty() && !line.is_import(a_) && can_omit_optional_parens(rhs)) {
+    if (!force_parens && opening.kind == Kind::lpar && opening.empty() && closing.kind == Kind::rpar &&
+        closing.empty() && !line.is_import(a_) && can_omit_optional_parens(rhs)) {
       Omit wider = omit;
       wider.push_back(rhs.closing);
       auto without = first_right_hand_split(line, wider);
@@ -467,10 +485,7 @@ class Splitter {
 
   void show(LeafId id) {
     Leaf& leaf = a_[id];
-    if (!leaf.value.empty()) return;
-    if (leaf.kind == Kind::lpar) leaf.value = "(";
-    if (leaf.kind == Kind::rpar) leaf.value = ")";
-    leaf.columns = static_cast<std::uint32_t>(leaf.value.size());
+    if (leaf.kind == Kind::lpar || leaf.kind == Kind::rpar) leaf.size = 1;
   }
 
   // Whether to keep the optional parentheses although a split without them exists: only when the
@@ -522,9 +537,9 @@ class Splitter {
     std::size_t length = 4 * static_cast<std::size_t>(line.depth);
     for (LeafId id : line.leaves) {
       const Leaf& leaf = a_[id];
-      if (is_closing(leaf.kind) && leaf.opening == first) remainder = true;
+      if (is_closing(leaf.kind) && leaf.opening() == first) remainder = true;
       if (remainder) {
-        length += leaf_length(leaf);
+        length += leaf_length(a_, leaf);
         if (length > kWidth) return false;
         if (is_opening(leaf.kind)) remainder = false;
       }
@@ -535,10 +550,10 @@ class Splitter {
   bool can_omit_closing_paren(const Line& line, LeafId last) const {
     std::size_t length = 4 * static_cast<std::size_t>(line.depth);
     bool seen_other_brackets = false;
-    LeafId opening = a_[last].opening;
+    LeafId opening = a_[last].opening();
     for (LeafId id : line.leaves) {
       const Leaf& leaf = a_[id];
-      length += leaf_length(leaf);
+      length += leaf_length(a_, leaf);
       if (id == opening) {
         if (seen_other_brackets || length <= kWidth) return true;
       } else if (is_opening(leaf.kind)) {
@@ -597,10 +612,15 @@ class Splitter {
 
 }  // namespace
 
-Line statement_line(Arena& arena, const std::vector<LeafId>& leaves) {
+Line statement_line(Arena& arena, std::vector<LeafId> leaves) {
   Line line;
-  line.leaves.reserve(leaves.size());
-  for (LeafId id : leaves) line.append(arena, id, true);
+  line.own(arena, std::move(leaves));
+  return line;
+}
+
+Line statement_line(Arena& arena) {
+  Line line;
+  line.assign(arena, LeafRun::sequence(0, arena.size()), [](std::size_t) { return true; });
   return line;
 }
 

@@ -9,7 +9,9 @@ namespace kvt::dsl_codegen::format {
 // Splits `line` (a whole statement at first) recursively and returns the finished lines.
 LaidLines split_line(Arena& arena, Line line);
 
-// The statement as one line, its brackets tracked.
-Line statement_line(Arena& arena, const std::vector<LeafId>& leaves);
+// The statement as one line, its brackets tracked; the line takes the list of leaves over.
+Line statement_line(Arena& arena, std::vector<LeafId> leaves);
+// The statement as one line: every leaf of the arena, in order.
+Line statement_line(Arena& arena);
 
 }  // namespace kvt::dsl_codegen::format

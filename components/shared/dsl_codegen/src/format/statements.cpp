@@ -131,7 +131,7 @@ class Parser {
     st.blank_lines_before = peek().blank_lines_before;
     stmt_ = &st;
     bool ok = peek_name("from") ? import_statement() : assignment();
-    if (!ok || next().tok != Tok::newline) return std::nullopt;
+    if (!ok || next().tok != Tok::newline || st.arena.overflowed()) return std::nullopt;
     set_spacing(st);
     return st;
   }
@@ -142,20 +142,13 @@ class Parser {
   bool peek_op(char c) const { return peek().tok == Tok::op && peek().text[0] == c; }
   bool peek_name(std::string_view n) const { return peek().tok == Tok::name && peek().text == n; }
 
-  // `value` views the module text or a literal; see `add_normalized` for text made here.
+  // The arena keeps a copy of `value`.
   LeafId add(Kind kind, std::string_view value, Role role = Role::plain) {
-    LeafId id = stmt_->arena.add(Leaf{.kind = kind, .role = role, .value = value});
-    stmt_->leaves.push_back(id);
-    return id;
+    return stmt_->arena.add(Leaf{.kind = kind, .role = role}, value);
   }
-  // A literal in its normal form: the token's own text where normalizing leaves it as it is.
+  // A literal in its normal form.
   void add_normalized(Kind kind, std::string_view text, std::string (*normalize)(std::string_view)) {
-    std::string normal = normalize(text);
-    if (normal == text) {
-      add(kind, text);
-      return;
-    }
-    add(kind, stmt_->kept.keep(normal));
+    add(kind, normalize(text));
   }
   bool take_op(char c, Kind kind, Role role = Role::plain) {
     if (!peek_op(c)) return false;
@@ -326,23 +319,6 @@ class Parser {
 
 }  // namespace
 
-std::string_view TextStore::keep(std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (std::string_view part : parts) size += part.size();
-  if (size > left_) {
-    std::size_t block = std::max(size, kBlockSize);
-    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(block)).get();
-    left_ = block;
-  }
-  char* start = free_;
-  for (std::string_view part : parts) {
-    std::copy(part.begin(), part.end(), free_);
-    free_ += part.size();
-  }
-  left_ -= size;
-  return {start, size};
-}
-
 bool is_reserved_word(std::string_view name) {
   static constexpr std::array<std::string_view, 32> kKeywords = {
       "and",   "as",     "assert", "async",  "await",   "break",    "class", "continue",
@@ -375,7 +351,7 @@ bool space_between(const Leaf& prev, const Leaf& leaf) {
 
 void set_spacing(Statement& st) {
   const Leaf* prev = nullptr;
-  for (LeafId id : st.leaves) {
+  for (LeafId id = 0; id < st.arena.size(); ++id) {
     Leaf& leaf = st.arena[id];
     leaf.spaced = prev != nullptr && space_between(*prev, leaf);
     leaf.space_before = leaf.spaced;

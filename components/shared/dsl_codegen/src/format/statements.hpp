@@ -14,27 +14,9 @@
 
 namespace kvt::dsl_codegen::format {
 
-// Texts the leaves of a statement view, copied into blocks that never move: the views stay valid as
-// it grows and when the statement moves, and a statement of many literals makes a few allocations
-// rather than one per literal.
-class TextStore {
- public:
-  // `parts` joined, kept for as long as the store.
-  std::string_view keep(std::initializer_list<std::string_view> parts);
-  std::string_view keep(std::string_view text) { return keep({text}); }
-
- private:
-  static constexpr std::size_t kBlockSize = 4096;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;
-  std::size_t left_ = 0;
-};
-
 struct Statement {
+  // The statement's leaves, in order (a layout adds leaves after them).
   Arena arena;
-  // Texts of leaves that differ from the module text (normalized literals, quoted strings).
-  TextStore kept;
-  std::vector<LeafId> leaves;
   int blank_lines_before = 0;  // empty lines between it and the statement before
   bool is_import = false;
 };

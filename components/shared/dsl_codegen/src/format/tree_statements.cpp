@@ -48,6 +48,30 @@ bool is_plain_string(std::string_view text) {
   return true;
 }
 
+// At least as many leaves as the Builder makes of a literal's tokens.
+struct LeafCounter final : ast::LiteralSink {
+  bool open_list() override { return add(1); }
+  bool close_list() override { return add(1); }
+  bool open_dict() override { return add(1); }
+  bool close_dict() override { return add(1); }
+  bool comma() override { return add(1); }
+  bool colon() override { return add(1); }
+  bool none() override { return add(1); }
+  bool boolean(bool) override { return add(1); }
+  bool integer(std::string_view) override { return add(2); }
+  bool floating(double) override { return add(4); }
+  bool string(std::string_view) override { return add(1); }
+  // The walk of a literal of millions of items ends at Ctrl-C (the Builder then gives up too).
+  bool add(std::size_t leaves) {
+    count += leaves;
+    return ++tokens % kTokensPerInterruptCheck != 0 || !interrupt::stop_requested(interrupt);
+  }
+  static constexpr std::size_t kTokensPerInterruptCheck = std::size_t{1} << 16;
+  interrupt::Check interrupt = interrupt::installed();
+  std::size_t tokens = 0;
+  std::size_t count = 0;
+};
+
 // At least as many leaves as the Builder makes of the expression (each number with a minus, each
 // float as `float("nan")`), counted with the same recursion; the count stops where the Builder
 // refuses the nesting. The leaves are then allocated once, never moved to a larger block.
@@ -79,6 +103,10 @@ std::size_t most_leaves(const ast::Expr& e, int nesting) {
           std::size_t count = most_leaves(*n.receiver, nesting);
           for (const ast::ChainLink& link : n.links) count += 2 + arguments(link.args, link.keywords);
           return count;
+        } else if constexpr (std::is_same_v<T, ast::Literal>) {
+          LeafCounter counter;
+          n.source->walk(counter);
+          return counter.count;
         } else if constexpr (std::is_same_v<T, ast::FloatLiteral>) {
           return 4;
         } else if constexpr (std::is_same_v<T, ast::IntLiteral>) {
@@ -116,9 +144,6 @@ class Builder {
     return true;
   }
 
-  // Whether a leaf's text was too long for a leaf.
-  bool overlong() const { return overlong_; }
-
   bool assign(const ast::Assign& s) {
     if (!name(s.target)) return false;
     add(Kind::equal, "=", Role::assign_equal);
@@ -131,13 +156,12 @@ class Builder {
  private:
   // Every leaf but a string literal that is not plain ASCII (see node(StringLiteral)) is ASCII.
   void add(Kind kind, std::string_view value, Role role = Role::plain) {
-    fits_leaf(value);
-    st_.leaves.push_back(st_.arena.add_ascii(Leaf{.kind = kind, .role = role, .value = value}));
+    st_.arena.add_ascii(Leaf{.kind = kind, .role = role}, value);
   }
   // A name of the tree, kept by the statement: the leaves never view the tree.
   bool name(std::string_view text, Role role = Role::plain) {
     if (!is_plain_name(text)) return false;
-    add(Kind::name, st_.kept.keep(text), role);
+    add(Kind::name, text, role);
     return true;
   }
   bool open(Kind kind, std::string_view value, Role role) {
@@ -153,10 +177,14 @@ class Builder {
   // `nesting` counts the expressions around this one as the reader counts them: items of
   // brackets and operands of a unary minus.
   bool expression(const ast::Expr& e, int nesting) {
+    if (!enter(nesting)) return false;
+    return std::visit([&](const auto& n) { return node(n, nesting); }, e.node);
+  }
+  // Counts an expression about to be built at `nesting`; false where it is too deep, or at Ctrl-C.
+  bool enter(int nesting) {
     if (nesting > kMaxBrackets) return false;
     // A literal of millions of items takes a while: Ctrl-C gives the statement up.
-    if ((++expressions_ & (kExpressionsPerInterruptCheck - 1)) == 0 && interrupt::stop_requested(interrupt_)) return false;
-    return std::visit([&](const auto& n) { return node(n, nesting); }, e.node);
+    return (++expressions_ & (kExpressionsPerInterruptCheck - 1)) != 0 || !interrupt::stop_requested(interrupt_);
   }
 
   bool node(const ast::Name& n, int) {
@@ -168,21 +196,21 @@ class Builder {
     }
     return name(n.id);
   }
-  bool node(const ast::StringLiteral& n, int) {
-    if (is_plain_string(n.text)) {
-      add(Kind::string, st_.kept.keep({"\"", n.text, "\""}));
+  bool node(const ast::StringLiteral& n, int) { return string(n.text); }
+  bool string(std::string_view text) {
+    if (is_plain_string(text)) {
+      st_.arena.add_ascii(Leaf{.kind = Kind::string}, {"\"", text, "\""});
       return true;
     }
-    std::string literal = ast::string_literal(n.text);
+    std::string literal = ast::string_literal(text);
     if (!is_one_string_token(literal)) return false;
-    const std::string_view normal = st_.kept.keep(normalize_string_quotes(literal));
-    fits_leaf(normal);
-    st_.leaves.push_back(st_.arena.add(Leaf{.kind = Kind::string, .value = normal}));
+    st_.arena.add(Leaf{.kind = Kind::string}, normalize_string_quotes(literal));
     return true;
   }
   bool node(const ast::IntLiteral& n, int nesting) { return number(n.digits, nesting); }
-  bool node(const ast::FloatLiteral& n, int nesting) {
-    std::string text = ast::float_literal(n.value);
+  bool node(const ast::FloatLiteral& n, int nesting) { return floating(n.value, nesting); }
+  bool floating(double value, int nesting) {
+    std::string text = ast::float_literal(value);
     if (text.starts_with("float(")) {
       // Not-a-number has no literal: it is the call float("nan").
       add(Kind::name, "float");
@@ -192,6 +220,10 @@ class Builder {
       return true;
     }
     return number(text, nesting);
+  }
+  bool node(const ast::Literal& n, int nesting) {
+    LiteralLeaves leaves(*this, nesting);
+    return n.source->walk(leaves) && leaves.finished();
   }
   bool node(const ast::BoolLiteral& n, int) {
     add(Kind::name, n.value ? "True" : "False");
@@ -259,6 +291,52 @@ class Builder {
     return true;
   }
 
+  // The leaves of a literal's tokens, as the nodes of the same lists, dicts and scalars make them:
+  // an item of a bracket is one expression deeper than the bracket.
+  class LiteralLeaves final : public ast::LiteralSink {
+   public:
+    LiteralLeaves(Builder& b, int nesting) : b_(b), nesting_(nesting) {}
+    bool open_list() override { return open(Kind::lsqb, "["); }
+    bool close_list() override { return close(Kind::rsqb, "]"); }
+    bool open_dict() override { return open(Kind::lbrace, "{"); }
+    bool close_dict() override { return close(Kind::rbrace, "}"); }
+    bool comma() override {
+      b_.add(Kind::comma, ",");
+      return true;
+    }
+    bool colon() override {
+      b_.add(Kind::colon, ":", Role::dict_colon);
+      return true;
+    }
+    bool none() override { return value() && b_.node(ast::NoneLiteral{}, nesting_); }
+    bool boolean(bool v) override { return value() && b_.node(ast::BoolLiteral{v}, nesting_); }
+    bool integer(std::string_view digits) override { return value() && b_.number(digits, nesting_); }
+    bool floating(double v) override { return value() && b_.floating(v, nesting_); }
+    bool string(std::string_view text) override { return value() && b_.string(text); }
+    // Whether every bracket opened was closed (a walk that stopped early leaves some open).
+    bool finished() const { return open_ == 0; }
+
+   private:
+    // Each value, and each bracket opened, is one expression at the present nesting.
+    bool value() { return b_.enter(nesting_); }
+    bool open(Kind kind, std::string_view text) {
+      if (!value() || !b_.open(kind, text, Role::display_bracket)) return false;
+      ++open_;
+      ++nesting_;
+      return true;
+    }
+    bool close(Kind kind, std::string_view text) {
+      --open_;
+      --nesting_;
+      b_.close(kind, text, Role::display_bracket);
+      return true;
+    }
+
+    Builder& b_;
+    int nesting_;
+    int open_ = 0;
+  };
+
   // A number as printed: a negative one is a unary minus before its digits, which the statement
   // keeps.
   bool number(std::string_view text, int nesting) {
@@ -269,13 +347,8 @@ class Builder {
     }
     if (!valid_number(text)) return false;
     std::string normal = normalize_number(text);
-    add(Kind::number, st_.kept.keep(normal == text ? text : std::string_view(normal)));
+    add(Kind::number, normal);
     return true;
-  }
-
-  // A leaf's text holds at most 4 GiB; a longer one makes the statement one the layout refuses.
-  void fits_leaf(std::string_view text) {
-    if (text.size() > UINT32_MAX) overlong_ = true;
   }
 
   Statement& st_;
@@ -284,7 +357,6 @@ class Builder {
   static constexpr std::size_t kExpressionsPerInterruptCheck = 4096;
   interrupt::Check interrupt_ = interrupt::installed();
   std::size_t expressions_ = 0;
-  bool overlong_ = false;
 };
 
 }  // namespace
@@ -297,7 +369,6 @@ std::optional<Statement> statement_from_tree(const ast::Statement& statement, in
     // of a line it lays out twice).
     std::size_t count = 4 + most_leaves(assign->value, 0);
     st.arena.reserve(count + count / 8);
-    st.leaves.reserve(count);
   }
   Builder builder(st);
   bool built = std::visit(
@@ -308,7 +379,8 @@ std::optional<Statement> statement_from_tree(const ast::Statement& statement, in
           return builder.import_from(s);
       },
       statement);
-  if (!built || builder.overlong()) return std::nullopt;
+  // The texts of a statement's leaves hold at most 4 GiB: a statement holding more is refused.
+  if (!built || st.arena.overflowed()) return std::nullopt;
   set_spacing(st);
   return st;
 }

@@ -1,6 +1,8 @@
 #include "dsl_codegen/manifest/data_product_sections.hpp"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "dsl_codegen/manifest/contract_expressions.hpp"
@@ -150,10 +152,20 @@ Expr append_controls(Expr chain, const std::vector<ys::Policy>& policies, Genera
 Expr append_transform(Expr chain, const ys::Executor& executor, GenerationState& state) {
   Expr compute = executor_compute(executor, state);
   if (executor.service) compute = attribute_call_expr(std::move(compute), "compute", ast::exprs(string_literal_expr(*executor.service)));
-  json::Object rest;
-  for (const json::Member& m : executor.config.map)
-    if (m.key != "script") rest.insert_or_assign(std::string(m.key), m.value);
-  if (!rest.empty()) compute = attribute_call_expr(std::move(compute), "config", ast::exprs(config_map_literal(rest)));
+  // Every key but "script"; a repeated key keeps its first place and takes its last value. The
+  // values are viewed, not copied: a configuration may hold millions of items.
+  std::vector<ConfigMember> rest;
+  std::unordered_map<std::string_view, std::size_t> place;
+  for (const json::Member& m : executor.config.map) {
+    if (m.key == "script") continue;
+    auto [at, added] = place.try_emplace(std::string_view(m.key), rest.size());
+    if (added)
+      rest.push_back({std::string_view(m.key), &m.value});
+    else
+      rest[at->second].value = &m.value;
+  }
+  if (!rest.empty())
+    compute = attribute_call_expr(std::move(compute), "config", ast::exprs(config_members_literal(std::move(rest))));
   if (executor.sensor) {
     if (executor.sensor->simple) {
       const auto& simple = *executor.sensor->simple;

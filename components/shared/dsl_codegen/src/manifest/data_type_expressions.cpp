@@ -1,10 +1,13 @@
 #include "dsl_codegen/manifest/data_type_expressions.hpp"
 
-#include "interrupt/check.hpp"
-
 #include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace kvt::dsl_codegen {
 
@@ -120,52 +123,124 @@ void collect_data_type_names(const ys::DataType& type, GenerationState& state) {
 
 namespace {
 
-// Items turned into syntax between two questions to the interrupt check.
-constexpr std::size_t kItemsPerInterruptCheck = 4096;
+void walk_value(const json::Value& value, ast::LiteralSink& sink, bool& going);
 
-}  // namespace
+// The members of a map as a dict literal, in map order (a repeated key is written again).
+template <class Members, class KeyOf, class ValueOf>
+bool walk_members(const Members& members, ast::LiteralSink& sink, KeyOf key_of, ValueOf value_of) {
+  if (!sink.open_dict()) return false;
+  bool going = true;
+  bool first = true;
+  for (const auto& member : members) {
+    if (!first && !sink.comma()) return false;
+    first = false;
+    if (!sink.string(key_of(member)) || !sink.colon()) return false;
+    walk_value(value_of(member), sink, going);
+    if (!going) return false;
+  }
+  return sink.close_dict();
+}
 
-Expr config_value_literal(const json::Value& value) {
+bool walk_object(const json::Object& map, ast::LiteralSink& sink) {
+  return walk_members(
+      map, sink, [](const json::Member& m) { return std::string_view(m.key); },
+      [](const json::Member& m) -> const json::Value& { return m.value; });
+}
+
+// The value's tokens; `going` turns false once the sink stops the walk. Nesting is bounded by the
+// readers of the documents these values come from.
+void walk_value(const json::Value& value, ast::LiteralSink& sink, bool& going) {
   switch (value.kind()) {
-    case json::Value::Kind::Null: return ast::none_expr();
-    case json::Value::Kind::Bool: return ast::bool_literal_expr(*value.as_bool());
+    case json::Value::Kind::Null: going = sink.none(); return;
+    case json::Value::Kind::Bool: going = sink.boolean(*value.as_bool()); return;
     case json::Value::Kind::U64: {
       // Above the signed range an integer becomes the nearest float, as the DSL reads it.
       std::uint64_t v = *value.as_u64();
-      if (v > static_cast<std::uint64_t>(INT64_MAX)) return ast::float_literal_expr(static_cast<double>(v));
-      return ast::uint_literal_expr(v);
-    }
-    case json::Value::Kind::I64: return ast::int_literal_expr(*value.as_i64());
-    case json::Value::Kind::F64: return ast::float_literal_expr(*value.as_f64());
-    case json::Value::Kind::String: return ast::string_literal_expr(std::string(*value.as_string()));
-    case json::Value::Kind::Array: {
-      std::vector<Expr> items;
-      items.reserve(value.as_array()->size());
-      for (const json::Value& item : *value.as_array()) {
-        // A configuration of millions of items takes a while to turn into syntax: Ctrl-C ends
-        // the list early, and the caller fails the call.
-        if (items.size() % kItemsPerInterruptCheck == kItemsPerInterruptCheck - 1 &&
-            interrupt::stop_requested(interrupt::installed()))
-          break;
-        items.push_back(config_value_literal(item));
+      if (v > static_cast<std::uint64_t>(INT64_MAX)) {
+        going = sink.floating(static_cast<double>(v));
+        return;
       }
-      return ast::list_literal_expr(std::move(items));
+      char digits[24];
+      auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), v);
+      going = sink.integer(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+      return;
     }
-    case json::Value::Kind::Object: return config_map_literal(*value.as_object());
+    case json::Value::Kind::I64: {
+      char digits[24];
+      auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), *value.as_i64());
+      going = sink.integer(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+      return;
+    }
+    case json::Value::Kind::F64: going = sink.floating(*value.as_f64()); return;
+    case json::Value::Kind::String: going = sink.string(*value.as_string()); return;
+    case json::Value::Kind::Array: {
+      if (!sink.open_list()) {
+        going = false;
+        return;
+      }
+      bool first = true;
+      for (const json::Value& item : *value.as_array()) {
+        if (!first && !sink.comma()) {
+          going = false;
+          return;
+        }
+        first = false;
+        walk_value(item, sink, going);
+        if (!going) return;
+      }
+      going = sink.close_list();
+      return;
+    }
+    case json::Value::Kind::Object: going = walk_object(*value.as_object(), sink); return;
   }
-  return ast::none_expr();
+  going = sink.none();
 }
 
-Expr config_map_literal(const json::Object& map) {
-  std::vector<std::pair<std::string, Expr>> items;
-  items.reserve(map.size());
-  for (const json::Member& m : map) {
-    if (items.size() % kItemsPerInterruptCheck == kItemsPerInterruptCheck - 1 &&
-        interrupt::stop_requested(interrupt::installed()))
-      break;
-    items.emplace_back(std::string(m.key), config_value_literal(m.value));
+// A free-form value of the manifest, or one of its maps, as a literal: the manifest is held while
+// the module is built, so the literal views it rather than copying it into one node per value.
+class ValueLiteral final : public ast::LiteralSource {
+ public:
+  explicit ValueLiteral(const json::Value& value) : value_(value) {}
+  bool walk(ast::LiteralSink& sink) const override {
+    bool going = true;
+    walk_value(value_, sink, going);
+    return going;
   }
-  return ast::dict_literal_expr(std::move(items));
+
+ private:
+  const json::Value& value_;
+};
+
+class MapLiteral final : public ast::LiteralSource {
+ public:
+  explicit MapLiteral(const json::Object& map) : map_(map) {}
+  bool walk(ast::LiteralSink& sink) const override { return walk_object(map_, sink); }
+
+ private:
+  const json::Object& map_;
+};
+
+class MembersLiteral final : public ast::LiteralSource {
+ public:
+  explicit MembersLiteral(std::vector<ConfigMember> members) : members_(std::move(members)) {}
+  bool walk(ast::LiteralSink& sink) const override {
+    return walk_members(
+        members_, sink, [](const ConfigMember& m) { return m.key; },
+        [](const ConfigMember& m) -> const json::Value& { return *m.value; });
+  }
+
+ private:
+  std::vector<ConfigMember> members_;
+};
+
+}  // namespace
+
+Expr config_value_literal(const json::Value& value) { return ast::literal_expr(std::make_shared<ValueLiteral>(value)); }
+
+Expr config_map_literal(const json::Object& map) { return ast::literal_expr(std::make_shared<MapLiteral>(map)); }
+
+Expr config_members_literal(std::vector<ConfigMember> members) {
+  return ast::literal_expr(std::make_shared<MembersLiteral>(std::move(members)));
 }
 
 }  // namespace kvt::dsl_codegen

@@ -96,7 +96,7 @@ ast::Statement model_statement(const ModelsByName& models, const GenerationState
 }
 
 std::string assemble_module(const GenerationState& state, const ModelsByName& models, Expr spec, Layout layout,
-                            std::size_t expected_size) {
+                            std::size_t expected_size, const std::function<void()>& spec_laid_out) {
   const std::vector<ast::Statement> imports = import_statements(state);
   ast::Statement spec_statement = ast::assign_stmt("spec", std::move(spec));
   const std::vector<std::string>& model_names = state.model_refs.names();
@@ -109,7 +109,7 @@ std::string assemble_module(const GenerationState& state, const ModelsByName& mo
         if (!module.add(model_statement(models, state, model_names[i]), i == 0)) return false;
       // The spec's tree, which holds every free-form value, goes once its leaves are built; where
       // they cannot be, it is left for the printed text below.
-      return module.add(std::move(spec_statement), true);
+      return module.add(std::move(spec_statement), true, spec_laid_out);
     };
     if (lay_out()) return std::move(module).take();
     // Given up at Ctrl-C: the caller fails the call.

@@ -7,7 +7,9 @@
 // A method chain (`a(...).b(...).c(...)`) is one node holding its links side by side rather than a
 // call nested in an attribute per link: a manifest's lists can make chains of millions of links,
 // and printing, copying or destroying the tree must not recurse once per link.
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -59,9 +61,43 @@ struct MethodChain {
   std::vector<ChainLink> links;
 };
 
+// The tokens of a literal made of nested lists, dicts and scalars, in order, handed out by its
+// LiteralSource. Each call returns false when the receiver wants no more (the walk then stops).
+class LiteralSink {
+ public:
+  virtual bool open_list() = 0;
+  virtual bool close_list() = 0;
+  virtual bool open_dict() = 0;
+  virtual bool close_dict() = 0;
+  virtual bool comma() = 0;  // between two items of a list or dict
+  virtual bool colon() = 0;  // between a key and its value
+  virtual bool none() = 0;
+  virtual bool boolean(bool value) = 0;
+  virtual bool integer(std::string_view digits) = 0;  // decimal, "-" in front of a negative value
+  virtual bool floating(double value) = 0;
+  virtual bool string(std::string_view text) = 0;  // UTF-8, unquoted
+
+ protected:
+  ~LiteralSink() = default;
+};
+
+// A literal whose tokens are produced on demand from data held elsewhere (a free-form value of a
+// manifest) rather than held as one node per value: such a value may have millions of items, and
+// the layout walks it only to build its leaves. The data must outlive the expression.
+class LiteralSource {
+ public:
+  virtual ~LiteralSource() = default;
+  // Hands every token to `sink` in order; false when the sink stopped the walk.
+  virtual bool walk(LiteralSink& sink) const = 0;
+};
+
+struct Literal {
+  std::shared_ptr<const LiteralSource> source;
+};
+
 struct Expr {
   std::variant<Name, StringLiteral, IntLiteral, FloatLiteral, BoolLiteral, NoneLiteral, ListLiteral, DictLiteral,
-               Attribute, Call, MethodChain>
+               Attribute, Call, MethodChain, Literal>
       node;
 };
 
@@ -91,6 +127,7 @@ Expr none_expr();
 Expr string_literal_expr(std::string text);
 Expr list_literal_expr(std::vector<Expr> items);
 Expr dict_literal_expr(std::vector<std::pair<std::string, Expr>> items);
+Expr literal_expr(std::shared_ptr<const LiteralSource> source);
 void push_expr(std::vector<Expr>& list, Expr expr);
 // The expressions moved into a list. A braced list would copy each of them, deeply, since an
 // initializer list holds its elements as constants. Unlike a braced list, the order in which the

@@ -15,6 +15,7 @@
 // Returns nothing when the text is not a sequence of such statements (anything the formatter
 // cannot read); the caller then keeps the unformatted text.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,15 +46,18 @@ class ModuleLayout {
 
   // Lays `statement` out after those added so far, set off by one empty line when it starts a new
   // block (the first statement never is). False, with nothing written, where format_module would
-  // refuse the printed statement; the layout is then of no use.
+  // refuse the printed statement, and false where the interrupt check stopped a long statement's
+  // layout; the layout is then of no use.
   bool add(const ast::Statement& statement, bool starts_block);
   // As above, and drops the statement's tree once its leaves are built (where it was laid out), so
-  // that a long statement's tree is not held beside its lines.
-  bool add(ast::Statement&& statement, bool starts_block);
+  // that a long statement's tree is not held beside its lines; `dropped` then runs, before the
+  // layout (the caller may free what the tree viewed).
+  bool add(ast::Statement&& statement, bool starts_block, const std::function<void()>& dropped = {});
   std::string take() && { return std::move(out_); }
 
  private:
-  bool add_leaves(const ast::Statement& statement, bool starts_block, ast::Statement* drop);
+  bool add_leaves(const ast::Statement& statement, bool starts_block, ast::Statement* drop,
+                  const std::function<void()>* dropped);
 
   // A guess is no more than a guess: beyond this the text grows as it needs.
   static constexpr std::size_t kMostReserved = std::size_t{64} << 20;

@@ -2,6 +2,7 @@
 // The parts of a generated module around the data product statement: the models the DSL refers
 // to (their data-type imports and their `semantic_model(...)` statements), the import lines, and
 // the joining and formatting of the whole text.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,11 @@ enum class Layout { from_trees, from_printed_text };
 // syntax trees of all models are never held at once; `models` must stay valid throughout. The
 // layout reserves room for `expected_size` bytes of text (the size of the documents read is a
 // good guess).
+//
+// `spec_laid_out` runs once the spec statement's tree is no longer needed (its leaves are built),
+// where the layout from trees succeeds: the caller may then free what its literals view.
 std::string assemble_module(const GenerationState& state, const ModelsByName& models, ast::Expr spec,
-                            Layout layout = Layout::from_trees, std::size_t expected_size = 0);
+                            Layout layout = Layout::from_trees, std::size_t expected_size = 0,
+                            const std::function<void()>& spec_laid_out = {});
 
 }  // namespace kvt::dsl_codegen
