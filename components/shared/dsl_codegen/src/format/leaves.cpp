@@ -101,6 +101,12 @@ std::string Line::render(const Arena& arena) const {
   return out;
 }
 
+void Delimiters::push_spilled(std::uint32_t entry) {
+  if (size_ == kInline) spilled_.assign(inline_.begin(), inline_.end());
+  spilled_.push_back(entry);
+  ++size_;
+}
+
 // Prefixes are spaces, one column per byte.
 std::size_t LineView::width(const Arena& arena) const {
   std::size_t width = static_cast<std::size_t>(depth) * 4;

@@ -188,9 +188,7 @@ class Delimiters {
       inline_[size_++] = entry;
       return;
     }
-    if (size_ == kInline) spilled_.assign(inline_.begin(), inline_.end());
-    spilled_.push_back(entry);
-    ++size_;
+    push_spilled(entry);
   }
   bool empty() const { return size_ == 0; }
   iterator begin() const { return iterator(size_ <= kInline ? inline_.data() : spilled_.data()); }
@@ -202,6 +200,8 @@ class Delimiters {
   // Leaf ids stay far below 2^31: a statement of that many leaves would not be held at all.
   static constexpr std::uint32_t kDotBit = std::uint32_t{1} << 31;
   static constexpr std::size_t kInline = 2;
+  // Out of line, so that the common case stays small enough for BracketTracker::mark to be inlined.
+  void push_spilled(std::uint32_t entry);
   std::array<std::uint32_t, kInline> inline_{};
   std::vector<std::uint32_t> spilled_;
   std::size_t size_ = 0;
@@ -219,8 +219,9 @@ struct BracketTracker {
   LeafId innermost_open = kNoLeaf;                  // the top of the stack of open brackets
   std::vector<LeafId> invisible;                    // optional parentheses seen
 
-  // Inline, as is Line::append: the layout appends every leaf several times per statement.
-  void mark(Arena& arena, Leaf& leaf, LeafId id);
+  // Always inline: the layout tracks every leaf several times per statement, and a call per leaf
+  // (saving and restoring six registers) costs as much as the tracking itself.
+  [[gnu::always_inline]] void mark(Arena& arena, Leaf& leaf, LeafId id);
   int max_priority(LeafId exclude = kNoLeaf) const;
   int count_with_priority(int priority) const;
   int priority_of(LeafId id) const;
@@ -293,6 +294,18 @@ class LeafRun {
     }
     if (extra_ != kNoLeaf) f(extra_);
   }
+  // Calls `f(index, leaf)` with each leaf from the last to the first, until it returns false.
+  template <class F>
+  [[gnu::always_inline]] void each_backward(F f) const {
+    if (extra_ != kNoLeaf && !f(size_, extra_)) return;
+    if (data_ != nullptr) {
+      for (std::size_t i = size_; i-- > 0;)
+        if (!f(i, data_[i])) return;
+    } else {
+      for (std::size_t i = size_; i-- > 0;)
+        if (!f(i, first_ + static_cast<LeafId>(i))) return;
+    }
+  }
   LeafId front() const { return (*this)[0]; }
   LeafId back() const { return extra_ != kNoLeaf ? extra_ : (*this)[size_ - 1]; }
   iterator begin() const { return {this, 0}; }
@@ -363,7 +376,8 @@ struct Line {
     leaves = run;
     std::size_t i = 0;
     bool after_comma = false;
-    run.each([&](LeafId id) {
+    // Inlined at each of the loops of `each`: a call per leaf would cost as much as the tracking.
+    run.each([&] [[gnu::always_inline]] (LeafId id) {
       Leaf& leaf = arena[id];
       if (inside_brackets || tracked(i)) {
         // A closing bracket right after a comma keeps its brackets expanded.
@@ -429,7 +443,7 @@ class LaidLines {
   std::vector<LeafId> leaves_;
 };
 
-inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
+[[gnu::always_inline]] inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
   if (is_closing(leaf.kind)) {
     --depth;
     if (innermost_open != kNoLeaf) {

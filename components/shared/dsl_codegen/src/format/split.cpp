@@ -148,11 +148,20 @@ class Splitter {
     // the lines split off a long line are long too.
     Before(const Arena& arena, const Line& line, std::size_t width)
         : line(line), leaves((line.leaves.size() + 3) / 4), width(width) {
-      for (std::size_t i = 0; i < line.leaves.size(); ++i) {
-        const Leaf& leaf = arena[line.leaves[i]];
+      // One pass over the line's list or sequence, each byte stored once its four leaves are in.
+      std::size_t i = 0;
+      unsigned packed = 0;
+      line.leaves.each([&] [[gnu::always_inline]] (LeafId id) {
+        const Leaf& leaf = arena[id];
         const auto bits = static_cast<unsigned>(((i != 0 && leaf.space_before) ? kSpaced : 0) | (leaf.empty() ? 0 : kShown));
-        leaves[i / 4] = static_cast<std::uint8_t>(leaves[i / 4] | bits << (i % 4 * 2));
-      }
+        packed |= bits << (i % 4 * 2);
+        if (i % 4 == 3) {
+          leaves[i / 4] = static_cast<std::uint8_t>(packed);
+          packed = 0;
+        }
+        ++i;
+      });
+      if (i % 4 != 0) leaves[i / 4] = static_cast<std::uint8_t>(packed);
     }
 
     std::uint8_t at(std::size_t i) const { return static_cast<std::uint8_t>(leaves[i / 4] >> (i % 4 * 2) & 3); }
@@ -370,16 +379,15 @@ class Splitter {
     LeafId opening = kNoLeaf, closing = kNoLeaf;
     std::size_t opening_at = n, closing_at = n;
     bool in_body = false;
-    for (std::size_t i = n; i-- > 0;) {
-      LeafId id = leaves[i];
+    leaves.each_backward([&] [[gnu::always_inline]] (std::size_t i, LeafId id) {
       if (in_body) {
-        if (id != opening) continue;
+        if (id != opening) return true;
         if (i + 1 != closing_at) {
           opening_at = i;
-          break;
+          return false;
         }
         in_body = false;  // an empty pair stays in the tail
-        continue;
+        return true;
       }
       if (is_closing(a_[id].kind) && !contains(omit, id)) {
         opening = a_[id].opening();
@@ -387,7 +395,8 @@ class Splitter {
         closing_at = i;
         in_body = true;
       }
-    }
+      return true;
+    });
     if (opening == kNoLeaf || closing == kNoLeaf || opening_at == n) return std::nullopt;
     RhsResult r;
     r.head = build_line(leaves.sub(0, opening_at + 1), line, opening, Part::head);
