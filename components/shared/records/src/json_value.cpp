@@ -22,6 +22,11 @@ json::Value integer_value(std::int64_t i) {
 
 yaml::Result<json::Value> read_value(yaml::Cursor& c);
 
+// kFirstBlock: a collection read from YAML takes a block of exactly one item for its first one,
+// and grows as usual from the second. Free-form values are often lists and maps of a single
+// item; a first block with room for several would make such a value cost more than the bound of
+// 32 times its text.
+
 yaml::Result<json::Object> read_members(yaml::MapAccess& m) {
   json::Object out;
   while (true) {
@@ -30,6 +35,7 @@ yaml::Result<json::Object> read_members(yaml::MapAccess& m) {
     KVT_TRY_ASSIGN(key, m.key("a string"));
     std::string k(key);
     KVT_TRY_ASSIGN(item, m.value(&read_value));
+    if (out.empty()) out.reserve(1);  // see kFirstBlock
     out.insert_or_assign(std::move(k), std::move(item));
   }
 }
@@ -79,6 +85,7 @@ yaml::Result<json::Value> read_value(yaml::Cursor& c) {
             KVT_TRY_ASSIGN(more, seq.next());
             if (!more) return json::Value(std::move(out));
             KVT_TRY_ASSIGN(item, seq.element(&read_value));
+            if (out.empty()) out.reserve(1);  // see kFirstBlock
             out.push_back(std::move(item));
           }
         });
