@@ -8,14 +8,6 @@ namespace kvt::records {
 using yaml_schemas::kNonzeroU64;
 using yaml_schemas::Limit;
 
-namespace {
-
-yaml::Error zero() {
-  return yaml::Error::message(decode::invalid_value(decode::Found::unsigned_integer(0), kNonzeroU64));
-}
-
-}  // namespace
-
 PyRead<Limit> PyCodec<Schema<Limit>>::from_py(PyObject* obj) {
   unsigned long long v = 0;
   if (PyLong_Check(obj)) {
@@ -27,7 +19,7 @@ PyRead<Limit> PyCodec<Schema<Limit>>::from_py(PyObject* obj) {
   }
   if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return fail(PyReadError::fetched());
   if (auto l = Limit::of(v)) return *l;
-  return fail(PyReadError::from_yaml(zero()));
+  return fail(PyReadError::from_yaml(yaml_schemas::zero_limit()));
 }
 
 }  // namespace kvt::records

@@ -29,6 +29,9 @@ class Limit {
 };
 
 inline constexpr std::string_view kNonzeroU64 = "a nonzero u64";
+// The failure of a count of 0, in every form a Limit is read from: "invalid value: integer `0`,
+// expected a nonzero u64".
+yaml::Error zero_limit();
 
 }  // namespace kvt::yaml_schemas
 
