@@ -1,4 +1,4 @@
-"""The deployment specification and the schema's patterns.
+"""The deployment spec and the schema's patterns.
 
 - read: deployment-spec.yaml of a project directory (a realistic file with services, resources and
   node scheduling) to a DeploymentSpec, against PyYAML's C loader reading the same file to dicts;

@@ -331,7 +331,7 @@ def manifest_read(rounds):
 
 def buffered_reads(rounds):
     """Readers that buffer every entry whole before typing it: a manifest's inputs section (each
-    input an untagged union) and a deployment specification (each service one)."""
+    input an untagged union) and a deployment spec (each service one)."""
     import tempfile
 
     import kvt.core._bindings  # noqa: F401  (builds kvt.core.yaml_schemas)

@@ -107,7 +107,7 @@ def test_unencodable_text_raises_the_interpreters_error(m):
 
 
 def test_class_of_the_same_name_is_refused(m):
-    # Another class named DataProductService (the deployment specification has one) is not ours.
+    # Another class named DataProductService (the deployment spec has one) is not ours.
     impostor = type("DataProductService", (), {"name": "n", "driver": "d"})()
     with pytest.raises(TypeError) as info:
         m.DataProduct([impostor], [])

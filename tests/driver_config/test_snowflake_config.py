@@ -1,4 +1,4 @@
-"""snowflake_from_context: the authentication and provisioning resolutions, the UDF specifications."""
+"""snowflake_from_context: the authentication and provisioning resolutions, the UDF entries."""
 import pytest
 
 from driver_contexts import SAMPLES, configure, ordered, refusal  # noqa: F401

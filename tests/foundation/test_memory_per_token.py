@@ -2,8 +2,8 @@
 of empty lists, a map of small input sources) must not cost far more than their text. Each reader
 runs in a fresh interpreter; the growth of its peak resident size above what it held before the
 call is bounded by a multiple of the input: 32 times for every reader (the launch, which reads and
-checks the project's manifest before its deployment specification; the models file; the
-deployment specification), 48 times for render_dsl. Once a reader held every event of a long
+checks the project's manifest before its deployment spec; the models file; the
+deployment spec), 48 times for render_dsl. Once a reader held every event of a long
 free-form value ahead of reading it, about a hundred times the text; a value buffered whole (kept
 unknown keys, untagged and internally tagged unions) took some 88 bytes a node, near sixty times."""
 import pytest
@@ -23,7 +23,7 @@ def empty_lists(n):
     return executor_config(flow_list("[]", n))
 # Values buffered whole before they are typed: kept unknown keys of the manifest's metadata, an
 # input source (an untagged union), a relation of a model (an internally tagged union, whose
-# unknown keys are skipped) and a service of the deployment specification (an untagged union
+# unknown keys are skipped) and a service of the deployment spec (an untagged union
 # that refuses a list where a text belongs).
 def metadata(value):
     return BASE + "metadata: {k: " + value + "}\\n"
@@ -58,7 +58,7 @@ DOCUMENTS = {
     "wide models": "wide_models(500)",
 }
 
-# The launch stops at the missing deployment specification, once the manifest is read and checked.
+# The launch stops at the missing deployment spec, once the manifest is read and checked.
 LAUNCH = """
 import os, tempfile
 import kvt.core._bindings as b
@@ -118,7 +118,7 @@ READS = {
                                                 "source_config('[]')"),
     "models file, relation with a list of zeros": (MODELS_FILE, 'relation_extra(flow_list("0", 1_000_000))',
                                                    "relation_extra('[]')"),
-    "deployment specification, service with small maps": (DEPLOYMENT_SPEC,
+    "deployment spec, service with small maps": (DEPLOYMENT_SPEC,
                                                           'service_environment(flow_list("{a: 1}", 300_000))',
                                                           "service_environment('[]')"),
 }

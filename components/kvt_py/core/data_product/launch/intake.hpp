@@ -1,6 +1,6 @@
 #pragma once
 // The first stage of a launch: the project's manifest (completed from models.yaml and checked as a
-// whole) and deployment specification, and the data product's full name. Each document is read
+// whole) and deployment spec, and the data product's full name. Each document is read
 // once, through the project's link rule, and the upload sends exactly the bytes that were checked.
 #include <memory>
 #include <string>

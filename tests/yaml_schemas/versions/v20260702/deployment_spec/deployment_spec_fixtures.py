@@ -1,4 +1,4 @@
-"""Fixtures shared by the deployment-specification tests (imported by name: a second conftest
+"""Fixtures shared by the deployment-spec tests (imported by name: a second conftest
 module would shadow the top one)."""
 
 import io

@@ -1,5 +1,5 @@
 #pragma once
-// The deployment specification, `deployment-spec.yaml` beside a project's manifest: the infra
+// The deployment spec, `deployment-spec.yaml` beside a project's manifest: the infra
 // profile and environment a data product deploys on, the services it uses, resources, node
 // scheduling, launch parameters and the switch for versioned deployment.
 #include <expected>

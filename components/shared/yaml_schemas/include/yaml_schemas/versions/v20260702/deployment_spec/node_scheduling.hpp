@@ -1,5 +1,5 @@
 #pragma once
-// The `nodeScheduling` section of a deployment specification: node-affinity match expressions and
+// The `nodeScheduling` section of a deployment spec: node-affinity match expressions and
 // tolerations in a reduced shape of the Kubernetes scheduling terms, carried without meaning.
 #include <optional>
 #include <string>

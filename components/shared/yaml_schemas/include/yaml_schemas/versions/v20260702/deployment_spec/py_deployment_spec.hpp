@@ -1,5 +1,5 @@
 #pragma once
-// Python classes of the deployment specification in kvt.core.yaml_schemas: DeploymentSpec, its
+// Python classes of the deployment spec in kvt.core.yaml_schemas: DeploymentSpec, its
 // services (InfraService, DataProductService and the tagged union DeploymentService), resources
 // and node scheduling. The resource and node-scheduling classes have constructors only: their
 // content shows through DeploymentSpec.to_dict and to_yaml.
@@ -59,7 +59,7 @@ extern template struct DeclaredUnion<deployment_spec::DeploymentService>;
 
 namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
 
-// The fourteen classes of the deployment specification, in the module's order.
+// The fourteen classes of the deployment spec, in the module's order.
 using DeploymentSpecClasses =
     py::Classes<DeploymentSpec, DeploymentSpecNodeScheduling, DeploymentSpecNodeSchedulingAffinity,
                 DeploymentSpecNodeSchedulingAffinityNodeAffinity,

@@ -1,5 +1,5 @@
 #pragma once
-// The `resources` section of a deployment specification: CPU and memory for the data product as a
+// The `resources` section of a deployment spec: CPU and memory for the data product as a
 // whole (checked quantity texts) and requests and limits for its kernel's main and init containers
 // (texts kept as written). Nothing is converted to a number or compared.
 #include <expected>

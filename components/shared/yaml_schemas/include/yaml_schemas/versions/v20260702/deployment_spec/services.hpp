@@ -1,5 +1,5 @@
 #pragma once
-// The `services` entries of a deployment specification: a service of the infra profile, or an
+// The `services` entries of a deployment spec: a service of the infra profile, or an
 // output of another data product. No key names the kind; an entry's keys alone decide it.
 #include <string>
 #include <variant>
