@@ -8,7 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "http/client.hpp"
@@ -42,6 +44,10 @@ class Runtime {
   // Asks the interrupt check now: for work of the call done between the runtime's waits (packing a
   // bundle), which must end at Ctrl-C just as a wait does.
   [[nodiscard]] bool interrupted();
+
+  // Whether this runtime meets `key` for the first time: for what a call tells its user once,
+  // however often the call comes upon it (a warning about one entry of a file).
+  [[nodiscard]] bool first_time(std::string_view key) { return seen_.emplace(key).second; }
 
   // The last request of this runtime that failed in the transport (no answer came), with what the
   // transport said; none when every request got an answer.
@@ -86,6 +92,7 @@ class Runtime {
   int check_interval_ms_ = 100;
   std::optional<Error> last_transport_failure_;
   int failed_call_ = 0;  // the code of the multi call that ended the last wait; 0 when none did
+  std::set<std::string, std::less<>> seen_;
 };
 
 }  // namespace kvt::http
