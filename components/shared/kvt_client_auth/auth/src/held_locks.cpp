@@ -1,5 +1,6 @@
 #include "held_locks.hpp"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -40,6 +41,10 @@ void add(int fd) {
 void release(int fd) {
   if (fd < 0) return;
   (void)::flock(fd, LOCK_UN);
+  struct flock everything{};
+  everything.l_type = F_UNLCK;
+  everything.l_whence = SEEK_SET;  // from the start to the end, whatever was locked
+  (void)::fcntl(fd, F_OFD_SETLK, &everything);
   for (auto& s : slots) {
     int held = fd + 1;
     if (s.compare_exchange_strong(held, 0, std::memory_order_acq_rel)) break;

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "files/descriptor.hpp"
 #include "json/json.hpp"
@@ -295,8 +297,28 @@ void owner_of_directory(int fd, const std::string& dir) {
   if (d.st_uid != f.st_uid || d.st_gid != f.st_gid) (void)::fchown(fd, d.st_uid, d.st_gid);
 }
 
+// The byte of the sign-in lock file that stands for `key`: FNV-1a, the same in every process.
+off_t byte_of(std::string_view key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+  return static_cast<off_t>(h & 0x3fffffff);
+}
+
+// One attempt at the lock: the whole file (flock) or, given a byte, that byte alone.
+bool try_lock(int fd, std::optional<off_t> byte) {
+  if (!byte) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  struct flock range{};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = *byte;
+  range.l_len = 1;
+  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
+  if (errno == EACCES || errno == EAGAIN) errno = EWOULDBLOCK;
+  return false;
+}
+
 Result<TokenFileLock> lock_beside_tokens(http::Runtime& rt, const Config& config, std::string_view suffix,
-                                         const StoredTokenHooks& hooks) {
+                                         std::optional<off_t> byte, const StoredTokenHooks& hooks) {
   const std::string path = lock_path_of(config, suffix);
   if (path.find('\0') != std::string::npos) return std::unexpected(lock_error(path, std::string(kNulInPath)));
   // Without its directory a completed sign-in could never be saved.
@@ -314,7 +336,7 @@ Result<TokenFileLock> lock_beside_tokens(http::Runtime& rt, const Config& config
   // Never a blocking flock: its wait could neither be interrupted by Ctrl-C (the call is made again
   // after EINTR) nor let the interpreter's other threads run. Attempts with pauses between them.
   for (;;) {
-    if (::flock(opened, LOCK_EX | LOCK_NB) == 0) return lock;
+    if (try_lock(opened, byte)) return lock;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return std::unexpected(lock_error(path, os_error_text(errno)));
     bool go_on = hooks.lock_pause ? hooks.lock_pause(rt, kLockPause) : rt.sleep(kLockPause).has_value();
@@ -327,11 +349,13 @@ Result<TokenFileLock> lock_beside_tokens(http::Runtime& rt, const Config& config
 TokenFileLock::~TokenFileLock() { held_locks::release(fd_); }
 
 Result<TokenFileLock> lock_token_file(http::Runtime& rt, const Config& config, const StoredTokenHooks& hooks) {
-  return lock_beside_tokens(rt, config, ".lock", hooks);
+  return lock_beside_tokens(rt, config, ".lock", std::nullopt, hooks);
 }
 
-Result<TokenFileLock> lock_sign_in(http::Runtime& rt, const Config& config, const StoredTokenHooks& hooks) {
-  return lock_beside_tokens(rt, config, ".sign-in.lock", hooks);
+Result<TokenFileLock> lock_sign_in(http::Runtime& rt, const Config& config, std::string_view auth_url,
+                                   const StoredTokenHooks& hooks) {
+  auto key = token_key(auth_url);
+  return lock_beside_tokens(rt, config, ".sign-in.lock", byte_of(key ? *key : auth_url), hooks);
 }
 
 result::Outcome<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url,

@@ -53,10 +53,11 @@ Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHo
     std::string form = device->debug();
     tracing::event(tracing::Level::debug, kLoginTarget, "OAuth2 config loaded", {{"oauth_config", std::string_view(form)}});
   }
-  // One sign-in at a time in a configuration directory: callers that ask at once (threads sharing
-  // a context, processes sharing the directory) wait here, and then use the sign-in the first one
-  // stored rather than open a browser page each. The wait ends at Ctrl-C like the token file's.
-  auto sign_in = lock_sign_in(rt, config, hooks.stored);
+  // One sign-in at a time per configuration directory and authorisation server: callers that ask
+  // at once (threads sharing a context, processes sharing the directory) wait here, and then use
+  // the sign-in the first one stored rather than open a browser page each. The wait ends at Ctrl-C
+  // like the token file's.
+  auto sign_in = lock_sign_in(rt, config, auth_url, hooks.stored);
   if (!sign_in) {
     if (sign_in.error().interrupted) return std::unexpected(std::move(sign_in.error()));
     return std::unexpected(error("Unable to save token: " + sign_in.error().text));

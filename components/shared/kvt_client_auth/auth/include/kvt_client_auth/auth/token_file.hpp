@@ -85,7 +85,7 @@ struct StoredTokenHooks {
   std::function<void(std::string_view)> warn;
 };
 
-// An exclusive advisory lock (flock) on a file beside the configuration's tokens.json, held until
+// An exclusive advisory lock on a file beside the configuration's tokens.json, held until
 // the object goes and then unlocked explicitly. The lock files are created (mode 0600, never
 // through a link, the directory with mode 0700 when missing) with the directory's owner and group
 // where the process may set them, so that a run as root leaves none the user cannot open; they are
@@ -114,10 +114,11 @@ class TokenFileLock {
 [[nodiscard]] Result<TokenFileLock> lock_token_file(http::Runtime& rt, const Config& config,
                                                     const StoredTokenHooks& hooks = {});
 
-// The lock of the interactive sign-in (tokens.json.sign-in.lock): one sign-in at a time in a
-// configuration directory, held from before the browser opens until the new token is stored.
-// Waits and fails as lock_token_file does.
-[[nodiscard]] Result<TokenFileLock> lock_sign_in(http::Runtime& rt, const Config& config,
+// The lock of the interactive sign-in against one authorisation server (a byte of
+// tokens.json.sign-in.lock chosen by the auth URL's key): one sign-in at a time per configuration
+// directory and server, held from before the browser opens until the new token is stored; sign-ins
+// against other servers go on meanwhile. Waits and fails as lock_token_file does.
+[[nodiscard]] Result<TokenFileLock> lock_sign_in(http::Runtime& rt, const Config& config, std::string_view auth_url,
                                                  const StoredTokenHooks& hooks = {});
 
 // Writes `token` under the auth URL's key into tokens.json of the configuration's directory,
