@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "decode/terminal_text.hpp"
-
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/config/files.hpp"
@@ -24,10 +23,9 @@ void debug(const std::string& message) {
   if (tracing::enabled()) tracing::event(tracing::Level::debug, kAuthTarget, message);
 }
 
-// A warning for the user, once per call: on standard error unless the hooks take it.
-void warn_once(http::Runtime& rt, const StoredTokenHooks& hooks, const std::string& line) {
+// A warning line for the user on standard error, once per call.
+void warn_once(http::Runtime& rt, const std::string& line) {
   if (!rt.first_time(line)) return;
-  if (hooks.warn) return hooks.warn(line);
   std::string_view rest = line;
   while (!rest.empty()) {
     ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
@@ -40,7 +38,7 @@ void warn_once(http::Runtime& rt, const StoredTokenHooks& hooks, const std::stri
 // The token map of the configuration's file, else of the default directory's file. An entry that
 // does not read as a token is left out with a warning that names its key, never its content (the
 // reader's own text is not given: it may quote a token); the others are used.
-std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config, const StoredTokenHooks& hooks) {
+std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config) {
   std::string path = join_path(config.config_dir, "tokens.json");
   std::string read_path = path;
   auto text = read_file(path);
@@ -67,12 +65,12 @@ std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config, const 
     if (text->find_first_not_of(" \t\r\n") == std::string::npos) return TokenMap{};
     tracing::event(tracing::Level::warn, kAuthTarget, "Unreadable token file skipped",
                    {{"path", std::string_view(read_path)}});
-    warn_once(rt, hooks, "skipping token file " + shown_path + ": it cannot be read as stored tokens\n");
+    warn_once(rt, "skipping token file " + shown_path + ": it cannot be read as stored tokens\n");
     return TokenMap{};
   }
   for (const auto& [key, entry_text] : file->unreadable) {
     tracing::event(tracing::Level::warn, kAuthTarget, "Unreadable token entry skipped", {{"key", std::string_view(key)}});
-    warn_once(rt, hooks, "skipping token entry \"" + decode::terminal_safe(url::shown(key)) + "\" of " + shown_path +
+    warn_once(rt, "skipping token entry \"" + decode::terminal_safe(url::shown(key)) + "\" of " + shown_path +
                              ": it cannot be read as a stored token\n");
   }
   return std::move(file->entries);
@@ -99,9 +97,8 @@ std::optional<SerdeToken> find_entry(TokenMap& map, std::string_view auth_url) {
 }
 
 // The entry of the auth URL in the file as it is now, when there is one.
-std::optional<SerdeToken> read_entry(http::Runtime& rt, const Config& config, std::string_view auth_url,
-                                     const StoredTokenHooks& hooks) {
-  auto map = read_map(rt, config, hooks);
+std::optional<SerdeToken> read_entry(http::Runtime& rt, const Config& config, std::string_view auth_url) {
+  auto map = read_map(rt, config);
   if (!map) return std::nullopt;
   return find_entry(*map, auth_url);
 }
@@ -148,7 +145,7 @@ Result<std::optional<SerdeToken>> refresh(http::Runtime& rt, const Config& confi
 
 Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt, const Config& config,
                                                                const StoredTokenHooks& hooks) {
-  auto map = read_map(rt, config, hooks);
+  auto map = read_map(rt, config);
   if (!map) return std::nullopt;
   auto auth_url = service_url(config.effective_url(), "auth");
   if (!auth_url) {
@@ -167,7 +164,7 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
     debug("Unable to save new token. " + lock.error().text);
     return std::nullopt;
   }
-  if (auto now = read_entry(rt, config, *auth_url, hooks); now && !same_tokens(*now, *entry)) {
+  if (auto now = read_entry(rt, config, *auth_url); now && !same_tokens(*now, *entry)) {
     entry = std::move(now);
     if (!needs_refresh(*entry, hooks.clock())) return entry;
   }
@@ -175,15 +172,14 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   if (renewed) return renewed;
   // Refused: a tool that writes the file without this lock may have spent the refresh token and
   // stored its renewal meanwhile.
-  if (auto now = read_entry(rt, config, *auth_url, hooks); now && !same_tokens(*now, *entry) && !needs_refresh(*now, hooks.clock())) {
+  if (auto now = read_entry(rt, config, *auth_url); now && !same_tokens(*now, *entry) && !needs_refresh(*now, hooks.clock())) {
     return now;
   }
   return std::nullopt;
 }
 
-std::optional<SerdeToken> read_stored_entry(http::Runtime& rt, const Config& config, std::string_view auth_url,
-                                           const StoredTokenHooks& hooks) {
-  return read_entry(rt, config, auth_url, hooks);
+std::optional<SerdeToken> read_stored_entry(http::Runtime& rt, const Config& config, std::string_view auth_url) {
+  return read_entry(rt, config, auth_url);
 }
 
 }  // namespace kvt::kvt_client_auth

@@ -7,16 +7,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
 #include "files/descriptor.hpp"
+#include "held_locks.hpp"
 #include "json/json.hpp"
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
-#include "held_locks.hpp"
 #include "kvt_client_auth/config/files.hpp"
 #include "result/try.hpp"
 #include "tracing/tracing.hpp"
@@ -95,6 +95,16 @@ std::string without_trailing_slashes(std::string_view s) {
   return std::string(s);
 }
 
+// Gives `fd` the owner and group of the file at `model`, where the process may set them: a run as
+// root (sudo with the user's HOME, a root container with the user's directory mounted) leaves the
+// user's files the user's. Without that right the file stays the writer's.
+void same_owner_as(int fd, const std::string& model) {
+  struct stat want{};
+  struct stat now{};
+  if (::stat(model.c_str(), &want) != 0 || ::fstat(fd, &now) != 0) return;
+  if (want.st_uid != now.st_uid || want.st_gid != now.st_gid) (void)::fchown(fd, want.st_uid, want.st_gid);
+}
+
 // Creates `dir` and its missing parents, each with mode 0700.
 bool make_private_dirs(const std::string& dir) {
   if (dir.empty() || dir == "/" || dir == ".") return true;
@@ -105,8 +115,13 @@ bool make_private_dirs(const std::string& dir) {
     return false;
   }
   if (errno != ENOENT) return false;
-  if (!make_private_dirs(parent_dir(dir))) return false;
-  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+  const std::string parent = parent_dir(dir);
+  if (!make_private_dirs(parent)) return false;
+  if (::mkdir(dir.c_str(), 0700) != 0) return errno == EEXIST;
+  // With the owner of the folder it is made in, where the process may set it (see same_owner_as).
+  files::Descriptor made(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (made.valid()) same_owner_as(made.get(), parent.empty() ? "." : parent);
+  return true;
 }
 
 result::Outcome<void> write_all(int fd, std::string_view data) {
@@ -134,14 +149,12 @@ result::Outcome<std::string> link_target(std::string path) {
   return result::fail(result::Failure::exception(os_error_text(ELOOP)));
 }
 
-// Gives the new file `fd` the owner and group of the file it replaces, where the process may set
-// them: a run as root (sudo with the user's HOME, a root container with the user's directory
-// mounted) leaves the user's file the user's. Without that right the new file stays the writer's.
+// The owner a new or replaced file takes: the old file's, else its directory's.
 void keep_owner(int fd, const std::string& replaced) {
   struct stat old{};
-  struct stat now{};
-  if (::stat(replaced.c_str(), &old) != 0 || ::fstat(fd, &now) != 0) return;
-  if (old.st_uid != now.st_uid || old.st_gid != now.st_gid) (void)::fchown(fd, old.st_uid, old.st_gid);
+  if (::lstat(replaced.c_str(), &old) == 0) return same_owner_as(fd, replaced);
+  std::string dir = parent_dir(replaced);
+  same_owner_as(fd, dir.empty() ? "." : dir);
 }
 
 // Writes `content` to `path` through a temporary file of mode 0600 beside it, flushed to disk and
@@ -288,15 +301,6 @@ result::Outcome<std::string> host_key(std::string_view auth_url) {
 
 namespace {
 
-// The lock file with the directory's owner and group, where the process may set them: one made
-// by a run as root must not shut the user out of every later renewal and sign-in.
-void owner_of_directory(int fd, const std::string& dir) {
-  struct stat d{};
-  struct stat f{};
-  if (::stat(dir.c_str(), &d) != 0 || ::fstat(fd, &f) != 0) return;
-  if (d.st_uid != f.st_uid || d.st_gid != f.st_gid) (void)::fchown(fd, d.st_uid, d.st_gid);
-}
-
 // The byte of the sign-in lock file that stands for `key`: FNV-1a, the same in every process.
 off_t byte_of(std::string_view key) {
   std::uint64_t h = 14695981039346656037ull;
@@ -332,7 +336,8 @@ Result<TokenFileLock> lock_beside_tokens(http::Runtime& rt, const Config& config
   if (opened < 0) return std::unexpected(lock_error(path, os_error_text(errno)));
   held_locks::add(opened);
   TokenFileLock lock(opened);
-  owner_of_directory(opened, config.config_dir.empty() ? "." : config.config_dir);
+  // A lock file made by a run as root must not shut the user out of every later renewal and sign-in.
+  same_owner_as(opened, config.config_dir.empty() ? "." : config.config_dir);
   // Never a blocking flock: its wait could neither be interrupted by Ctrl-C (the call is made again
   // after EINTR) nor let the interpreter's other threads run. Attempts with pauses between them.
   for (;;) {

@@ -16,7 +16,7 @@ ProviderError error(std::string text) { return ProviderError{std::move(text), {}
 // Whether the entry of the auth URL as stored now can sign a request: unexpired (or without an
 // expiry) and a valid header value.
 bool usable_now(http::Runtime& rt, const Config& config, std::string_view auth_url, const StoredTokenHooks& hooks) {
-  auto entry = read_stored_entry(rt, config, auth_url, hooks);
+  auto entry = read_stored_entry(rt, config, auth_url);
   if (!entry) return false;
   if (entry->expiry && *entry->expiry < hooks.clock()) return false;
   return bearer_header({}, entry->access_token).has_value();

@@ -81,8 +81,6 @@ struct StoredTokenHooks {
   // it; false when a signal (Ctrl-C) ended the wait. Empty: the runtime's sleep, which checks for
   // signals as every other wait of the call does.
   std::function<bool(http::Runtime&, std::chrono::milliseconds)> lock_pause;
-  // Takes a warning line for the user (with its line feed). Empty: standard error.
-  std::function<void(std::string_view)> warn;
 };
 
 // An exclusive advisory lock on a file beside the configuration's tokens.json, held until
@@ -156,8 +154,7 @@ class TokenFileLock {
 // directory's), neither renewed nor written; none when there is none. Unreadable entries are
 // warned about as load_or_refresh_stored_token does.
 [[nodiscard]] std::optional<SerdeToken> read_stored_entry(http::Runtime& rt, const Config& config,
-                                                          std::string_view auth_url,
-                                                          const StoredTokenHooks& hooks = {});
+                                                          std::string_view auth_url);
 
 // Whether tokens.json of the configuration's own directory holds `entry` under the auth URL's key
 // already, with nothing a write would tidy (an entry under the host key of a path-less auth URL):
