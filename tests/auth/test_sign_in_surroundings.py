@@ -453,3 +453,26 @@ def test_an_unreadable_entry_is_named_on_standard_error_once_per_call(server, us
     assert done.stderr.splitlines() == lines * 2  # once per call, though each call reads the file more than once
     assert "SECRET" not in done.stderr
     assert server.graphql_authorizations() == [None, None]  # the broken entry signed nothing
+
+
+def test_ctrl_c_ends_the_wait_for_another_sign_in(server, user):
+    # One process is in its sign-in (the user takes long in the browser); a second one that needs a
+    # sign-in against the same server waits for it, and Ctrl-C ends that wait as it ends any other.
+    server.sign_in_delay = 30.0
+    first = subprocess.Popen([sys.executable, "-c", CALL, str(user / "config.yaml")], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+    try:
+        for _ in range(400):
+            if server.requests("/auth/oauth2/device/token"):
+                break
+            time.sleep(0.025)
+        assert server.requests("/auth/oauth2/device/token"), "the first sign-in never reached its poll"
+        out, err = run_bounded(LOCK_WAIT, user / "config.yaml", timeout=30)
+    finally:
+        first.kill()
+        first.communicate()
+    words = out.splitlines()[-1].split() if out else []
+    assert words[:1] == ["interrupted"], (out, err)
+    assert int(words[1]) > 10  # the other thread ran while the call waited
+    assert float(words[2]) < 2.0  # a bound, not a timing: the wait pauses 50 ms between its checks
+    assert len(server.requests("/auth/oauth2/device/code")) == 1  # the second never started its own
