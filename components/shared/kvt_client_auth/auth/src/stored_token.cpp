@@ -71,7 +71,7 @@ std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config) {
   for (const auto& [key, entry_text] : file->unreadable) {
     tracing::event(tracing::Level::warn, kAuthTarget, "Unreadable token entry skipped", {{"key", std::string_view(key)}});
     warn_once(rt, "skipping token entry \"" + decode::terminal_safe(url::shown(key)) + "\" of " + shown_path +
-                             ": it cannot be read as a stored token\n");
+                      ": it cannot be read as a stored token\n");
   }
   return std::move(file->entries);
 }
