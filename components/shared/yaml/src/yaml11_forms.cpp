@@ -16,12 +16,15 @@ std::size_t take(std::string_view v, std::size_t& i, Accepts accepts) {
 
 bool digit_or_underscore(char c) { return is_digit(c) || c == '_'; }
 
+// y, n, yes, no, on, off in their three cases (true and false are the core schema's booleans,
+// quoted already). By length first: most words are longer than three letters.
 bool is_boolean_word(std::string_view v) {
-  for (std::string_view word : {"y", "Y", "n", "N", "yes", "Yes", "YES", "no", "No", "NO", "on", "On", "ON", "off",
-                                "Off", "OFF", "true", "True", "TRUE", "false", "False", "FALSE"}) {
-    if (v == word) return true;
+  switch (v.size()) {
+    case 1: return v[0] == 'y' || v[0] == 'Y' || v[0] == 'n' || v[0] == 'N';
+    case 2: return v == "no" || v == "No" || v == "NO" || v == "on" || v == "On" || v == "ON";
+    case 3: return v == "yes" || v == "Yes" || v == "YES" || v == "off" || v == "Off" || v == "OFF";
+    default: return false;
   }
-  return false;
 }
 
 // 0b, 0o or 0x and at least one digit of that base or "_".
@@ -141,8 +144,7 @@ bool is_yaml11_number(std::string_view text) {
 
 }  // namespace
 
-bool resolved_otherwise_by_yaml11(std::string_view text) {
-  if (text.empty()) return false;
+bool resolved_otherwise_by_yaml11_form(std::string_view text) {
   switch (char c = text.front()) {
     case '=': return text.size() == 1;
     case '<': return text == "<<";
@@ -151,8 +153,7 @@ bool resolved_otherwise_by_yaml11(std::string_view text) {
     case '.': return is_yaml11_number(text);
     default:
       if (is_digit(c)) return is_yaml11_number(text);
-      // Only the boolean words start with a letter, and none is longer than five.
-      return text.size() <= 5 && is_boolean_word(text);
+      return is_boolean_word(text);
   }
 }
 

@@ -9,6 +9,20 @@
 
 namespace kvt::yaml {
 
-bool resolved_otherwise_by_yaml11(std::string_view text);
+// The whole check, for a non-empty text.
+bool resolved_otherwise_by_yaml11_form(std::string_view text);
+
+// Most texts start with a letter that begins none of these forms: they are turned away here, where
+// the emitter can inline it for every text it writes.
+inline bool resolved_otherwise_by_yaml11(std::string_view text) {
+  if (text.empty()) return false;
+  switch (text.front()) {
+    case 'y': case 'Y': case 'n': case 'N': case 'o': case 'O':
+    case '=': case '<': case '-': case '+': case '.':
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      return resolved_otherwise_by_yaml11_form(text);
+    default: return false;
+  }
+}
 
 }  // namespace kvt::yaml
