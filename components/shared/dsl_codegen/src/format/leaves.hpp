@@ -433,6 +433,11 @@ class LaidLines {
     for (std::size_t i = first; i < starts_.size(); ++i) starts_[i].leaf -= to - from;
   }
   std::size_t leaf_count() const { return leaves_.size(); }
+  // The leaves of every line, in order, taken out of the lines.
+  std::vector<LeafId> take_leaves() && {
+    starts_ = std::vector<Start>();  // freed (`= {}` would keep the memory, emptied)
+    return std::move(leaves_);
+  }
 
  private:
   struct Start {
@@ -441,6 +446,35 @@ class LaidLines {
   };
   std::vector<Start> starts_;
   std::vector<LeafId> leaves_;
+};
+
+// Finished lines rendered straight onto the end of a text, each ended by a line break: the lines
+// of a statement's last pass, which are wanted only as text, so that a statement laid out on a
+// million lines holds its text alone rather than a list of its lines beside it. A position is a
+// byte offset in the text, and an attempt given up takes its lines back off the end as it does
+// from LaidLines. A line is rendered as it is laid: the layout changes no leaf of a line once it
+// is laid (a split changes the leaves of the line it splits, and a second attempt works on copies).
+class LineText {
+ public:
+  LineText(const Arena& arena, std::string& text) : arena_(arena), text_(text) {}
+  std::size_t size() const { return text_.size(); }
+  void push_back(const Line& line) {
+    line.render_into(arena_, text_);
+    text_ += '\n';
+  }
+  void drop_from(std::size_t first) { text_.resize(first); }
+  void erase(std::size_t first, std::size_t last) { text_.erase(first, last - first); }
+  // The width of the line that starts at `at`; `next` is set to where the line after it starts.
+  std::size_t width_at(std::size_t at, std::size_t& next) const {
+    std::size_t end = text_.find('\n', at);
+    if (end == std::string::npos) end = text_.size();
+    next = end + 1;
+    return text_width(std::string_view(text_).substr(at, end - at));
+  }
+
+ private:
+  const Arena& arena_;
+  std::string& text_;
 };
 
 [[gnu::always_inline]] inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {
