@@ -94,7 +94,7 @@ bool lay_out(Statement& st, std::string& out) {
     Leaf& leaf = st.arena[id];
     if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) leaf.size = 0;
     leaf.space_before = leaf.spaced;
-    leaf.link = kNoLeaf;
+    if (is_bracket(leaf.kind)) leaf.link = kNoLeaf;
     leaf.depth = 0;
   }
   if (count >= kLongStatement && stopped()) return false;

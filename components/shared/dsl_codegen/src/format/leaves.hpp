@@ -56,7 +56,7 @@ enum class Role : std::uint8_t {
 using LeafId = std::uint32_t;
 inline constexpr LeafId kNoLeaf = UINT32_MAX;
 
-// Members ordered so that a leaf takes 16 bytes: a statement may hold millions of them.
+// Members ordered so that a leaf takes 12 bytes: a statement may hold millions of them.
 struct Leaf {
   Kind kind;
   Role role = Role::plain;
@@ -64,13 +64,17 @@ struct Leaf {
   bool spaced : 1 = false;        // whether the leaf follows a space when its statement stands on one line
   bool wide : 1 = false;          // the text takes other than one column a byte (Arena::columns)
   std::int16_t depth : 13 = 0;    // bracket depth within the line that last tracked the leaf
-  // For a closing bracket, its opening bracket (`opening`); for an opening bracket, the bracket
-  // that was open around it when its line tracked it (`enclosing`): the tracker's stack of open
-  // brackets, linked through the leaves rather than held in a list per line. No leaf needs both.
-  LeafId link = kNoLeaf;
-  // A name, number or string: its text in the arena's text (Arena::text). Punctuation takes its
-  // text from its kind: `size` is 1, or 0 for invisible parentheses.
-  std::uint32_t text = 0;
+  // A bracket links to another bracket, and only a name, number or string has a text of its own,
+  // so the two share their place.
+  union {
+    // For a closing bracket, its opening bracket (`opening`); for an opening bracket, the bracket
+    // that was open around it when its line tracked it (`enclosing`): the tracker's stack of open
+    // brackets, linked through the leaves rather than held in a list per line. No leaf needs both.
+    LeafId link = kNoLeaf;
+    // A name, number or string: its text in the arena's text (Arena::text). Punctuation takes its
+    // text from its kind: `size` is 1, or 0 for invisible parentheses.
+    std::uint32_t text;
+  };
   std::uint32_t size = 0;
 
   bool empty() const { return size == 0; }
@@ -78,7 +82,7 @@ struct Leaf {
   LeafId enclosing() const { return link; }
 };
 
-static_assert(sizeof(Leaf) == 16);
+static_assert(sizeof(Leaf) == 12);
 
 inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k == Kind::lbrace; }
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
@@ -93,7 +97,8 @@ inline bool has_own_text(Kind k) { return k == Kind::name || k == Kind::number |
 // The texts of names, numbers and strings are copied into one text of the arena, which the leaves
 // refer to by offset: a reference four times smaller than a pointer and its size, and one block
 // rather than one per text. A text whose columns differ from its bytes has them stored in the
-// four bytes before it.
+// four bytes before it. A short text met again is shared rather than copied: a list of a million
+// nulls would otherwise keep "None" a million times.
 class Arena {
  public:
   Leaf& operator[](LeafId id) { return leaves_[id]; }
@@ -143,8 +148,13 @@ class Arena {
   static constexpr std::size_t kFirstRoom = 16;
   static constexpr std::size_t kTextPerLeaf = 4;  // bytes, at a guess (punctuation takes none)
   static constexpr std::size_t kMostTextReserved = std::size_t{64} << 10;
+  // Texts up to this many bytes are looked up among those kept before; the last one kept of each
+  // short text is found by a hash of its bytes (offset + 1, 0 for none).
+  static constexpr std::size_t kSharedTextMost = 8;
+  static constexpr std::size_t kSharedTexts = 64;
   std::vector<Leaf> leaves_;
   std::vector<char> texts_;
+  std::array<std::uint32_t, kSharedTexts> shared_{};
   bool overflowed_ = false;
 };
 
