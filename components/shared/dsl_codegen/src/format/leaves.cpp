@@ -1,7 +1,6 @@
 #include "format/leaves.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -53,21 +52,17 @@ LeafId Arena::add_ascii(Leaf leaf, std::initializer_list<std::string_view> parts
 }
 
 std::uint32_t Arena::keep(std::initializer_list<std::string_view> parts, std::size_t size, const std::uint32_t* columns) {
-  std::uint32_t* shared = nullptr;
-  if (columns == nullptr && size <= kSharedTextMost) {
-    std::array<char, kSharedTextMost> bytes;
+  SharedText* shared = nullptr;
+  std::uint64_t bytes = 0;
+  if (columns == nullptr && size <= sizeof bytes) {
     std::size_t at = 0;
     for (std::string_view part : parts) {
-      std::memcpy(bytes.data() + at, part.data(), part.size());
+      std::memcpy(reinterpret_cast<char*>(&bytes) + at, part.data(), part.size());
       at += part.size();
     }
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
-    shared = &shared_[hash % kSharedTexts];
-    // Another text of the same hash may be kept there, shorter and at the end.
-    const std::size_t kept = *shared;
-    if (kept != 0 && kept - 1 + size <= texts_.size() && std::memcmp(texts_.data() + (kept - 1), bytes.data(), size) == 0)
-      return static_cast<std::uint32_t>(kept - 1);
+    // Fibonacci hashing: the top bits of the product pick the slot.
+    shared = &shared_[(bytes * 0x9E3779B97F4A7C15u) >> (64 - kSharedTextBits)];
+    if (shared->offset != 0 && shared->size == size && shared->bytes == bytes) return shared->offset - 1;
   }
   const std::size_t prefix = columns != nullptr ? sizeof *columns : 0;
   if (overflowed_ || size > UINT32_MAX - prefix || texts_.size() > UINT32_MAX - prefix - size) {
@@ -75,12 +70,12 @@ std::uint32_t Arena::keep(std::initializer_list<std::string_view> parts, std::si
     return 0;
   }
   if (columns != nullptr) {
-    const char* bytes = reinterpret_cast<const char*>(columns);
-    texts_.insert(texts_.end(), bytes, bytes + prefix);
+    const char* column_bytes = reinterpret_cast<const char*>(columns);
+    texts_.insert(texts_.end(), column_bytes, column_bytes + prefix);
   }
   const auto at = static_cast<std::uint32_t>(texts_.size());
   for (std::string_view part : parts) texts_.insert(texts_.end(), part.begin(), part.end());
-  if (shared != nullptr && at < UINT32_MAX) *shared = at + 1;
+  if (shared != nullptr && at < UINT32_MAX) *shared = {.bytes = bytes, .offset = at + 1, .size = static_cast<std::uint32_t>(size)};
   return at;
 }
 

@@ -148,13 +148,17 @@ class Arena {
   static constexpr std::size_t kFirstRoom = 16;
   static constexpr std::size_t kTextPerLeaf = 4;  // bytes, at a guess (punctuation takes none)
   static constexpr std::size_t kMostTextReserved = std::size_t{64} << 10;
-  // Texts up to this many bytes are looked up among those kept before; the last one kept of each
-  // short text is found by a hash of its bytes (offset + 1, 0 for none).
-  static constexpr std::size_t kSharedTextMost = 8;
-  static constexpr std::size_t kSharedTexts = 64;
+  // Texts of up to eight bytes are looked up among those kept before: the last one kept of each
+  // is found by a hash of its bytes.
+  struct SharedText {
+    std::uint64_t bytes = 0;   // the text, padded with zeros
+    std::uint32_t offset = 0;  // in the arena's text, + 1 (0 for none)
+    std::uint32_t size = 0;
+  };
+  static constexpr int kSharedTextBits = 6;
   std::vector<Leaf> leaves_;
   std::vector<char> texts_;
-  std::array<std::uint32_t, kSharedTexts> shared_{};
+  std::array<SharedText, std::size_t{1} << kSharedTextBits> shared_{};
   bool overflowed_ = false;
 };
 
