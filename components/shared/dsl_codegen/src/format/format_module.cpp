@@ -25,11 +25,7 @@ std::optional<std::string> format_once(std::string_view source) {
     // Imports are set off from the code after them by at least one empty line.
     if (previous_is_import && !st.is_import) before = std::max(before, 1);
     out.append(static_cast<std::size_t>(before), '\n');
-    const LaidLines lines = split_line(st.arena, statement_line(st.arena));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      lines[i].render_into(st.arena, out);
-      out += '\n';
-    }
+    split_line_into(st.arena, statement_line(st.arena), out);
     first = false;
     previous_is_import = st.is_import;
   });
