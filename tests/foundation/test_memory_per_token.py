@@ -54,6 +54,7 @@ def wide_models(n):
 DOCUMENTS = {
     "list of zeros": "zeros(1_000_000)",
     "list of empty lists": "empty_lists(700_000)",
+    "list of nulls": 'executor_config(flow_list("~", 750_000))',
     "list of one-item maps": 'executor_config(flow_list("{a: [0]}", 220_000))',
     "input sources": "sources(80_000)",
     "wide models": "wide_models(500)",
