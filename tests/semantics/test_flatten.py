@@ -79,3 +79,34 @@ def test_order_is_model_then_field_then_role(semantics):
     # Names are not deduplicated.
     dup = flatten(semantics, fields({"column": "x", "roles": [{"kind": "dimension"}, {"kind": "dimension"}]}))
     assert [d.name for d in dup.dimensions] == ["x", "x"]
+
+
+# A field's type is the type of every dimension role of that field that gives none of its own: the
+# field keeps it for the dimensions after the first, whichever way the registry is flattened.
+TYPED_FIELD = fields({"column": "amount", "type": "decimal", "roles": [
+    {"kind": "dimension"},
+    {"kind": "metric", "agg": "sum"},
+    {"kind": "dimension", "name": "amount_band"},
+    {"kind": "dimension", "name": "amount_text", "type": "text"},
+    {"kind": "dimension", "name": "amount_again"},
+]})
+
+
+def test_field_type_reaches_every_dimension_of_the_field(semantics, flat_json):
+    flat = flatten(semantics, TYPED_FIELD)
+    assert [(d.name, d.data_type) for d in flat.dimensions] == [
+        ("amount", "decimal"), ("amount_band", "decimal"), ("amount_text", "text"), ("amount_again", "decimal")]
+    assert flat_json(TYPED_FIELD) == (
+        '{"models":[{"name":"m","primary_key":"","description":"","data_product":"","table":"","is_view":false}],'
+        '"dimensions":['
+        '{"name":"amount","model":"m","column":"amount","type":"decimal","description":"","pii":false,'
+        '"label_column":null},'
+        '{"name":"amount_band","model":"m","column":"amount","type":"decimal","description":"","pii":false,'
+        '"label_column":null},'
+        '{"name":"amount_text","model":"m","column":"amount","type":"text","description":"","pii":false,'
+        '"label_column":null},'
+        '{"name":"amount_again","model":"m","column":"amount","type":"decimal","description":"","pii":false,'
+        '"label_column":null}],'
+        '"metrics":[{"name":"amount","model":"m","agg":"sum","column":"amount","description":"","boolean":false,'
+        '"extra_dimensions":[]}],"joins":[]}'
+    )
