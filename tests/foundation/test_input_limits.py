@@ -2,6 +2,9 @@
 largest input accepted and the first one refused), and what hostile aliases cost: a document
 refused for its aliases costs about what its text costs, one accepted costs at most what the
 replay budget allows."""
+import os
+import tempfile
+
 import pytest
 import yaml
 
@@ -21,6 +24,22 @@ def read_spec(yaml_schemas, tmp_path):
     return read
 
 
+def launched(bindings, manifest, models=None):
+    """Launches a project of these files as a user would: a failure to read them is raised as a
+    ValueError; a project that reads stops at its missing deployment spec."""
+    project = tempfile.mkdtemp()
+    for name, text in [("manifest.yaml", manifest), ("models.yaml", models)]:
+        if text is not None:
+            with open(os.path.join(project, name), "w", encoding="utf-8") as f:
+                f.write(text)
+    context = bindings.AuthenticationContext.try_default(id_token="t")
+    try:
+        bindings.launch_data_product_from_path(project, False, context)
+    except Exception as e:
+        if "deployment-spec.yaml" not in str(e):
+            raise ValueError(str(e)) from e
+
+
 def nested_list(levels):
     value = []
     for _ in range(levels - 1):
@@ -37,6 +56,11 @@ NESTING = [
     # the document's mapping and `metadata` are two of the 128 levels
     ("YAML", lambda b, ys, sem, n: b.render_dsl(BASE + "metadata:\n  k: " + "[" * n + "]" * n + "\n"),
      126, (ValueError, "recursion limit exceeded at line 5 column 132")),
+    # a value skipped under an unknown key nests within the same bound, in both reading flavours
+    ("YAML, unknown key, path tracked", lambda b, ys, sem, n: b.render_dsl(BASE + "zz: " + "[" * n + "]" * n + "\n"),
+     127, (ValueError, "recursion limit exceeded at line 4 column 132")),
+    ("YAML, unknown key, plain", lambda b, ys, sem, n: launched(b, BASE + "zz: " + "[" * n + "]" * n + "\n"),
+     127, (ValueError, "recursion limit exceeded at line 4 column 132")),
     # seven levels enclose a role's member; one read straight from the text is skipped, yet
     # checked against the same bound as one kept. The place is that of the first bracket refused.
     ("JSON, member skipped", lambda b, ys, sem, n: sem.nested_to_flat_json(role_member("primary_key", n)),
@@ -190,6 +214,60 @@ def test_small_document_may_reuse_its_nodes_heavily(bindings):
     text = BASE + "metadata:\n  a: &a [" + ", ".join(["word"] * 100) + "]\n  b: [" + ", ".join(["*a"] * 40) + "]\n"
     assert len(text) < 2100
     assert "metadata=" in bindings.render_dsl(text)
+
+
+def reused_attribute_models(models, attributes):
+    """A models file as people write it: each model's attributes name one of two anchored
+    attribute maps (300 models of 10 attributes: 60 kB, 3 000 aliases, 8 000 parse events)."""
+    anchored = {
+        "key": "{data-type: string, description: 'Identifier, unique within its model', "
+               "constraints: {min: '1', max: '64', nullable: false}, metadata: {owner: sales, pii: 'no'}}",
+        "amount": "{data-type: double, description: 'Amount in the currency of the account', "
+                  "constraints: {min: '0', nullable: false}, metadata: {owner: finance, unit: EUR}}",
+    }
+    lines = ["api-version: v1", "models:"]
+    for m in range(models):
+        lines += [f"  - name: model_{m}", "    attributes:"]
+        for a in range(attributes):
+            name = ["key", "amount"][a % 2]
+            lines.append(f"      c{a}: &{name} {anchored[name]}" if m == 0 and a < 2 else f"      c{a}: *{name}")
+    return "\n".join(lines) + "\n"
+
+
+def executors_sharing_a_list(executors, models):
+    """Executors that all run the same anchored list of models."""
+    names = [f"model_{m}" for m in range(models)]
+    lines = [BASE.rstrip("\n"), "models:", "  api-version: v1", "  models:"]
+    lines += [f"    - {{name: {name}, attributes: {{id: {{data-type: string}}}}}}" for name in names]
+    lines += ["executors:", f"  - {{name: e0, executor: {{driver: d}}, models: &all [{', '.join(names)}]}}"]
+    lines += [f"  - {{name: e{i}, executor: {{driver: d}}, models: *all}}" for i in range(1, executors)]
+    return "\n".join(lines) + "\n"
+
+
+def config_sharing_a_text(aliases):
+    """An executor configuration whose list names one anchored text many times."""
+    text = "s3://warehouse/exports/daily/orders.parquet"
+    return BASE + f"executor:\n  driver: d\n  config:\n    paths: [&p {text}" + ", *p" * aliases + "]\n"
+
+
+# Documents that reuse anchored nodes thousands of times, as people write them: read by every
+# reader, though what their replays build passes the budget of eight times their size.
+HAND_WRITTEN = {
+    "attribute maps, models file": lambda b: b.render_dsl(BASE, reused_attribute_models(300, 10)),
+    "attribute maps, models file, launch": lambda b: launched(
+        b, BASE + "executor: {driver: d}\n", reused_attribute_models(300, 10)),
+    "attribute maps, manifest": lambda b: b.render_dsl(
+        BASE + "models:\n" + "".join("  " + line + "\n" for line in reused_attribute_models(300, 10).splitlines())),
+    "list of models": lambda b: b.render_dsl(executors_sharing_a_list(2_000, 20)),
+    "list of models, launch": lambda b: launched(b, executors_sharing_a_list(2_000, 20)),
+    "text in a list": lambda b: b.render_dsl(config_sharing_a_text(20_000)),
+    "text in a list, launch": lambda b: launched(b, config_sharing_a_text(20_000)),
+}
+
+
+@pytest.mark.parametrize("read", HAND_WRITTEN.values(), ids=HAND_WRITTEN.keys())
+def test_hand_written_reuse_is_read(bindings, read):
+    read(bindings)
 
 
 BUFFERED_BOMBS = {
