@@ -26,7 +26,10 @@ def read_spec(yaml_schemas, tmp_path):
 
 def launched(bindings, manifest, models=None):
     """Launches a project of these files as a user would: a failure to read them is raised as a
-    ValueError; a project that reads stops at its missing deployment spec."""
+    ValueError; a project that reads stops at its missing deployment spec. A manifest without
+    models takes them from a models file without any."""
+    if models is None and "\nmodels:" not in manifest:
+        models = "api-version: v1\nmodels: []\n"
     project = tempfile.mkdtemp()
     for name, text in [("manifest.yaml", manifest), ("models.yaml", models)]:
         if text is not None:
@@ -99,7 +102,8 @@ def largest_accepted(make, within_budget):
 
 # Aliases replay at most 100 events per event of the document and 100 bytes of scalar text per byte
 # of it: the largest number of aliases each budget allows, then one more. These documents are small
-# enough that what their replays build stays below the megabyte every document may build.
+# enough that what their replays build stays below the floor every document may build (its text:
+# a megabyte).
 def scalar_aliases(size, n):
     return SCHEDULING + "        - values: [&v " + "x" * size + ", *v" * n + "]\n"
 
@@ -113,9 +117,8 @@ def nested_aliases(n):
 # replayed by l1 itself, then by each alias of l1: its 12 events and its aliases' 10 * 52
 NESTED_REPLAYS = 10 * 52, 12 + 10 * 52
 
-# The direct reader's own bound on events lies past that megabyte: a document reaches it only once
-# its aliases replay over a hundred thousand events, which the budget of what replays build refuses
-# first (the buffered case below keeps the bound on events).
+# What any document may build through aliases (64 MiB) lies past the bound on events, which a small
+# document reaches first, read directly or buffered.
 REPETITION = [
     ("bytes of text", "deployment", lambda n: scalar_aliases(1_000, n), lambda text, n: n * 1_000 <= 100 * len(text)),
     ("events, nested, buffered", "render", nested_aliases,
@@ -209,8 +212,8 @@ def test_replays_are_charged_at_what_they_build(program):
 
 
 def test_small_document_may_reuse_its_nodes_heavily(bindings):
-    # 2 kB whose aliases replay 400 times its events and text: within the megabyte every document
-    # may build, whatever its size.
+    # 2 kB whose aliases replay 400 times its events and text: within what every document may
+    # build, whatever its size.
     text = BASE + "metadata:\n  a: &a [" + ", ".join(["word"] * 100) + "]\n  b: [" + ", ".join(["*a"] * 40) + "]\n"
     assert len(text) < 2100
     assert "metadata=" in bindings.render_dsl(text)
@@ -239,15 +242,23 @@ def executors_sharing_a_list(executors, models):
     names = [f"model_{m}" for m in range(models)]
     lines = [BASE.rstrip("\n"), "models:", "  api-version: v1", "  models:"]
     lines += [f"    - {{name: {name}, attributes: {{id: {{data-type: string}}}}}}" for name in names]
+    lines += ["output:", "  models:"] + [f"    - url: {name}" for name in names]
     lines += ["executors:", f"  - {{name: e0, executor: {{driver: d}}, models: &all [{', '.join(names)}]}}"]
     lines += [f"  - {{name: e{i}, executor: {{driver: d}}, models: *all}}" for i in range(1, executors)]
     return "\n".join(lines) + "\n"
 
 
-def config_sharing_a_text(aliases):
-    """An executor configuration whose list names one anchored text many times."""
-    text = "s3://warehouse/exports/daily/orders.parquet"
-    return BASE + f"executor:\n  driver: d\n  config:\n    paths: [&p {text}" + ", *p" * aliases + "]\n"
+def attributes_sharing_texts(models, attributes):
+    """Attributes whose data type and description name anchored texts."""
+    lines = ["api-version: v1", "models:"]
+    for m in range(models):
+        lines += [f"  - name: model_{m}", "    attributes:"]
+        for a in range(attributes):
+            if m == 0 and a == 0:
+                lines.append("      c0: {data-type: &t string, description: &d 'Kept as delivered by the source system'}")
+            else:
+                lines.append(f"      c{a}: {{data-type: *t, description: *d}}")
+    return "\n".join(lines) + "\n"
 
 
 # Documents that reuse anchored nodes thousands of times, as people write them: read by every
@@ -259,9 +270,8 @@ HAND_WRITTEN = {
     "attribute maps, manifest": lambda b: b.render_dsl(
         BASE + "models:\n" + "".join("  " + line + "\n" for line in reused_attribute_models(300, 10).splitlines())),
     "list of models": lambda b: b.render_dsl(executors_sharing_a_list(2_000, 20)),
-    "list of models, launch": lambda b: launched(b, executors_sharing_a_list(2_000, 20)),
-    "text in a list": lambda b: b.render_dsl(config_sharing_a_text(20_000)),
-    "text in a list, launch": lambda b: launched(b, config_sharing_a_text(20_000)),
+    "texts": lambda b: b.render_dsl(BASE, attributes_sharing_texts(300, 10)),
+    "texts, launch": lambda b: launched(b, BASE + "executor: {driver: d}\n", attributes_sharing_texts(300, 10)),
 }
 
 

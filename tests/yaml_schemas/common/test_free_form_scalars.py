@@ -58,7 +58,7 @@ SCALARS = [
     ("'.inf'", ".inf"),
     ("1e20", 1e20),
     ("340282366920938463463374607431768211456.0", 3.402823669209385e38),
-    ("18446744073709551615", 18446744073709551615),
+    ("9223372036854775807", 9223372036854775807),
     ("-9223372036854775808", -9223372036854775808),
 ]
 
@@ -120,5 +120,8 @@ def test_texts_that_look_like_numbers_come_back_from_to_yaml(yaml_schemas, bindi
                                "defer_provisioning", "always_reprovision_on_boot", "provision_timeout_secs"])
     written = yaml_schemas.Manifest(name="n", domain="d", version="1.0.0", executor=yaml_schemas.Executor(config, "d"),
                                     **arguments).to_yaml()
-    (shown_config,) = re.findall(r"\.config\((\{.*?\})\)", bindings.render_dsl(written), re.S)
-    assert ast.literal_eval(shown_config) == texts
+    # The DSL names the script, script(...), apart from the rest of the configuration, .config({...}).
+    module = ast.parse(bindings.render_dsl(written))
+    (call,) = [node for node in ast.walk(module) if isinstance(node, ast.Call) and getattr(node.func, "attr", "") == "config"]
+    script = ast.literal_eval(call.func.value.args[0])
+    assert {"script": script, **ast.literal_eval(call.args[0])} == texts

@@ -21,7 +21,8 @@ Status Cursor::charge(const ReplayCost& cost) {
   const std::size_t per_event = state_->bytes_per_event;
   const std::size_t events = cost.events > kMax / per_event ? kMax : cost.events * per_event;
   state_->built = std::min(kMax, state_->built + std::min(kMax, events + cost.bytes));
-  if (!state_->doc->within_replay_budget(state_->replayed, state_->built)) return fail(Error::repetition_limit());
+  if (!state_->doc->within_replay_budget(state_->replayed, state_->built, state_->whole_per_alias))
+    return fail(Error::repetition_limit());
   return {};
 }
 

@@ -11,7 +11,8 @@
 // ("recursion limit exceeded") and 100 replayed events per event of the document, 100 bytes of
 // replayed scalar text per byte of the input, and what building the replays takes, each event at
 // what its value costs and each byte of text, 8 bytes per byte of the input or 64 MiB (the text
-// alone: 8 bytes per byte or 1 MiB) ("repetition limit exceeded"): every alias jump counts the events and the text of the node it replays, so
+// alone, and the replays of a value too long to count ahead: 8 bytes per byte or 1 MiB)
+// ("repetition limit exceeded"): every alias jump counts the events and the text of the node it replays, so
 // that a large anchored node named by many aliases costs what it replays, not one unit per alias.
 // Buffered reading counts every replay of the node before building any of it, so that a refused
 // document costs no more than its text; a node too long to look over first has each alias count
