@@ -53,9 +53,12 @@ Status Cursor::skip() {
     default:
       return fail(Error::syntax("unexpected end of a collection"));
   }
-  // A skipped node nests within the same limit as one read: its collections count from the level
-  // the cursor is at, and the first one past the limit is refused where it starts.
-  const std::size_t allowed = depth_ > 0 ? static_cast<std::size_t>(depth_) : 0;
+  // Where skipped values nest, a skipped node has the same limit as one read: its collections count
+  // from the level the cursor is at, and the first one past the limit is refused where it starts.
+  // Elsewhere only parsing bounds it.
+  const std::size_t allowed = !state_->skipped_values_nest ? std::numeric_limits<std::size_t>::max()
+                              : depth_ > 0                 ? static_cast<std::size_t>(depth_)
+                                                           : 0;
   if (allowed == 0) return fail(Error::recursion_limit(ev->mark));
   std::optional<TextStack::Mark> texts = state_->doc->text_mark_after(*pos_ - 1);
   for (std::size_t depth = 1; depth != 0;) {

@@ -45,6 +45,7 @@ struct ReadState {
   ReplayCost replayed;      // replayed through aliases so far
   std::size_t built = 0;    // what building the replays takes, as charged (saturating)
   bool track_path = false;  // the path-tracking setting
+  bool skipped_values_nest = false;  // a skipped value counts against the nesting limit
   bool prepaid = false;     // inside a buffered node whose replays are counted already
   // Inside a node built whole that was too long to count ahead: every alias counts everything
   // its replay holds before any of it is built, and the aliases inside count nothing more.
@@ -130,8 +131,9 @@ class Cursor {
     return r;
   }
 
-  // Skips one node whole, whatever it holds; aliases are not followed. Its collections count
-  // against the nesting left to the cursor, as if they were read ("recursion limit exceeded").
+  // Skips one node whole, whatever it holds; aliases are not followed. In the setting where
+  // skipped values nest (ReadState::skipped_values_nest), its collections count against the
+  // nesting left to the cursor, as if they were read ("recursion limit exceeded").
   Status skip();
 
   // Scalars --------------------------------------------------------------------------------------
