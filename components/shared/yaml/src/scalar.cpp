@@ -240,6 +240,10 @@ std::optional<double> parse_float(std::string_view scalar) {
 }
 
 std::optional<double> overflowing_float(std::string_view scalar) {
+  // Every text of a free-form value comes here: names and words, which start with a letter, are
+  // turned away at their first byte.
+  if (scalar.empty()) return std::nullopt;
+  if (char c = scalar.front(); !((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-')) return std::nullopt;
   std::string_view unpositive = without_plus(scalar);
   if (unpositive.size() < scalar.size() && !unpositive.empty() && (unpositive.front() == '+' || unpositive.front() == '-'))
     return std::nullopt;
