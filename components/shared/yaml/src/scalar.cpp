@@ -382,15 +382,11 @@ std::expected<Resolved, TagMismatch> resolve_scalar(const Document& doc, const E
   return r;
 }
 
-std::expected<Resolved, TagMismatch> resolve_free_form(const Document& doc, const Event& e, bool tagged_already) {
-  auto r = resolve_scalar(doc, e, tagged_already);
-  if (r && r->kind == Resolved::Kind::Str && e.style == ScalarStyle::Plain && (tagged_already || !doc.has_tag(e))) {
-    if (auto infinite = overflowing_float(r->text)) {
-      r->kind = Resolved::Kind::F64;
-      r->f = *infinite;
-    }
+void read_overflow_as_float(Resolved& r) {
+  if (auto infinite = overflowing_float(r.text)) {
+    r.kind = Resolved::Kind::F64;
+    r.f = *infinite;
   }
-  return r;
 }
 
 decode::Found found_of(const Resolved& r) {

@@ -70,11 +70,23 @@ inline std::unexpected<Error> fail(const TagMismatch& mismatch) { return fail(to
 // content of a tagged enumeration value, whose tag named the variant.
 std::expected<Resolved, TagMismatch> resolve_scalar(const Document& doc, const Event& e, bool tagged_already);
 
+// A plain text that is a number with a fraction or an exponent too large for a double becomes the
+// infinity it overflows to (resolve_free_form).
+void read_overflow_as_float(Resolved& r);
+
 // The reading of a scalar in a free-form value (configurations, metadata, and any node read whole
 // ahead of its type): as resolve_scalar, except that a plain number in float form too large for a
 // double is the infinity it overflows to. Integers of any size stay integers (BigU, BigI beyond 64
 // bits), and words such as inf or Infinity stay text.
-std::expected<Resolved, TagMismatch> resolve_free_form(const Document& doc, const Event& e, bool tagged_already);
+inline std::expected<Resolved, TagMismatch> resolve_free_form(const Document& doc, const Event& e, bool tagged_already) {
+  auto r = resolve_scalar(doc, e, tagged_already);
+  // A number starts with a digit, '.', '+' or '-', all of which sort before the letters: names and
+  // words, the common texts, go no further.
+  if (r && r->kind == Resolved::Kind::Str && e.style == ScalarStyle::Plain && !r->text.empty() &&
+      static_cast<unsigned char>(r->text.front()) < 'A' && (tagged_already || !Document::has_tag(e)))
+    read_overflow_as_float(*r);
+  return r;
+}
 
 // How a resolved scalar is described in messages.
 decode::Found found_of(const Resolved& r);
