@@ -11,6 +11,7 @@ import re
 
 import pytest
 import yaml
+from conftest import load_hook
 
 DRIVER_NAME = "^[a-zA-Z]([a-zA-Z0-9_.-]*(/[a-zA-Z0-9_.-]+)*)?$"
 CPU = "^[-+]?[0-9]+([mkMGTPE])?$"
@@ -66,7 +67,7 @@ def _pyyaml_read(path):
 
 @pytest.mark.benchmark(group="deployment-spec.yaml read")
 def test_read_deployment_spec(benchmark, schemas, project):
-    spec = benchmark(schemas._read_deployment_spec, str(project))
+    spec = benchmark(load_hook("_schema_files_bench").read_deployment_spec, str(project))
     assert len(spec.services) == 40
 
 

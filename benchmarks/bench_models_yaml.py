@@ -49,7 +49,7 @@ def _pyyaml_load(text):
 
 @pytest.mark.benchmark(group="models.yaml read")
 def test_read_typed(benchmark, schemas, models_text):
-    doc = benchmark(schemas._read_models_yaml, models_text)
+    doc = benchmark(load_hook("_schema_files_bench").read_models_yaml, models_text)
     assert len(doc.to_dict()["models"]) == 300
 
 
@@ -71,7 +71,7 @@ def test_read_pyyaml_c_loader(benchmark, models_text, collector):
 
 @pytest.mark.benchmark(group="models.yaml write")
 def test_write_to_yaml(benchmark, schemas, models_text):
-    doc = schemas._read_models_yaml(models_text)
+    doc = load_hook("_schema_files_bench").read_models_yaml(models_text)
     text = benchmark(doc.to_yaml)
     assert text.startswith("api-version: v1\n")
 
@@ -79,7 +79,7 @@ def test_write_to_yaml(benchmark, schemas, models_text):
 @pytest.mark.benchmark(group="models.yaml write")
 @pytest.mark.parametrize("collector", ["gc_on", "gc_off"])
 def test_write_pyyaml_c_dumper(benchmark, schemas, models_text, collector):
-    data = schemas._read_models_yaml(models_text).to_dict()
+    data = load_hook("_schema_files_bench").read_models_yaml(models_text).to_dict()
 
     def dump():
         return yaml.dump(data, Dumper=yaml.CSafeDumper, sort_keys=False, allow_unicode=True)

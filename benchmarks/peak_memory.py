@@ -37,8 +37,8 @@ def make_input(size):
 
 def make_reader():
     if reader == "yaml:kvt typed read":
-        import kvt.core._bindings, kvt.core.yaml_schemas as schemas
-        return schemas._read_models_yaml
+        from conftest import load_hook
+        return load_hook("_schema_files_bench").read_models_yaml
     if reader == "manifest:kvt read + check":
         from conftest import load_hook
         return load_hook("_manifest_bench").manifest_object

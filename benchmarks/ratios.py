@@ -98,14 +98,12 @@ def report(title, times, reference, size=None, notes=()):
 
 
 def models_read(rounds):
-    from kvt.core import _bindings  # noqa: F401  (builds kvt.core.yaml_schemas)
-    import kvt.core.yaml_schemas as schemas
-
+    schemas = load_hook("_schema_files_bench")
     libyaml = load_hook("_libyaml_bench")
     text = models_text()
     cases = {
         "libyaml C events": lambda: libyaml.events(text),
-        "kvt typed read": lambda: schemas._read_models_yaml(text),
+        "kvt typed read": lambda: schemas.read_models_yaml(text),
     }
     with_collector("PyYAML C loader", lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     with_collector("PyYAML parse (event objects)", lambda: list(yaml.parse(text, Loader=yaml.CSafeLoader)), cases)
@@ -118,7 +116,7 @@ def models_read(rounds):
     text = models_text(model_count=3000)
     cases = {
         "libyaml C events": lambda: libyaml.events(text),
-        "kvt typed read": lambda: schemas._read_models_yaml(text),
+        "kvt typed read": lambda: schemas.read_models_yaml(text),
     }
     report(f"models.yaml read, {len(text) / 1e6:.2f} MB", interleaved(cases, max(3, rounds // 3)),
            "libyaml C events", len(text))
@@ -128,11 +126,14 @@ def models_write(rounds):
     from kvt.core import _bindings  # noqa: F401
     import kvt.core.yaml_schemas as schemas
 
-    doc = schemas._read_models_yaml(models_text())
-    data = doc.to_dict()
-    cases = {"kvt to_yaml": doc.to_yaml}
+    data = load_hook("_schema_files_bench").read_models_yaml(models_text()).to_dict()
+
+    def models_of(module):
+        return module.Models(data["api-version"], [module.Model.from_dict(m) for m in data["models"]])
+
+    cases = {"kvt to_yaml": models_of(schemas).to_yaml}
     if (before := before_hook("_bindings")) is not None:
-        cases["kvt to_yaml (before)"] = before.yaml_schemas._read_models_yaml(models_text()).to_yaml
+        cases["kvt to_yaml (before)"] = models_of(before.yaml_schemas).to_yaml
     with_collector("PyYAML C dumper",
                    lambda: yaml.dump(data, Dumper=yaml.CSafeDumper, sort_keys=False, allow_unicode=True), cases)
     report("models.yaml write", interleaved(cases, rounds), "kvt to_yaml")
@@ -287,22 +288,20 @@ def free_form(rounds):
                         *(["msgspec is not installed: pip install -r requirements-dev.txt"] if msgspec is None else [])])
 
 def models_typed(rounds):
-    from kvt.core import _bindings  # noqa: F401  (builds kvt.core.yaml_schemas)
-    import kvt.core.yaml_schemas as schemas
-
+    schemas = load_hook("_schema_files_bench")
     libyaml = load_hook("_libyaml_bench")
     walker = load_hook("_yaml_walk_bench")
     text = models_text()
     ours, built = "kvt typed read", "kvt typed read + to_dict"
     cases = {
-        ours: lambda: schemas._read_models_yaml(text),
-        built: lambda: schemas._read_models_yaml(text).to_dict(),
+        ours: lambda: schemas.read_models_yaml(text),
+        built: lambda: schemas.read_models_yaml(text).to_dict(),
         f"libyaml {libyaml_version()} bare C events": lambda: libyaml.events(text),
         "kvt event window, read by nothing": lambda: walker.events(text),
         "kvt cursor walk, builds nothing": lambda: walker.walk(text),
     }
-    if (before := before_hook("_bindings")) is not None:
-        cases[f"{ours} (before)"] = lambda: before.yaml_schemas._read_models_yaml(text)
+    if (before := before_hook("_schema_files_bench")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.read_models_yaml(text)
     with_collector(f"PyYAML {version('PyYAML')} C loader", lambda: yaml.load(text, Loader=yaml.CSafeLoader), cases)
     against_ours(f"typed models read, {len(text) / 1e6:.2f} MB", interleaved(cases, rounds), ours, built, len(text),
                  ["below 1 for the bare event parse: it builds nothing, so it is the floor a typed read stands on",
@@ -334,8 +333,6 @@ def buffered_reads(rounds):
     input an untagged union) and a deployment spec (each service one)."""
     import tempfile
 
-    import kvt.core._bindings  # noqa: F401  (builds kvt.core.yaml_schemas)
-    import kvt.core.yaml_schemas as schemas
     from bench_deployment_spec import SPEC
     from bench_inputs_yaml import inputs_text
 
@@ -359,9 +356,10 @@ def buffered_reads(rounds):
     with open(path, "w") as f:
         f.write(spec)
     ours = "kvt deployment spec read (from the file)"
-    cases = {ours: lambda: schemas._read_deployment_spec(project)}
-    if (before := before_hook("_bindings")) is not None:
-        cases[f"{ours} (before)"] = lambda: before.yaml_schemas._read_deployment_spec(project)
+    schemas = load_hook("_schema_files_bench")
+    cases = {ours: lambda: schemas.read_deployment_spec(project)}
+    if (before := before_hook("_schema_files_bench")) is not None:
+        cases[f"{ours} (before)"] = lambda: before.read_deployment_spec(project)
 
     def pyyaml_read():
         with open(path) as f:

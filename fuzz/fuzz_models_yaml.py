@@ -1,4 +1,6 @@
-"""Fuzz target for the models-file reader (atheris).
+"""Fuzz target for the models-file reader (atheris), through the private hook module that exposes
+it (benchmarks/hooks, built by ./scripts/build): the package itself reads models.yaml only inside
+the launch.
 
 The native reader is not instrumented for coverage, so most inputs are built from the schema's
 own vocabulary: random documents of models, attributes, data types, constraints, sampling,
@@ -11,13 +13,27 @@ hang, another exception) is a bug.
 
 Run:  python3 fuzz/fuzz_models_yaml.py -max_total_time=300 fuzz/corpus
 """
+import glob
+import importlib.util
+import os
 import sys
 
 import atheris
 
-with atheris.instrument_imports():
-    import kvt.core._bindings  # noqa: F401  (builds kvt.core.yaml_schemas)
-    import kvt.core.yaml_schemas as ys
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def load_hook():
+    found = sorted(glob.glob(os.path.join(ROOT, "build", "*", "benchmarks", "hooks", "_schema_files_bench*.so")))
+    if not found:
+        sys.exit("the hook _schema_files_bench is not built: run ./scripts/build")
+    spec = importlib.util.spec_from_file_location("_schema_files_bench", found[-1])
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+hook = load_hook()
 
 KEYS = ["api-version", "models", "name", "attributes", "description", "sampling", "metadata", "relates-to",
         "data-type", "constraints", "max", "min", "nullable", "semantic-tags", "key", "value", "limit", "method",
@@ -72,11 +88,11 @@ def check(data: bytes) -> None:
                 i = fdp.ConsumeIntInRange(0, len(text) - 1)
                 text = text[:i] + fdp.ConsumeUnicodeNoSurrogates(2) + text[i + 1:]
     try:
-        doc = ys._read_models_yaml(text, tracked)
+        doc = hook.read_models_yaml(text, tracked)
     except ValueError:
         return
     written = doc.to_yaml()
-    again = ys._read_models_yaml(written)
+    again = hook.read_models_yaml(written)
     if again.to_dict() != doc.to_dict():
         raise AssertionError(f"round trip changed the document:\n{text!r}\n{written!r}")
 

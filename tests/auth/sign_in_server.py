@@ -6,11 +6,15 @@ thread of the test process (the calls under test run in child processes). Config
   is refused with `invalid_grant`. A refresh waits (a bounded while) for a second refresh to
   arrive, so that two clients that both try to refresh one token really overlap.
 - The device authorization answer carries `verification_uri` as the test sets it; a device-token
-  poll is refused with `access_denied`, so a sign-in that gets that far ends at once.
+  poll is refused with `access_denied`, so a sign-in that gets that far ends at once, unless the
+  test sets `sign_in_delay`: then the poll answers after that many seconds with a new token,
+  "signed-in-1", "signed-in-2", ..., as if the user had just signed in.
+- A refresh answers after `refresh_delay` seconds, with tokens of `expires_in` seconds.
 - Every request is logged with its Authorization header."""
 
 import json
 import threading
+import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -26,6 +30,10 @@ class SignInServer:
         self.issued = 0
         self.overlap_wait = 0.0  # seconds a refresh waits for another one
         self.verification_uri = None  # None: <base>/auth/verify
+        self.sign_in_delay = None  # None: every device-token poll is refused
+        self.sign_ins = 0
+        self.refresh_delay = 0.0
+        self.expires_in = 3600
         server = self
 
         class Handler(BaseHTTPRequestHandler):
@@ -57,7 +65,14 @@ class SignInServer:
                     return self.reply(200, json.dumps({"device_code": "dc", "user_code": "UC", "verification_uri": uri,
                                                        "expires_in": 900, "interval": 1}))
                 if path == "/auth/oauth2/device/token":
-                    return self.reply(400, json.dumps({"error": "access_denied"}))
+                    if server.sign_in_delay is None:
+                        return self.reply(400, json.dumps({"error": "access_denied"}))
+                    time.sleep(server.sign_in_delay)
+                    with server.lock:
+                        server.sign_ins += 1
+                        token = f"signed-in-{server.sign_ins}"
+                    return self.reply(200, json.dumps({"access_token": token, "token_type": "bearer",
+                                                       "expires_in": 3600}))
                 if path == "/auth/oauth2/token":
                     return self.refresh(dict(urllib.parse.parse_qsl(body)))
                 if path == "/api/graphql":
@@ -67,6 +82,7 @@ class SignInServer:
             do_GET = do_POST = handle_any
 
             def refresh(self, form):
+                time.sleep(server.refresh_delay)
                 with server.lock:
                     server.refreshes += 1
                     server.lock.notify_all()
@@ -76,7 +92,8 @@ class SignInServer:
                         return self.reply(400, json.dumps({"error": "invalid_grant"}))
                     server.refresh_tokens.discard(token)
                     server.issued += 1
-                    answer = {"access_token": f"access-{server.issued}", "token_type": "bearer", "expires_in": 3600,
+                    answer = {"access_token": f"access-{server.issued}", "token_type": "bearer",
+                              "expires_in": server.expires_in,
                               "refresh_token": f"refresh-{server.issued}"}
                     server.refresh_tokens.add(answer["refresh_token"])
                 return self.reply(200, json.dumps(answer))

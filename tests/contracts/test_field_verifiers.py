@@ -6,6 +6,7 @@ import os
 
 import pytest
 from ruamel.yaml import YAML
+from yaml11_texts import RESOLVED_OTHERWISE
 
 VARIANTS = ["GreaterThan", "GreaterThanOrEqualTo", "LessThan", "LessThanOrEqualTo", "EqualTo", "MatchRegex"]
 OPERATORS = {"GreaterThan": ">", "GreaterThanOrEqualTo": ">=", "LessThan": "<", "LessThanOrEqualTo": "<=", "EqualTo": "="}
@@ -313,3 +314,11 @@ def test_soda_core_parses_the_checks(bindings, fv, soda_scan, model, spec):
             else:
                 expected.append((model, f"{field} {OPERATORS[kind]} {value}"))
     assert sorted(parsed_checks(soda_scan, text), key=repr) == sorted(expected, key=repr)
+
+
+@pytest.mark.parametrize("pattern", RESOLVED_OTHERWISE)
+def test_soda_core_reads_back_patterns_that_yaml11_readers_resolve(bindings, fv, soda_scan, pattern):
+    # Written plain, "=" and "<<" make the whole file unreadable, "2024-01-01" becomes a date and
+    # "12:30" a number.
+    text = bindings.field_verifiers_to_sodacl_yaml("orders", {"code": [fv.MatchRegex(pattern)]})
+    assert parsed_checks(soda_scan, text) == [("orders", "code", "invalid_count", pattern)]

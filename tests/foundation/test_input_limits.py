@@ -8,6 +8,7 @@ import tempfile
 import pytest
 import yaml
 
+from bench_hooks import child_code, schema_files
 from child_process import peak_memory
 
 BASE = "name: o\ndomain: d\nversion: 1.0.0\n"
@@ -19,7 +20,7 @@ ROLE_PREFIX = '{"models":[{"name":"m","fields":[{"column":"c","roles":[{"kind":"
 def read_spec(yaml_schemas, tmp_path):
     def read(text):
         (tmp_path / "deployment-spec.yaml").write_text(text, encoding="utf-8")
-        return yaml_schemas._read_deployment_spec(str(tmp_path))
+        return schema_files().read_deployment_spec(str(tmp_path))
 
     return read
 
@@ -143,14 +144,13 @@ BASE = {BASE!r}
 def call(text):
     b.render_dsl(text)
 """
-SPEC = """
+SPEC = child_code("_schema_files_bench", "schema_files") + """
 import os, tempfile
-import kvt.core.yaml_schemas as ys
 directory = tempfile.mkdtemp()
 def call(text):
     with open(os.path.join(directory, "deployment-spec.yaml"), "w") as f:
         f.write(text)
-    ys._read_deployment_spec(directory)
+    schema_files.read_deployment_spec(directory)
 """
 LEVELS = """
 def levels(width, depth):

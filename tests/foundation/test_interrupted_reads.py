@@ -18,6 +18,8 @@ import time
 
 import pytest
 
+from bench_hooks import child_code
+
 # The child sets Python's own Ctrl-C handler itself: a process started in the background by a
 # non-interactive shell inherits SIGINT ignored, and Python then keeps it ignored.
 CHILD = r"""
@@ -26,7 +28,7 @@ signal.signal(signal.SIGINT, signal.default_int_handler)
 import kvt.core._bindings as b
 import kvt.core.semantics as semantics
 import kvt.core.yaml_schemas as ys
-scope = {"b": b, "semantics": semantics, "ys": ys, "json": json}
+scope = {"b": b, "semantics": semantics, "ys": ys, "json": json, "schema_files": schema_files}
 exec(sys.stdin.read(), scope)
 call, subject, small, at = scope["call"], scope["subject"], scope["small"], scope.get("at", 0.25)
 
@@ -53,7 +55,7 @@ def interrupted_call(setup):
     ended, and the time from the signal to the KeyboardInterrupt."""
     env = dict(os.environ)
     env.pop("PYTHONSTARTUP", None)
-    child = subprocess.Popen([sys.executable, "-c", CHILD], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    child = subprocess.Popen([sys.executable, "-c", child_code("_schema_files_bench", "schema_files") + CHILD], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, env=env)
     try:
         child.stdin.write(setup.encode())
@@ -92,7 +94,7 @@ call = b.render_dsl
     "models.yaml read": """
 def models(n): return "api-version: v1\\nmodels:\\n" + "".join(f"  - name: m{i}\\n    attributes: {{}}\\n" for i in range(n))
 subject, small = models(400_000), models(1)
-call = ys._read_models_yaml
+call = schema_files.read_models_yaml
 """,
     "ExecutionContext.from_json": """
 def context(n):
@@ -143,7 +145,7 @@ call = lambda m: m.to_yaml()
 """,
     "Models.to_dict": """
 def models(n):
-    return ys._read_models_yaml("api-version: v1\\nmodels:\\n" + "".join(
+    return schema_files.read_models_yaml("api-version: v1\\nmodels:\\n" + "".join(
         f"  - name: m{i}\\n    attributes: {{a: {{data-type: string}}}}\\n" for i in range(n)))
 subject, small = models(300_000), models(1)
 call = lambda m: m.to_dict()

@@ -8,6 +8,7 @@ free-form value ahead of reading it, about a hundred times the text; a value buf
 unknown keys, untagged and internally tagged unions) took some 88 bytes a node, near sixty times."""
 import pytest
 
+from bench_hooks import child_code
 from child_process import peak_memory
 
 # The documents, about 2 MB each, and a realistic manifest of wide models beside them.
@@ -53,6 +54,7 @@ def wide_models(n):
 DOCUMENTS = {
     "list of zeros": "zeros(1_000_000)",
     "list of empty lists": "empty_lists(700_000)",
+    "list of nulls": 'executor_config(flow_list("~", 750_000))',
     "list of one-item maps": 'executor_config(flow_list("{a: [0]}", 220_000))',
     "input sources": "sources(80_000)",
     "wide models": "wide_models(500)",
@@ -73,23 +75,19 @@ def call(text):
         if "deployment-spec.yaml" not in str(e):
             raise
 """
-MODELS_FILE = """
-import kvt.core._bindings
-import kvt.core.yaml_schemas as schemas
+MODELS_FILE = child_code("_schema_files_bench", "schema_files") + """
 def call(text):
-    schemas._read_models_yaml(text)
+    schema_files.read_models_yaml(text)
 """
 # A service holding a list where a text belongs is refused, once buffered whole.
-DEPLOYMENT_SPEC = """
+DEPLOYMENT_SPEC = child_code("_schema_files_bench", "schema_files") + """
 import os, tempfile
-import kvt.core._bindings
-import kvt.core.yaml_schemas as schemas
 def call(text):
     project = tempfile.mkdtemp()
     with open(os.path.join(project, "deployment-spec.yaml"), "w") as f:
         f.write(text)
     try:
-        schemas._read_deployment_spec(project)
+        schema_files.read_deployment_spec(project)
     except ValueError as e:
         if "data did not match any variant of untagged enum DeploymentService" not in str(e):
             raise

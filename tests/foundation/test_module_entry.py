@@ -95,6 +95,17 @@ def test_module_doc_and_names(bindings, yaml_schemas):
     assert yaml_schemas.APPROVAL_OPT_OUT_SERVICE_CODE == "##null##"
 
 
+@pytest.mark.parametrize("name", ["kvt.core._bindings", "kvt.core.yaml_schemas", "kvt.core.semantics"])
+def test_modules_hold_exactly_their_registered_names(bindings, name):
+    # Beside what its body registers (listed in __all__), a module holds only the attributes
+    # every module gets from the interpreter: no private helpers.
+    module = sys.modules[name]
+    interpreter_given = {"__all__", "__doc__", "__loader__", "__name__", "__package__", "__spec__"}
+    if name == "kvt.core._bindings":
+        interpreter_given.add("__file__")
+    assert set(dir(module)) - set(module.__all__) == interpreter_given
+
+
 def test_module_functions_carry_no_module(bindings, yaml_schemas):
     functions = [getattr(bindings, n) for n in bindings.__all__ if callable(getattr(bindings, n))
                  and not isinstance(getattr(bindings, n), type)]

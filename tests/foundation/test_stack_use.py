@@ -5,6 +5,7 @@ import json
 
 import pytest
 
+from bench_hooks import child_code
 from child_process import run_python
 
 CHILD = r'''
@@ -109,14 +110,14 @@ def role_doc(member):
     return '{"models":[{"name":"m","fields":[{"column":"c","roles":[{"kind":"dimension","x":' + member + "}]}]}]}"
 
 CASES = {
-    "models yaml, deepest list types": lambda: ys._read_models_yaml(yaml_lists(41)).to_yaml(),
-    "models yaml, list types refused": lambda: ys._read_models_yaml(yaml_lists(42)),
-    "models yaml, list types refused, tracked": lambda: ys._read_models_yaml(yaml_lists(42), True),
-    "models yaml, deepest dictionary types": lambda: ys._read_models_yaml(yaml_dictionaries(61)).to_dict(),
-    "models yaml, dictionary types refused": lambda: ys._read_models_yaml(yaml_dictionaries(62), True),
-    "models yaml, deepest relationship content": lambda: ys._read_models_yaml(yaml_relationship(122)),
-    "models yaml, relationship content refused": lambda: ys._read_models_yaml(yaml_relationship(124), True),
-    "models yaml, unclosed flow bomb": lambda: ys._read_models_yaml("[" * 200000),
+    "models yaml, deepest list types": lambda: schema_files.read_models_yaml(yaml_lists(41)).to_yaml(),
+    "models yaml, list types refused": lambda: schema_files.read_models_yaml(yaml_lists(42)),
+    "models yaml, list types refused, tracked": lambda: schema_files.read_models_yaml(yaml_lists(42), True),
+    "models yaml, deepest dictionary types": lambda: schema_files.read_models_yaml(yaml_dictionaries(61)).to_dict(),
+    "models yaml, dictionary types refused": lambda: schema_files.read_models_yaml(yaml_dictionaries(62), True),
+    "models yaml, deepest relationship content": lambda: schema_files.read_models_yaml(yaml_relationship(122)),
+    "models yaml, relationship content refused": lambda: schema_files.read_models_yaml(yaml_relationship(124), True),
+    "models yaml, unclosed flow bomb": lambda: schema_files.read_models_yaml("[" * 200000),
     "Model.from_dict, field loop": lambda: ys.Model.from_dict(model_of(field_loop())),
     "Model.from_dict, dictionary loop": lambda: ys.Model.from_dict(model_of({"data-type": dictionary_loop()})),
     "Model.from_dict, relationship loop": lambda: ys.Model.from_dict(relationship_loop()),
@@ -179,7 +180,7 @@ EXPECTED = {
 
 
 def test_deepest_inputs_fit_a_256_kib_thread_stack():
-    result = run_python(CHILD)
+    result = run_python(child_code("_schema_files_bench", "schema_files") + CHILD)
     lines = result.stdout.decode().splitlines()
     assert result.returncode == 0, f"ended while {lines[-1]!r}: {result.stderr.decode()[-2000:]}"
     assert json.loads(lines[-1]) == EXPECTED

@@ -365,6 +365,9 @@ PREFIX = "credential details not in ContextData format, falling back to raw deta
     ({"type_hint": "hunter2", "data": 1, "models": "hunter2"}, "invalid type: string, expected a sequence"),
     ({"type_hint": "t", "data": 1, "models": [{"model": {"name": "hunter2", "fields": "hunter2"}}]},
      "invalid type: string, expected a sequence"),
+    # A data type the reader does not know is named by its kind, not by its text.
+    ({"type_hint": "t", "data": 1, "models": [{"model": {"name": "m", "fields": [{"name": "c", "data_type": "HUNTER2"}]}}]},
+     "invalid conversion type: string not supported"),
     (["hunter2", 1], "invalid length 2, expected struct ContextData with 3 elements"),
     (["hunter2", 1, [], 4], "invalid length 4, expected fewer elements in array"),
 ])
@@ -376,6 +379,36 @@ def test_credential_fallback(bindings, platform, context, capfd, details, warnin
     assert err == PREFIX + warning + "\n"
     # The details hold secrets: the warning names keys and kinds, never a value.
     assert "hunter2" not in err
+
+
+def connected_text(details_text):
+    """A connected answer whose details are the JSON text given (where a key may repeat)."""
+    return {"status": 200, "text": True,
+            "body": '{"status": "connected", "infra_profile_name": "p", "infra_service_name": "s", '
+                    '"leased_credential": {"type": "database", "details": ' + details_text + ', "ttl": null}}'}
+
+
+@pytest.mark.parametrize("details, key", [
+    ('{"type_hint": "t", "type_hint": "hunter2", "data": {"user": "u"}, "models": []}', "type_hint"),
+    ('{"type_hint": "t", "data": {"user": "u"}, "data": {"user": "hunter2"}, "models": []}', "data"),
+    ('{"type_hint": "t", "data": {"user": "u"}, "models": [], "models": []}', "models"),
+])
+def test_credential_details_with_a_repeated_member(bindings, platform, context, capfd, details, key):
+    # A member given twice is refused, whichever value would win: the caller gets the raw details.
+    platform.dataplane(connect=[connected_text(details)])
+    credentials = bindings.get_access_credentials("orders", "out", context)
+    assert (credentials.type_hint, list(credentials.models)) == ("", [])
+    assert credentials.data == json.loads(details)
+    err = capfd.readouterr().err
+    assert err == PREFIX + f"duplicate field `{key}`\n"
+
+
+def test_credential_data_with_a_repeated_key_is_read(bindings, platform, context, capfd):
+    # Only the three members are checked: inside `data` the last value of a key holds.
+    platform.dataplane(connect=[connected_text('{"type_hint": "t", "data": {"user": "u", "user": "v"}, "models": []}')])
+    credentials = bindings.get_access_credentials("orders", "out", context)
+    assert (credentials.type_hint, credentials.data) == ("t", {"user": "v"})
+    assert capfd.readouterr().err == ""
 
 
 def test_credential_details_kept_as_given(bindings, platform, context):

@@ -6,9 +6,12 @@ import datetime
 import io
 import json
 import os
+import pathlib
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 
@@ -207,6 +210,56 @@ def launch_in_child(root):
     return done.stdout
 
 
+# A launch by another user than root, for whom permission bits stop no read. The package is
+# imported first: the interpreter's own folders need not be open to that user.
+CHILD_LAUNCH_AS_ANOTHER_USER = """
+import os, sys
+import kvt.core._bindings as b
+os.setgid(65534)
+os.setuid(65534)
+try:
+    b.launch_data_product_from_path(sys.argv[1], False, b.AuthenticationContext.try_default(id_token=sys.argv[2]))
+except Exception as e:
+    print("raised", type(e).__name__, e)
+"""
+
+
+@pytest.fixture
+def shared_tmp_path():
+    """A temporary folder that every user may enter (the test's own is root's alone)."""
+    path = pathlib.Path(tempfile.mkdtemp(prefix="kvt-launch-"))
+    path.chmod(0o755)
+    yield path
+    for folder, _, _ in os.walk(path):
+        os.chmod(folder, 0o755)
+    shutil.rmtree(path)
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="changing to another user needs root")
+def test_entries_the_walk_cannot_read_are_reported(platform, shared_tmp_path):
+    root = make_project(shared_tmp_path / "p", {"main.py": "x = 1\n", "requirements.txt": "",
+                                                "transform/t.sql": "select 1\n", "contracts/c.py": "c\n",
+                                                "docs/d.md": "# d\n"})
+    (root / "alias.sql").symlink_to("transform/t.sql")
+    os.chmod(root / "transform", 0o000)
+    os.chmod(root / "contracts", 0o300)  # entered and written, never listed
+    os.chmod(root / "docs", 0o600)  # listed, but no entry can be looked at
+    done = subprocess.run([sys.executable, "-c", CHILD_LAUNCH_AS_ANOTHER_USER, str(root), TOKEN],
+                          capture_output=True, text=True, env=dict(os.environ), timeout=60)
+    # The files left out are named on standard error; the launch itself goes on.
+    assert done.stdout.endswith("Data product deployed with NAME orders-dev\n"), done.stdout + done.stderr
+    denied = "Permission denied (os error 13)"
+    assert sorted(done.stderr.splitlines()) == [
+        f"skipping directory {root}/contracts: {denied}",
+        f"skipping directory {root}/docs: {denied}",
+        f"skipping directory {root}/transform: {denied}",
+        f"skipping symbolic link {root}/alias.sql: {denied}",
+    ]
+    _, form = the_form(platform)
+    assert set(bundle_of(form).namelist()) == {"manifest.yaml", "deployment-spec.yaml", "requirements.txt", "main.py",
+                                               "contracts/", "docs/", "transform/"}
+
+
 @pytest.mark.parametrize("name, stage", [
     ("manifest.yaml", "manifest"),
     ("models.yaml", "manifest"),
@@ -267,17 +320,25 @@ def test_symbolic_links(bindings, platform, context, tmp_path, capfd):
     outside = tmp_path / "outside"
     outside.mkdir()
     (outside / "id_rsa").write_text("PRIVATE KEY")
+    # A sibling folder whose name begins with the project's is outside it too.
+    sibling = tmp_path / "p-secrets"
+    sibling.mkdir()
+    (sibling / "id_rsa").write_text("SIBLING KEY")
     root = make_project(tmp_path / "p", {"real.txt": "inside", "contracts/real/c.py": "c"})
     (root / "alias.txt").symlink_to("real.txt")
     (root / "key").symlink_to(outside / "id_rsa")
+    (root / "sibling-key").symlink_to("../p-secrets/id_rsa")
+    (root / "contracts/sibling").symlink_to("../../p-secrets")
     (root / "escape").symlink_to(outside)
     (root / "dangling").symlink_to(tmp_path / "nowhere")
     (root / "contracts/linked").symlink_to(root / "contracts/real")
     bindings.launch_data_product_from_path(str(root), False, context)
     out, err = capfd.readouterr()
     assert sorted(err.splitlines()) == [
+        f"skipping symbolic link {root}/contracts/sibling: its target lies outside the project directory",
         f"skipping symbolic link {root}/escape: its target lies outside the project directory",
         f"skipping symbolic link {root}/key: its target lies outside the project directory",
+        f"skipping symbolic link {root}/sibling-key: its target lies outside the project directory",
     ]
     _, form = the_form(platform)
     bundle = bundle_of(form)
@@ -285,8 +346,9 @@ def test_symbolic_links(bindings, platform, context, tmp_path, capfd):
     assert bundle.read("alias.txt") == b"inside"
     # A linked directory gets its entry but is not walked.
     assert "contracts/linked/" in names and "contracts/linked/c.py" not in names
-    assert not names & {"key", "escape/", "escape/id_rsa", "dangling"}
-    assert b"PRIVATE KEY" not in form[4][3]
+    assert not names & {"key", "sibling-key", "contracts/sibling/", "contracts/sibling/id_rsa", "escape/",
+                        "escape/id_rsa", "dangling"}
+    assert b"PRIVATE KEY" not in form[4][3] and b"SIBLING KEY" not in form[4][3]
 
 
 # Where the configuration directory lies and how the launch reaches the project: each case gives

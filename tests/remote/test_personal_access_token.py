@@ -103,3 +103,28 @@ def test_repeated_key_in_the_answer_is_refused(bindings, platform, cli_home, cap
         bindings.create_personal_access_token("ci", expires="1 year")
     assert str(e.value).startswith("duplicate field `addPersonalAccessToken`")
     assert capfd.readouterr() == ("", "")
+
+
+@pytest.mark.parametrize("stored, sent", [
+    ({"mesh"}, None),  # only the default mesh's platform has a stored sign-in: none is sent
+    ({"mesh", "url"}, "Bearer url-token"),
+])
+@pytest.mark.parametrize("addressed_by", ["configuration", "context"])
+def test_only_the_stored_sign_in_of_the_address_posted_to_is_sent(bindings, platform, cli_home, monkeypatch, stored,
+                                                                  sent, addressed_by):
+    # `url` is the fake platform, the default mesh another platform; the mutation goes to `url`
+    # (or to the given context's address, the fake platform too).
+    monkeypatch.delenv("KVT_TOKEN")
+    here, elsewhere = f"http://127.0.0.1:{platform.port}", "http://127.0.0.1:1"
+    (cli_home / "config.yaml").write_text(f"url: {here}/api\ndefault_mesh: prod\nmeshes:\n  prod:\n"
+                                          f"    url: {elsewhere}/api\n")
+    tokens = {f"{elsewhere}/auth": {"access_token": "mesh-token", "token_type": "bearer"}}
+    if "url" in stored:
+        tokens[f"{here}/auth"] = {"access_token": "url-token", "token_type": "bearer"}
+    (cli_home / "tokens.json").write_text(json.dumps(tokens))
+    args = ("ci", None, "30d")
+    if addressed_by == "context":
+        args += (bindings.AuthenticationContext.try_default(kvt_domain="d", api_url=f"{here}/api"),)
+    bindings.create_personal_access_token(*args)
+    (request,) = [r for r in platform.requests() if r["path"] == "/api/graphql"]
+    assert header(request, "authorization") == sent

@@ -95,10 +95,11 @@ def check_installed_package():
     return bindings
 
 
-def check_models_read():
-    import kvt.core.yaml_schemas as ys
-
-    doc = ys._read_models_yaml(
+def check_models_read(bindings):
+    # render_dsl reads the models text when the manifest declares no models: a good one reads, and
+    # a bad one fails with the reader's message.
+    manifest = "name: orders\ndomain: sales\nversion: 1.0.0\n"
+    models = (
         "api-version: v1\n"
         "models:\n"
         "  - name: orders\n"
@@ -106,9 +107,12 @@ def check_models_read():
         "      id: {data-type: int64}\n"
         "      placed: {data-type: {timestamp: {unit: ms}}}\n"
     )
-    written = doc.to_dict()
-    check(written["models"][0]["name"] == "orders", f"models read as {written}")
-    check(list(written["models"][0]["attributes"]) == ["id", "placed"], f"models read as {written}")
+    bindings.render_dsl(manifest, models)
+    try:
+        bindings.render_dsl(manifest, models.replace("unit: ms", "unit: mss"))
+        check(False, "a models text with an unknown unit was read")
+    except ValueError as error:
+        check("unknown variant `mss`" in str(error), f"models read failed with {error}")
 
 
 def check_interface_records(bindings):
@@ -207,7 +211,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     bindings = check_installed_package()
-    check_models_read()
+    check_models_read(bindings)
     check_interface_records(bindings)
     check_render_dsl(bindings)
     check_broken_library(bindings)

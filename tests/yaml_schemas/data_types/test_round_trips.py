@@ -6,6 +6,7 @@ import random
 
 import pytest
 from ruamel.yaml import YAML
+from bench_hooks import schema_files
 
 PRIMITIVES = [
     "string", "utf8", "bool", "date", "number", "int", "float", "double", "vector", "uint8", "uint16",
@@ -74,7 +75,7 @@ def test_generated_documents_round_trip(yaml_schemas, seed):
     assert as_dict == document  # the dict form is the written form of the input
     text = models.to_yaml()
     for tracked in (False, True):
-        assert ys._read_models_yaml(text, tracked).to_dict() == as_dict
+        assert schema_files().read_models_yaml(text, tracked).to_dict() == as_dict
     assert YAML(typ="safe", pure=True).load(io.StringIO(text)) == as_dict
 
 
@@ -86,7 +87,7 @@ def test_every_variant_reads_back_equal(yaml_schemas):
         model = ys.Model.from_dict({"name": "m", "attributes": {"a": {"data-type": data_type}}})
         original = model.attributes["a"].data_type
         text = ys.Models("v1", [model]).to_yaml()
-        back = ys.Model.from_dict(ys._read_models_yaml(text).to_dict()["models"][0]).attributes["a"].data_type
+        back = ys.Model.from_dict(schema_files().read_models_yaml(text).to_dict()["models"][0]).attributes["a"].data_type
         assert back == original and hash(back) == hash(original)
 
 

@@ -2,6 +2,7 @@
 position, in the plain and the key-path setting (through the models-file reader)."""
 
 import pytest
+from bench_hooks import schema_files
 
 PRIMITIVE_NAMES = (
     "`string`, `utf8`, `bool`, `date`, `number`, `int`, `float`, `double`, `vector`, `uint8`, `uint16`, "
@@ -25,7 +26,7 @@ def document(snippet):
 
 
 def read(ys, snippet, tracked=False):
-    models = ys._read_models_yaml(document(snippet), tracked)
+    models = schema_files().read_models_yaml(document(snippet), tracked)
     return models.to_dict()["models"][0]["attributes"]["a"]["data-type"]
 
 
@@ -116,7 +117,7 @@ def test_block_forms(yaml_schemas):
         "              timestamp:\n                unit: !ms\n          - data-type: &anchored\n"
         "              decimal128: {precision: 10, scale: 2}\n    b:\n      data-type: *anchored\n"
     )
-    attributes = ys._read_models_yaml(text).to_dict()["models"][0]["attributes"]
+    attributes = schema_files().read_models_yaml(text).to_dict()["models"][0]["attributes"]
     assert attributes["a"]["data-type"] == {
         "struct": {"fields": [
             {"data-type": {"timestamp": {"unit": "ms", "timezone": None}}, "name": "tz"},
@@ -133,7 +134,7 @@ def test_aliases_as_body_and_value(yaml_schemas):
         "    a: {data-type: {binary: &body {length: 16}}, description: &unit ms}\n"
         "    b: {data-type: {binary: *body}}\n    c: {data-type: {time32: {unit: *unit}}}\n"
     )
-    attributes = ys._read_models_yaml(text).to_dict()["models"][0]["attributes"]
+    attributes = schema_files().read_models_yaml(text).to_dict()["models"][0]["attributes"]
     assert attributes["b"]["data-type"] == {"binary": {"length": 16}}
     assert attributes["c"]["data-type"] == {"time32": {"unit": "ms"}}
 
@@ -305,7 +306,7 @@ def test_empty_bodies_in_block_form(yaml_schemas):
                          ("duration", "unit"), ("timestamp", "unit")):
         text = f"api-version: v1\nmodels:\n- name: m\n  attributes:\n    a:\n      data-type:\n        {key}:\n"
         with pytest.raises(ValueError) as info:
-            ys._read_models_yaml(text)
+            schema_files().read_models_yaml(text)
         assert str(info.value).startswith(f"{PATH}.{key}: missing field `{missing}` at line ")
 
 

@@ -6,6 +6,7 @@ import re
 
 import pytest
 from ruamel.yaml import YAML
+from bench_hooks import schema_files
 
 
 def ruamel_load(text):
@@ -78,7 +79,7 @@ def test_texts_survive_yaml(ys, attr, text):
     out = doc.to_yaml()
     assert out.endswith("\n") and not out.startswith("---")
     assert ruamel_load(out) == doc.to_dict()
-    assert ys._read_models_yaml(out).to_dict() == doc.to_dict()
+    assert schema_files().read_models_yaml(out).to_dict() == doc.to_dict()
 
 
 @pytest.mark.yaml_text
@@ -114,7 +115,7 @@ def test_number_like_texts_read_back_as_texts(ys):
         out = ys.Models(text, []).to_yaml()
         if CORE_NUMBER.fullmatch(text) and out != f"api-version: '{text}'\nmodels: []\n":
             wrong.append((text, out))
-        if ruamel_load(out)["api-version"] != text or ys._read_models_yaml(out).to_dict()["api-version"] != text:
+        if ruamel_load(out)["api-version"] != text or schema_files().read_models_yaml(out).to_dict()["api-version"] != text:
             wrong.append((text, out))
     assert not wrong, wrong[:5]
 
@@ -183,7 +184,7 @@ def random_document(rng, ys):
 def test_round_trip(ys, seed):
     doc = random_document(random.Random(seed), ys)
     text = doc.to_yaml()
-    again = ys._read_models_yaml(text)
+    again = schema_files().read_models_yaml(text)
     assert again.to_dict() == doc.to_dict()
     assert again.to_yaml() == text
     assert ruamel_load(text) == doc.to_dict()

@@ -4,12 +4,13 @@ import re
 import textwrap
 
 import pytest
+from bench_hooks import schema_files
 
 pytestmark = pytest.mark.yaml_text
 
 
 def read(ys, text, tracked=False):
-    return ys._read_models_yaml(textwrap.dedent(text), tracked)
+    return schema_files().read_models_yaml(textwrap.dedent(text), tracked)
 
 
 def fails(ys, text, tracked=False):

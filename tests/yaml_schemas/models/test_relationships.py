@@ -2,6 +2,7 @@
 import textwrap
 
 import pytest
+from bench_hooks import schema_files
 
 MODEL_REL = "internally tagged enum ModelRelationshipType"
 ATTR_REL = "internally tagged enum AttributeRelationshipType"
@@ -103,14 +104,14 @@ def test_relationships_in_yaml(ys):
               - relationship-type: Derived
                 data-product: {name: sales, output: daily}
         """)
-    doc = ys._read_models_yaml(text)
+    doc = schema_files().read_models_yaml(text)
     model = doc.to_dict()["models"][0]
     assert model["relates-to"] == [
         {"relationship-type": "GlossaryTerm", "name": "g", "term-id": "T-1"},
         {"relationship-type": "GlossaryTerm", "name": "g", "term-id": "T-1"},
         {"relationship-type": "Derived", "data-product": {"name": "sales", "output": "daily"}},
     ]
-    assert ys._read_models_yaml(doc.to_yaml()).to_dict() == doc.to_dict()
+    assert schema_files().read_models_yaml(doc.to_yaml()).to_dict() == doc.to_dict()
 
 
 YAML_REFUSED = [
@@ -138,8 +139,8 @@ YAML_REFUSED = [
 def test_relationships_refused_in_yaml(ys, entries, message):
     text = "api-version: v1\nmodels:\n  - name: orders\n    relates-to:\n    " + entries + "\n    attributes: {}\n"
     if message is None:
-        ys._read_models_yaml(text)
+        schema_files().read_models_yaml(text)
         return
     with pytest.raises(ValueError) as e:
-        ys._read_models_yaml(text)
+        schema_files().read_models_yaml(text)
     assert str(e.value) == message

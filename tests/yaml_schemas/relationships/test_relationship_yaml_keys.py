@@ -1,12 +1,13 @@
 """`relates-to` entries in models.yaml: key kinds of the buffered entry, in the plain and the
 key-path setting (the failure is reported at the element, a tag failure at the tag's value)."""
 import pytest
+from bench_hooks import schema_files
 
 HEAD = "api-version: v1\nmodels:\n  - name: orders\n    attributes: {}\n    relates-to:\n      - "
 
 
 def read(ys, entry, tracked=False):
-    return ys._read_models_yaml(HEAD + entry + "\n", tracked)
+    return schema_files().read_models_yaml(HEAD + entry + "\n", tracked)
 
 
 @pytest.mark.parametrize("entry, target", [

@@ -1,7 +1,9 @@
 """Writes src/format/width_table.inc: the code points that count as two columns wide.
 
-The formatter must measure lines exactly as the pinned black release does, so the table is read off
-that release's own width function (run with black from requirements-dev.txt installed):
+A code point takes two columns when it is East Asian Wide or Fullwidth (most emoji among them),
+every other one column. The ranges are read off the width function of the formatter the
+differential test compares the layout with, at the release pinned in requirements-dev.txt, so
+that both measure every line alike (run with that release installed):
 
     python3 components/shared/dsl_codegen/tools/gen_width_table.py
 """

@@ -40,6 +40,7 @@ struct CurlLibrary {
   decltype(&::curl_multi_perform) multi_perform = nullptr;
   decltype(&::curl_multi_poll) multi_poll = nullptr;
   decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_strerror) multi_strerror = nullptr;
   decltype(&::curl_mime_init) mime_init = nullptr;
   decltype(&::curl_mime_free) mime_free = nullptr;
   decltype(&::curl_mime_addpart) mime_addpart = nullptr;
@@ -72,6 +73,7 @@ CurlLibrary load() {
   lib.find("curl_multi_perform", c.multi_perform);
   lib.find("curl_multi_poll", c.multi_poll);
   lib.find("curl_multi_info_read", c.multi_info_read);
+  lib.find("curl_multi_strerror", c.multi_strerror);
   lib.find("curl_mime_init", c.mime_init);
   lib.find("curl_mime_free", c.mime_free);
   lib.find("curl_mime_addpart", c.mime_addpart);
@@ -208,6 +210,9 @@ KVT_CURL_FORWARD CURLMcode curl_multi_poll(CURLM* m, curl_waitfd extra[], unsign
   return lib().multi_poll(m, extra, count, timeout_ms, ret);
 }
 KVT_CURL_FORWARD CURLMsg* curl_multi_info_read(CURLM* m, int* queued) { return lib().multi_info_read(m, queued); }
+KVT_CURL_FORWARD const char* curl_multi_strerror(CURLMcode code) {
+  return loaded() ? lib().multi_strerror(code) : "libcurl is not loaded";
+}
 KVT_CURL_FORWARD curl_mime* curl_mime_init(CURL* h) { return lib().mime_init(h); }
 KVT_CURL_FORWARD void curl_mime_free(curl_mime* mime) {
   if (mime != nullptr) lib().mime_free(mime);

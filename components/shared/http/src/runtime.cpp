@@ -289,17 +289,28 @@ Runtime::~Runtime() {
 
 bool Runtime::interrupted() { return interrupt_ && interrupt_(); }
 
+int Runtime::multi_perform(int& running) { return curl_multi_perform(as_multi(multi_), &running); }
+
+int Runtime::multi_poll(int timeout_ms) { return curl_multi_poll(as_multi(multi_), nullptr, 0, timeout_ms, nullptr); }
+
+Error Runtime::multi_failure(std::string url, int code) {
+  return Error(ErrorKind::request, std::move(url), curl_multi_strerror(static_cast<CURLMcode>(code)));
+}
+
 Result<void> Runtime::sleep(std::chrono::milliseconds duration) {
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + duration;
   if (interrupted()) return std::unexpected(Error::interrupted());
   bool stopped = false;
+  int failed = CURLM_OK;
   auto pause = [&] {
     while (true) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return;
       int wait = static_cast<int>(left < check_interval_ms_ ? left : check_interval_ms_);
-      curl_multi_poll(as_multi(multi_), nullptr, 0, wait, nullptr);
+      // A poll that fails returns at once: going on would spin until the deadline.
+      failed = multi_poll(wait);
+      if (failed != CURLM_OK) return;
       if (interrupted()) {
         stopped = true;
         return;
@@ -307,6 +318,7 @@ Result<void> Runtime::sleep(std::chrono::milliseconds duration) {
     }
   };
   while_waiting(Waiting(pause));
+  if (failed != CURLM_OK) return std::unexpected(multi_failure({}, failed));
   if (stopped) return std::unexpected(Error::interrupted());
   return {};
 }
@@ -371,6 +383,8 @@ Result<Response> Runtime::send_once(const Client& client, const Request& request
       return t->take_response(href);
     case Wait::interrupted:
       return std::unexpected(Error::interrupted());
+    case Wait::failed:
+      return std::unexpected(multi_failure(href, failed_call_));
     case Wait::not_started:
       break;
   }
@@ -386,11 +400,14 @@ Runtime::Wait Runtime::wait_for(Transfer& t) {
   if (curl_multi_add_handle(m, t.easy) != CURLM_OK) return Wait::not_started;
   const auto interval = std::chrono::milliseconds(check_interval_ms_);
   bool stopped = false;
+  failed_call_ = CURLM_OK;
   auto drive = [&] {
     auto next_check = Clock::now() + interval;
     while (true) {
       int running = 0;
-      curl_multi_perform(m, &running);
+      // A multi call that fails makes no progress, and would be asked again until Ctrl-C.
+      failed_call_ = multi_perform(running);
+      if (failed_call_ != CURLM_OK) return;
       int queued = 0;
       while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == t.easy) {
@@ -409,11 +426,13 @@ Runtime::Wait Runtime::wait_for(Transfer& t) {
         next_check = now + interval;
       }
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_check - now).count();
-      curl_multi_poll(m, nullptr, 0, static_cast<int>(left > 0 ? left : 1), nullptr);
+      failed_call_ = multi_poll(static_cast<int>(left > 0 ? left : 1));
+      if (failed_call_ != CURLM_OK) return;
     }
   };
   while_waiting(Waiting(drive));
   curl_multi_remove_handle(m, t.easy);
+  if (failed_call_ != CURLM_OK) return Wait::failed;
   return stopped ? Wait::interrupted : Wait::completed;
 }
 

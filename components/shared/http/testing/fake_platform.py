@@ -35,6 +35,8 @@ ready, and answers with scripted behaviours chosen by the path and query:
                          gets this scripted answer; an empty body restores the schema's own answers
   /_log, /_connections, /_reset   what the server saw (requests with the client's port, accepted
                                   connections)
+
+Options: --port <n>; --tls CERT KEY (https); --plain-too (with --tls: plain HTTP on the same port).
 """
 
 import argparse
@@ -629,16 +631,35 @@ class Server(ThreadingHTTPServer):
     allow_reuse_address = True
 
 
+class TlsBesidePlainServer(Server):
+    """Speaks TLS to a client that opens with a TLS handshake and plain HTTP to any other, on the
+    one port: https://127.0.0.1:P and http://127.0.0.1:P differ in their scheme alone."""
+
+    tls = None
+
+    def get_request(self):
+        connection, address = self.socket.accept()
+        connection.settimeout(10)
+        if connection.recv(1, socket.MSG_PEEK) == b"\x16":  # a TLS record of the handshake
+            connection = self.tls.wrap_socket(connection, server_side=True)
+        connection.settimeout(None)
+        return connection, address
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--plain-too", action="store_true", help="with --tls: plain HTTP on the same port too")
     args = parser.parse_args()
-    server = Server(("127.0.0.1", args.port), Handler)
+    server = (TlsBesidePlainServer if args.tls and args.plain_too else Server)(("127.0.0.1", args.port), Handler)
     if args.tls:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(*args.tls)
-        server.socket = context.wrap_socket(server.socket, server_side=True)
+        if args.plain_too:
+            server.tls = context
+        else:
+            server.socket = context.wrap_socket(server.socket, server_side=True)
     print(f"PORT {server.server_address[1]}", flush=True)
     # The test process owns us: when it goes away (stdin closes), so do we.
     threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()

@@ -109,15 +109,6 @@ Status register_function(PyObject* module, PyMethodDef& def) {
   return add_name(module, name.get(), function.get());
 }
 
-Status add_private_function(PyObject* module, PyMethodDef& def) {
-  Ref module_name = Ref::steal(PyModule_GetNameObject(module));
-  if (!module_name) return fail_fetched();
-  Ref function = Ref::steal(PyCFunction_NewEx(&def, module, module_name.get()));
-  if (!function) return fail_fetched();
-  if (PyModule_AddObjectRef(module, def.ml_name, function.get()) < 0) return fail_fetched();
-  return {};
-}
-
 Status register_class(PyObject* module, ClassDef& def) {
   ModuleDefinition* definition = definition_of(module);
   if (definition != nullptr && def.type == nullptr) {

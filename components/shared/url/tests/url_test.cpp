@@ -195,6 +195,11 @@ TEST(Url, Origins) {
   EXPECT_FALSE(a.same_origin(Url::parse("https://h.test/x").value()));
   EXPECT_FALSE(a.same_origin(Url::parse("http://h.test:81/x").value()));
   EXPECT_FALSE(a.same_origin(Url::parse("http://g.test/x").value()));
+  // The same host and port under another scheme: only the scheme tells the origins apart.
+  auto tls = Url::parse("https://h.test:8443/x").value();
+  EXPECT_TRUE(tls.same_origin(Url::parse("https://h.test:8443/y").value()));
+  EXPECT_FALSE(tls.same_origin(Url::parse("http://h.test:8443/x").value()));
+  EXPECT_FALSE(Url::parse("http://h.test:8443/x").value().same_origin(tls));
 }
 
 TEST(Url, FormEncoding) {

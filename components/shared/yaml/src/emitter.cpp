@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "yaml/scalar.hpp"
+#include "yaml11_forms.hpp"
 
 namespace kvt::yaml {
 
@@ -136,8 +137,9 @@ bool Emitter::scalar(std::string_view text, int style) {
 
 bool needs_single_quotes(std::string_view text) {
   // By form as well as by this reader's own reading: a number too large for this reader is
-  // still a number to others.
-  if (has_number_form(text)) return true;
+  // still a number to others. Readers of YAML 1.1 take more plain texts for other types (or
+  // refuse them): those are quoted as well, so that every reader reads the text back.
+  if (has_number_form(text) || resolved_otherwise_by_yaml11(text)) return true;
   Resolved r = resolve_plain(text);
   return r.kind != Resolved::Kind::Str || digits_but_not_number(text);
 }

@@ -26,13 +26,31 @@ TEST(Emitter, QuotesTextThatWouldReadAsSomethingElse) {
   const Case cases[] = {
       {"", "k: ''\n"},           {"~", "k: '~'\n"},        {"null", "k: 'null'\n"},     {"True", "k: 'True'\n"},
       {"12", "k: '12'\n"},       {"-3", "k: '-3'\n"},      {"0x1f", "k: '0x1f'\n"},     {"1.5", "k: '1.5'\n"},
-      {".inf", "k: '.inf'\n"},   {"012", "k: '012'\n"},    {"1e400", "k: '1e400'\n"},   {"yes", "k: yes\n"},
+      {".inf", "k: '.inf'\n"},   {"012", "k: '012'\n"},    {"1e400", "k: '1e400'\n"},   {"yes", "k: 'yes'\n"},
       {"0x100000000000000000000000000000000", "k: '0x100000000000000000000000000000000'\n"},
-      {"-0b2", "k: -0b2\n"},    {"1_000", "k: 1_000\n"}, {"1e", "k: 1e\n"},          {".5E+7", "k: '.5E+7'\n"},
+      {"-0b2", "k: -0b2\n"},    {"1_000", "k: '1_000'\n"}, {"1e", "k: 1e\n"},          {".5E+7", "k: '.5E+7'\n"},
       {"plain text", "k: plain text\n"},                   {"élan ✓", "k: élan ✓\n"},
       {"a: b", "k: 'a: b'\n"},   {"- x", "k: '- x'\n"},    {"line\nbreak", "k: |-\n  line\n  break\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(scalar_doc(c.text), c.written) << c.text;
+}
+
+// Texts that YAML 1.1 readers resolve to booleans, numbers, dates, or the merge and value keys are
+// quoted; their near misses, which every reader takes for text, stay plain.
+TEST(Emitter, QuotesWhatYaml11ReadersResolveAndNothingNearIt) {
+  const std::string_view quoted[] = {
+      "y", "N", "yes", "No", "ON", "off", "Off", "=", "<<", "1_000", "-1_0", "+_", "0b1_0", "0o17", "0x_F", "1_0e5",
+      "1_000.5", "1.", "._5", "-.5", "12:30", "-1:20", "190:20:30.15", "0:30.5", "2024-01-01",
+      "2001-12-14t21:59:43.10-05:00", "2001-12-14 21:59:43.10 -5", "2001-1-2T3:04:05Z", "2024-13-45"};
+  for (std::string_view text : quoted) {
+    EXPECT_EQ(scalar_doc(text), "k: '" + std::string(text) + "'\n") << text;
+  }
+  const std::string_view plain[] = {
+      "yES", "oN", "no way", "==", "<", "<<<", "_1", "1.0.0", "1.2.3-rc1", "v1_000", "0:30", "12:60", "12:3x",
+      "2024-1-1", "2024-01-01x", "20240101T", "2001-12-14 21:59", "a=b", "1e"};
+  for (std::string_view text : plain) {
+    EXPECT_EQ(scalar_doc(text), "k: " + std::string(text) + "\n") << text;
+  }
 }
 
 TEST(Emitter, BlockStyleWithFlowEmpties) {

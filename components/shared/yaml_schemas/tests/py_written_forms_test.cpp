@@ -117,7 +117,7 @@ TEST(PythonBuilt, Functions) {
 
 TEST(PythonBuilt, Triggers) {
   EXPECT_EQ(built<ScheduledTrigger>("ScheduledTrigger('5', ScheduledTriggerMetadata('n', {'owner': 'o', 'p': '5'}))"),
-            "cronSchedule: '5'\nmetadata:\n  name: n\n  owner: o\n  p: '5'\n");
+            "cronSchedule: '5'\nmetadata:\n  name: 'n'\n  owner: o\n  p: '5'\n");
   EXPECT_EQ(built<ScheduledTrigger>("ScheduledTrigger('c', ScheduledTriggerMetadata(None, {}))"),
             "cronSchedule: c\nmetadata: {}\n");
   EXPECT_EQ(built<DataTrigger>("DataTrigger(OpaqueConfig([]), DataTriggerTypes.DataChanged, ServiceReference('s'), "

@@ -43,7 +43,9 @@ json::Status read_member(std::size_t index, const json::Value& v, ContextData& o
       }
       return invalid_type(v, "a string");
     case 1:
-      out.data = v;
+      // The details come with repeated keys kept (so that a repeated member is refused); inside
+      // `data` the last value of a repeated key holds, in its first place.
+      out.data = json::deduplicated(v);
       return {};
     default: {
       auto models = json::from_value<std::vector<kvt_core::ModelContext>>(v);
@@ -124,6 +126,16 @@ std::string without_values(std::string_view message) {
       return out;
     }
     return std::string(message);
+  }
+  // "invalid conversion type: secret-6 not supported" names the data type the answer gave.
+  constexpr std::string_view kConversion = "invalid conversion type: ";
+  constexpr std::string_view kNotSupported = " not supported";
+  if (message.starts_with(kConversion)) {
+    std::size_t end = message.rfind(kNotSupported);
+    if (end != std::string_view::npos && end >= kConversion.size()) {
+      return std::string(kConversion) + "string" + std::string(message.substr(end));
+    }
+    return std::string(kConversion) + "string";
   }
   constexpr std::string_view kVariant = "unknown variant ";
   if (message.starts_with(kVariant)) {

@@ -15,7 +15,8 @@ namespace kvt::kvt_py::fetch {
 [[nodiscard]] json::Result<kvt_core::ContextData> read_credential_details(const json::Value& details);
 
 // A reader's message with every found value replaced by its kind: "invalid type: string \"s\",
-// expected u32" becomes "invalid type: string, expected u32".
+// expected u32" becomes "invalid type: string, expected u32", and "invalid conversion type: s not
+// supported" becomes "invalid conversion type: string not supported".
 [[nodiscard]] std::string without_values(std::string_view message);
 
 }  // namespace kvt::kvt_py::fetch

@@ -9,6 +9,7 @@
 #include "decode/bounded_quote.hpp"
 #include "decode/terminal_text.hpp"
 #include "dp_api_client/apis/discovery_v1_api.hpp"
+#include "json/value.hpp"
 #include "kvt_core/model/py_context_data.hpp"
 #include "data_product/console.hpp"
 #include "python_binding/function.hpp"
@@ -39,7 +40,9 @@ py::Result<kvt_core::ContextData> connect_output_port(http::Runtime& rt, const p
   std::string reason = decode::bounded(read.error().message());
   KVT_TRY(write_stderr("credential details not in ContextData format, falling back to raw details (older kernel?): " +
                        decode::terminal_safe(reason) + "\n"));
-  return kvt_core::ContextData{"", details, {}, {}};
+  // The details came with repeated keys kept; the caller gets the last value of each, in its
+  // first place.
+  return kvt_core::ContextData{"", json::deduplicated(details), {}, {}};
 }
 
 py::Result<py::Ref> get_access_credentials(std::string full_name_or_url, std::string output_name,

@@ -25,11 +25,7 @@ std::optional<std::string> format_once(std::string_view source) {
     // Imports are set off from the code after them by at least one empty line.
     if (previous_is_import && !st.is_import) before = std::max(before, 1);
     out.append(static_cast<std::size_t>(before), '\n');
-    const LaidLines lines = split_line(st.arena, statement_line(st.arena));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      lines[i].render_into(st.arena, out);
-      out += '\n';
-    }
+    split_line_into(st.arena, statement_line(st.arena), out);
     first = false;
     previous_is_import = st.is_import;
   });
@@ -76,27 +72,30 @@ bool lay_out(Statement& st, std::string& out) {
   if (count >= kLongStatement && stopped()) return false;
   const std::size_t laid = lines.leaf_count();
   if (laid == count) return append_lines(st.arena, lines, out);
+  // Room for the second pass's text at once, about the first pass's and some more: the second
+  // pass renders its lines as it lays them, and a text growing by doubling holds its old copy
+  // beside the new. Room never written costs no memory.
+  if (count >= kLongStatement) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i].bytes(st.arena) + 1;
+    out.reserve(out.size() + bytes + bytes / 4);
+  }
   // The first pass's leaves in their order, the commas it added among them, each put back as it
   // was read: the split marks go, optional parentheses it showed read back as optional ones, and
   // each leaf takes the space it had on one line again. A comma is added only where a closing
-  // bracket follows, which takes no space before it either way, so no leaf's space changes.
-  std::vector<LeafId> again;
-  again.reserve(laid);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    for (LeafId id : lines[i].leaves) {
-      Leaf& leaf = st.arena[id];
-      if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) leaf.size = 0;
-      leaf.space_before = leaf.spaced;
-      leaf.link = kNoLeaf;
-      leaf.depth = 0;
-      again.push_back(id);
-    }
+  // bracket follows, which takes no space before it either way, so no leaf's space changes. The
+  // lines' own list of leaves becomes the second pass's statement line, and the rest of them goes.
+  std::vector<LeafId> again = std::move(lines).take_leaves();
+  for (LeafId id : again) {
+    Leaf& leaf = st.arena[id];
+    if (leaf.role == Role::optional_paren || leaf.role == Role::import_paren) leaf.size = 0;
+    leaf.space_before = leaf.spaced;
+    if (is_bracket(leaf.kind)) leaf.link = kNoLeaf;
+    leaf.depth = 0;
   }
-  lines = {};  // the first pass's lines are not held beside the second's
   if (count >= kLongStatement && stopped()) return false;
-  lines = split_line(st.arena, statement_line(st.arena, std::move(again)));
-  if (count >= kLongStatement && stopped()) return false;
-  return append_lines(st.arena, lines, out);
+  split_line_into(st.arena, statement_line(st.arena, std::move(again)), out);
+  return count < kLongStatement || !stopped();
 }
 
 }  // namespace

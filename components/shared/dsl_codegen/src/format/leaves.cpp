@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "format/text_width.hpp"
 
@@ -51,17 +52,30 @@ LeafId Arena::add_ascii(Leaf leaf, std::initializer_list<std::string_view> parts
 }
 
 std::uint32_t Arena::keep(std::initializer_list<std::string_view> parts, std::size_t size, const std::uint32_t* columns) {
+  SharedText* shared = nullptr;
+  std::uint64_t bytes = 0;
+  if (columns == nullptr && size <= sizeof bytes) {
+    std::size_t at = 0;
+    for (std::string_view part : parts) {
+      std::memcpy(reinterpret_cast<char*>(&bytes) + at, part.data(), part.size());
+      at += part.size();
+    }
+    // Fibonacci hashing: the top bits of the product pick the slot.
+    shared = &shared_[(bytes * 0x9E3779B97F4A7C15u) >> (64 - kSharedTextBits)];
+    if (shared->offset != 0 && shared->size == size && shared->bytes == bytes) return shared->offset - 1;
+  }
   const std::size_t prefix = columns != nullptr ? sizeof *columns : 0;
   if (overflowed_ || size > UINT32_MAX - prefix || texts_.size() > UINT32_MAX - prefix - size) {
     overflowed_ = true;
     return 0;
   }
   if (columns != nullptr) {
-    const char* bytes = reinterpret_cast<const char*>(columns);
-    texts_.insert(texts_.end(), bytes, bytes + prefix);
+    const char* column_bytes = reinterpret_cast<const char*>(columns);
+    texts_.insert(texts_.end(), column_bytes, column_bytes + prefix);
   }
   const auto at = static_cast<std::uint32_t>(texts_.size());
   for (std::string_view part : parts) texts_.insert(texts_.end(), part.begin(), part.end());
+  if (shared != nullptr && at < UINT32_MAX) *shared = {.bytes = bytes, .offset = at + 1, .size = static_cast<std::uint32_t>(size)};
   return at;
 }
 

@@ -56,7 +56,7 @@ enum class Role : std::uint8_t {
 using LeafId = std::uint32_t;
 inline constexpr LeafId kNoLeaf = UINT32_MAX;
 
-// Members ordered so that a leaf takes 16 bytes: a statement may hold millions of them.
+// Members ordered so that a leaf takes 12 bytes: a statement may hold millions of them.
 struct Leaf {
   Kind kind;
   Role role = Role::plain;
@@ -64,13 +64,17 @@ struct Leaf {
   bool spaced : 1 = false;        // whether the leaf follows a space when its statement stands on one line
   bool wide : 1 = false;          // the text takes other than one column a byte (Arena::columns)
   std::int16_t depth : 13 = 0;    // bracket depth within the line that last tracked the leaf
-  // For a closing bracket, its opening bracket (`opening`); for an opening bracket, the bracket
-  // that was open around it when its line tracked it (`enclosing`): the tracker's stack of open
-  // brackets, linked through the leaves rather than held in a list per line. No leaf needs both.
-  LeafId link = kNoLeaf;
-  // A name, number or string: its text in the arena's text (Arena::text). Punctuation takes its
-  // text from its kind: `size` is 1, or 0 for invisible parentheses.
-  std::uint32_t text = 0;
+  // A bracket links to another bracket, and only a name, number or string has a text of its own,
+  // so the two share their place.
+  union {
+    // For a closing bracket, its opening bracket (`opening`); for an opening bracket, the bracket
+    // that was open around it when its line tracked it (`enclosing`): the tracker's stack of open
+    // brackets, linked through the leaves rather than held in a list per line. No leaf needs both.
+    LeafId link = kNoLeaf;
+    // A name, number or string: its text in the arena's text (Arena::text). Punctuation takes its
+    // text from its kind: `size` is 1, or 0 for invisible parentheses.
+    std::uint32_t text;
+  };
   std::uint32_t size = 0;
 
   bool empty() const { return size == 0; }
@@ -78,7 +82,7 @@ struct Leaf {
   LeafId enclosing() const { return link; }
 };
 
-static_assert(sizeof(Leaf) == 16);
+static_assert(sizeof(Leaf) == 12);
 
 inline bool is_opening(Kind k) { return k == Kind::lpar || k == Kind::lsqb || k == Kind::lbrace; }
 inline bool is_closing(Kind k) { return k == Kind::rpar || k == Kind::rsqb || k == Kind::rbrace; }
@@ -93,7 +97,8 @@ inline bool has_own_text(Kind k) { return k == Kind::name || k == Kind::number |
 // The texts of names, numbers and strings are copied into one text of the arena, which the leaves
 // refer to by offset: a reference four times smaller than a pointer and its size, and one block
 // rather than one per text. A text whose columns differ from its bytes has them stored in the
-// four bytes before it.
+// four bytes before it. A short text met again is shared rather than copied: a list of a million
+// nulls would otherwise keep "None" a million times.
 class Arena {
  public:
   Leaf& operator[](LeafId id) { return leaves_[id]; }
@@ -143,8 +148,17 @@ class Arena {
   static constexpr std::size_t kFirstRoom = 16;
   static constexpr std::size_t kTextPerLeaf = 4;  // bytes, at a guess (punctuation takes none)
   static constexpr std::size_t kMostTextReserved = std::size_t{64} << 10;
+  // Texts of up to eight bytes are looked up among those kept before: the last one kept of each
+  // is found by a hash of its bytes.
+  struct SharedText {
+    std::uint64_t bytes = 0;   // the text, padded with zeros
+    std::uint32_t offset = 0;  // in the arena's text, + 1 (0 for none)
+    std::uint32_t size = 0;
+  };
+  static constexpr int kSharedTextBits = 6;
   std::vector<Leaf> leaves_;
   std::vector<char> texts_;
+  std::array<SharedText, std::size_t{1} << kSharedTextBits> shared_{};
   bool overflowed_ = false;
 };
 
@@ -433,6 +447,11 @@ class LaidLines {
     for (std::size_t i = first; i < starts_.size(); ++i) starts_[i].leaf -= to - from;
   }
   std::size_t leaf_count() const { return leaves_.size(); }
+  // The leaves of every line, in order, taken out of the lines.
+  std::vector<LeafId> take_leaves() && {
+    starts_ = std::vector<Start>();  // freed (`= {}` would keep the memory, emptied)
+    return std::move(leaves_);
+  }
 
  private:
   struct Start {
@@ -441,6 +460,36 @@ class LaidLines {
   };
   std::vector<Start> starts_;
   std::vector<LeafId> leaves_;
+};
+
+// Finished lines rendered straight onto the end of a text, each ended by a line break: lines
+// wanted only as text (a statement's last pass, and each pass over a module's text), so that a
+// statement laid out on a million lines holds its text alone rather than a list of its lines
+// beside it. A position is a
+// byte offset in the text, and an attempt given up takes its lines back off the end as it does
+// from LaidLines. A line is rendered as it is laid: the layout changes no leaf of a line once it
+// is laid (a split changes the leaves of the line it splits, and a second attempt works on copies).
+class LineText {
+ public:
+  LineText(const Arena& arena, std::string& text) : arena_(arena), text_(text) {}
+  std::size_t size() const { return text_.size(); }
+  void push_back(const Line& line) {
+    line.render_into(arena_, text_);
+    text_ += '\n';
+  }
+  void drop_from(std::size_t first) { text_.resize(first); }
+  void erase(std::size_t first, std::size_t last) { text_.erase(first, last - first); }
+  // The width of the line that starts at `at`; `next` is set to where the line after it starts.
+  std::size_t width_at(std::size_t at, std::size_t& next) const {
+    std::size_t end = text_.find('\n', at);
+    if (end == std::string::npos) end = text_.size();
+    next = end + 1;
+    return text_width(std::string_view(text_).substr(at, end - at));
+  }
+
+ private:
+  const Arena& arena_;
+  std::string& text_;
 };
 
 [[gnu::always_inline]] inline void BracketTracker::mark(Arena& arena, Leaf& leaf, LeafId id) {

@@ -135,6 +135,8 @@ class TrailerOmits {
   LeafId resume_ = kNoLeaf;
 };
 
+// Lays lines out into `Out`: LaidLines, or LineText for lines wanted only as text.
+template <class Out>
 class Splitter {
   // A line as it read before a transform changed its leaves in place (a split clears the space
   // before the leaf that starts a new line and shows optional parentheses). Kept as what the
@@ -186,7 +188,7 @@ class Splitter {
   // Appends the finished lines of `line` to `out`. `line_width` is the line's width as it stands
   // (the caller has measured it already). Every level of the recursion appends to the one list, and
   // an attempt that is given up takes its lines back off its end: no list of lines per level.
-  void transform_line(Line line, bool force_parens, std::size_t line_width, LaidLines& out) {
+  void transform_line(Line line, bool force_parens, std::size_t line_width, Out& out) {
     // A statement of millions of items takes seconds to lay out: once the interrupt check says
     // stop, the rest is left unsplit (the caller learns of the stop from the check).
     if (interrupted(line.leaves.size()) ||
@@ -203,14 +205,29 @@ class Splitter {
   }
 
  private:
-  static void drop_from(LaidLines& out, std::size_t from) { out.drop_from(from); }
+  static void drop_from(Out& out, std::size_t from) { out.drop_from(from); }
 
   bool fits(LineView line) const { return line.width(a_) <= kWidth; }
   bool fits(const Line& line) const { return fits(line.view()); }
+  // Whether the line laid at `at` fits; with `every`, each line from there on.
+  bool laid_fit(const LaidLines& out, std::size_t at, bool every) const {
+    for (std::size_t i = at; i < out.size(); ++i) {
+      if (!fits(out[i])) return false;
+      if (!every) break;
+    }
+    return true;
+  }
+  bool laid_fit(const LineText& out, std::size_t at, bool every) const {
+    for (std::size_t next = at; at < out.size(); at = next) {
+      if (out.width_at(at, next) > kWidth) return false;
+      if (!every) break;
+    }
+    return true;
+  }
 
   // Appends the lines the transform makes of `line` to `out`; false, with `out` as it was, when
   // the transform does not apply or makes no progress.
-  bool run_transformer(Line& line, Transform transform, bool force_parens, const Before& line_str, LaidLines& out) {
+  bool run_transformer(Line& line, Transform transform, bool force_parens, const Before& line_str, Out& out) {
     const std::size_t first = out.size();
     // Each part in turn; false when it is the line unchanged.
     auto take = [&](Line part) {
@@ -267,7 +284,7 @@ class Splitter {
     bool parens_shown = std::any_of(line.brackets.invisible.begin(), line.brackets.invisible.end(),
                                     [&](LeafId id) { return !a_[id].empty(); });
     if (transform != Transform::right_hand_split || force_parens || line.brackets.invisible.empty() ||
-        parens_shown || fits(out[first]))
+        parens_shown || laid_fit(out, first, false))
       return true;
     // The first line is still too wide with the optional parentheses left out: see whether
     // showing them gets every line within the width.
@@ -277,9 +294,7 @@ class Splitter {
       drop_from(out, first);
       return false;
     }
-    bool all_fit = true;
-    for (std::size_t i = second; i < out.size() && all_fit; ++i) all_fit = fits(out[i]);
-    if (all_fit) {
+    if (laid_fit(out, second, true)) {
       out.erase(first, second);
       return true;
     }
@@ -639,8 +654,14 @@ LaidLines split_line(Arena& arena, Line line) {
   // Lines split off hold a few leaves each (an item and its comma, a bracket): room for them all
   // at once rather than moving every line at each doubling.
   out.reserve(line.leaves.size() / 2 + 1, line.leaves.size() + line.leaves.size() / 8 + 16);
-  Splitter(arena).transform_line(std::move(line), false, width, out);
+  Splitter<LaidLines>(arena).transform_line(std::move(line), false, width, out);
   return out;
+}
+
+void split_line_into(Arena& arena, Line line, std::string& text) {
+  std::size_t width = line.width(arena);
+  LineText out(arena, text);
+  Splitter<LineText>(arena).transform_line(std::move(line), false, width, out);
 }
 
 }  // namespace kvt::dsl_codegen::format

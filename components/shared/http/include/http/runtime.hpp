@@ -8,7 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "http/client.hpp"
@@ -43,6 +45,10 @@ class Runtime {
   // bundle), which must end at Ctrl-C just as a wait does.
   [[nodiscard]] bool interrupted();
 
+  // Whether this runtime meets `key` for the first time: for what a call tells its user once,
+  // however often the call comes upon it (a warning about one entry of a file).
+  [[nodiscard]] bool first_time(std::string_view key) { return seen_.emplace(key).second; }
+
   // The last request of this runtime that failed in the transport (no answer came), with what the
   // transport said; none when every request got an answer.
   [[nodiscard]] const std::optional<Error>& last_transport_failure() const { return last_transport_failure_; }
@@ -64,19 +70,29 @@ class Runtime {
   };
   virtual void while_waiting(Waiting wait) { wait(); }
 
+  // libcurl's multi calls on this runtime's handle, with libcurl's result code (0 for success):
+  // drive the transfers (`running` gets how many are left), and wait up to `timeout_ms` for
+  // activity. A failed call ends the wait with a request error carrying libcurl's text.
+  virtual int multi_perform(int& running);
+  virtual int multi_poll(int timeout_ms);
+
  private:
   struct Transfer;
-  enum class Wait { completed, interrupted, not_started };
+  enum class Wait { completed, interrupted, not_started, failed };
   // One request, no redirect followed.
   Result<Response> send_once(const Client& client, const Request& request);
-  // Drives the transfer on this runtime's multi handle until libcurl is done with it or the
-  // interrupt check ends the wait.
+  // Drives the transfer on this runtime's multi handle until libcurl is done with it, the
+  // interrupt check ends the wait, or a multi call fails (its code kept in `failed_call_`).
   Wait wait_for(Transfer& t);
+  // The request error for a failed multi call: libcurl's description of `code` as its cause.
+  [[nodiscard]] static Error multi_failure(std::string url, int code);
 
   void* multi_;  // CURLM*
   InterruptCheck interrupt_;
   int check_interval_ms_ = 100;
   std::optional<Error> last_transport_failure_;
+  int failed_call_ = 0;  // the code of the multi call that ended the last wait; 0 when none did
+  std::set<std::string, std::less<>> seen_;
 };
 
 }  // namespace kvt::http

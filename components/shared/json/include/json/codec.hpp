@@ -232,6 +232,17 @@ struct Codec<Value> {
   }
 };
 
+// Any JSON value with every repeated key kept in its place, as a field codec for a value that a
+// reader of its own takes apart later and that must see a repeated key to refuse it.
+struct KeptValueCodec {
+  static Result<Value> read(TextReader& r) { return r.parse_value(Duplicates::keep); }
+  static Result<Value> read(const Value& v, Tree) { return v; }
+  template <class Sink>
+  static bool write(Sink& s, const Value& v) {
+    return write_value(s, v);
+  }
+};
+
 // A JSON object ("a map").
 template <>
 struct Codec<Object> {

@@ -1,6 +1,11 @@
 // Reading the stored entry of the configured authorisation server, renewed when it has expired.
 #include "kvt_client_auth/auth/token_file.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "decode/terminal_text.hpp"
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/config/files.hpp"
@@ -18,10 +23,24 @@ void debug(const std::string& message) {
   if (tracing::enabled()) tracing::event(tracing::Level::debug, kAuthTarget, message);
 }
 
+// A warning line for the user on standard error, once per call.
+void warn_once(http::Runtime& rt, const std::string& line) {
+  if (!rt.first_time(line)) return;
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed or full standard error costs the call nothing
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 // The token map of the configuration's file, else of the default directory's file. An entry that
-// does not read as a token is left out with a warning that names its key; the others are used.
-std::optional<TokenMap> read_map(const Config& config) {
+// does not read as a token is left out with a warning that names its key, never its content (the
+// reader's own text is not given: it may quote a token); the others are used.
+std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config) {
   std::string path = join_path(config.config_dir, "tokens.json");
+  std::string read_path = path;
   auto text = read_file(path);
   if (!text) {
     debug("Unable to open file " + path + ". " + files::failure_text(text.error()));
@@ -31,21 +50,28 @@ std::optional<TokenMap> read_map(const Config& config) {
       debug("Unable to get default config dir " + dir.error().text());
       return std::nullopt;
     }
-    std::string fallback = join_path(*dir, "tokens.json");
-    text = read_file(fallback);
+    read_path = join_path(*dir, "tokens.json");
+    text = read_file(read_path);
     if (!text) {
-      debug("Unable to open file " + fallback + ". " + files::failure_text(text.error()));
+      debug("Unable to open file " + read_path + ". " + files::failure_text(text.error()));
       return std::nullopt;
     }
   }
+  const std::string shown_path = decode::terminal_safe(read_path);
   auto file = read_token_file(*text);
   if (!file) {
     debug("Unable to deserialize json from " + path + ". " + file.error().text);
+    // An empty file holds no entry to miss.
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return TokenMap{};
+    tracing::event(tracing::Level::warn, kAuthTarget, "Unreadable token file skipped",
+                   {{"path", std::string_view(read_path)}});
+    warn_once(rt, "skipping token file " + shown_path + ": it cannot be read as stored tokens\n");
     return TokenMap{};
   }
-  // The reader's own text is not given: it may quote a token.
   for (const auto& [key, entry_text] : file->unreadable) {
     tracing::event(tracing::Level::warn, kAuthTarget, "Unreadable token entry skipped", {{"key", std::string_view(key)}});
+    warn_once(rt, "skipping token entry \"" + decode::terminal_safe(url::shown(key)) + "\" of " + shown_path +
+                      ": it cannot be read as a stored token\n");
   }
   return std::move(file->entries);
 }
@@ -71,8 +97,8 @@ std::optional<SerdeToken> find_entry(TokenMap& map, std::string_view auth_url) {
 }
 
 // The entry of the auth URL in the file as it is now, when there is one.
-std::optional<SerdeToken> read_entry(const Config& config, std::string_view auth_url) {
-  auto map = read_map(config);
+std::optional<SerdeToken> read_entry(http::Runtime& rt, const Config& config, std::string_view auth_url) {
+  auto map = read_map(rt, config);
   if (!map) return std::nullopt;
   return find_entry(*map, auth_url);
 }
@@ -119,7 +145,7 @@ Result<std::optional<SerdeToken>> refresh(http::Runtime& rt, const Config& confi
 
 Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt, const Config& config,
                                                                const StoredTokenHooks& hooks) {
-  auto map = read_map(config);
+  auto map = read_map(rt, config);
   if (!map) return std::nullopt;
   auto auth_url = service_url(config.effective_url(), "auth");
   if (!auth_url) {
@@ -138,7 +164,7 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
     debug("Unable to save new token. " + lock.error().text);
     return std::nullopt;
   }
-  if (auto now = read_entry(config, *auth_url); now && !same_tokens(*now, *entry)) {
+  if (auto now = read_entry(rt, config, *auth_url); now && !same_tokens(*now, *entry)) {
     entry = std::move(now);
     if (!needs_refresh(*entry, hooks.clock())) return entry;
   }
@@ -146,10 +172,14 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   if (renewed) return renewed;
   // Refused: a tool that writes the file without this lock may have spent the refresh token and
   // stored its renewal meanwhile.
-  if (auto now = read_entry(config, *auth_url); now && !same_tokens(*now, *entry) && !needs_refresh(*now, hooks.clock())) {
+  if (auto now = read_entry(rt, config, *auth_url); now && !same_tokens(*now, *entry) && !needs_refresh(*now, hooks.clock())) {
     return now;
   }
   return std::nullopt;
+}
+
+std::optional<SerdeToken> read_stored_entry(http::Runtime& rt, const Config& config, std::string_view auth_url) {
+  return read_entry(rt, config, auth_url);
 }
 
 }  // namespace kvt::kvt_client_auth

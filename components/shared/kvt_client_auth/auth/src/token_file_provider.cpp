@@ -22,7 +22,10 @@ Result<TokenRef> fetch_stored_token(http::Runtime& rt, const Config& config, con
   if (!entry) return std::unexpected(ProviderError{"Unable to get or renew token", {}, false});
   auto token = provider_token_of(*entry, hooks.clock);
   if (!token) return token;
-  KVT_TRY(store_token(std::move(*entry), config, *auth_url, rt, hooks));
+  // Written back only when that changes the file (an entry found in the default directory's file
+  // or under an old host key): a file only read is left as it is, its owner, mode and links with
+  // it, and a read-only configuration directory with a valid token works.
+  if (!holds_entry(config, *auth_url, *entry)) KVT_TRY(store_token(std::move(*entry), config, *auth_url, rt, hooks));
   return token;
 }
 

@@ -2,9 +2,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "auth_fixture.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
@@ -171,6 +173,43 @@ TEST_F(StoredToken, TheWaitForTheLockPausesAndEndsAtASignal) {
   pauses = 0;
   ASSERT_TRUE(store_token(SerdeToken{"t", {}, {}, {}}, config, auth.auth_url(), rt, waiting));
   EXPECT_EQ(pauses, 0);
+}
+
+TEST_F(StoredToken, ALockEndsWithItsHolderThoughAForkedChildLivesOn) {
+  http::Runtime rt;
+  std::optional<TokenFileLock> held;
+  held.emplace(std::move(lock_token_file(rt, config).value()));
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t child = ::fork();
+  if (child == 0) {  // a worker made while the lock is held: it only lives on
+    char c;
+    (void)!::read(go[0], &c, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  held.reset();
+  // Another holder (an open file description of its own, as another process has) gets it at once.
+  std::string lock_path = home / "tokens.json.lock";
+  files::Descriptor other(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
+  EXPECT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
+  (void)!::write(go[1], "x", 1);
+  ::close(go[0]);
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+TEST_F(StoredToken, SignInsWaitForTheirOwnAuthorisationServerOnly) {
+  http::Runtime rt;
+  auto first = lock_sign_in(rt, config, auth.auth_url("a"));
+  ASSERT_TRUE(first);
+  StoredTokenHooks no_wait{&fixed_now, [](http::Runtime&, std::chrono::milliseconds) { return false; }};
+  auto same = lock_sign_in(rt, config, auth.auth_url("a") + "/", no_wait);  // the same key
+  ASSERT_FALSE(same);
+  EXPECT_TRUE(same.error().interrupted);
+  EXPECT_TRUE(lock_sign_in(rt, config, auth.auth_url("b"), no_wait));
+  EXPECT_TRUE(lock_token_file(rt, config, no_wait));  // the token file's own lock is another
 }
 
 TEST_F(StoredToken, ProviderFetch) {

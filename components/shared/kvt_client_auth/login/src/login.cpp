@@ -13,6 +13,15 @@ namespace {
 
 ProviderError error(std::string text) { return ProviderError{std::move(text), {}, false}; }
 
+// Whether the entry of the auth URL as stored now can sign a request: unexpired (or without an
+// expiry) and a valid header value.
+bool usable_now(http::Runtime& rt, const Config& config, std::string_view auth_url, const StoredTokenHooks& hooks) {
+  auto entry = read_stored_entry(rt, config, auth_url);
+  if (!entry) return false;
+  if (entry->expiry && *entry->expiry < hooks.clock()) return false;
+  return bearer_header({}, entry->access_token).has_value();
+}
+
 Result<std::string> service(const Config& config, std::string_view name) {
   auto url = service_url(config.effective_url(), name);
   if (!url) return std::unexpected(error(url.error().text()));
@@ -44,6 +53,16 @@ Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHo
     std::string form = device->debug();
     tracing::event(tracing::Level::debug, kLoginTarget, "OAuth2 config loaded", {{"oauth_config", std::string_view(form)}});
   }
+  // One sign-in at a time per configuration directory and authorisation server: callers that ask
+  // at once (threads sharing a context, processes sharing the directory) wait here, and then use
+  // the sign-in the first one stored rather than open a browser page each. The wait ends at Ctrl-C
+  // like the token file's.
+  auto sign_in = lock_sign_in(rt, config, auth_url, hooks.stored);
+  if (!sign_in) {
+    if (sign_in.error().interrupted) return std::unexpected(std::move(sign_in.error()));
+    return std::unexpected(error("Unable to save token: " + sign_in.error().text));
+  }
+  if (usable_now(rt, config, auth_url, hooks.stored)) return {};
   KVT_TRY_ASSIGN(token, run_device_flow(rt, *device, hooks.flow));
   if (auto stored = store_token(stored_token_from_response(token, hooks.stored.clock()), config, auth_url, rt, hooks.stored);
       !stored) {
@@ -60,7 +79,7 @@ Result<TokenRef> login_and_fetch_token(http::Runtime& rt, const Config& config, 
   KVT_TRY_ASSIGN(entry, load_or_refresh_stored_token(rt, config, hooks.stored));
   if (!entry) return std::unexpected(error("Unable to load auth token"));
   KVT_TRY_ASSIGN(token, provider_token_of(*entry, hooks.stored.clock));
-  KVT_TRY(store_token(std::move(*entry), config, auth_url, rt, hooks.stored));
+  if (!holds_entry(config, auth_url, *entry)) KVT_TRY(store_token(std::move(*entry), config, auth_url, rt, hooks.stored));
   return token;
 }
 

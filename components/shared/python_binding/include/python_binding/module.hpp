@@ -49,9 +49,6 @@ template <BoundClass T>
 Status register_class(PyObject* module) {
   return register_class(module, Binding<T>::def());
 }
-// Sets a function as a module attribute without listing it in `__all__`: for private helpers
-// (a leading underscore) that are no part of the module's public contents.
-Status add_private_function(PyObject* module, PyMethodDef& def);
 Status register_constant(PyObject* module, const char* name, Result<Ref> value);
 Status register_submodule(PyObject* parent, ModuleDefinition& definition);
 // Stores a module in sys.modules under `key`.

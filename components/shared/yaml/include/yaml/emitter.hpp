@@ -2,9 +2,10 @@
 // The YAML writer, on libyaml's emitter: one document with implicit start and end, block style,
 // empty mappings and sequences as {} and [], text with a line break as a literal block, no line
 // width limit, characters outside ASCII unescaped. Text that would read back as something else
-// when written plain (empty, null words, booleans, anything with the form of a number, 0-prefixed
-// digits) is single-quoted;
-// other text is left to the emitter, which quotes what it cannot write plain.
+// when written plain is single-quoted: empty, null words, booleans, anything with the form of a
+// number, 0-prefixed digits, and what YAML 1.1 readers take for another type or refuse (yes, no,
+// on, off, y, n; "=" and "<<"; numbers with "_"; base-60 numbers such as 12:30; dates and
+// timestamps). Other text is left to the emitter, which quotes what it cannot write plain.
 //
 // Every operation returns false once the emitter has failed; `error()` then says why. The method
 // names form the writer "sink" that record writers drive (see records_declare/write.hpp).

@@ -96,7 +96,7 @@ TEST(OpaqueConfig, YamlReadingAndWriting) {
   EXPECT_EQ(*text,
             "b: later\n"
             "a:\n- 1\n- -2\n- '3'\n- null\n- null\n- true\n"
-            "nested:\n  x:\n    y: 18446744073709551615\n");
+            "nested:\n  x:\n    'y': 18446744073709551615\n");
   auto back = records::read_yaml<OpaqueConfig>(*text);
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, *config);

@@ -34,7 +34,7 @@ TEST_F(Python, OpaqueConfigMaps) {
   EXPECT_EQ(config_yaml("[]"), "{}\n");
   EXPECT_EQ(config_yaml("[('a', 1), ('b', 2), ('a', 3)]"), "a: 3\nb: 2\n");
   EXPECT_EQ(config_yaml("[('t', True), ('i', -1), ('m', 2**63-1), ('n', None)]"),
-            "t: true\ni: -1\nm: 9223372036854775807\nn: null\n");
+            "t: true\ni: -1\nm: 9223372036854775807\n'n': null\n");
   EXPECT_EQ(config_yaml("[('l', (1, 'x')), ('b', b'ab'), ('d', {'z': [], 'a': {}})]"),
             "l:\n- 1\n- x\nb:\n- 97\n- 98\nd:\n  z: []\n  a: {}\n");
   EXPECT_EQ(config_yaml("[('k', 2**63)]"), "<raised Unsupported type int for OpaqueConfig>");

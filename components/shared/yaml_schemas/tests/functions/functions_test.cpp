@@ -70,7 +70,7 @@ TEST(RpcOutput, Reading) {
       {"ports: {p: {service: s, port: 1}}", "unknown field `port`, expected `config` or `service`"},
       {"ports: {b: {service: 1x}, a: {service: 2x}}", "ports:\n  b:\n    service: 1x\n  a:\n    service: 2x\n"},
       {"ports: {a: {service: x}, b: {service: y}, a: {service: z}}",
-       "ports:\n  a:\n    service: z\n  b:\n    service: y\n"},
+       "ports:\n  a:\n    service: z\n  b:\n    service: 'y'\n"},
       {"functions:\n  f:", "missing field `request-model`", "invalid type: unit value, expected struct RpcFunction"},
       {"functions: {f: {request-model: a}}", "missing field `response-model`"},
       {"functions: {f: {request: A, response: B}}", "functions:\n  f:\n    request-model: A\n    response-model: B\n"},

@@ -29,10 +29,10 @@ TEST(ScheduledTrigger, Reading) {
       {"cronSchedule: a\nmetadata:", "cronSchedule: a\n"},
       {"cronSchedule: a\nmetadata: {}", "cronSchedule: a\nmetadata: {}\n"},
       {"cronSchedule: a\nmetadata: x", "invalid type: string \"x\", expected struct ScheduledTriggerMetadata"},
-      {"cronSchedule: a\nmetadata: {name: n, owner: o}", "cronSchedule: a\nmetadata:\n  name: n\n  owner: o\n"},
+      {"cronSchedule: a\nmetadata: {name: n, owner: o}", "cronSchedule: a\nmetadata:\n  name: 'n'\n  owner: o\n"},
       // Extra entries keep their document order; a repeated one its first place and last value.
       {"cronSchedule: a\nmetadata: {z: '1', name: n, b: x, z: '2', Name: N}",
-       "cronSchedule: a\nmetadata:\n  name: n\n  z: '2'\n  b: x\n  Name: N\n"},
+       "cronSchedule: a\nmetadata:\n  name: 'n'\n  z: '2'\n  b: x\n  Name: 'N'\n"},
       {"cronSchedule: a\nmetadata: {priority: 5}", "invalid type: integer `5`, expected a string"},
       {"cronSchedule: a\nmetadata: {priority: '5'}", "cronSchedule: a\nmetadata:\n  priority: '5'\n"},
       {"cronSchedule: a\nmetadata: {p: true}", "invalid type: boolean `true`, expected a string"},
@@ -52,7 +52,7 @@ TEST(DataTrigger, Reading) {
   check_rows<DataTrigger>({
       {"kind: data-changed\nservice: s", "kind: data-changed\nservice: s\n"},
       {"service: s\nkind: data-changed\nmetadata: {name: n, k: v}\nconfig: {target-table: t, x: [1]}",
-       "config:\n  target-table: t\n  x:\n  - 1\nkind: data-changed\nmetadata:\n  name: n\n  k: v\nservice: s\n"},
+       "config:\n  target-table: t\n  x:\n  - 1\nkind: data-changed\nmetadata:\n  name: 'n'\n  k: v\nservice: s\n"},
       {"kind: data_changed\nservice: s", "unknown variant `data_changed`, expected `data-changed`"},
       {"kind: 5\nservice: s", "unknown variant `5`, expected `data-changed`", "invalid type: integer `5`, expected string or map"},
       {"service: s", "missing field `kind`"},
@@ -76,7 +76,7 @@ TEST(DataTrigger, Reading) {
       {"[{a: 1}, data-changed, ~, s]", "invalid type: sequence, expected struct DataTrigger",
        "config:\n  a: 1\nkind: data-changed\nservice: s\n"},
       {"[{}, data-changed, {name: n}, s]", "invalid type: sequence, expected struct DataTrigger",
-       "kind: data-changed\nmetadata:\n  name: n\nservice: s\n"},
+       "kind: data-changed\nmetadata:\n  name: 'n'\nservice: s\n"},
       {"[{}, data-changed, [n], s]", "invalid type: sequence, expected struct DataTrigger",
        "invalid type: sequence, expected struct DataTriggerMetadata"},
       {"[{}, data-changed, ~]", "invalid type: sequence, expected struct DataTrigger",
@@ -93,9 +93,9 @@ TEST(DataTrigger, NewTargetTable) {
   auto copy = with_target_table(*t, "new");
   ASSERT_TRUE(copy);
   EXPECT_EQ(regimes::written(*copy),
-            "config:\n  target-table: new\n  target_table: y\n  after: 1\nkind: data-changed\nservice: s\n");
+            "config:\n  target-table: new\n  target_table: 'y'\n  after: 1\nkind: data-changed\nservice: s\n");
   EXPECT_EQ(regimes::written(*t),
-            "config:\n  target-table:\n    db: x\n  target_table: y\n  after: 1\nkind: data-changed\nservice: s\n");
+            "config:\n  target-table:\n    db: x\n  target_table: 'y'\n  after: 1\nkind: data-changed\nservice: s\n");
   auto none = records::read_yaml<DataTrigger>("config: {targetTable: x}\nkind: data-changed\nservice: s\n");
   ASSERT_TRUE(none);
   EXPECT_FALSE(with_target_table(*none, "new"));

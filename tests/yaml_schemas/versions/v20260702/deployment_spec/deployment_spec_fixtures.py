@@ -5,6 +5,7 @@ import io
 
 import pytest
 from ruamel.yaml import YAML
+from bench_hooks import schema_files
 
 
 @pytest.fixture
@@ -13,7 +14,7 @@ def read_spec(yaml_schemas, tmp_path):
 
     def read(text):
         (tmp_path / "deployment-spec.yaml").write_text(text, encoding="utf-8")
-        return yaml_schemas._read_deployment_spec(str(tmp_path))
+        return schema_files().read_deployment_spec(str(tmp_path))
 
     read.path = str(tmp_path / "deployment-spec.yaml")
     return read

@@ -4,6 +4,7 @@ import os
 
 import pytest
 from deployment_spec_fixtures import read_spec, round_trip, spec_error  # noqa: F401
+from bench_hooks import schema_files
 
 EIGHT_KEYS = (
     "`environment`, `infraProfile`, `nodeScheduling`, `resources`, `services`, "
@@ -99,7 +100,7 @@ def test_missing_file(yaml_schemas, tmp_path):
     for directory in (str(tmp_path), str(tmp_path) + "/", str(tmp_path / "nowhere")):
         expected = os.path.join(directory, "deployment-spec.yaml")
         with pytest.raises(ValueError) as info:
-            yaml_schemas._read_deployment_spec(directory)
+            schema_files().read_deployment_spec(directory)
         assert str(info.value) == "Error opening file: " + expected
 
 
@@ -107,18 +108,18 @@ def test_relative_directory(yaml_schemas, tmp_path, monkeypatch):
     (tmp_path / "project").mkdir()
     (tmp_path / "project" / "deployment-spec.yaml").write_text("infraProfile: rel\n")
     monkeypatch.chdir(tmp_path)
-    assert yaml_schemas._read_deployment_spec("project").infra_profile == "rel"
+    assert schema_files().read_deployment_spec("project").infra_profile == "rel"
     with pytest.raises(ValueError, match="^Error opening file: deployment-spec.yaml$"):
-        yaml_schemas._read_deployment_spec("")
+        schema_files().read_deployment_spec("")
 
 
 def test_unreadable_entries(yaml_schemas, tmp_path):
     # A directory in place of the file opens but cannot be read: a parse failure, not a crash.
     (tmp_path / "deployment-spec.yaml").mkdir()
     with pytest.raises(ValueError, match=r"^Unable to parse yaml in file: .*deployment-spec\.yaml Is a directory"):
-        yaml_schemas._read_deployment_spec(str(tmp_path))
+        schema_files().read_deployment_spec(str(tmp_path))
     with pytest.raises(ValueError, match="^Error opening file: a\x00b/deployment-spec.yaml$"):
-        yaml_schemas._read_deployment_spec("a\x00b")
+        schema_files().read_deployment_spec("a\x00b")
 
 
 def test_large_file_is_read_whole(read_spec):

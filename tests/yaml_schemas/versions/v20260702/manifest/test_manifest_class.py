@@ -55,7 +55,8 @@ def test_defaults(ys):
         assert getattr(m, prop) is None, prop
     assert m.defer_provisioning is False and m.always_reprovision_on_boot is False
     assert m.to_dict() == {"domain": "d", "name": "n", "version": "1.0.0"}
-    assert m.to_yaml() == "domain: d\nname: n\nversion: 1.0.0\n"
+    # "n" is written quoted: YAML 1.1 readers take it for false.
+    assert m.to_yaml() == "domain: d\nname: 'n'\nversion: 1.0.0\n"
 
 
 @pytest.mark.parametrize(

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decode/utf8.hpp"
+#include "files/os_error.hpp"
 #include "kvt_client_auth/config/config.hpp"
 #include "result/try.hpp"
 
@@ -113,18 +114,38 @@ bool in_source_folder(std::string_view relative) {
   return false;
 }
 
-// The names in a directory, in the order the system lists them; an unreadable directory has none.
-std::vector<std::string> list_directory(const std::string& path) {
+// The names in a directory, in the order the system lists them, or why it cannot be walked: it
+// cannot be opened or read, or its entries cannot be looked at (read permission without search
+// permission lists the names, but no entry's status can be read).
+std::expected<std::vector<std::string>, int> list_directory(const std::string& path) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* e = ::readdir(dir)) {
+  if (dir == nullptr) return std::unexpected(errno);
+  int failed = 0;
+  while (true) {
+    errno = 0;
+    dirent* e = ::readdir(dir);
+    if (e == nullptr) {
+      failed = errno;
+      break;
+    }
     std::string_view name = e->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
+  if (failed == 0 && !names.empty()) {
+    struct stat st{};
+    if (::fstatat(::dirfd(dir), names.front().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == EACCES) {
+      failed = EACCES;
+    }
+  }
   ::closedir(dir);
+  if (failed != 0) return std::unexpected(failed);
   return names;
 }
+
+// Errors of a link's target that make the link broken rather than unreadable: a missing target,
+// a file where a directory is needed on the way, or a loop of links.
+bool broken_link(int errnum) { return errnum == ENOENT || errnum == ENOTDIR || errnum == ELOOP; }
 
 class Packer {
  public:
@@ -149,7 +170,7 @@ class Packer {
       return {};
     }
     std::vector<Pending> stack;
-    stack.push_back({"", list_directory(project_.dir()), 0});
+    stack.push_back({"", readable_names(project_.dir()), 0});
     while (!stack.empty()) {
       Pending& top = stack.back();
       if (top.next == top.names.size()) {
@@ -160,17 +181,30 @@ class Packer {
       ++top.next;
       if (interrupted_ && interrupted_()) return std::unexpected(ZipFailure{zip_failure::Interrupted{}});
       KVT_TRY_ASSIGN(descend, visit(relative));
-      if (descend) stack.push_back({relative, list_directory(project_.path_of(relative)), 0});
+      if (descend) stack.push_back({relative, readable_names(project_.path_of(relative)), 0});
     }
     return {};
   }
 
  private:
+  // The names in the directory at `path`; none, with a skip line, when it cannot be walked: the
+  // user learns that files of the project are left out of the bundle.
+  std::vector<std::string> readable_names(const std::string& path) const {
+    auto names = list_directory(path);
+    if (names) return std::move(*names);
+    skip("skipping directory " + path + ": " + files::os_error_text(names.error()) + "\n");
+    return {};
+  }
+
   // Adds what the entry contributes; true when it is a directory to walk into.
   std::expected<bool, BundleFailure> visit(const std::string& relative) {
     std::string path = project_.path_of(relative);
     struct stat link{};
-    if (::lstat(path.c_str(), &link) != 0) return false;  // gone or unreadable: skipped
+    if (::lstat(path.c_str(), &link) != 0) {
+      // Gone since the listing: nothing is left out. Anything else leaves the entry unread.
+      if (errno != ENOENT) skip("skipping " + path + ": " + files::os_error_text(errno) + "\n");
+      return false;
+    }
     bool is_link = S_ISLNK(link.st_mode);
     struct stat st = link;
     if (is_link) {
@@ -181,7 +215,18 @@ class Packer {
         skip("skipping symbolic link " + outside_link_text(path) + "\n");
         return false;
       }
-      if (!target || ::stat(target->c_str(), &st) != 0) return false;  // broken: skipped
+      if (!target) {
+        // A broken link is no file of the project; a target that cannot be reached is one left out.
+        const auto& failure = std::get<files::ReadFailure>(target.error());
+        if (!broken_link(failure.errnum)) {
+          skip("skipping symbolic link " + path + ": " + files::os_error_text(failure.errnum) + "\n");
+        }
+        return false;
+      }
+      if (::stat(target->c_str(), &st) != 0) {
+        if (!broken_link(errno)) skip("skipping symbolic link " + path + ": " + files::os_error_text(errno) + "\n");
+        return false;
+      }
       if (in_configuration_directory(*target)) {
         skip("skipping symbolic link " + path + ": its target lies in the configuration directory\n");
         return false;

@@ -36,7 +36,11 @@ using BundleFailure = std::variant<bundle_failure::RequiredFileMissing, bundle_f
 
 // Receives one line for each entry that is left out: "skipping symbolic link {path}: its target
 // lies outside the project directory", "skipping symbolic link {path}: its target lies in the
-// configuration directory", "skipping directory {path}: it is the configuration directory".
+// configuration directory", "skipping directory {path}: it is the configuration directory"; and
+// for what the walk cannot read, with the system's reason: "skipping directory {path}: Permission
+// denied (os error 13)" for a directory that cannot be listed or searched, "skipping symbolic link
+// {path}: ..." for a link whose target cannot be reached (a broken link is left out silently),
+// "skipping {path}: ..." for an entry whose status cannot be read.
 using SkippedEntry = std::function<void(std::string_view line)>;
 
 // `interrupted` is asked between entries and while files are read; when it answers true, packing

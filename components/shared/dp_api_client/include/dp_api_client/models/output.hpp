@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dp_api_client/models/kind_tag.hpp"
+#include "json/codec.hpp"
 #include "json/value.hpp"
 #include "records_declare/declare.hpp"
 
@@ -66,7 +67,7 @@ enum class LeasedCredentialType : std::uint8_t { Database, PresignedUrl, Legacy 
 
 struct LeasedCredential {
   LeasedCredentialType type{};
-  json::Value details;  // any JSON value, null included
+  json::Value details;  // any JSON value, null included; a repeated key is kept as given
   std::optional<std::string> ttl;
 };
 
@@ -221,7 +222,8 @@ struct RecordOf<dp_api_client::models::LeasedCredential> {
   static constexpr UnknownKeys unknown = UnknownKeys::skip;
   static constexpr auto fields = std::tuple{
       field<&T::type>("type"),
-      field<&T::details>("details"),
+      // Kept with any repeated key: the details are read once more, by a reader that refuses one.
+      field<&T::details, json::KeptValueCodec>("details"),
       field<&T::ttl>("ttl"),
   };
 };

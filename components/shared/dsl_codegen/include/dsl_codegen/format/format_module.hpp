@@ -1,16 +1,20 @@
 #pragma once
-// Formats generated Python source the way the black formatter lays it out (line width 88, four
-// spaces, magic trailing commas, target Python 3.10), for the part of the language the DSL
-// generator writes: `from M import a, b` statements and `name = expression` assignments, where an
-// expression is built from names, numbers, string literals, unary minus, attribute access, calls
-// with positional and keyword arguments, and list and dict displays.
+// Lays generated Python source out on lines of at most 88 columns (kLineWidth), indented four
+// spaces a level, for the part of the language the DSL generator writes: `from M import a, b`
+// statements and `name = expression` assignments, where an expression is built from names,
+// numbers, string literals, unary minus, attribute access, calls with positional and keyword
+// arguments, and list and dict displays. Strings take double quotes unless single ones need fewer
+// escapes.
 //
-// The layout decisions follow black's line splitting: a statement that fits stays on one line;
-// otherwise it is split at its last opening bracket (trying earlier trailers first when the
-// first line would still be too long), at its highest-priority delimiters inside brackets (commas,
-// then the dots of a method chain), with optional parentheses around an assigned value used only
-// when they read better. Like black, the result of a first pass is formatted once more so that
-// trailing commas added by the first pass keep their brackets expanded.
+// A statement that fits stays on one line; otherwise it is split at its last opening bracket
+// (trying earlier trailers first when the first line would still be too long), at its
+// highest-priority delimiters inside brackets (commas, then the dots of a method chain), one item
+// a line with a comma added after the last. Brackets whose items end with a comma as written (a
+// magic trailing comma) are always split that way. An assigned value may be wrapped in
+// parentheses the source does not have: kept out where the value splits at its own brackets, and
+// used where that split leaves its first line too long and every line of the split with them
+// fits. The result of this first pass is laid out once more, with the commas it added read as
+// written ones, so that they keep their brackets open as they would in the text read back.
 //
 // Returns nothing when the text is not a sequence of such statements (anything the formatter
 // cannot read); the caller then keeps the unformatted text.

@@ -21,7 +21,9 @@ struct AuthenticatedClient {
 };
 
 // Loads the configuration (defaults placed at `config_path` when it cannot be loaded), applies the
-// URL override, and builds the chain and the client. Fails only when the HTTP client cannot be
+// URL override, and builds the chain and the client. Its token-file provider keys the stored
+// token by `url`, the address the client's requests go to (none when none is stored for it),
+// whatever mesh the configuration names as its default. Fails only when the HTTP client cannot be
 // built (an unreadable proxy variable), with that reason.
 [[nodiscard]] result::Outcome<AuthenticatedClient> authenticated_client_from_config(
     const std::optional<std::string>& config_path, const std::optional<std::string>& url_override);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "files/descriptor.hpp"
 #include "http/runtime.hpp"
@@ -31,6 +32,7 @@ struct SerdeToken {
   TokenType token_type;
   std::optional<std::string> refresh_token;
   std::optional<Timestamp> expiry;  // none: valid for ever
+  friend bool operator==(const SerdeToken&, const SerdeToken&) = default;
 };
 
 using TokenMap = std::map<std::string, SerdeToken>;
@@ -81,30 +83,50 @@ struct StoredTokenHooks {
   std::function<bool(http::Runtime&, std::chrono::milliseconds)> lock_pause;
 };
 
-// An exclusive advisory lock (flock) on tokens.json.lock beside the configuration's tokens.json,
-// held until the object goes. Every read-change-replace of the file holds it, so that writers in
-// other processes that overlap, each signing in against its own authorisation server, keep every
-// entry instead of the last writer's reading alone; a refresh holds it across its exchange (see
-// load_or_refresh_stored_token). The lock file is created (mode 0600, never through a link, the
-// directory with mode 0700 when missing) and never removed.
+// An exclusive advisory lock on a file beside the configuration's tokens.json, held until
+// the object goes and then unlocked explicitly. The lock files are created (mode 0600, never
+// through a link, the directory with mode 0700 when missing) with the directory's owner and group
+// where the process may set them, so that a run as root leaves none the user cannot open; they are
+// never removed. A child made by fork closes its copies of the held locks' descriptors at once:
+// it never holds, nor waits on, its parent's lock.
 class TokenFileLock {
  public:
-  explicit TokenFileLock(files::Descriptor fd) : fd_(std::move(fd)) {}
+  explicit TokenFileLock(int fd) : fd_(fd) {}
+  TokenFileLock(TokenFileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  TokenFileLock& operator=(TokenFileLock&&) = delete;
+  TokenFileLock(const TokenFileLock&) = delete;
+  TokenFileLock& operator=(const TokenFileLock&) = delete;
+  ~TokenFileLock();
 
  private:
-  files::Descriptor fd_;
+  int fd_;
 };
 
+// The lock of tokens.json itself (tokens.json.lock). Every read-change-replace of the file holds
+// it, so that writers in other processes that overlap, each signing in against its own
+// authorisation server, keep every entry instead of the last writer's reading alone; a refresh
+// holds it across its exchange (see load_or_refresh_stored_token).
+//
 // Waits for the lock, `hooks.lock_pause` between attempts. The error is "Unable to open file "
 // with the lock file's path and the system's reason, or an interrupted error after a signal.
 [[nodiscard]] Result<TokenFileLock> lock_token_file(http::Runtime& rt, const Config& config,
                                                     const StoredTokenHooks& hooks = {});
 
+// The lock of the interactive sign-in against one authorisation server (a byte of
+// tokens.json.sign-in.lock chosen by the auth URL's key): one sign-in at a time per configuration
+// directory and server, held from before the browser opens until the new token is stored; sign-ins
+// against other servers go on meanwhile. Waits and fails as lock_token_file does.
+[[nodiscard]] Result<TokenFileLock> lock_sign_in(http::Runtime& rt, const Config& config, std::string_view auth_url,
+                                                 const StoredTokenHooks& hooks = {});
+
 // Writes `token` under the auth URL's key into tokens.json of the configuration's directory,
 // keeping the other entries, the unreadable ones as they were. The file is replaced atomically (a
 // temporary file with mode 0600 in the same directory, flushed to disk, renamed over the old one),
-// so a crash or a full disk never leaves it empty. Content that is not a JSON object is kept beside
-// the file as tokens.json.unreadable before it is replaced. The caller holds `lock`.
+// so a crash or a full disk never leaves it empty. When tokens.json is a symbolic link, the file at
+// the end of its links is the one replaced (the links stay links); the new file keeps the old
+// one's owner and group where the process may set them (root writing a user's file). Content that
+// is not a JSON object is kept beside the file as tokens.json.unreadable before it is replaced.
+// The caller holds `lock`.
 [[nodiscard]] result::Outcome<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url,
                                                 const TokenFileLock& lock);
 // The same, taking the lock for the write.
@@ -116,6 +138,10 @@ class TokenFileLock {
 // nothing. Every reason for nothing is a debug event; the one error is a signal (Ctrl-C) that
 // ended the refresh or the wait for the lock, which no caller may take for a missing token.
 //
+// An entry that does not read as a token, or a file that is no token map at all, would otherwise
+// silently mean "no token": the user gets a warning on standard error, once per entry (or file)
+// and call, naming the entry's key (or the file) and never its content, beside a warn event.
+//
 // A refresh runs under the token file's lock, from a second reading of the file to the storing of
 // the renewed entry: an authorisation server may honour a refresh token once only, and another
 // process that found the same expired entry would otherwise spend it again, be refused and lose
@@ -123,5 +149,17 @@ class TokenFileLock {
 // lock finds that entry and uses it.
 [[nodiscard]] Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt, const Config& config,
                                                                              const StoredTokenHooks& hooks = {});
+
+// The entry of the auth URL as stored now (the configuration's tokens.json, else the default
+// directory's), neither renewed nor written; none when there is none. Unreadable entries are
+// warned about as load_or_refresh_stored_token does.
+[[nodiscard]] std::optional<SerdeToken> read_stored_entry(http::Runtime& rt, const Config& config,
+                                                          std::string_view auth_url);
+
+// Whether tokens.json of the configuration's own directory holds `entry` under the auth URL's key
+// already, with nothing a write would tidy (an entry under the host key of a path-less auth URL):
+// writing it back would change nothing, so it is not written, and a read-only configuration
+// directory with a valid token works.
+[[nodiscard]] bool holds_entry(const Config& config, std::string_view auth_url, const SerdeToken& entry);
 
 }  // namespace kvt::kvt_client_auth

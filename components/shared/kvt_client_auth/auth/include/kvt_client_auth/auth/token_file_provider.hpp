@@ -1,7 +1,7 @@
 #pragma once
 // The token-file provider: signs requests with the token stored in tokens.json for the configured
 // authorisation server, renewing it when it has expired and can be refreshed, and writing the
-// entry back on every fetch.
+// entry back when that changes the file (see holds_entry).
 #include <memory>
 
 #include "kvt_client_auth/auth/token_file.hpp"

@@ -1,13 +1,10 @@
-// DeploymentSpec's Python class, the registration of the deployment classes and the private reader
-// hook.
+// DeploymentSpec's Python class and the registration of the deployment classes.
 #include "yaml_schemas/versions/v20260702/deployment_spec/py_deployment_spec.hpp"
 #include "yaml_schemas/versions/v20260702/deployment_spec/deployment_spec.hpp"
 
-#include "python_binding/function.hpp"
 #include "records/declared_binding.hpp"
 #include "records/python_class.hpp"
 #include "records/python_methods.hpp"
-#include "result/try.hpp"
 
 namespace kvt::records {
 
@@ -42,21 +39,3 @@ namespace kvt::python_binding {
 template struct Declared<deployment_spec::DeploymentSpec>;
 
 }  // namespace kvt::python_binding
-
-namespace kvt::yaml_schemas::versions::v20260702::deployment_spec {
-
-namespace {
-
-// The launch's reader fails with Exception; this hook raises the same text as ValueError.
-py::Result<py::Ref> read_deployment_spec_py(std::string_view project_dir) {
-  KVT_TRY_ASSIGN(spec, result::with_kind(result::Failure::Kind::value_error, read_deployment_spec(project_dir)));
-  return py::wrap(std::move(spec));
-}
-
-}  // namespace
-
-PyMethodDef& read_deployment_spec_def() {
-  return py::function<"_read_deployment_spec", &read_deployment_spec_py>(py::arg("project_dir"));
-}
-
-}  // namespace kvt::yaml_schemas::versions::v20260702::deployment_spec

@@ -68,8 +68,4 @@ using DeploymentSpecClasses =
                 DeploymentSpecResourcesMemory, DeploymentSpecContainerResources,
                 DeploymentSpecContainerResourceSpec, DeploymentService, InfraService, DataProductService>;
 
-// The private `_read_deployment_spec(project_dir)`: the launch's reader, reachable from Python for
-// tests and benchmarks; a failure raises ValueError with the reader's text.
-PyMethodDef& read_deployment_spec_def();
-
 }  // namespace kvt::yaml_schemas::versions::v20260702::deployment_spec
