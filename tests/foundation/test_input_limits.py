@@ -2,6 +2,9 @@
 largest input accepted and the first one refused), and what hostile aliases cost: a document
 refused for its aliases costs about what its text costs, one accepted costs at most what the
 replay budget allows."""
+import os
+import tempfile
+
 import pytest
 import yaml
 
@@ -22,6 +25,25 @@ def read_spec(yaml_schemas, tmp_path):
     return read
 
 
+def launched(bindings, manifest, models=None):
+    """Launches a project of these files as a user would: a failure to read them is raised as a
+    ValueError; a project that reads stops at its missing deployment spec. A manifest without
+    models takes them from a models file without any."""
+    if models is None and "\nmodels:" not in manifest:
+        models = "api-version: v1\nmodels: []\n"
+    project = tempfile.mkdtemp()
+    for name, text in [("manifest.yaml", manifest), ("models.yaml", models)]:
+        if text is not None:
+            with open(os.path.join(project, name), "w", encoding="utf-8") as f:
+                f.write(text)
+    context = bindings.AuthenticationContext.try_default(id_token="t")
+    try:
+        bindings.launch_data_product_from_path(project, False, context)
+    except Exception as e:
+        if "deployment-spec.yaml" not in str(e):
+            raise ValueError(str(e)) from e
+
+
 def nested_list(levels):
     value = []
     for _ in range(levels - 1):
@@ -38,6 +60,11 @@ NESTING = [
     # the document's mapping and `metadata` are two of the 128 levels
     ("YAML", lambda b, ys, sem, n: b.render_dsl(BASE + "metadata:\n  k: " + "[" * n + "]" * n + "\n"),
      126, (ValueError, "recursion limit exceeded at line 5 column 132")),
+    # a value skipped under an unknown key nests within the same bound, in both reading flavours
+    ("YAML, unknown key, path tracked", lambda b, ys, sem, n: b.render_dsl(BASE + "zz: " + "[" * n + "]" * n + "\n"),
+     127, (ValueError, "recursion limit exceeded at line 4 column 132")),
+    ("YAML, unknown key, plain", lambda b, ys, sem, n: launched(b, BASE + "zz: " + "[" * n + "]" * n + "\n"),
+     127, (ValueError, "recursion limit exceeded at line 4 column 132")),
     # seven levels enclose a role's member; one read straight from the text is skipped, yet
     # checked against the same bound as one kept. The place is that of the first bracket refused.
     ("JSON, member skipped", lambda b, ys, sem, n: sem.nested_to_flat_json(role_member("primary_key", n)),
@@ -76,7 +103,8 @@ def largest_accepted(make, within_budget):
 
 # Aliases replay at most 100 events per event of the document and 100 bytes of scalar text per byte
 # of it: the largest number of aliases each budget allows, then one more. These documents are small
-# enough that what their replays build stays below the megabyte every document may build.
+# enough that what their replays build stays below the floor every document may build (its text:
+# a megabyte).
 def scalar_aliases(size, n):
     return SCHEDULING + "        - values: [&v " + "x" * size + ", *v" * n + "]\n"
 
@@ -90,9 +118,8 @@ def nested_aliases(n):
 # replayed by l1 itself, then by each alias of l1: its 12 events and its aliases' 10 * 52
 NESTED_REPLAYS = 10 * 52, 12 + 10 * 52
 
-# The direct reader's own bound on events lies past that megabyte: a document reaches it only once
-# its aliases replay over a hundred thousand events, which the budget of what replays build refuses
-# first (the buffered case below keeps the bound on events).
+# What any document may build through aliases (64 MiB) lies past the bound on events, which a small
+# document reaches first, read directly or buffered.
 REPETITION = [
     ("bytes of text", "deployment", lambda n: scalar_aliases(1_000, n), lambda text, n: n * 1_000 <= 100 * len(text)),
     ("events, nested, buffered", "render", nested_aliases,
@@ -185,11 +212,72 @@ def test_replays_are_charged_at_what_they_build(program):
 
 
 def test_small_document_may_reuse_its_nodes_heavily(bindings):
-    # 2 kB whose aliases replay 400 times its events and text: within the megabyte every document
-    # may build, whatever its size.
+    # 2 kB whose aliases replay 400 times its events and text: within what every document may
+    # build, whatever its size.
     text = BASE + "metadata:\n  a: &a [" + ", ".join(["word"] * 100) + "]\n  b: [" + ", ".join(["*a"] * 40) + "]\n"
     assert len(text) < 2100
     assert "metadata=" in bindings.render_dsl(text)
+
+
+def reused_attribute_models(models, attributes):
+    """A models file as people write it: each model's attributes name one of two anchored
+    attribute maps (300 models of 10 attributes: 60 kB, 3 000 aliases, 8 000 parse events)."""
+    anchored = {
+        "key": "{data-type: string, description: 'Identifier, unique within its model', "
+               "constraints: {min: '1', max: '64', nullable: false}, metadata: {owner: sales, pii: 'no'}}",
+        "amount": "{data-type: double, description: 'Amount in the currency of the account', "
+                  "constraints: {min: '0', nullable: false}, metadata: {owner: finance, unit: EUR}}",
+    }
+    lines = ["api-version: v1", "models:"]
+    for m in range(models):
+        lines += [f"  - name: model_{m}", "    attributes:"]
+        for a in range(attributes):
+            name = ["key", "amount"][a % 2]
+            lines.append(f"      c{a}: &{name} {anchored[name]}" if m == 0 and a < 2 else f"      c{a}: *{name}")
+    return "\n".join(lines) + "\n"
+
+
+def executors_sharing_a_list(executors, models):
+    """Executors that all run the same anchored list of models."""
+    names = [f"model_{m}" for m in range(models)]
+    lines = [BASE.rstrip("\n"), "models:", "  api-version: v1", "  models:"]
+    lines += [f"    - {{name: {name}, attributes: {{id: {{data-type: string}}}}}}" for name in names]
+    lines += ["output:", "  models:"] + [f"    - url: {name}" for name in names]
+    lines += ["executors:", f"  - {{name: e0, executor: {{driver: d}}, models: &all [{', '.join(names)}]}}"]
+    lines += [f"  - {{name: e{i}, executor: {{driver: d}}, models: *all}}" for i in range(1, executors)]
+    return "\n".join(lines) + "\n"
+
+
+def attributes_sharing_texts(models, attributes):
+    """Attributes whose data type and description name anchored texts."""
+    lines = ["api-version: v1", "models:"]
+    for m in range(models):
+        lines += [f"  - name: model_{m}", "    attributes:"]
+        for a in range(attributes):
+            if m == 0 and a == 0:
+                lines.append("      c0: {data-type: &t string, description: &d 'Kept as delivered by the source system'}")
+            else:
+                lines.append(f"      c{a}: {{data-type: *t, description: *d}}")
+    return "\n".join(lines) + "\n"
+
+
+# Documents that reuse anchored nodes thousands of times, as people write them: read by every
+# reader, though what their replays build passes the budget of eight times their size.
+HAND_WRITTEN = {
+    "attribute maps, models file": lambda b: b.render_dsl(BASE, reused_attribute_models(300, 10)),
+    "attribute maps, models file, launch": lambda b: launched(
+        b, BASE + "executor: {driver: d}\n", reused_attribute_models(300, 10)),
+    "attribute maps, manifest": lambda b: b.render_dsl(
+        BASE + "models:\n" + "".join("  " + line + "\n" for line in reused_attribute_models(300, 10).splitlines())),
+    "list of models": lambda b: b.render_dsl(executors_sharing_a_list(2_000, 20)),
+    "texts": lambda b: b.render_dsl(BASE, attributes_sharing_texts(300, 10)),
+    "texts, launch": lambda b: launched(b, BASE + "executor: {driver: d}\n", attributes_sharing_texts(300, 10)),
+}
+
+
+@pytest.mark.parametrize("read", HAND_WRITTEN.values(), ids=HAND_WRITTEN.keys())
+def test_hand_written_reuse_is_read(bindings, read):
+    read(bindings)
 
 
 BUFFERED_BOMBS = {

@@ -54,9 +54,10 @@ Generated<Expr> data_product_statement(const Manifest& m, GenerationState& state
 
 GenerationError read_error(const yaml::Error& error) { return GenerationError{error.tracked_text()}; }
 
-// Both documents are read with their key paths tracked; a text without any document is the end
-// of input, not an empty manifest.
-constexpr yaml::ReadOptions kReading{.track_path = true, .no_document_is_eof = true};
+// Both documents are read with their key paths tracked and, as the schema's readers read them,
+// with skipped values nesting within the limit; a text without any document is the end of input,
+// not an empty manifest.
+constexpr yaml::ReadOptions kReading{.track_path = true, .no_document_is_eof = true, .skipped_values_nest = true};
 
 // The spec statement's expression, once every model the module refers to has its variable and
 // the imports are all known; the model statements are built later, one at a time, as the layout

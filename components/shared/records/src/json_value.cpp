@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view kAnyValue = "any valid JSON value";
 
+// A JSON value holds finite numbers only: an infinity (.inf, or a number too large for a double)
+// and not-a-number read as null.
 json::Value float_value(double f) {
   if (!std::isfinite(f)) return json::Value();
   return json::Value(f);
@@ -61,7 +63,7 @@ yaml::Result<json::Value> read_value(yaml::Cursor& c) {
       return yaml::fail_message(decode::invalid_type(decode::Found::of(decode::Found::Kind::Enum), kAnyValue));
     switch (e.kind) {
       case yaml::EventKind::Scalar: {
-        auto r = yaml::resolve_scalar(nc.document(), e, nc.tagged_already());
+        auto r = yaml::resolve_free_form(nc.document(), e, nc.tagged_already());
         if (!r) return yaml::fail(r.error());
         switch (r->kind) {
           case yaml::Resolved::Kind::Null: return json::Value();
@@ -69,12 +71,7 @@ yaml::Result<json::Value> read_value(yaml::Cursor& c) {
           case yaml::Resolved::Kind::U64: return json::Value(r->u);
           case yaml::Resolved::Kind::I64: return integer_value(r->i);
           case yaml::Resolved::Kind::F64: return float_value(r->f);
-          case yaml::Resolved::Kind::Str:
-            // A plain number too large for a double is infinite: like .inf, no JSON value holds it.
-            if (e.style == yaml::ScalarStyle::Plain && (nc.tagged_already() || !nc.document().has_tag(e)) &&
-                yaml::is_overflowing_float(r->text))
-              return json::Value();
-            return json::Value(r->text);
+          case yaml::Resolved::Kind::Str: return json::Value(r->text);
           default: return yaml::fail(yaml::Cursor::invalid_type(*r, kAnyValue));
         }
       }

@@ -21,7 +21,8 @@ Status Cursor::charge(const ReplayCost& cost) {
   const std::size_t per_event = state_->bytes_per_event;
   const std::size_t events = cost.events > kMax / per_event ? kMax : cost.events * per_event;
   state_->built = std::min(kMax, state_->built + std::min(kMax, events + cost.bytes));
-  if (!state_->doc->within_replay_budget(state_->replayed, state_->built)) return fail(Error::repetition_limit());
+  if (!state_->doc->within_replay_budget(state_->replayed, state_->built, state_->whole_per_alias))
+    return fail(Error::repetition_limit());
   return {};
 }
 
@@ -52,12 +53,21 @@ Status Cursor::skip() {
     default:
       return fail(Error::syntax("unexpected end of a collection"));
   }
+  // Where skipped values nest, a skipped node has the same limit as one read: its collections count
+  // from the level the cursor is at, and the first one past the limit is refused where it starts.
+  // Elsewhere only parsing bounds it.
+  const std::size_t allowed = !state_->skipped_values_nest ? std::numeric_limits<std::size_t>::max()
+                              : depth_ > 0                 ? static_cast<std::size_t>(depth_)
+                                                           : 0;
+  if (allowed == 0) return fail(Error::recursion_limit(ev->mark));
   std::optional<TextStack::Mark> texts = state_->doc->text_mark_after(*pos_ - 1);
   for (std::size_t depth = 1; depth != 0;) {
     KVT_TRY_ASSIGN(inner, next());
     switch (inner->kind) {
       case EventKind::SequenceStart:
-      case EventKind::MappingStart: ++depth; break;
+      case EventKind::MappingStart:
+        if (++depth > allowed) return fail(Error::recursion_limit(inner->mark));
+        break;
       case EventKind::SequenceEnd:
       case EventKind::MappingEnd: --depth; break;
       default: break;
@@ -183,7 +193,7 @@ Result<Content> Cursor::read_content_prepaid(ContentStack& stack) {
     if (!c.variant_tag(e).empty()) return fail_message(std::string(kEnumInput));
     switch (e.kind) {
       case EventKind::Scalar: {
-        auto r = resolve_scalar(c.document(), e, c.tagged_already());
+        auto r = resolve_free_form(c.document(), e, c.tagged_already());
         if (!r) return fail(r.error());
         switch (r->kind) {
           case Resolved::Kind::Null: return Content::unit();

@@ -75,9 +75,17 @@ constexpr std::size_t kReplaysPerEvent = 100;
 constexpr std::size_t kReplayedBytesPerByte = 100;
 // What building the replays may take, whatever the two budgets above allow: a large document
 // would otherwise be allowed a hundred times its size in replays, and each replayed event builds a
-// value of its own. A small document may always build this much, however often it reuses a node.
+// value of its own. Any document may build at least the floor, however small: hand-written reuse
+// (a few anchored attribute maps named by every model of a file, thousands of times) stays far
+// below it, while an alias bomb passes it within a fraction of a second.
 constexpr std::size_t kBuiltBytesPerByte = 8;
-constexpr std::size_t kBuiltFloor = std::size_t{1} << 20;
+constexpr std::size_t kBuiltFloor = std::size_t{64} << 20;
+// Two kinds of replay are built before the budget knows their whole: replayed text, which a direct
+// reader copies as it meets each alias, and the replays of a value built whole that is too long to
+// look over ahead, each built as its alias is met. A bomb of either kind would build the floor
+// before its refusal, and a long one would hold a hundred times its text: these keep a floor of a
+// megabyte.
+constexpr std::size_t kBuiltAsMetFloor = std::size_t{1} << 20;
 // The events a reader may hold ahead of reading to count a node's replays before building it: each
 // costs about 100 bytes in the window.
 constexpr std::size_t kLookAheadPerByte = 16;  // input bytes per event
@@ -260,8 +268,10 @@ std::optional<ReplayCost> Document::nested_replays(std::size_t first) {
   return cost;
 }
 
-bool Document::within_replay_budget(const ReplayCost& replayed, std::size_t built) {
-  if (built > std::max(kBuiltFloor, input_size_ * kBuiltBytesPerByte)) return false;
+bool Document::within_replay_budget(const ReplayCost& replayed, std::size_t built, bool built_as_met) {
+  const std::size_t built_per_input = input_size_ * kBuiltBytesPerByte;
+  if (built > std::max(built_as_met ? kBuiltAsMetFloor : kBuiltFloor, built_per_input)) return false;
+  if (replayed.bytes > std::max(kBuiltAsMetFloor, built_per_input)) return false;
   if (replayed.bytes > input_size_ * kReplayedBytesPerByte) return false;
   // The budget of events is a share of the whole document: parse ahead only while what is known
   // so far does not settle it.

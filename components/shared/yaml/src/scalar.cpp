@@ -143,22 +143,12 @@ std::string u128_decimal(u128 v) {
   return out;
 }
 
-// The grammar of a number written in float form: [sign] (inf | infinity | nan, in any case |
-// digits[.[digits]][(e|E)[sign]digits] | .digits[(e|E)[sign]digits]).
+// The grammar of a number written in float form: [sign] (digits[.[digits]][(e|E)[sign]digits] |
+// .digits[(e|E)[sign]digits]). Words such as inf, Infinity or nan are no numbers: only the
+// dotted .inf and .nan forms, which parse_float takes itself, name the special values.
 bool float_syntax(std::string_view v) {
   size_t i = 0;
   if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
-  std::string_view body = v.substr(i);
-  auto lower_equals = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t k = 0; k < a.size(); ++k) {
-      char c = a[k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != b[k]) return false;
-    }
-    return true;
-  };
-  if (lower_equals(body, "inf") || lower_equals(body, "infinity") || lower_equals(body, "nan")) return true;
   size_t int_digits = 0, frac_digits = 0;
   while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, ++int_digits;
   if (i < v.size() && v[i] == '.') {
@@ -249,12 +239,28 @@ std::optional<double> parse_float(std::string_view scalar) {
   return value;
 }
 
-bool is_overflowing_float(std::string_view scalar) {
+std::optional<double> overflowing_float(std::string_view scalar) {
+  // Every text of a free-form value comes here: names and words, which start with a letter, are
+  // turned away at their first byte.
+  if (scalar.empty()) return std::nullopt;
+  if (char c = scalar.front(); !((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-')) return std::nullopt;
   std::string_view unpositive = without_plus(scalar);
   if (unpositive.size() < scalar.size() && !unpositive.empty() && (unpositive.front() == '+' || unpositive.front() == '-'))
-    return false;
+    return std::nullopt;
+  // Only a fraction or an exponent makes a number a float: digits alone are an integer, however many.
+  if (unpositive.find_first_of(".eE") == std::string_view::npos) return std::nullopt;
   auto value = float_syntax_value(unpositive);
-  return value && std::isinf(*value);
+  if (!value || !std::isinf(*value)) return std::nullopt;
+  return value;
+}
+
+bool has_integer_form(std::string_view v) {
+  if (digits_but_not_number(v)) return false;
+  if (!v.empty() && (v.front() == '-' || v.front() == '+')) v.remove_prefix(1);
+  for (auto [prefix, radix] : {std::pair{std::string_view("0x"), 16}, {"0o", 8}, {"0b", 2}}) {
+    if (v.starts_with(prefix)) return all_of_digits(v.substr(2), radix);
+  }
+  return all_of_digits(v, 10);
 }
 
 Resolved resolve_plain(std::string_view v) {
@@ -298,6 +304,13 @@ Resolved resolve_plain(std::string_view v) {
       r.big = "integer `-" + u128_decimal(*m) + "` as i128";
       return r;
     }
+  }
+  // An integer beyond 128 bits is still an integer, described as written: only a fraction or an
+  // exponent makes a number a float, and no reader takes an integer that it cannot hold exactly.
+  if (has_integer_form(v)) {
+    r.kind = v.front() == '-' ? Resolved::Kind::BigI : Resolved::Kind::BigU;
+    r.big = "integer `" + std::string(v) + "`";
+    return r;
   }
   if (!digits_but_not_number(v)) {
     if (auto f = parse_float(v)) {
@@ -367,6 +380,13 @@ std::expected<Resolved, TagMismatch> resolve_scalar(const Document& doc, const E
   r.kind = Resolved::Kind::Str;
   r.text = v;
   return r;
+}
+
+void read_overflow_as_float(Resolved& r) {
+  if (auto infinite = overflowing_float(r.text)) {
+    r.kind = Resolved::Kind::F64;
+    r.f = *infinite;
+  }
 }
 
 decode::Found found_of(const Resolved& r) {

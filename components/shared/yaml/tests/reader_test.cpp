@@ -41,12 +41,15 @@ TEST(Scalars, CoreSchemaResolution) {
       {"18446744073709551616", Resolved::Kind::BigU},
       {"-9223372036854775808", Resolved::Kind::I64},
       {"-9223372036854775809", Resolved::Kind::BigI},
-      {"1234567890123456789012345678901234567890", Resolved::Kind::F64},
+      {"1234567890123456789012345678901234567890", Resolved::Kind::BigU},
+      {"-1234567890123456789012345678901234567890", Resolved::Kind::BigI},
+      {"1234567890123456789012345678901234567890.0", Resolved::Kind::F64},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(resolve_plain(c.text).kind, c.kind) << c.text;
   }
   EXPECT_EQ(resolve_plain("18446744073709551616").big, "integer `18446744073709551616` as u128");
+  EXPECT_EQ(resolve_plain("0x1" + std::string(32, '0')).big, "integer `0x1" + std::string(32, '0') + "`");
   EXPECT_EQ(resolve_plain("1e-400").f, 0.0);
 }
 
@@ -254,10 +257,35 @@ TEST(Limits, ReplayedEventsCountAgainstTheRepetitionBudget) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text(), "repetition limit exceeded");
     // Reuse that replays less than a hundred times the document's own size, and builds less than
-    // the megabyte any document may build, still reads.
+    // what any document may build, still reads.
     EXPECT_EQ(error_text(wide_alias_document(50, 40), options), "<ok>");
     EXPECT_EQ(error_text(wide_alias_document(1, 1000), options), "<ok>");
   }
+}
+
+TEST(Limits, SkippedValuesNestWithinTheLimitInTheSchemasSettings) {
+  // A root mapping whose values are all skipped: 127 levels under it make the 128 allowed.
+  auto skip_values = [](Cursor& c) {
+    return c.map("a map", [](MapAccess& m) -> Status {
+      while (true) {
+        KVT_TRY_ASSIGN(more, m.next());
+        if (!more) return {};
+        KVT_TRY(m.key());
+        KVT_TRY(m.skip_value());
+      }
+    });
+  };
+  auto outcome = [&](int levels, const ReadOptions& options) {
+    std::string text = "k: " + std::string(levels, '[') + std::string(levels, ']') + "\n";
+    auto r = read_document(text, options, skip_values);
+    return r ? std::string("<ok>") : r.error().text();
+  };
+  for (const ReadOptions& options : {ReadOptions::manifest(), ReadOptions::models_file_key_path()}) {
+    EXPECT_EQ(outcome(127, options), "<ok>");
+    EXPECT_EQ(outcome(128, options), "recursion limit exceeded at line 1 column 131");
+  }
+  // Elsewhere a skipped value nests as deep as parsing goes.
+  EXPECT_EQ(outcome(200, ReadOptions{}), "<ok>");
 }
 
 // Follows every alias one jump at a time, as a direct reader does, each jump counted on its own.

@@ -10,8 +10,9 @@
 // tracked key path. Two budgets guard against hostile input: 128 nested mappings and sequences
 // ("recursion limit exceeded") and 100 replayed events per event of the document, 100 bytes of
 // replayed scalar text per byte of the input, and what building the replays takes, each event at
-// what its value costs and each byte of text, 8 bytes per byte of the input or 1 MiB ("repetition
-// limit exceeded"): every alias jump counts the events and the text of the node it replays, so
+// what its value costs and each byte of text, 8 bytes per byte of the input or 64 MiB (the text
+// alone, and the replays of a value too long to count ahead: 8 bytes per byte or 1 MiB)
+// ("repetition limit exceeded"): every alias jump counts the events and the text of the node it replays, so
 // that a large anchored node named by many aliases costs what it replays, not one unit per alias.
 // Buffered reading counts every replay of the node before building any of it, so that a refused
 // document costs no more than its text; a node too long to look over first has each alias count
@@ -44,6 +45,7 @@ struct ReadState {
   ReplayCost replayed;      // replayed through aliases so far
   std::size_t built = 0;    // what building the replays takes, as charged (saturating)
   bool track_path = false;  // the path-tracking setting
+  bool skipped_values_nest = false;  // a skipped value counts against the nesting limit
   bool prepaid = false;     // inside a buffered node whose replays are counted already
   // Inside a node built whole that was too long to count ahead: every alias counts everything
   // its replay holds before any of it is built, and the aliases inside count nothing more.
@@ -129,7 +131,9 @@ class Cursor {
     return r;
   }
 
-  // Skips one node whole, whatever it holds; aliases are not followed and no nesting is spent.
+  // Skips one node whole, whatever it holds; aliases are not followed. In the setting where
+  // skipped values nest (ReadState::skipped_values_nest), its collections count against the
+  // nesting left to the cursor, as if they were read ("recursion limit exceeded").
   Status skip();
 
   // Scalars --------------------------------------------------------------------------------------
@@ -490,10 +494,11 @@ auto Cursor::visit_container(const Event& start, F&& visit) -> ResultOf<F, Acces
     return visit(access);
   }();
   if (entered) {
-    leave();
+    // The entries left unread are skipped inside the container, at its nesting level.
     if (r) {
       if (auto end = (this->*End)(access.count(), texts); !end) [[unlikely]] r = std::unexpected(std::move(end.error()));
     }
+    leave();
   }
   return r;
 }

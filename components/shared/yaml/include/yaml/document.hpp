@@ -161,9 +161,12 @@ class Document {
   std::optional<ReplayCost> nested_replays(std::size_t first);
   // Whether `replayed` stays within the budget: 100 events per event of the whole document, 100
   // bytes of scalar text per byte of the input, and `built`, what building the replays takes, at
-  // most 8 bytes per byte of the input (at least 1 MiB, so that a small document may reuse its
-  // nodes freely). Parses ahead only as far as needed to know.
-  bool within_replay_budget(const ReplayCost& replayed, std::size_t built);
+  // most 8 bytes per byte of the input (at least 64 MiB, so that any document may reuse its nodes
+  // as freely as people write them), of which the replayed text at most 8 bytes per byte too (at
+  // least 1 MiB). `built_as_met`: the replays of a value built whole are built as their aliases
+  // are met, the value too long to count them ahead; their floor is 1 MiB too. Parses ahead only
+  // as far as needed to know.
+  bool within_replay_budget(const ReplayCost& replayed, std::size_t built, bool built_as_met);
   // Parses the rest of the document, keeping nothing.
   void finish();
   // Parses the whole document now, keeping every event, so that its failure is known before

@@ -14,12 +14,15 @@ struct ReadOptions {
   // A text without any document fails with "EOF while parsing a value"; otherwise it is read as
   // one empty node (which a record reads as a mapping without entries).
   bool no_document_is_eof = false;
+  // A value skipped whole (under an unknown key) nests within the same limit as a value read, its
+  // collections counted from where it stands; otherwise it may nest as deep as parsing goes.
+  bool skipped_values_nest = false;
 
   // The reading settings of the schema's documents.
-  static constexpr ReadOptions manifest() { return {false, false}; }
-  static constexpr ReadOptions key_path() { return {true, false}; }
-  static constexpr ReadOptions models_file() { return {false, true}; }
-  static constexpr ReadOptions models_file_key_path() { return {true, true}; }
+  static constexpr ReadOptions manifest() { return {false, false, true}; }
+  static constexpr ReadOptions key_path() { return {true, false, true}; }
+  static constexpr ReadOptions models_file() { return {false, true, true}; }
+  static constexpr ReadOptions models_file_key_path() { return {true, true, true}; }
 };
 
 template <class F>
@@ -35,6 +38,7 @@ auto read_document(std::string_view text, const ReadOptions& options, F&& read_r
   ReadState state;
   state.doc = &*doc;
   state.track_path = options.track_path;
+  state.skipped_values_nest = options.skipped_values_nest;
   std::size_t pos = 0;
   PathFrame root;
   Cursor cursor(state, pos, &root);

@@ -22,7 +22,9 @@ struct Resolved {
   std::uint64_t u = 0;
   std::int64_t i = 0;
   double f = 0;
-  std::string big;        // BigU / BigI: "integer `N` as u128" (or "as i128"), the description of a number beyond 64 bits
+  // BigU / BigI, the description of an integer beyond 64 bits: "integer `N` as u128" (or "as i128")
+  // within 128 bits, "integer `N`" as written beyond.
+  std::string big;
   std::string_view text;  // the scalar's text
 };
 
@@ -39,9 +41,13 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view v);
 std::optional<std::int64_t> parse_negative(std::string_view v);
 // A finite float or the YAML infinities and not-a-number; nothing for other text.
 std::optional<double> parse_float(std::string_view v);
-// A number in float syntax too large for a double ("1e400", "-1e400"): typed readers take it as
-// text, while a free-form value reads it as the infinity it overflows to.
-bool is_overflowing_float(std::string_view v);
+// A number with a fraction or an exponent too large for a double ("1e400", "-1e400"): the infinity
+// it overflows to. Typed readers take such a number as text, while a free-form value reads it as
+// that infinity (resolve_free_form).
+std::optional<double> overflowing_float(std::string_view v);
+// Whether the text has the form of an integer in the YAML 1.2 core schema, whatever its size:
+// decimal digits (no leading zero), or 0x, 0o, 0b digits, with an optional sign.
+bool has_integer_form(std::string_view v);
 
 // The reading of an untagged plain scalar.
 Resolved resolve_plain(std::string_view v);
@@ -63,6 +69,24 @@ inline std::unexpected<Error> fail(const TagMismatch& mismatch) { return fail(to
 // The reading of a scalar event as its style and tag make it. `tagged_already` is set for the
 // content of a tagged enumeration value, whose tag named the variant.
 std::expected<Resolved, TagMismatch> resolve_scalar(const Document& doc, const Event& e, bool tagged_already);
+
+// A plain text that is a number with a fraction or an exponent too large for a double becomes the
+// infinity it overflows to (resolve_free_form).
+void read_overflow_as_float(Resolved& r);
+
+// The reading of a scalar in a free-form value (configurations, metadata, and any node read whole
+// ahead of its type): as resolve_scalar, except that a plain number in float form too large for a
+// double is the infinity it overflows to. Integers of any size stay integers (BigU, BigI beyond 64
+// bits), and words such as inf or Infinity stay text.
+inline std::expected<Resolved, TagMismatch> resolve_free_form(const Document& doc, const Event& e, bool tagged_already) {
+  auto r = resolve_scalar(doc, e, tagged_already);
+  // A number starts with a digit, '.', '+' or '-', all of which sort before the letters: names and
+  // words, the common texts, go no further.
+  if (r && r->kind == Resolved::Kind::Str && e.style == ScalarStyle::Plain && !r->text.empty() &&
+      static_cast<unsigned char>(r->text.front()) < 'A' && (tagged_already || !Document::has_tag(e)))
+    read_overflow_as_float(*r);
+  return r;
+}
 
 // How a resolved scalar is described in messages.
 decode::Found found_of(const Resolved& r);
