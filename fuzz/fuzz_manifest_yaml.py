@@ -11,30 +11,16 @@ Anything else (a crash, a hang, another exception) is a bug.
 
 Run:  python3 fuzz/fuzz_manifest_yaml.py -max_total_time=300 fuzz/manifest_corpus
 """
-import glob
-import importlib.util
-import os
 import sys
 
 import atheris
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import bench_hook
 
 with atheris.instrument_imports():
     import kvt.core.yaml_schemas  # noqa: F401
 
 
-def load_hook():
-    found = sorted(glob.glob(os.path.join(ROOT, "build", "*", "benchmarks", "hooks", "_manifest_bench*.so")))
-    if not found:
-        sys.exit("the hook _manifest_bench is not built: run ./scripts/build")
-    spec = importlib.util.spec_from_file_location("_manifest_bench", found[-1])
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-hook = load_hook()
+hook = bench_hook.load("_manifest_bench")
 
 KEYS = ["name", "domain", "version", "description", "access_instructions", "executor", "executors", "orchestration",
         "inputs", "metadata", "documentation", "models", "output", "policies", "rpc-output", "relates-to",

@@ -13,27 +13,13 @@ hang, another exception) is a bug.
 
 Run:  python3 fuzz/fuzz_models_yaml.py -max_total_time=300 fuzz/corpus
 """
-import glob
-import importlib.util
-import os
 import sys
 
 import atheris
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def load_hook():
-    found = sorted(glob.glob(os.path.join(ROOT, "build", "*", "benchmarks", "hooks", "_schema_files_bench*.so")))
-    if not found:
-        sys.exit("the hook _schema_files_bench is not built: run ./scripts/build")
-    spec = importlib.util.spec_from_file_location("_schema_files_bench", found[-1])
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+import bench_hook
 
 
-hook = load_hook()
+hook = bench_hook.load("_schema_files_bench")
 
 KEYS = ["api-version", "models", "name", "attributes", "description", "sampling", "metadata", "relates-to",
         "data-type", "constraints", "max", "min", "nullable", "semantic-tags", "key", "value", "limit", "method",
