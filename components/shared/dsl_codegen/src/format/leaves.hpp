@@ -465,9 +465,8 @@ class LaidLines {
 // Finished lines rendered straight onto the end of a text, each ended by a line break: lines
 // wanted only as text (a statement's last pass, and each pass over a module's text), so that a
 // statement laid out on a million lines holds its text alone rather than a list of its lines
-// beside it. A position is a
-// byte offset in the text, and an attempt given up takes its lines back off the end as it does
-// from LaidLines. A line is rendered as it is laid: the layout changes no leaf of a line once it
+// beside it. A position is a byte offset in the text, and an attempt given up takes its lines
+// back off the end as it does from LaidLines. A line is rendered as it is laid: the layout changes no leaf of a line once it
 // is laid (a split changes the leaves of the line it splits, and a second attempt works on copies).
 class LineText {
  public:

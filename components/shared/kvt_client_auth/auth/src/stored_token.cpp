@@ -3,9 +3,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "decode/terminal_text.hpp"
+#include "files/write_all.hpp"
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
 #include "kvt_client_auth/config/files.hpp"
@@ -25,14 +24,8 @@ void debug(const std::string& message) {
 
 // A warning line for the user on standard error, once per call.
 void warn_once(http::Runtime& rt, const std::string& line) {
-  if (!rt.first_time(line)) return;
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed or full standard error costs the call nothing
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // A closed or full standard error costs the call nothing.
+  if (rt.first_time(line)) (void)files::write_all(STDERR_FILENO, line);
 }
 
 // The token map of the configuration's file, else of the default directory's file. An entry that

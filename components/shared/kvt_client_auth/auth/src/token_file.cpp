@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "files/descriptor.hpp"
+#include "files/write_all.hpp"
 #include "held_locks.hpp"
 #include "json/json.hpp"
 #include "kvt_client_auth/auth/client_id.hpp"
@@ -124,16 +125,6 @@ bool make_private_dirs(const std::string& dir) {
   return true;
 }
 
-result::Outcome<void> write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return result::fail(result::Failure::exception(os_error_text(errno)));
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 // The file a write to `path` reaches: `path` itself, or the end of its chain of symbolic links (a
 // mounted, rotated secret is such a chain), so that replacing it leaves the links as they are.
 result::Outcome<std::string> link_target(std::string path) {
@@ -175,7 +166,7 @@ result::Outcome<void> replace_file(const std::string& path, std::string_view con
   };
   keep_owner(fd.get(), target);
   if (::fchmod(fd.get(), 0600) != 0) return fail(os_error_text(errno));
-  if (auto w = write_all(fd.get(), content); !w) return fail(std::move(w.error().text));
+  if (auto w = files::write_all(fd.get(), content); !w) return fail(os_error_text(w.error() != 0 ? w.error() : EIO));
   if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
   if (::close(fd.release()) != 0) return fail(os_error_text(errno));
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
