@@ -1,0 +1,100 @@
+// The file-system steps of writing tokens.json and its lock files: private folders, the end of a
+// chain of links, owners kept, and the atomic replace.
+#include "private_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "files/descriptor.hpp"
+#include "files/write_all.hpp"
+#include "kvt_client_auth/config/files.hpp"
+
+namespace kvt::kvt_client_auth {
+
+// Gives `fd` the owner and group of the file at `model`, where the process may set them: a run as
+// root (sudo with the user's HOME, a root container with the user's directory mounted) leaves the
+// user's files the user's. Without that right the file stays the writer's.
+void same_owner_as(int fd, const std::string& model) {
+  struct stat want{};
+  struct stat now{};
+  if (::stat(model.c_str(), &want) != 0 || ::fstat(fd, &now) != 0) return;
+  if (want.st_uid != now.st_uid || want.st_gid != now.st_gid) (void)::fchown(fd, want.st_uid, want.st_gid);
+}
+
+// Creates `dir` and its missing parents, each with mode 0700.
+bool make_private_dirs(const std::string& dir) {
+  if (dir.empty() || dir == "/" || dir == ".") return true;
+  struct stat st{};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  if (errno != ENOENT) return false;
+  const std::string parent = parent_dir(dir);
+  if (!make_private_dirs(parent)) return false;
+  if (::mkdir(dir.c_str(), 0700) != 0) return errno == EEXIST;
+  // With the owner of the folder it is made in, where the process may set it (see same_owner_as).
+  files::Descriptor made(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (made.valid()) same_owner_as(made.get(), parent.empty() ? "." : parent);
+  return true;
+}
+
+// The file a write to `path` reaches: `path` itself, or the end of its chain of symbolic links (a
+// mounted, rotated secret is such a chain), so that replacing it leaves the links as they are.
+result::Outcome<std::string> link_target(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return result::fail(result::Failure::exception(os_error_text(errno)));
+    target.resize(static_cast<std::size_t>(n));
+    path = target.starts_with('/') ? std::move(target) : join_path(parent_dir(path), target);
+  }
+  return result::fail(result::Failure::exception(os_error_text(ELOOP)));
+}
+
+// The owner a new or replaced file takes: the old file's, else its directory's.
+void keep_owner(int fd, const std::string& replaced) {
+  struct stat old{};
+  if (::lstat(replaced.c_str(), &old) == 0) return same_owner_as(fd, replaced);
+  std::string dir = parent_dir(replaced);
+  same_owner_as(fd, dir.empty() ? "." : dir);
+}
+
+// Writes `content` to `path` through a temporary file of mode 0600 beside it, flushed to disk and
+// renamed over `path`, so that readers see the old or the new content and never a part of either.
+// A link at `path` stays: the file it leads to is the one replaced.
+result::Outcome<void> replace_file(const std::string& path, std::string_view content,
+                                              const std::string& open_error_prefix) {
+  auto resolved = link_target(path);
+  if (!resolved) return result::fail(result::Failure::exception(open_error_prefix + resolved.error().text));
+  const std::string& target = *resolved;
+  std::string temp = target + ".XXXXXX";
+  files::Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return result::fail(result::Failure::exception(open_error_prefix + os_error_text(errno)));
+  auto fail = [&](std::string text) -> result::Outcome<void> {
+    fd.reset();
+    ::unlink(temp.c_str());
+    return result::fail(result::Failure::exception(std::move(text)));
+  };
+  keep_owner(fd.get(), target);
+  if (::fchmod(fd.get(), 0600) != 0) return fail(os_error_text(errno));
+  if (auto w = files::write_all(fd.get(), content); !w) return fail(os_error_text(w.error() != 0 ? w.error() : EIO));
+  if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
+  if (::close(fd.release()) != 0) return fail(os_error_text(errno));
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
+  // The rename itself reaches the disk with the directory.
+  std::string dir = parent_dir(target);
+  files::Descriptor dfd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dfd.get() >= 0) (void)::fsync(dfd.get());
+  return {};
+}
+
+}  // namespace kvt::kvt_client_auth
