@@ -10,7 +10,9 @@ thread of the test process (the calls under test run in child processes). Config
   test sets `sign_in_delay`: then the poll answers after that many seconds with a new token,
   "signed-in-1", "signed-in-2", ..., as if the user had just signed in.
 - A refresh answers after `refresh_delay` seconds, with tokens of `expires_in` seconds.
-- Every request is logged with its Authorization header."""
+- Every request is logged with its Authorization header.
+- Requests to the host names auth.localhost and api.localhost (configurations without a path)
+  are served as those under /auth and /api."""
 
 import json
 import threading
@@ -54,6 +56,10 @@ class SignInServer:
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length).decode() if length else ""
                 path = urllib.parse.urlsplit(self.path).path
+                # A configuration at http://api.localhost:<port> (no path) has the auth URL
+                # http://auth.localhost:<port>, whose requests come without the prefixes.
+                if self.headers["Host"].startswith(("auth.", "api.")) and not path.startswith(("/auth/", "/api/")):
+                    path = ("/auth" if self.headers["Host"].startswith("auth.") else "/api") + path
                 with server.lock:
                     server.log.append((self.command, path, self.headers.get("Authorization")))
                 if path == "/auth/oauth2/device/clientid":

@@ -2,6 +2,7 @@
 // chain of links, owners kept, and the atomic replace.
 #include "private_files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,17 +69,68 @@ void keep_owner(int fd, const std::string& replaced) {
   same_owner_as(fd, dir.empty() ? "." : dir);
 }
 
+namespace {
+
+// The temporary file of a write to `file`: its name, this marker and six random characters.
+constexpr std::string_view kTemporaryMarker = ".tmp-";
+constexpr std::size_t kRandomPart = 6;
+
+// Whether a failed rename (or a temporary file that could not be made) means that the file itself
+// may still be written: a file mounted on its own (a container given one file of the user's
+// home), or a folder the writer may not change holding a file it may.
+bool cannot_replace(int error) {
+  return error == EBUSY || error == EXDEV || error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Rewrites the file at `target` in place, from its start, cut to the new length and flushed to
+// disk: not atomic, but the content reaches the file. 0, or the system's error number.
+int rewrite_in_place(const std::string& target, std::string_view content) {
+  files::Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return errno;
+  if (::fchmod(fd.get(), 0600) != 0) return errno;
+  if (auto w = files::write_all(fd.get(), content); !w) return w.error() != 0 ? w.error() : EIO;
+  if (::ftruncate(fd.get(), static_cast<off_t>(content.size())) != 0) return errno;
+  if (::fsync(fd.get()) != 0) return errno;
+  if (::close(fd.release()) != 0) return errno;
+  return 0;
+}
+
+// Whether `name` is that of a temporary file of a write to the file named `base`.
+bool is_temporary_of(std::string_view name, std::string_view base) {
+  if (!name.starts_with(base)) return false;
+  name.remove_prefix(base.size());
+  if (!name.starts_with(kTemporaryMarker) || name.size() != kTemporaryMarker.size() + kRandomPart) return false;
+  name.remove_prefix(kTemporaryMarker.size());
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Writes `content` to `path` through a temporary file of mode 0600 beside it, flushed to disk and
 // renamed over `path`, so that readers see the old or the new content and never a part of either.
-// A link at `path` stays: the file it leads to is the one replaced.
+// A link at `path` stays: the file it leads to is the one replaced. Where that file cannot be
+// replaced but can be written, it is rewritten in place: the write is never dropped for want of a
+// rename.
 result::Outcome<void> replace_file(const std::string& path, std::string_view content,
-                                              const std::string& open_error_prefix) {
+                                   const std::string& open_error_prefix) {
   auto resolved = link_target(path);
   if (!resolved) return result::fail(result::Failure::exception(open_error_prefix + resolved.error().text));
   const std::string& target = *resolved;
-  std::string temp = target + ".XXXXXX";
+  // The reason the replace failed, unless rewriting in place went further: then its own.
+  auto in_place_or = [&](int replace_error, const std::string& prefix) -> result::Outcome<void> {
+    if (cannot_replace(replace_error)) {
+      int e = rewrite_in_place(target, content);
+      if (e == 0) return {};
+      if (e != ENOENT) return result::fail(result::Failure::exception(prefix + os_error_text(e)));
+    }
+    return result::fail(result::Failure::exception(prefix + os_error_text(replace_error)));
+  };
+  std::string temp = target + std::string(kTemporaryMarker) + std::string(kRandomPart, 'X');
   files::Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return result::fail(result::Failure::exception(open_error_prefix + os_error_text(errno)));
+  if (fd.get() < 0) return in_place_or(errno, open_error_prefix);
   auto fail = [&](std::string text) -> result::Outcome<void> {
     fd.reset();
     ::unlink(temp.c_str());
@@ -89,12 +141,41 @@ result::Outcome<void> replace_file(const std::string& path, std::string_view con
   if (auto w = files::write_all(fd.get(), content); !w) return fail(os_error_text(w.error() != 0 ? w.error() : EIO));
   if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
   if (::close(fd.release()) != 0) return fail(os_error_text(errno));
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temp.c_str());
+    return in_place_or(e, "");
+  }
   // The rename itself reaches the disk with the directory.
   std::string dir = parent_dir(target);
   files::Descriptor dfd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dfd.get() >= 0) (void)::fsync(dfd.get());
   return {};
+}
+
+void remove_leftover_temporaries(const std::string& path) {
+  auto resolved = link_target(path);
+  if (!resolved) return;
+  const std::string& file = *resolved;
+  std::string dir = parent_dir(file);
+  std::string_view base = std::string_view(file).substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+  files::Descriptor dfd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dfd.valid()) return;
+  int listed = ::dup(dfd.get());
+  if (listed < 0) return;
+  DIR* entries = ::fdopendir(listed);
+  if (entries == nullptr) {
+    ::close(listed);
+    return;
+  }
+  while (const dirent* e = ::readdir(entries)) {
+    if (!is_temporary_of(e->d_name, base)) continue;
+    struct stat st{};
+    if (::fstatat(dfd.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      (void)::unlinkat(dfd.get(), e->d_name, 0);
+    }
+  }
+  ::closedir(entries);
 }
 
 }  // namespace kvt::kvt_client_auth

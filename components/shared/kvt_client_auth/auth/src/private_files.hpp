@@ -22,10 +22,16 @@ void same_owner_as(int fd, const std::string& model);
 // The owner a new or replaced file takes: the old file's, else its directory's.
 void keep_owner(int fd, const std::string& replaced);
 
-// Writes `content` to `path` through a temporary file beside it, renamed over `path` (the end of
-// its chain of links). Errors are `open_error_prefix` followed by the system's reason where the file
-// could not be reached.
+// Writes `content` to `path` through a temporary file beside it (`<file>.tmp-XXXXXX`), renamed over
+// `path` (the end of its chain of links); where that file cannot be replaced (a file mounted on its
+// own, a folder the writer may not change) but can be written, it is rewritten in place. Errors
+// are `open_error_prefix` followed by the system's reason where the file could not be reached.
 [[nodiscard]] result::Outcome<void> replace_file(const std::string& path, std::string_view content,
                                                  const std::string& open_error_prefix);
+
+// Removes the temporary files that writes to `path` (to the end of its chain of links) left behind
+// when they were killed half-way: each holds a whole copy of the file's secrets. Only a writer
+// holding the file's lock may call it, since no other write is under way then.
+void remove_leftover_temporaries(const std::string& path);
 
 }  // namespace kvt::kvt_client_auth

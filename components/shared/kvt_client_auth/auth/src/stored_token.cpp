@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "decode/terminal_text.hpp"
+#include "files/folder_owner.hpp"
 #include "files/write_all.hpp"
 #include "kvt_client_auth/auth/client_id.hpp"
 #include "kvt_client_auth/auth/rfc3339.hpp"
@@ -28,13 +29,21 @@ void warn_once(http::Runtime& rt, const std::string& line) {
   if (rt.first_time(line)) (void)files::write_all(STDERR_FILENO, line);
 }
 
+// The content of the file at `path`, read with the rights of the owner of `dir`, its folder: a run
+// as root reads in a user's folder only what the user could (see folder_owner.hpp).
+std::expected<std::string, files::ReadFailure> read_as_owner(const std::string& path, const std::string& dir) {
+  auto rights = files::FolderOwnerRights::take(dir);
+  if (!rights) return std::unexpected(files::ReadFailure{files::ReadFailure::Kind::open, rights.error()});
+  return read_file(path);
+}
+
 // The token map of the configuration's file, else of the default directory's file. An entry that
 // does not read as a token is left out with a warning that names its key, never its content (the
 // reader's own text is not given: it may quote a token); the others are used.
 std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config) {
   std::string path = join_path(config.config_dir, "tokens.json");
   std::string read_path = path;
-  auto text = read_file(path);
+  auto text = read_as_owner(path, config.config_dir);
   if (!text) {
     debug("Unable to open file " + path + ". " + files::failure_text(text.error()));
     debug("Getting default file");
@@ -44,7 +53,7 @@ std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config) {
       return std::nullopt;
     }
     read_path = join_path(*dir, "tokens.json");
-    text = read_file(read_path);
+    text = read_as_owner(read_path, *dir);
     if (!text) {
       debug("Unable to open file " + read_path + ". " + files::failure_text(text.error()));
       return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "files/descriptor.hpp"
+#include "files/folder_owner.hpp"
 #include "files/write_all.hpp"
 #include "json/json.hpp"
 #include "kvt_client_auth/auth/client_id.hpp"
@@ -194,7 +195,13 @@ result::Outcome<void> store_token(SerdeToken token, const Config& config, std::s
   if (path.find('\0') != std::string::npos) return result::fail(result::Failure::exception(open_error + std::string(kNulInPath)));
   KVT_TRY_ASSIGN(has_path, url_has_path(auth_url));
   KVT_TRY_ASSIGN(key, token_key(auth_url));
+  // Everything below reads and writes with the rights of the directory's owner: see folder_owner.hpp.
+  auto rights = files::FolderOwnerRights::take(config.config_dir);
+  if (!rights) return result::fail(result::Failure::exception(open_error + os_error_text(rights.error())));
 
+  // The lock is held: a temporary file beside tokens.json is what a killed writer left.
+  remove_leftover_temporaries(path);
+  remove_leftover_temporaries(path + ".unreadable");
   TokenFile file;
   auto old = read_file(path);
   if (!old && files::failure_text(old.error()) != os_error_text(ENOENT)) {
@@ -236,6 +243,8 @@ bool holds_entry(const Config& config, std::string_view auth_url, const SerdeTok
   auto key = token_key(auth_url);
   auto has_path = url_has_path(auth_url);
   if (!key || !has_path) return false;
+  auto rights = files::FolderOwnerRights::take(config.config_dir);
+  if (!rights) return false;
   auto text = read_file(join_path(config.config_dir, kTokenFileName));
   if (!text) return false;
   auto file = read_token_file(*text);
