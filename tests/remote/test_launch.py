@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import zipfile
 
 import pytest
@@ -235,6 +236,14 @@ def shared_tmp_path():
     shutil.rmtree(path)
 
 
+def launch_as_another_user(root, **env):
+    """Standard error of a launch of `root` by another user, which succeeds."""
+    done = subprocess.run([sys.executable, "-c", CHILD_LAUNCH_AS_ANOTHER_USER, str(root), TOKEN],
+                          capture_output=True, text=True, env={**os.environ, **env}, timeout=60)
+    assert done.stdout.endswith("Data product deployed with NAME orders-dev\n"), done.stdout + done.stderr
+    return done.stderr
+
+
 @pytest.mark.skipif(os.geteuid() != 0, reason="changing to another user needs root")
 def test_entries_the_walk_cannot_read_are_reported(platform, shared_tmp_path):
     root = make_project(shared_tmp_path / "p", {"main.py": "x = 1\n", "requirements.txt": "",
@@ -244,12 +253,10 @@ def test_entries_the_walk_cannot_read_are_reported(platform, shared_tmp_path):
     os.chmod(root / "transform", 0o000)
     os.chmod(root / "contracts", 0o300)  # entered and written, never listed
     os.chmod(root / "docs", 0o600)  # listed, but no entry can be looked at
-    done = subprocess.run([sys.executable, "-c", CHILD_LAUNCH_AS_ANOTHER_USER, str(root), TOKEN],
-                          capture_output=True, text=True, env=dict(os.environ), timeout=60)
     # The files left out are named on standard error; the launch itself goes on.
-    assert done.stdout.endswith("Data product deployed with NAME orders-dev\n"), done.stdout + done.stderr
+    err = launch_as_another_user(root)
     denied = "Permission denied (os error 13)"
-    assert sorted(done.stderr.splitlines()) == [
+    assert sorted(err.splitlines()) == [
         f"skipping directory {root}/contracts: {denied}",
         f"skipping directory {root}/docs: {denied}",
         f"skipping directory {root}/transform: {denied}",
@@ -258,6 +265,37 @@ def test_entries_the_walk_cannot_read_are_reported(platform, shared_tmp_path):
     _, form = the_form(platform)
     assert set(bundle_of(form).namelist()) == {"manifest.yaml", "deployment-spec.yaml", "requirements.txt", "main.py",
                                                "contracts/", "docs/", "transform/"}
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="changing to another user needs root")
+def test_skip_lines_show_control_characters_in_names_escaped(platform, shared_tmp_path):
+    # The names in a cloned project are someone else's text: a carriage return that forges the
+    # launch's success line, a screen-clearing escape sequence and a line feed, in the name of each
+    # kind of entry the walk leaves out. Each line shows them as "\x" and two hex digits.
+    forged = "\rData product deployed with NAME orders-dev\x1b[2J\n"
+    shown = r"\x0dData product deployed with NAME orders-dev\x1b[2J\x0a"
+    outside = shared_tmp_path / "outside"
+    outside.mkdir()
+    (outside / "id_rsa").write_text("PRIVATE KEY")
+    root = make_project(shared_tmp_path / "p", {"main.py": "x = 1\n", "requirements.txt": "",
+                                                f"locked{forged}/f.txt": "f\n", f"kvt{forged}/tokens.json": "{}"})
+    os.chmod(root / f"locked{forged}", 0o000)
+    (root / f"alias{forged}").symlink_to(f"locked{forged}/f.txt")
+    (root / f"key{forged}").symlink_to(outside / "id_rsa")
+    (root / f"tokens{forged}").symlink_to(f"kvt{forged}/tokens.json")
+    err = launch_as_another_user(root, KVT_CLI_HOME=str(root / f"kvt{forged}"))
+    assert sorted(err.splitlines()) == [
+        f"skipping directory {root}/kvt{shown}: it is the configuration directory",
+        f"skipping directory {root}/locked{shown}: Permission denied (os error 13)",
+        f"skipping symbolic link {root}/alias{shown}: Permission denied (os error 13)",
+        f"skipping symbolic link {root}/key{shown}: its target lies outside the project directory",
+        f"skipping symbolic link {root}/tokens{shown}: its target lies in the configuration directory",
+    ]
+    # No control character reaches the terminal but the line feed that ends each line.
+    assert err.count("\n") == 5
+    assert [c for c in err if unicodedata.category(c) == "Cc" and c != "\n"] == []
+    _, form = the_form(platform)
+    assert set(bundle_of(form).namelist()) == {"manifest.yaml", "deployment-spec.yaml", "requirements.txt", "main.py"}
 
 
 @pytest.mark.parametrize("name, stage", [
@@ -332,6 +370,10 @@ def test_symbolic_links(bindings, platform, context, tmp_path, capfd):
     (root / "escape").symlink_to(outside)
     (root / "dangling").symlink_to(tmp_path / "nowhere")
     (root / "contracts/linked").symlink_to(root / "contracts/real")
+    # Links that loop are broken links too: left out without a line.
+    (root / "loop-a").symlink_to("loop-b")
+    (root / "loop-b").symlink_to("loop-a")
+    (root / "contracts/self").symlink_to("self")
     bindings.launch_data_product_from_path(str(root), False, context)
     out, err = capfd.readouterr()
     assert sorted(err.splitlines()) == [
@@ -347,7 +389,7 @@ def test_symbolic_links(bindings, platform, context, tmp_path, capfd):
     # A linked directory gets its entry but is not walked.
     assert "contracts/linked/" in names and "contracts/linked/c.py" not in names
     assert not names & {"key", "sibling-key", "contracts/sibling/", "contracts/sibling/id_rsa", "escape/",
-                        "escape/id_rsa", "dangling"}
+                        "escape/id_rsa", "dangling", "loop-a", "loop-b", "contracts/self", "contracts/self/"}
     assert b"PRIVATE KEY" not in form[4][3] and b"SIBLING KEY" not in form[4][3]
 
 

@@ -22,7 +22,7 @@ std::expected<std::string, int> real_path(const std::string& path) {
 }  // namespace
 
 std::string outside_link_text(std::string_view path) {
-  return std::string(path) + ": its target lies outside the project directory";
+  return std::string(path) + ": " + std::string(kOutsideLinkReason);
 }
 
 ProjectDirectory::ProjectDirectory(std::string dir) : dir_(std::move(dir)) {

@@ -23,7 +23,8 @@ struct Outside {};
 // or the file reader would not read (a FIFO, socket or device, which could block the launch).
 using ProjectPathFailure = std::variant<project_path_failure::Outside, files::ReadFailure>;
 
-// "{path}: its target lies outside the project directory", the reason a link is not followed.
+// The reason a link is not followed, and "{path}: " followed by it.
+inline constexpr std::string_view kOutsideLinkReason = "its target lies outside the project directory";
 [[nodiscard]] std::string outside_link_text(std::string_view path);
 
 class ProjectDirectory {

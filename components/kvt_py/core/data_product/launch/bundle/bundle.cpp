@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "decode/terminal_text.hpp"
 #include "decode/utf8.hpp"
 #include "files/os_error.hpp"
 #include "kvt_client_auth/config/config.hpp"
@@ -166,7 +167,7 @@ class Packer {
       std::size_t next = 0;
     };
     if (configuration_ && root_ == configuration_) {
-      skip("skipping directory " + project_.dir() + ": it is the configuration directory\n");
+      skip("skipping directory", project_.dir(), "it is the configuration directory");
       return {};
     }
     std::vector<Pending> stack;
@@ -192,7 +193,7 @@ class Packer {
   std::vector<std::string> readable_names(const std::string& path) const {
     auto names = list_directory(path);
     if (names) return std::move(*names);
-    skip("skipping directory " + path + ": " + files::os_error_text(names.error()) + "\n");
+    skip("skipping directory", path, files::os_error_text(names.error()));
     return {};
   }
 
@@ -202,7 +203,7 @@ class Packer {
     struct stat link{};
     if (::lstat(path.c_str(), &link) != 0) {
       // Gone since the listing: nothing is left out. Anything else leaves the entry unread.
-      if (errno != ENOENT) skip("skipping " + path + ": " + files::os_error_text(errno) + "\n");
+      if (errno != ENOENT) skip("skipping", path, files::os_error_text(errno));
       return false;
     }
     bool is_link = S_ISLNK(link.st_mode);
@@ -212,27 +213,27 @@ class Packer {
       // a link must not carry files from elsewhere (keys, other projects) into it.
       auto target = project_.resolve(path);
       if (!target && std::holds_alternative<project_path_failure::Outside>(target.error())) {
-        skip("skipping symbolic link " + outside_link_text(path) + "\n");
+        skip("skipping symbolic link", path, kOutsideLinkReason);
         return false;
       }
       if (!target) {
         // A broken link is no file of the project; a target that cannot be reached is one left out.
         const auto& failure = std::get<files::ReadFailure>(target.error());
         if (!broken_link(failure.errnum)) {
-          skip("skipping symbolic link " + path + ": " + files::os_error_text(failure.errnum) + "\n");
+          skip("skipping symbolic link", path, files::os_error_text(failure.errnum));
         }
         return false;
       }
       if (::stat(target->c_str(), &st) != 0) {
-        if (!broken_link(errno)) skip("skipping symbolic link " + path + ": " + files::os_error_text(errno) + "\n");
+        if (!broken_link(errno)) skip("skipping symbolic link", path, files::os_error_text(errno));
         return false;
       }
       if (in_configuration_directory(*target)) {
-        skip("skipping symbolic link " + path + ": its target lies in the configuration directory\n");
+        skip("skipping symbolic link", path, "its target lies in the configuration directory");
         return false;
       }
     } else if (configuration_ && configuration_->is(st)) {
-      skip("skipping directory " + path + ": it is the configuration directory\n");
+      skip("skipping directory", path, "it is the configuration directory");
       return false;
     }
     if (S_ISREG(st.st_mode)) {
@@ -251,8 +252,16 @@ class Packer {
     return false;  // sockets, devices, fifos
   }
 
-  void skip(const std::string& line) const {
-    if (skipped_) skipped_(line);
+  // The line "{what} {path}: {reason}" for an entry left out. The path is shown with its control
+  // characters escaped: the names in a cloned project are someone else's text, and a carriage
+  // return, line feed or escape sequence in one would forge lines or drive the terminal.
+  void skip(std::string_view what, const std::string& path, std::string_view reason) const {
+    if (!skipped_) return;
+    std::string line(what);
+    line.push_back(' ');
+    decode::append_terminal_safe(line, path);
+    line.append(": ").append(reason).push_back('\n');
+    skipped_(line);
   }
 
   // Whether `target`, the resolved path of a link inside the project, is the configuration

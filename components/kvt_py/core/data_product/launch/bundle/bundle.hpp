@@ -39,8 +39,10 @@ using BundleFailure = std::variant<bundle_failure::RequiredFileMissing, bundle_f
 // configuration directory", "skipping directory {path}: it is the configuration directory"; and
 // for what the walk cannot read, with the system's reason: "skipping directory {path}: Permission
 // denied (os error 13)" for a directory that cannot be listed or searched, "skipping symbolic link
-// {path}: ..." for a link whose target cannot be reached (a broken link is left out silently),
-// "skipping {path}: ..." for an entry whose status cannot be read.
+// {path}: ..." for a link whose target cannot be reached (a broken link, whose target is missing
+// or a loop of links, is left out silently), "skipping {path}: ..." for an entry whose status
+// cannot be read. Control characters in {path} are shown escaped ("\x0d" for a carriage return),
+// so that no name can forge a line or drive the terminal.
 using SkippedEntry = std::function<void(std::string_view line)>;
 
 // `interrupted` is asked between entries and while files are read; when it answers true, packing
