@@ -187,10 +187,10 @@ Result<std::string> Emitter::finish() {
     yaml_event_t event;
     yaml_document_end_event_initialize(&event, 1);
     if (emit(&event) && flush()) {
-      // After a keep-chomped literal block ("|+") the emitter closes the stream with a "..."
-      // line, which would mark where the block's trailing empty lines stop if more text followed.
-      // None does: the document is the whole text, and a keep-chomped block read at the end of
-      // the text keeps every empty line up to it, so the text reads back the same without it.
+      // After a keep-chomped literal block ("|+") anywhere in the document, the emitter closes
+      // the stream with a "..." line, to mark where the block's empty lines stop should another
+      // document follow. None does: the document is the whole text, and a keep-chomped block at
+      // its end keeps every empty line up to the end, so the text reads back the same without it.
       const std::size_t document_end = out_.size();
       yaml_stream_end_event_initialize(&event);
       if (emit(&event) && flush() && std::string_view(out_).substr(document_end) == "...\n") out_.resize(document_end);
