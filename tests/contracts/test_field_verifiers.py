@@ -6,7 +6,7 @@ import os
 
 import pytest
 from ruamel.yaml import YAML
-from yaml11_texts import RESOLVED_OTHERWISE
+from yaml11_texts import KEEP_CHOMPED, LINE_SEPARATED, RESOLVED_OTHERWISE
 
 VARIANTS = ["GreaterThan", "GreaterThanOrEqualTo", "LessThan", "LessThanOrEqualTo", "EqualTo", "MatchRegex"]
 OPERATORS = {"GreaterThan": ">", "GreaterThanOrEqualTo": ">=", "LessThan": "<", "LessThanOrEqualTo": "<=", "EqualTo": "="}
@@ -320,5 +320,12 @@ def test_soda_core_parses_the_checks(bindings, fv, soda_scan, model, spec):
 def test_soda_core_reads_back_patterns_that_yaml11_readers_resolve(bindings, fv, soda_scan, pattern):
     # Written plain, "=" and "<<" make the whole file unreadable, "2024-01-01" becomes a date and
     # "12:30" a number.
+    text = bindings.field_verifiers_to_sodacl_yaml("orders", {"code": [fv.MatchRegex(pattern)]})
+    assert parsed_checks(soda_scan, text) == [("orders", "code", "invalid_count", pattern)]
+
+
+@pytest.mark.parametrize("pattern", LINE_SEPARATED + KEEP_CHOMPED)
+def test_soda_core_reads_back_patterns_across_lines(bindings, fv, soda_scan, pattern):
+    # In a literal block, a line break beside U+2028 made the whole file unreadable.
     text = bindings.field_verifiers_to_sodacl_yaml("orders", {"code": [fv.MatchRegex(pattern)]})
     assert parsed_checks(soda_scan, text) == [("orders", "code", "invalid_count", pattern)]

@@ -144,18 +144,36 @@ bool needs_single_quotes(std::string_view text) {
   return r.kind != Resolved::Kind::Str || digits_but_not_number(text);
 }
 
+namespace {
+
+// U+2028 and U+2029 (UTF-8 E2 80 A8 and E2 80 A9) end a line for YAML 1.1 readers and are
+// ordinary characters for YAML 1.2 readers, so a text holding one reads the same everywhere only
+// when both are escaped (U+0085, the other such character, the emitter escapes by itself).
+bool has_line_or_paragraph_separator(std::string_view text) {
+  for (std::size_t i = text.find('\xE2'); i != std::string_view::npos; i = text.find('\xE2', i + 1)) {
+    if (i + 2 < text.size() && text[i + 1] == '\x80' && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) return true;
+  }
+  return false;
+}
+
+// The one decision between plain, quoted and block forms for a text.
+yaml_scalar_style_t text_style(std::string_view text) {
+  // Double quotes write the separators as \L and \P (and a line break as \n); a literal block
+  // or single quotes would hold them as they are.
+  if (has_line_or_paragraph_separator(text)) return YAML_DOUBLE_QUOTED_SCALAR_STYLE;
+  if (text.find('\n') != std::string_view::npos) return YAML_LITERAL_SCALAR_STYLE;
+  if (needs_single_quotes(text)) return YAML_SINGLE_QUOTED_SCALAR_STYLE;
+  return YAML_ANY_SCALAR_STYLE;
+}
+
+}  // namespace
+
 bool Emitter::str(std::string_view text) {
   if (text.size() > 0x7fffffff) {
     failed_ = "scalar too long";
     return false;
   }
-  int style = YAML_ANY_SCALAR_STYLE;
-  if (text.find('\n') != std::string_view::npos) {
-    style = YAML_LITERAL_SCALAR_STYLE;
-  } else if (needs_single_quotes(text)) {
-    style = YAML_SINGLE_QUOTED_SCALAR_STYLE;
-  }
-  return scalar(text, style);
+  return scalar(text, text_style(text));
 }
 
 bool Emitter::boolean(bool value) { return scalar(value ? "true" : "false", YAML_PLAIN_SCALAR_STYLE); }
@@ -168,14 +186,23 @@ Result<std::string> Emitter::finish() {
   if (ok()) {
     yaml_event_t event;
     yaml_document_end_event_initialize(&event, 1);
-    if (emit(&event)) {
+    if (emit(&event) && flush()) {
+      // After a keep-chomped literal block ("|+") anywhere in the document, the emitter closes
+      // the stream with a "..." line, to mark where the block's empty lines stop should another
+      // document follow. None does: the document is the whole text, and a keep-chomped block at
+      // its end keeps every empty line up to the end, so the text reads back the same without it.
+      const std::size_t document_end = out_.size();
       yaml_stream_end_event_initialize(&event);
-      emit(&event);
+      if (emit(&event) && flush() && std::string_view(out_).substr(document_end) == "...\n") out_.resize(document_end);
     }
   }
-  if (ok() && impl_ != nullptr && yaml_emitter_flush(&impl_->emitter) == 0) failed_ = "could not flush the YAML emitter";
   if (!ok()) return fail(error());
   return std::move(out_);
+}
+
+bool Emitter::flush() {
+  if (impl_ != nullptr && yaml_emitter_flush(&impl_->emitter) == 0) failed_ = "could not flush the YAML emitter";
+  return ok();
 }
 
 std::string format_yaml_float(double value) {

@@ -31,6 +31,9 @@ TEST(Emitter, QuotesTextThatWouldReadAsSomethingElse) {
       {"-0b2", "k: -0b2\n"},    {"1_000", "k: '1_000'\n"}, {"1e", "k: 1e\n"},          {".5E+7", "k: '.5E+7'\n"},
       {"plain text", "k: plain text\n"},                   {"élan ✓", "k: élan ✓\n"},
       {"a: b", "k: 'a: b'\n"},   {"- x", "k: '- x'\n"},    {"line\nbreak", "k: |-\n  line\n  break\n"},
+      // U+2028 and U+2029 end a line for some readers only: escaped in double quotes, with or
+      // without a line break beside them.
+      {"a\nb\u2028c", "k: \"a\\nb\\Lc\"\n"}, {"x\u2029y", "k: \"x\\Py\"\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(scalar_doc(c.text), c.written) << c.text;
 }
@@ -40,7 +43,7 @@ TEST(Emitter, QuotesTextThatWouldReadAsSomethingElse) {
 TEST(Emitter, QuotesWhatYaml11ReadersResolveAndNothingNearIt) {
   const std::string_view quoted[] = {
       "y", "N", "yes", "No", "ON", "off", "Off", "=", "<<", "1_000", "-1_0", "+_", "0b1_0", "0o17", "0x_F", "1_0e5",
-      "1_000.5", "1.", "._5", "-.5", "12:30", "-1:20", "190:20:30.15", "0:30.5", "2024-01-01",
+      "1_000.5", "1.", "._5", "-.5", "12:30", "12:55", "-1:20", "1:20:55", "190:20:30.15", "0:30.5", "2024-01-01",
       "2001-12-14t21:59:43.10-05:00", "2001-12-14 21:59:43.10 -5", "2001-1-2T3:04:05Z", "2024-13-45"};
   for (std::string_view text : quoted) {
     EXPECT_EQ(scalar_doc(text), "k: '" + std::string(text) + "'\n") << text;
@@ -51,6 +54,20 @@ TEST(Emitter, QuotesWhatYaml11ReadersResolveAndNothingNearIt) {
   for (std::string_view text : plain) {
     EXPECT_EQ(scalar_doc(text), "k: " + std::string(text) + "\n") << text;
   }
+}
+
+// A keep-chomped literal block keeps its empty lines up to the next key or the end of the text:
+// no "..." line follows, wherever the block is.
+TEST(Emitter, KeepChompedTextsLeaveTheDocumentEndImplicit) {
+  EXPECT_EQ(scalar_doc("a\n\n"), "k: |+\n  a\n\n");
+  Emitter e;
+  e.begin_seq(2);
+  e.str("a\n\n");
+  e.str("b");
+  e.end_seq();
+  auto r = e.finish();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, "- |+\n  a\n\n- b\n");
 }
 
 TEST(Emitter, BlockStyleWithFlowEmpties) {

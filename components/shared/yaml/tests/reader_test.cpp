@@ -42,6 +42,7 @@ TEST(Scalars, CoreSchemaResolution) {
       {"-9223372036854775808", Resolved::Kind::I64},
       {"-9223372036854775809", Resolved::Kind::BigI},
       {"1234567890123456789012345678901234567890", Resolved::Kind::BigU},
+      {"+340282366920938463463374607431768211456", Resolved::Kind::BigU},
       {"-1234567890123456789012345678901234567890", Resolved::Kind::BigI},
       {"1234567890123456789012345678901234567890.0", Resolved::Kind::F64},
   };
@@ -50,6 +51,8 @@ TEST(Scalars, CoreSchemaResolution) {
   }
   EXPECT_EQ(resolve_plain("18446744073709551616").big, "integer `18446744073709551616` as u128");
   EXPECT_EQ(resolve_plain("0x1" + std::string(32, '0')).big, "integer `0x1" + std::string(32, '0') + "`");
+  EXPECT_EQ(resolve_plain("+340282366920938463463374607431768211456").big,
+            "integer `+340282366920938463463374607431768211456`");
   EXPECT_EQ(resolve_plain("1e-400").f, 0.0);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The YAML writer, on libyaml's emitter: one document with implicit start and end, block style,
-// empty mappings and sequences as {} and [], text with a line break as a literal block, no line
-// width limit, characters outside ASCII unescaped. Text that would read back as something else
+// The YAML writer, on libyaml's emitter: one document with implicit start and end (no "---" or
+// "..." line), block style, empty mappings and sequences as {} and [], text with a line break as a
+// literal block, no line width limit, characters outside ASCII unescaped. Text holding U+2028 or
+// U+2029, which YAML 1.1 readers take for line breaks and YAML 1.2 readers do not, is
+// double-quoted with those written \L and \P. Text that would read back as something else
 // when written plain is single-quoted: empty, null words, booleans, anything with the form of a
 // number, 0-prefixed digits, and what YAML 1.1 readers take for another type or refuse (yes, no,
 // on, off, y, n; "=" and "<<"; numbers with "_"; base-60 numbers such as 12:30; dates and
@@ -50,6 +52,7 @@ class Emitter {
  private:
   bool scalar(std::string_view text, int style);
   bool emit(void* event);
+  bool flush();  // hands what the emitter holds to out_
   struct Impl;
   Impl* impl_;
   std::string out_;

@@ -71,8 +71,9 @@ std::string yaml_of(const Manifest& m) {
   return *text;
 }
 
-// Texts that would read back as something else are quoted, multi-line text is a literal block,
-// floats keep their value; the YAML written reads back into an equal record.
+// Texts that would read back as something else are quoted, multi-line text is a literal block
+// (with no "..." line after a keep-chomped one), floats keep their value; the YAML written reads
+// back into an equal record.
 TEST(ManifestWrite, YamlReadsBackUnchanged) {
   struct Case {
     std::string_view description, written;
@@ -85,6 +86,8 @@ TEST(ManifestWrite, YamlReadsBackUnchanged) {
       {"\"a\\nb\\n\"", "description: |\n  a\n  b\n"},
       {"plain words", "description: plain words\n"},
       {"'ünï'", "description: ünï\n"},
+      {"\"a\\nb\\Lc\"", "description: \"a\\nb\\Lc\"\n"},  // U+2028: a line break to some readers only
+      {"\"a\\n\\n\"", "description: |+\n  a\n\ndomain: d\n"},
   };
   for (const Case& c : cases) {
     std::string text = "domain: d\nname: n\nversion: 1.0.0\ndescription: " + std::string(c.description) +
@@ -93,6 +96,7 @@ TEST(ManifestWrite, YamlReadsBackUnchanged) {
     ASSERT_TRUE(m) << m.error().text();
     std::string written = yaml_of(*m);
     EXPECT_NE(written.find(c.written), std::string::npos) << written;
+    EXPECT_FALSE(written.ends_with("\n...\n")) << written;
     auto again = read_manifest_document(written);
     ASSERT_TRUE(again) << written << again.error().text();
     EXPECT_EQ(again->description, m->description);
