@@ -6,6 +6,7 @@ folder that takes no lock file."""
 import fcntl
 import json
 import os
+import pathlib
 import select
 import shutil
 import subprocess
@@ -13,7 +14,6 @@ import sys
 import tempfile
 import threading
 import time
-import pathlib
 
 import pytest
 from sign_in_server import SignInServer
