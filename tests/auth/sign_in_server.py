@@ -8,7 +8,9 @@ thread of the test process (the calls under test run in child processes). Config
 - The device authorization answer carries `verification_uri` as the test sets it; a device-token
   poll is refused with `access_denied`, so a sign-in that gets that far ends at once, unless the
   test sets `sign_in_delay`: then the poll answers after that many seconds with a new token,
-  "signed-in-1", "signed-in-2", ..., as if the user had just signed in.
+  "signed-in-1", "signed-in-2", ..., as if the user had just signed in, or, when the test sets
+  `denies`, with `access_denied`, as if the user had just refused. Servers given one
+  `sign_in_gate` (a threading.Barrier) answer those polls together, once each has one.
 - A refresh answers after `refresh_delay` seconds, with tokens of `expires_in` seconds.
 - Every request is logged with its Authorization header.
 - Requests to the host names auth.localhost and api.localhost (configurations without a path)
@@ -34,6 +36,8 @@ class SignInServer:
         self.verification_uri = None  # None: <base>/auth/verify
         self.sign_in_delay = None  # None: every device-token poll is refused
         self.sign_ins = 0
+        self.denies = False
+        self.sign_in_gate = None
         self.refresh_delay = 0.0
         self.expires_in = 3600
         server = self
@@ -74,6 +78,13 @@ class SignInServer:
                     if server.sign_in_delay is None:
                         return self.reply(400, json.dumps({"error": "access_denied"}))
                     time.sleep(server.sign_in_delay)
+                    if server.sign_in_gate is not None:
+                        try:
+                            server.sign_in_gate.wait(timeout=30)
+                        except threading.BrokenBarrierError:
+                            pass
+                    if server.denies:
+                        return self.reply(400, json.dumps({"error": "access_denied"}))
                     with server.lock:
                         server.sign_ins += 1
                         token = f"signed-in-{server.sign_ins}"

@@ -232,7 +232,7 @@ def test_ctrl_c_ends_the_wait_for_the_token_file_lock_while_other_threads_run(se
     server.refresh_tokens = {"refresh-0"}
     (user / "tokens.json").write_text(json.dumps({server.auth_url: entry("stale", "refresh-0", "2020-01-01T00:00:00Z")}))
     with open(user / "tokens.json.lock", "a") as held:
-        fcntl.flock(held, fcntl.LOCK_EX)
+        fcntl.lockf(held, fcntl.LOCK_EX)  # the whole lock file: every lock of the token file
         proc = subprocess.Popen([sys.executable, "-c", LOCK_WAIT, str(user / "config.yaml")], stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
         try:
@@ -359,7 +359,9 @@ def test_a_renewal_writes_through_a_linked_token_file(server, user, tmp_path):
     assert os.readlink(user / "tokens.json") == "../secrets/tokens.json"
     assert json.loads((secrets / "tokens.json").read_text())[server.auth_url]["access_token"] == "access-1"
     assert stat.S_IMODE((secrets / "tokens.json").stat().st_mode) == 0o600
-    assert sorted(p.name for p in secrets.iterdir()) == ["tokens.json"]  # no temporary file left
+    # No temporary file left; the lock file lies beside the file replaced, not beside the link.
+    assert sorted(p.name for p in secrets.iterdir()) == ["tokens.json", "tokens.json.lock"]
+    assert sorted(p.name for p in user.iterdir()) == ["config.yaml", "tokens.json"]
 
 
 USER = 4321

@@ -105,11 +105,10 @@ std::optional<SerdeToken> read_entry(http::Runtime& rt, const Config& config, st
   return find_entry(*map, auth_url);
 }
 
-// The renewed entry of `entry`, stored under the auth URL while `lock` is held; nothing when the
-// exchange or the storing fails (with its debug event).
+// The renewed entry of `entry`, stored under the auth URL (the caller holds the server's lock; the
+// storing takes the file's); nothing when the exchange or the storing fails (with its debug event).
 Result<std::optional<SerdeToken>> refresh(http::Runtime& rt, const Config& config, const std::string& auth_url,
-                                          const SerdeToken& entry, const TokenFileLock& lock,
-                                          const StoredTokenHooks& hooks) {
+                                          const SerdeToken& entry, const StoredTokenHooks& hooks) {
   debug("Refreshing token with expiry of " + format_utc_z(*entry.expiry));
   auto client_id = fetch_client_id(rt, auth_url);
   if (!client_id) {
@@ -136,7 +135,8 @@ Result<std::optional<SerdeToken>> refresh(http::Runtime& rt, const Config& confi
     return std::nullopt;
   }
   SerdeToken renewed = stored_token_from_response(*answer, hooks.clock());
-  if (auto stored = store_token(renewed, config, auth_url, lock); !stored) {
+  if (auto stored = store_token(renewed, config, auth_url, rt, hooks); !stored) {
+    if (stored.error().interrupted) return std::unexpected(std::move(stored.error()));
     debug("Unable to save new token. " + stored.error().text);
     return std::nullopt;
   }
@@ -158,9 +158,9 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
   if (!entry) return std::nullopt;
   if (!needs_refresh(*entry, hooks.clock())) return entry;
 
-  // One refresh at a time: under the lock, the file is read again, and an entry that another
-  // process renewed meanwhile is taken as it is.
-  auto lock = lock_token_file(rt, config, hooks);
+  // One exchange with the server at a time: under its lock, the file is read again, and an entry
+  // that another thread or process renewed meanwhile is taken as it is.
+  auto lock = lock_auth_server(rt, config, *auth_url, hooks);
   if (!lock) {
     if (lock.error().interrupted) return std::unexpected(std::move(lock.error()));
     debug("Unable to save new token. " + lock.error().text);
@@ -170,7 +170,7 @@ Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt
     entry = std::move(now);
     if (!needs_refresh(*entry, hooks.clock())) return entry;
   }
-  KVT_TRY_ASSIGN(renewed, refresh(rt, config, *auth_url, *entry, *lock, hooks));
+  KVT_TRY_ASSIGN(renewed, refresh(rt, config, *auth_url, *entry, hooks));
   if (renewed) return renewed;
   // Refused: a tool that writes the file without this lock may have spent the refresh token and
   // stored its renewal meanwhile.

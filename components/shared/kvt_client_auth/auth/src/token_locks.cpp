@@ -1,9 +1,8 @@
-// The locks beside tokens.json: lock files, their waits, and the descriptors a child made by fork
-// must not keep.
+// The locks of tokens.json: the lock file beside the file a write replaces, the bytes standing for
+// the file and for each authorisation server, and the waits for them.
 #include "kvt_client_auth/auth/token_locks.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,83 +20,138 @@ namespace kvt::kvt_client_auth {
 
 namespace {
 
-// How long a wait for the lock pauses between two attempts: short enough that Ctrl-C acts at
-// once, long enough that the waiting costs nothing.
+// How long a wait for a lock pauses between two attempts: short enough that Ctrl-C acts at once,
+// long enough that the waiting costs nothing.
 constexpr std::chrono::milliseconds kLockPause{50};
 
-// A lock file beside tokens.json: its name followed by `suffix`.
-std::string lock_path_of(const Config& config, std::string_view suffix) {
-  return join_path(config.config_dir, kTokenFileName) + std::string(suffix);
+// The byte of the file's own lock; the servers' bytes lie above it.
+constexpr off_t kFileByte = 0;
+
+ProviderError lock_error(const std::string& path, std::string_view reason) {
+  return ProviderError{"Unable to open file " + path + ". " + std::string(reason), {}, false};
 }
 
-ProviderError lock_error(const std::string& lock_path, std::string reason) {
-  return ProviderError{"Unable to open file " + lock_path + ". " + std::move(reason), {}, false};
-}
+ProviderError interrupted() { return ProviderError{"interrupted", {}, true}; }
 
-}  // namespace
-
-namespace {
-
-// The byte of the sign-in lock file that stands for `key`: FNV-1a, the same in every process.
-off_t byte_of(std::string_view key) {
+// The byte that stands for an authorisation server: 1 + FNV-1a of its auth URL's key, the same in
+// every process and never the file's byte.
+off_t server_byte(std::string_view auth_url) {
+  auto key = token_key(auth_url);
+  std::string_view text = key ? std::string_view(*key) : auth_url;
   std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
-  return static_cast<off_t>(h & 0x3fffffff);
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return static_cast<off_t>(1 + (h & 0x3fffffff));
 }
 
-// One attempt at the lock: the whole file (flock) or, given a byte, that byte alone.
-bool try_lock(int fd, std::optional<off_t> byte) {
-  if (!byte) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  struct flock range{};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = *byte;
-  range.l_len = 1;
-  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
-  if (errno == EACCES || errno == EAGAIN) errno = EWOULDBLOCK;
-  return false;
-}
-
-Result<TokenFileLock> lock_beside_tokens(http::Runtime& rt, const Config& config, std::string_view suffix,
-                                         std::optional<off_t> byte, const StoredTokenHooks& hooks) {
-  const std::string path = lock_path_of(config, suffix);
-  if (path.find('\0') != std::string::npos) return std::unexpected(lock_error(path, std::string(kNulInPath)));
-  // Without its directory a completed sign-in could never be saved.
-  if (!make_private_dirs(config.config_dir)) {
-    return std::unexpected(lock_error(join_path(config.config_dir, kTokenFileName), os_error_text(errno)));
-  }
-  int opened = -1;
+int open_retrying(const std::string& path, int flags, mode_t mode) {
+  int fd = -1;
   do {
-    opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  } while (opened < 0 && errno == EINTR);
-  if (opened < 0) return std::unexpected(lock_error(path, os_error_text(errno)));
-  held_locks::add(opened);
-  TokenFileLock lock(opened);
-  // A lock file made by a run as root must not shut the user out of every later renewal and sign-in.
-  same_owner_as(opened, config.config_dir.empty() ? "." : config.config_dir);
-  // Never a blocking flock: its wait could neither be interrupted by Ctrl-C (the call is made again
-  // after EINTR) nor let the interpreter's other threads run. Attempts with pauses between them.
-  for (;;) {
-    if (try_lock(opened, byte)) return lock;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return std::unexpected(lock_error(path, os_error_text(errno)));
-    bool go_on = hooks.lock_pause ? hooks.lock_pause(rt, kLockPause) : rt.sleep(kLockPause).has_value();
-    if (!go_on) return std::unexpected(ProviderError{"interrupted", {}, true});
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// One pause of a wait; false when a signal ended it.
+bool pause(http::Runtime& rt, const StoredTokenHooks& hooks) {
+  return hooks.lock_pause ? hooks.lock_pause(rt, kLockPause) : rt.sleep(kLockPause).has_value();
+}
+
+// Waits for the lock at `byte`: first this process's turn at it, then the lock itself, which other
+// processes may hold. Never a blocking lock call: its wait could neither be interrupted by Ctrl-C
+// nor let the interpreter's other threads run. With `end_at_failure`, a failure noted by a holder
+// of this process while the caller waited for its turn ends the wait.
+Result<SignInTurn> take(http::Runtime& rt, const Config& config, off_t byte, const StoredTokenHooks& hooks,
+                        bool end_at_failure) {
+  std::string path;
+  auto shared = held_locks::share([&]() -> Result<files::Descriptor> {
+    auto file = open_lock_file(config);
+    if (!file) return std::unexpected(std::move(file.error()));
+    path = std::move(file->path);
+    return std::move(file->fd);
+  });
+  if (!shared) return std::unexpected(std::move(shared.error()));
+  const held_locks::Share share = *shared;
+  const std::uint64_t seen = held_locks::failures(share, byte);
+  while (!held_locks::try_claim(share, byte)) {
+    if (!pause(rt, hooks)) {
+      held_locks::unshare(share);
+      return std::unexpected(interrupted());
+    }
   }
+  // From here on the lock object gives the claim and the share back.
+  SignInTurn turn;
+  turn.lock.emplace(share.entry, byte);
+  if (end_at_failure) {
+    if (auto failed = held_locks::failure_after(share, byte, seen)) {
+      turn.lock.reset();
+      turn.failed = std::move(failed);
+      return turn;
+    }
+  }
+  for (;;) {
+    const int error = held_locks::try_lock(share, byte);
+    if (error == 0) return turn;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK) return std::unexpected(lock_error(path, os_error_text(error)));
+    if (!pause(rt, hooks)) return std::unexpected(interrupted());
+  }
+}
+
+Result<TokenFileLock> take_lock(http::Runtime& rt, const Config& config, off_t byte, const StoredTokenHooks& hooks) {
+  auto turn = take(rt, config, byte, hooks, false);
+  if (!turn) return std::unexpected(std::move(turn.error()));
+  return std::move(*turn->lock);
 }
 
 }  // namespace
 
-TokenFileLock::~TokenFileLock() { held_locks::release(fd_); }
+TokenFileLock::~TokenFileLock() {
+  if (share_ == 0) return;
+  held_locks::release(held_locks::Share{share_}, static_cast<off_t>(byte_));
+  held_locks::unshare(held_locks::Share{share_});
+}
+
+void TokenFileLock::share_failure(const ProviderError& failure) const {
+  if (share_ != 0) held_locks::note_failure(held_locks::Share{share_}, static_cast<off_t>(byte_), failure);
+}
+
+Result<LockFile> open_lock_file(const Config& config) {
+  const std::string path = join_path(config.config_dir, kTokenFileName);
+  if (path.find('\0') != std::string::npos) return std::unexpected(lock_error(path, kNulInPath));
+  // Without its directory a completed sign-in could never be saved.
+  if (!make_private_dirs(config.config_dir)) return std::unexpected(lock_error(path, os_error_text(errno)));
+  auto target = link_target(path);
+  if (!target) return std::unexpected(lock_error(path, target.error().text));
+  const std::string lock_path = *target + ".lock";
+  files::Descriptor fd(open_retrying(lock_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (fd.valid()) {
+    const std::string dir = parent_dir(lock_path);
+    same_owner_as(fd.get(), dir.empty() ? "." : dir);
+    return LockFile{std::move(fd), lock_path};
+  }
+  const int refused = errno;
+  if (refused == EACCES || refused == EPERM || refused == EROFS) {
+    // A directory that takes no new file (a mounted secret, a folder of another user's) but a token
+    // file that can be written: its renewals and sign-ins lock the file itself.
+    files::Descriptor file(open_retrying(*target, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0));
+    struct stat st{};
+    if (file.valid() && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) return LockFile{std::move(file), *target};
+  }
+  return std::unexpected(lock_error(lock_path, os_error_text(refused)));
+}
 
 Result<TokenFileLock> lock_token_file(http::Runtime& rt, const Config& config, const StoredTokenHooks& hooks) {
-  return lock_beside_tokens(rt, config, ".lock", std::nullopt, hooks);
+  return take_lock(rt, config, kFileByte, hooks);
 }
 
-Result<TokenFileLock> lock_sign_in(http::Runtime& rt, const Config& config, std::string_view auth_url,
-                                   const StoredTokenHooks& hooks) {
-  auto key = token_key(auth_url);
-  return lock_beside_tokens(rt, config, ".sign-in.lock", byte_of(key ? *key : auth_url), hooks);
+Result<TokenFileLock> lock_auth_server(http::Runtime& rt, const Config& config, std::string_view auth_url,
+                                       const StoredTokenHooks& hooks) {
+  return take_lock(rt, config, server_byte(auth_url), hooks);
+}
+
+Result<SignInTurn> lock_sign_in(http::Runtime& rt, const Config& config, std::string_view auth_url,
+                                const StoredTokenHooks& hooks) {
+  return take(rt, config, server_byte(auth_url), hooks, true);
 }
 
 }  // namespace kvt::kvt_client_auth

@@ -2,8 +2,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <optional>
@@ -152,11 +155,32 @@ TEST_F(StoredToken, AnUnreadableEntryIsSkippedWithAWarningNamingItsKey) {
   EXPECT_EQ(sink.everything().find("s3cret"), std::string::npos);
 }
 
-TEST_F(StoredToken, TheWaitForTheLockPausesAndEndsAtASignal) {
-  // Another holder of the lock (an open file description of its own, as another process has).
-  std::string lock_path = home / "tokens.json.lock";
+// Another holder of `byte` of the lock file: an open file description of its own, as another
+// process has.
+files::Descriptor hold_byte(const std::string& lock_path, off_t byte) {
   files::Descriptor holder(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  struct flock range{};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = byte;
+  range.l_len = 1;
+  if (::fcntl(holder.get(), F_OFD_SETLK, &range) != 0) holder.reset();
+  return holder;
+}
+
+// The lock descriptors open in this process: those whose file is `lock_path`.
+int lock_descriptors(const std::string& lock_path) {
+  int found = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(fd.path(), ec) == lock_path) ++found;
+  }
+  return found;
+}
+
+TEST_F(StoredToken, TheWaitForTheLockPausesAndEndsAtASignal) {
+  files::Descriptor holder = hold_byte(home / "tokens.json.lock", 0);
+  ASSERT_TRUE(holder.valid());
   int pauses = 0;
   StoredTokenHooks waiting{&fixed_now, [&](http::Runtime&, std::chrono::milliseconds pause) {
                              EXPECT_LE(pause.count(), 100);
@@ -175,24 +199,24 @@ TEST_F(StoredToken, TheWaitForTheLockPausesAndEndsAtASignal) {
   EXPECT_EQ(pauses, 0);
 }
 
-TEST_F(StoredToken, ALockEndsWithItsHolderThoughAForkedChildLivesOn) {
+TEST_F(StoredToken, ALockEndsWithItsHolderThoughACopyOfItsDescriptorLivesOn) {
   http::Runtime rt;
   std::optional<TokenFileLock> held;
   held.emplace(std::move(lock_token_file(rt, config).value()));
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
-  pid_t child = ::fork();
-  if (child == 0) {  // a worker made while the lock is held: it only lives on
+  // A child made by the bare system call runs none of the process's fork handlers: it keeps its
+  // copy of the lock's descriptor until the parent's check is done. Only system calls in it.
+  pid_t child = static_cast<pid_t>(::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0));
+  if (child == 0) {
     char c;
-    (void)!::read(go[0], &c, 1);
-    ::_exit(0);
+    (void)::syscall(SYS_read, go[0], &c, 1);
+    ::syscall(SYS_exit_group, 0);
   }
   ASSERT_GT(child, 0);
   held.reset();
-  // Another holder (an open file description of its own, as another process has) gets it at once.
-  std::string lock_path = home / "tokens.json.lock";
-  files::Descriptor other(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
-  EXPECT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
+  // Another holder gets the lock at once: the holder unlocked it before closing its descriptor.
+  EXPECT_TRUE(hold_byte(home / "tokens.json.lock", 0).valid());
   (void)!::write(go[1], "x", 1);
   ::close(go[0]);
   ::close(go[1]);
@@ -200,16 +224,43 @@ TEST_F(StoredToken, ALockEndsWithItsHolderThoughAForkedChildLivesOn) {
   ::waitpid(child, &status, 0);
 }
 
-TEST_F(StoredToken, SignInsWaitForTheirOwnAuthorisationServerOnly) {
+TEST_F(StoredToken, AChildMadeByForkWhileALockIsHeldKeepsNoLockDescriptor) {
   http::Runtime rt;
-  auto first = lock_sign_in(rt, config, auth.auth_url("a"));
-  ASSERT_TRUE(first);
+  const std::string lock_path = home / "tokens.json.lock";
+  auto held = lock_token_file(rt, config);
+  ASSERT_TRUE(held);
+  auto server = lock_auth_server(rt, config, auth.auth_url());
+  ASSERT_TRUE(server);
+  ASSERT_EQ(lock_descriptors(lock_path), 1);  // one descriptor for both locks
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(lock_descriptors(lock_path));  // checked in the child, whoever runs first
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(StoredToken, ExchangesWaitForTheirOwnAuthorisationServerOnly) {
+  http::Runtime rt;
   StoredTokenHooks no_wait{&fixed_now, [](http::Runtime&, std::chrono::milliseconds) { return false; }};
-  auto same = lock_sign_in(rt, config, auth.auth_url("a") + "/", no_wait);  // the same key
+  auto first = lock_sign_in(rt, config, auth.auth_url("a"));
+  ASSERT_TRUE(first && first->lock);
+  // The same key: another sign-in and a refresh wait for it, in this process and in others.
+  auto same = lock_sign_in(rt, config, auth.auth_url("a") + "/", no_wait);
   ASSERT_FALSE(same);
   EXPECT_TRUE(same.error().interrupted);
+  auto refresh = lock_auth_server(rt, config, auth.auth_url("a"), no_wait);
+  ASSERT_FALSE(refresh);
+  EXPECT_TRUE(refresh.error().interrupted);
+  // Other servers and the token file's own lock go on.
   EXPECT_TRUE(lock_sign_in(rt, config, auth.auth_url("b"), no_wait));
-  EXPECT_TRUE(lock_token_file(rt, config, no_wait));  // the token file's own lock is another
+  EXPECT_TRUE(lock_auth_server(rt, config, auth.auth_url("c"), no_wait));
+  EXPECT_TRUE(lock_token_file(rt, config, no_wait));
+  EXPECT_EQ(lock_descriptors(home / "tokens.json.lock"), 1);
+  first->lock.reset();
+  EXPECT_TRUE(lock_auth_server(rt, config, auth.auth_url("a"), no_wait));
+  EXPECT_EQ(lock_descriptors(home / "tokens.json.lock"), 0);  // closed with its last lock
 }
 
 TEST_F(StoredToken, ProviderFetch) {

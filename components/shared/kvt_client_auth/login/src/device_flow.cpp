@@ -21,6 +21,13 @@ ProviderError failure(const OAuthError& e) { return ProviderError{e.display(), e
 
 }  // namespace
 
+ProviderError device_code_expired() {
+  return ProviderError{
+      OAuthError(oauth_error::ServerResponse{{"expired_token", "This device code has expired.", std::nullopt}}).display(),
+      {},
+      false};
+}
+
 Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& config, const DeviceFlowHooks& hooks) {
   if (tracing::enabled()) tracing::event(tracing::Level::debug, kLoginTarget, "starting device auth flow");
   const auto& client = sign_in_http_client();
@@ -36,18 +43,14 @@ Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& con
   if (!opened) return std::unexpected(ProviderError{std::move(opened.error().text), {}, false});
 
   // A server's interval is taken as given, but no wait ever reaches past the deadline.
-  Timestamp deadline = add_seconds(hooks.clock(), static_cast<std::uint64_t>(kPollDeadline.count()));
+  Timestamp deadline =
+      hooks.deadline ? *hooks.deadline : add_seconds(hooks.clock(), static_cast<std::uint64_t>(kPollDeadline.count()));
   std::uint64_t interval = device->interval.value_or(static_cast<std::uint64_t>(kDefaultPollInterval.count()));
   const Form poll{{"grant_type", "urn:ietf:params:oauth:grant-type:device_code"},
                   {"device_code", device->device_code},
                   {"client_id", config.client_id}};
   for (;;) {
-    if (deadline < hooks.clock()) {
-      return std::unexpected(ProviderError{
-          OAuthError(oauth_error::ServerResponse{{"expired_token", "This device code has expired.", std::nullopt}}).display(),
-          {},
-          false});
-    }
+    if (deadline < hooks.clock()) return std::unexpected(device_code_expired());
     auto token = request_token(rt, *client, config.token_url.href(), poll);
     if (token) return std::move(*token);
     const OAuthError& e = token.error();

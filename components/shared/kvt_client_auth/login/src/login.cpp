@@ -31,6 +31,8 @@ Result<std::string> service(const Config& config, std::string_view name) {
 }  // namespace
 
 Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHooks& hooks) {
+  // The call's one deadline, the wait for another sign-in included.
+  const Timestamp deadline = add_seconds(hooks.flow.clock(), static_cast<std::uint64_t>(kPollDeadline.count()));
   KVT_TRY_ASSIGN(auth_url, service(config, "auth"));
   KVT_TRY_ASSIGN(app_url, service(config, "app"));
   if (tracing::enabled()) {
@@ -53,21 +55,44 @@ Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHo
     std::string form = device->debug();
     tracing::event(tracing::Level::debug, kLoginTarget, "OAuth2 config loaded", {{"oauth_config", std::string_view(form)}});
   }
-  // One sign-in at a time per configuration directory and authorisation server: callers that ask
-  // at once (threads sharing a context, processes sharing the directory) wait here, and then use
-  // the sign-in the first one stored rather than open a browser page each. The wait ends at Ctrl-C
-  // like the token file's.
-  auto sign_in = lock_sign_in(rt, config, auth_url, hooks.stored);
-  if (!sign_in) {
-    if (sign_in.error().interrupted) return std::unexpected(std::move(sign_in.error()));
-    return std::unexpected(error("Unable to save token: " + sign_in.error().text));
+  // One sign-in at a time per token file and authorisation server: callers that ask at once
+  // (threads sharing a context, processes sharing the file) wait here, and then use the sign-in
+  // the first one stored rather than open a browser page each, or, in this process, end with its
+  // failure rather than ask the user again. The wait ends at Ctrl-C like the token file's, and at
+  // the call's deadline.
+  bool expired = false;
+  StoredTokenHooks waiting = hooks.stored;
+  waiting.lock_pause = [&](http::Runtime& r, std::chrono::milliseconds pause) {
+    if (deadline < hooks.flow.clock()) {
+      expired = true;
+      return false;
+    }
+    return hooks.stored.lock_pause ? hooks.stored.lock_pause(r, pause) : r.sleep(pause).has_value();
+  };
+  auto turn = lock_sign_in(rt, config, auth_url, waiting);
+  if (!turn) {
+    if (expired) return std::unexpected(device_code_expired());
+    if (turn.error().interrupted) return std::unexpected(std::move(turn.error()));
+    return std::unexpected(error("Unable to save token: " + turn.error().text));
   }
+  if (turn->failed) return std::unexpected(std::move(*turn->failed));
+  const TokenFileLock& sign_in = *turn->lock;
   if (usable_now(rt, config, auth_url, hooks.stored)) return {};
-  KVT_TRY_ASSIGN(token, run_device_flow(rt, *device, hooks.flow));
-  if (auto stored = store_token(stored_token_from_response(token, hooks.stored.clock()), config, auth_url, rt, hooks.stored);
+  // The callers that waited for this sign-in end with its failure, the user's refusal among them;
+  // a signal ends this caller's call only.
+  auto failed = [&](ProviderError e) -> Result<void> {
+    if (!e.interrupted) sign_in.share_failure(e);
+    return std::unexpected(std::move(e));
+  };
+  if (deadline < hooks.flow.clock()) return failed(device_code_expired());
+  DeviceFlowHooks flow = hooks.flow;
+  flow.deadline = deadline;
+  auto token = run_device_flow(rt, *device, flow);
+  if (!token) return failed(std::move(token.error()));
+  if (auto stored = store_token(stored_token_from_response(*token, hooks.stored.clock()), config, auth_url, rt, hooks.stored);
       !stored) {
     if (stored.error().interrupted) return std::unexpected(std::move(stored.error()));
-    return std::unexpected(error("Unable to save token: " + stored.error().text));
+    return failed(error("Unable to save token: " + stored.error().text));
   }
   return {};
 }

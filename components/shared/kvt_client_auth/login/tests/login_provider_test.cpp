@@ -1,7 +1,11 @@
 // The interactive login from first sign-in to stored-token reuse, with a fake browser on PATH.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "../../auth/tests/auth_fixture.hpp"
 #include "kvt_client_auth/auth/authenticated_client.hpp"
@@ -129,6 +133,108 @@ TEST_F(Login, Failures) {
   Config odd = *config;
   odd.url = "https://capital.example.org/graphql";
   EXPECT_TRUE(login_and_fetch_token(rt, odd).error().text.starts_with("Unable to derive the auth service URL"));
+}
+
+// A clock that only the test moves, for the sign-in's deadline.
+struct TestTime {
+  static inline Timestamp now{1767608430, 0};
+  static Timestamp clock() { return now; }
+  static void pass(std::chrono::milliseconds d) {
+    std::int64_t nanos = std::int64_t{now.nanos} + (d.count() % 1000) * 1'000'000;
+    now.seconds += d.count() / 1000 + nanos / 1'000'000'000;
+    now.nanos = static_cast<std::int32_t>(nanos % 1'000'000'000);
+  }
+};
+
+// A sign-in that waits while another one of this process holds its server's lock; the wait's
+// pauses move the clock by `pause_seconds` each, and `on_pause` runs at each. The user never
+// signs in at the page; the flow's waits move the clock too and are recorded.
+class SignInDeadline : public Login {
+ protected:
+  std::vector<std::int64_t> flow_waits;
+  int pauses = 0;
+
+  LoginHooks hooks(std::int64_t pause_seconds, std::function<void()> on_pause) {
+    LoginHooks h;
+    h.flow.clock = h.stored.clock = &TestTime::clock;
+    h.flow.open_browser = [](const std::string&) -> kvt::result::Outcome<void> { return {}; };
+    h.flow.sleep = [this](http::Runtime&, std::chrono::milliseconds d) -> http::Result<void> {
+      flow_waits.push_back(d.count());
+      TestTime::pass(d);
+      return {};
+    };
+    h.stored.lock_pause = [this, pause_seconds, on_pause](http::Runtime&, std::chrono::milliseconds) {
+      TestTime::pass(std::chrono::seconds(pause_seconds));
+      on_pause();
+      return ++pauses < 20;  // a wait that never ends at the deadline ends here, as at a signal
+    };
+    return h;
+  }
+};
+
+TEST_F(SignInDeadline, AWaitThatOutlastsTheDeadlineEndsWithTheExpiry) {
+  http::Runtime rt;
+  auto other = lock_sign_in(rt, *config, auth.auth_url());
+  ASSERT_TRUE(other && other->lock);
+  auto r = device_login(rt, *config, hooks(60, [] {}));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, "Server returned error response: expired_token: This device code has expired.");
+  EXPECT_FALSE(r.error().interrupted);
+  EXPECT_EQ(pauses, 6);  // the wait reached past 300 s at its sixth pause
+  for (const auto& seen : auth.server().requests()) EXPECT_FALSE(seen.path.ends_with("/device/code")) << seen.path;
+}
+
+TEST_F(SignInDeadline, TheFlowAfterAWaitGetsTheRestOfTheTime) {
+  auth.set(R"({"hold": 0, "interval": 60})");
+  http::Runtime rt;
+  std::optional<SignInTurn> other = lock_sign_in(rt, *config, auth.auth_url()).value();
+  // The other sign-in ends (without a token) after 200 s.
+  auto r = device_login(rt, *config, hooks(100, [&] {
+                          if (pauses == 1) other.reset();
+                        }));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, "Server returned error response: expired_token: This device code has expired.");
+  // Polls at 200 and 260 s; the last wait reaches just past 300 s.
+  EXPECT_EQ(flow_waits, (std::vector<std::int64_t>{60000, 40001}));
+}
+
+TEST_F(Login, CallersThatWaitedForASignInTheUserDeniedEndWithItsDenial) {
+  auth.set(R"({"hold": 0, "deny": true})");
+  constexpr int kCallers = 3;
+  std::atomic<int> waiting{0};
+  LoginHooks h;
+  // Each caller that waits for the sign-in counts itself once; the user denies at the page once
+  // the others wait.
+  h.stored.lock_pause = [&](http::Runtime& rt, std::chrono::milliseconds pause) {
+    thread_local bool counted = false;
+    if (!std::exchange(counted, true)) ++waiting;
+    return rt.sleep(pause).has_value();
+  };
+  h.flow.open_browser = [&](const std::string& url) -> kvt::result::Outcome<void> {
+    for (int i = 0; i < 2000 && waiting < kCallers - 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    http::Runtime rt;
+    auto client = http::Client::build({}).value();
+    (void)rt.send(client, http::RequestBuilder("GET", url).build().value());
+    return {};
+  };
+  std::vector<std::string> errors(kCallers);
+  {
+    std::vector<std::jthread> callers;
+    for (int i = 0; i < kCallers; ++i) {
+      callers.emplace_back([&, i] {
+        http::Runtime rt;
+        auto r = device_login(rt, *config, h);
+        errors[i] = r ? "signed in" : r.error().text;
+      });
+    }
+  }
+  EXPECT_EQ(waiting, kCallers - 1);
+  for (const auto& e : errors) {
+    EXPECT_EQ(e, "Server returned error response: access_denied: The user denied the request (see http://docs/denied)");
+  }
+  int device_codes = 0;
+  for (const auto& seen : auth.server().requests()) device_codes += seen.path.ends_with("/device/code");
+  EXPECT_EQ(device_codes, 1);
 }
 
 TEST(AuthenticatedClientTest, ConfigurationAndChain) {

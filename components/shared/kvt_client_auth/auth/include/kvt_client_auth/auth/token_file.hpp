@@ -75,13 +75,6 @@ struct TokenFile {
 // The URL's host ("localhost" when it has none): the key of entries written by older tools.
 [[nodiscard]] result::Outcome<std::string> host_key(std::string_view auth_url);
 
-// The lock of the interactive sign-in against one authorisation server (a byte of
-// tokens.json.sign-in.lock chosen by the auth URL's key): one sign-in at a time per configuration
-// directory and server, held from before the browser opens until the new token is stored; sign-ins
-// against other servers go on meanwhile. Waits and fails as lock_token_file does.
-[[nodiscard]] Result<TokenFileLock> lock_sign_in(http::Runtime& rt, const Config& config, std::string_view auth_url,
-                                                 const StoredTokenHooks& hooks = {});
-
 // Writes `token` under the auth URL's key into tokens.json of the configuration's directory,
 // keeping the other entries, the unreadable ones as they were. The file is replaced atomically (a
 // temporary file with mode 0600 in the same directory, flushed to disk, renamed over the old one),
@@ -105,11 +98,13 @@ struct TokenFile {
 // silently mean "no token": the user gets a warning on standard error, once per entry (or file)
 // and call, naming the entry's key (or the file) and never its content, beside a warn event.
 //
-// A refresh runs under the token file's lock, from a second reading of the file to the storing of
-// the renewed entry: an authorisation server may honour a refresh token once only, and another
-// process that found the same expired entry would otherwise spend it again, be refused and lose
-// the sign-in although the renewed entry is already in the file. The process that waited for the
-// lock finds that entry and uses it.
+// A refresh runs under its authorisation server's lock (lock_auth_server), from a second reading
+// of the file to the storing of the renewed entry: an authorisation server may honour a refresh
+// token once only, and another thread or process that found the same expired entry would otherwise
+// spend it again, be refused and lose the sign-in although the renewed entry is already in the
+// file. The caller that waited for the lock finds that entry and uses it. The file's own lock is
+// held only while the renewed entry is stored, so a slow server holds up no other server's
+// renewals and sign-ins.
 [[nodiscard]] Result<std::optional<SerdeToken>> load_or_refresh_stored_token(http::Runtime& rt, const Config& config,
                                                                              const StoredTokenHooks& hooks = {});
 

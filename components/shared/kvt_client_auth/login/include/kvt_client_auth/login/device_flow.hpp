@@ -4,6 +4,7 @@
 // poll the token endpoint until the user has signed in there (at most 300 seconds).
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +43,17 @@ struct DeviceConfig {
 // How the flow tells the time, waits and opens the browser; tests replace them.
 struct DeviceFlowHooks {
   Clock clock = wall_clock_now;
+  // When the polling ends at the latest; none: kPollDeadline after the browser step. A sign-in
+  // that waited for another one gives its own call's deadline, so that no caller waits longer.
+  std::optional<Timestamp> deadline;
   // Waits on the runtime's timer (a signal ends the wait); empty: Runtime::sleep.
   std::function<http::Result<void>(http::Runtime&, std::chrono::milliseconds)> sleep;
   // Opens the verification page; empty: launch_browser.
   std::function<result::Outcome<void>(const std::string&)> open_browser;
 };
+
+// The flow's end at its deadline: the server's "expired_token" error with its text.
+[[nodiscard]] ProviderError device_code_expired();
 
 [[nodiscard]] Result<TokenResponse> run_device_flow(http::Runtime& rt, const DeviceConfig& config,
                                                     const DeviceFlowHooks& hooks = {});

@@ -17,9 +17,10 @@ struct LoginHooks {
 };
 
 // Signs the user in and stores the tokens under the configuration's auth URL. One sign-in runs at
-// a time per configuration directory and auth URL: a caller that finds, once its turn comes, a
-// usable entry stored for the auth URL (by the sign-in it waited for) takes that one and opens no
-// browser.
+// a time per token file and auth URL: a caller that finds, once its turn comes, a usable entry
+// stored for the auth URL (by the sign-in it waited for) takes that one and opens no browser; a
+// caller that waited for a sign-in of this process that failed ends with that failure. The call
+// ends within kPollDeadline of its start, its wait for another sign-in included.
 [[nodiscard]] Result<void> device_login(http::Runtime& rt, const Config& config, const LoginHooks& hooks = {});
 
 // One fetch of the login provider: a sign-in, then the stored token as a bearer header.
