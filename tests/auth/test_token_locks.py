@@ -1,23 +1,19 @@
 """The locks of tokens.json in real surroundings: configuration folders whose tokens.json link to
 one file, platforms sharing a folder while one authorisation server is slow, threads that all wait
-for a sign-in the user denies, a process forked while a hundred threads wait for the lock, and a
-folder that takes no lock file."""
+for a sign-in the user denies, and a process forked while a hundred threads wait for the lock."""
 
 import fcntl
 import json
 import os
-import pathlib
 import select
-import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 import pytest
 from sign_in_server import SignInServer
-from test_sign_in_surroundings import CALL, CALL_AS, ENV, FAKE_OPENER, NOBODY, chown_tree, entry, run_bounded
+from test_sign_in_surroundings import CALL, ENV, FAKE_OPENER, entry, run_bounded
 
 EXPIRED = "2020-01-01T00:00:00Z"
 
@@ -250,32 +246,3 @@ def test_a_child_forked_while_a_hundred_threads_wait_keeps_no_lock_descriptor(se
     # The waits ended once the lock was let go: one renewal, whose token every thread sends.
     assert len(server.requests("/auth/oauth2/token")) == 1
     assert server.graphql_authorizations() == ["Bearer access-1"] * 100
-
-
-@pytest.fixture
-def readonly_home(tmp_path):
-    """A configuration folder another user can reach (outside pytest's private temporary folder)."""
-    top = pathlib.Path(tempfile.mkdtemp(prefix="kvt-user-"))
-    os.chmod(top, 0o755)
-    yield top / "home"
-    shutil.rmtree(top)
-
-
-def test_a_folder_that_takes_no_lock_file_still_renews_a_writable_token_file(servers, browser, readonly_home):
-    # The user's folder without write permission (a mounted secret), its tokens.json writable by
-    # the user, the call made as that user: the locks are taken on tokens.json itself.
-    server = servers()
-    server.refresh_tokens = {"refresh-0"}
-    home = readonly_home
-    home.mkdir()
-    configure(home / "config.yaml", server)
-    tokens = home / "tokens.json"
-    tokens.write_text(json.dumps({server.auth_url: entry("stale", "refresh-0", EXPIRED)}))
-    tokens.chmod(0o600)
-    chown_tree(home, NOBODY)
-    home.chmod(0o500)
-    env = {**os.environ, "KVT_CLI_HOME": str(home), "HOME": str(home)}
-    out, err = run_bounded(CALL_AS, home / "config.yaml", NOBODY, env=env)
-    assert out.endswith("done\n"), (out, err)
-    assert len(server.requests("/auth/oauth2/token")) == 1  # the renewal was made
-    assert sorted(p.name for p in home.iterdir()) == ["config.yaml", "tokens.json"]

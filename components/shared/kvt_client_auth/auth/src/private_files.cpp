@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "files/descriptor.hpp"
 #include "files/write_all.hpp"
@@ -17,32 +18,25 @@
 
 namespace kvt::kvt_client_auth {
 
-// Gives `fd` the owner and group of the file at `model`, where the process may set them: a run as
-// root (sudo with the user's HOME, a root container with the user's directory mounted) leaves the
-// user's files the user's. Without that right the file stays the writer's.
-void same_owner_as(int fd, const std::string& model) {
-  struct stat want{};
-  struct stat now{};
-  if (::stat(model.c_str(), &want) != 0 || ::fstat(fd, &now) != 0) return;
-  if (want.st_uid != now.st_uid || want.st_gid != now.st_gid) (void)::fchown(fd, want.st_uid, want.st_gid);
-}
-
-// Creates `dir` and its missing parents, each with mode 0700.
+// Creates `dir` and its missing parents, each with mode 0700; a loop rather than a recursion, so
+// that a path of thousands of missing folders costs no stack.
 bool make_private_dirs(const std::string& dir) {
-  if (dir.empty() || dir == "/" || dir == ".") return true;
-  struct stat st{};
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
+  std::vector<std::string> missing;
+  for (std::string at = dir; !(at.empty() || at == "/" || at == ".");) {
+    struct stat st{};
+    if (::stat(at.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) break;
+      errno = ENOTDIR;
+      return false;
+    }
+    if (errno != ENOENT) return false;
+    std::string parent = parent_dir(at);
+    missing.push_back(std::move(at));
+    at = std::move(parent);
   }
-  if (errno != ENOENT) return false;
-  const std::string parent = parent_dir(dir);
-  if (!make_private_dirs(parent)) return false;
-  if (::mkdir(dir.c_str(), 0700) != 0) return errno == EEXIST;
-  // With the owner of the folder it is made in, where the process may set it (see same_owner_as).
-  files::Descriptor made(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (made.valid()) same_owner_as(made.get(), parent.empty() ? "." : parent);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
   return true;
 }
 
@@ -61,12 +55,14 @@ result::Outcome<std::string> link_target(std::string path) {
   return result::fail(result::Failure::exception(os_error_text(ELOOP)));
 }
 
-// The owner a new or replaced file takes: the old file's, else its directory's.
+// Gives the file at `fd`, which replaces `replaced`, the replaced file's owner and group where the
+// process may set them: root replacing a user's file in its own folder leaves it the user's. A new
+// file needs nothing: it is made with the rights of its folder's owner (folder_owner.hpp).
 void keep_owner(int fd, const std::string& replaced) {
-  struct stat old{};
-  if (::lstat(replaced.c_str(), &old) == 0) return same_owner_as(fd, replaced);
-  std::string dir = parent_dir(replaced);
-  same_owner_as(fd, dir.empty() ? "." : dir);
+  struct stat want{};
+  struct stat now{};
+  if (::stat(replaced.c_str(), &want) != 0 || ::fstat(fd, &now) != 0) return;
+  if (want.st_uid != now.st_uid || want.st_gid != now.st_gid) (void)::fchown(fd, want.st_uid, want.st_gid);
 }
 
 namespace {

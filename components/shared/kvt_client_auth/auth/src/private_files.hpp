@@ -10,16 +10,13 @@ namespace kvt::kvt_client_auth {
 // The token file's name in the configuration directory.
 inline constexpr std::string_view kTokenFileName = "tokens.json";
 
-// Gives `fd` the owner and group of the file at `model`, where the process may set them.
-void same_owner_as(int fd, const std::string& model);
-
 // Creates `dir` and its missing parents, each with mode 0700; false with errno set when it fails.
 [[nodiscard]] bool make_private_dirs(const std::string& dir);
 
 // The file a write to `path` reaches: `path` itself, or the end of its chain of symbolic links.
 [[nodiscard]] result::Outcome<std::string> link_target(std::string path);
 
-// The owner a new or replaced file takes: the old file's, else its directory's.
+// Gives the file at `fd` the owner and group of the file it replaces, where the process may.
 void keep_owner(int fd, const std::string& replaced);
 
 // Writes `content` to `path` through a temporary file beside it (`<file>.tmp-XXXXXX`), renamed over

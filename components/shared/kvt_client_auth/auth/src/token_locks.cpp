@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "files/folder_owner.hpp"
 #include "held_locks.hpp"
 #include "kvt_client_auth/auth/token_file.hpp"
 #include "kvt_client_auth/config/files.hpp"
@@ -118,17 +119,18 @@ void TokenFileLock::share_failure(const ProviderError& failure) const {
 Result<LockFile> open_lock_file(const Config& config) {
   const std::string path = join_path(config.config_dir, kTokenFileName);
   if (path.find('\0') != std::string::npos) return std::unexpected(lock_error(path, kNulInPath));
+  // With the rights of the directory's owner: a run as root in a user's folder follows no link
+  // there that the user could not follow, and the folders and lock files it makes are the user's
+  // (see folder_owner.hpp).
+  auto rights = files::FolderOwnerRights::take(config.config_dir);
+  if (!rights) return std::unexpected(lock_error(path, os_error_text(rights.error())));
   // Without its directory a completed sign-in could never be saved.
   if (!make_private_dirs(config.config_dir)) return std::unexpected(lock_error(path, os_error_text(errno)));
   auto target = link_target(path);
   if (!target) return std::unexpected(lock_error(path, target.error().text));
   const std::string lock_path = *target + ".lock";
   files::Descriptor fd(open_retrying(lock_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd.valid()) {
-    const std::string dir = parent_dir(lock_path);
-    same_owner_as(fd.get(), dir.empty() ? "." : dir);
-    return LockFile{std::move(fd), lock_path};
-  }
+  if (fd.valid()) return LockFile{std::move(fd), lock_path};
   const int refused = errno;
   if (refused == EACCES || refused == EPERM || refused == EROFS) {
     // A directory that takes no new file (a mounted secret, a folder of another user's) but a token
