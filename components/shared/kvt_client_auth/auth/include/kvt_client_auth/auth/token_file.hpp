@@ -77,12 +77,16 @@ struct TokenFile {
 
 // Writes `token` under the auth URL's key into tokens.json of the configuration's directory,
 // keeping the other entries, the unreadable ones as they were. The file is replaced atomically (a
-// temporary file with mode 0600 in the same directory, flushed to disk, renamed over the old one),
-// so a crash or a full disk never leaves it empty. When tokens.json is a symbolic link, the file at
-// the end of its links is the one replaced (the links stay links); the new file keeps the old
-// one's owner and group where the process may set them (root writing a user's file). Content that
-// is not a JSON object is kept beside the file as tokens.json.unreadable before it is replaced.
-// The caller holds `lock`.
+// temporary file tokens.json.tmp-XXXXXX with mode 0600 in the same directory, flushed to disk,
+// renamed over the old one), so a crash or a full disk never leaves it empty; temporary files that
+// a killed writer left are removed first. When tokens.json is a symbolic link, the file at the end
+// of its links is the one replaced (the links stay links); where that file cannot be replaced (a
+// file mounted on its own, a directory the writer may not change) but can be written, it is
+// rewritten in place. Everything is read and written with the rights of the directory's owner (a
+// run as root in a user's directory does there only what the user could), and a replaced file keeps
+// its owner and group where the process may set them. Content that is not a JSON object is kept
+// beside the file as tokens.json.unreadable before it is replaced. The caller holds the file's lock
+// (lock_token_file).
 [[nodiscard]] result::Outcome<void> store_token(SerdeToken token, const Config& config, std::string_view auth_url,
                                                 const TokenFileLock& lock);
 // The same, taking the lock for the write.
