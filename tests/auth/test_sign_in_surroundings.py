@@ -48,23 +48,29 @@ def server():
 
 
 @pytest.fixture
-def user(server, tmp_path, monkeypatch):
-    """A user whose configuration points at the server, with a stand-in browser that records what
-    it was asked to open and visits nothing. The environment is set for this process and returned
-    for child processes."""
-    home = tmp_path / "cli-home"
-    home.mkdir()
-    (home / "config.yaml").write_text(f"url: {server.base}/api\n")
+def browser(tmp_path, monkeypatch):
+    """A stand-in browser that records what it was asked to open and visits nothing, and an
+    environment without any other way to sign requests; returns the record's path."""
     bin_dir = tmp_path / "bin"
     bin_dir.mkdir()
     for name in ("open", "xdg-open"):
         (bin_dir / name).symlink_to(FAKE_OPENER)
     for name in ENV:
         monkeypatch.delenv(name, raising=False)
-    monkeypatch.setenv("KVT_CLI_HOME", str(home))
     monkeypatch.setenv("PATH", f"{bin_dir}:{os.environ['PATH']}")
     monkeypatch.setenv("KVT_FAKE_OPENER_LOG", str(tmp_path / "opened"))
     monkeypatch.setenv("KVT_FAKE_OPENER_VISIT", "0")
+    return tmp_path / "opened"
+
+
+@pytest.fixture
+def user(server, browser, tmp_path, monkeypatch):
+    """A user whose configuration points at the server, with the stand-in browser. The environment
+    is set for this process and returned for child processes."""
+    home = tmp_path / "cli-home"
+    home.mkdir()
+    (home / "config.yaml").write_text(f"url: {server.base}/api\n")
+    monkeypatch.setenv("KVT_CLI_HOME", str(home))
     return home
 
 
@@ -322,23 +328,35 @@ def chown_tree(path, uid):
         os.lchown(p, uid, uid)
 
 
+def users_home(user, top, tokens=None, owner=None):
+    """The user's configuration copied to `top`/home, with `tokens` (a map) as its tokens.json
+    (mode 0600), all of it given to `owner` when one is named."""
+    home = top / "home"
+    shutil.copytree(user, home)
+    if tokens is not None:
+        (home / "tokens.json").write_text(json.dumps(tokens))
+        (home / "tokens.json").chmod(0o600)
+    if owner is not None:
+        chown_tree(home, owner)
+    return home
+
+
+def home_env(home):
+    """The environment of a call with `home` as its configuration directory and home (sudo -E)."""
+    return {**os.environ, "KVT_CLI_HOME": str(home), "HOME": str(home)}
+
+
 @pytest.mark.parametrize("directory", ["writable", "read-only"])
 def test_a_valid_stored_token_is_used_and_the_file_left_as_it_was(server, user, other_users_home, directory):
     # Read-only: the user's own configuration directory without write permission (a mounted
     # secret), the call made as that user.
-    home = other_users_home / "home"
-    shutil.copytree(user, home)
-    tokens = home / "tokens.json"
-    tokens.write_text(json.dumps({server.auth_url: entry("valid", "refresh-0")}))
-    tokens.chmod(0o600)
-    uid = 0
+    uid = NOBODY if directory == "read-only" else 0
+    home = users_home(user, other_users_home, {server.auth_url: entry("valid", "refresh-0")}, uid or None)
     if directory == "read-only":
-        uid = NOBODY
-        chown_tree(home, uid)
         home.chmod(0o500)
+    tokens = home / "tokens.json"
     before = tokens.stat()
-    env = {**os.environ, "KVT_CLI_HOME": str(home), "HOME": str(home)}
-    out, err = run_bounded(CALL_AS, home / "config.yaml", uid, env=env)
+    out, err = run_bounded(CALL_AS, home / "config.yaml", uid, env=home_env(home))
     assert out.endswith("done\n"), (out, err)
     assert server.graphql_authorizations() == ["Bearer valid"]
     assert server.requests("/auth/oauth2/device/code") == []
@@ -373,15 +391,11 @@ def test_a_renewal_as_root_leaves_the_users_file_usable_by_the_user(server, user
     # which takes the lock and writes the file.
     server.refresh_tokens = {"refresh-0"}
     server.expires_in = 5
-    home = other_users_home / "home"
-    shutil.copytree(user, home)
+    home = users_home(user, other_users_home, {server.auth_url: entry("stale", "refresh-0", "2020-01-01T00:00:00Z")},
+                      USER)
     tokens = home / "tokens.json"
-    tokens.write_text(json.dumps({server.auth_url: entry("stale", "refresh-0", "2020-01-01T00:00:00Z")}))
-    tokens.chmod(0o600)
-    chown_tree(home, USER)
-    env = {**os.environ, "KVT_CLI_HOME": str(home), "HOME": str(home)}
     for uid in [0, USER]:
-        out, err = run_bounded(CALL_AS, home / "config.yaml", uid, env=env)
+        out, err = run_bounded(CALL_AS, home / "config.yaml", uid, env=home_env(home))
         assert out.endswith("done\n"), (out, err)
     assert server.graphql_authorizations() == ["Bearer access-1", "Bearer access-2"]
     assert server.requests("/auth/oauth2/device/code") == []
@@ -391,16 +405,18 @@ def test_a_renewal_as_root_leaves_the_users_file_usable_by_the_user(server, user
     assert json.loads(tokens.read_text())[server.auth_url]["access_token"] == "access-2"
 
 
-# Threads sharing one context with no stored sign-in, all calling at once.
+# Threads (as many as the second argument says) sharing one context with no stored sign-in, all
+# calling at once.
 THREADS_SIGNING_IN = """
 import sys, threading
 import kvt.core._bindings as b
 ctx = b.AuthenticationContext.try_default(kvt_domain="d", config_path=sys.argv[1])
-start = threading.Barrier(8)
+count = int(sys.argv[2])
+start = threading.Barrier(count)
 def call():
     start.wait()
     b.get_infra_profiles(authentication_context=ctx)
-threads = [threading.Thread(target=call) for _ in range(8)]
+threads = [threading.Thread(target=call) for _ in range(count)]
 for t in threads:
     t.start()
 for t in threads:
@@ -411,7 +427,7 @@ print("done", flush=True)
 
 def test_threads_needing_a_sign_in_at_once_share_one(server, user, tmp_path):
     server.sign_in_delay = 1.0  # the user takes a moment in the browser
-    out, err = run_bounded(THREADS_SIGNING_IN, user / "config.yaml")
+    out, err = run_bounded(THREADS_SIGNING_IN, user / "config.yaml", 8)
     assert out.endswith("done\n"), (out, err)
     assert len(server.requests("/auth/oauth2/device/code")) == 1
     assert (tmp_path / "opened").read_text().count("\n") == 1  # one browser page

@@ -4,25 +4,18 @@ cannot write holding a file they can, what a killed writer left behind, and the 
 reads."""
 
 import json
-import os
-import pathlib
 import shutil
 import stat
 import subprocess
 import sys
 
 import pytest
-from test_sign_in_surroundings import (CALL, CALL_AS, USER, call_with_default_context, chown_tree, entry,
-                                       other_users_home, run_bounded, server, user)
+from test_sign_in_surroundings import (CALL, CALL_AS, NOBODY, USER, browser, call_with_default_context, chown_tree,
+                                       entry, home_env, other_users_home, run_bounded, server, user, users_home)
 
-__all__ = ["other_users_home", "server", "user"]  # fixtures used here
+__all__ = ["browser", "other_users_home", "server", "user"]  # fixtures used here
 
-NOBODY = 65534
 ROOT_SECRET = "ROOT-ONLY-CONTENT: not for the user"
-
-
-def as_root_in_users_home(home):
-    return {**os.environ, "KVT_CLI_HOME": str(home), "HOME": str(home)}
 
 
 @pytest.mark.parametrize("stored", ["nothing", "expired sign-in"])
@@ -37,12 +30,11 @@ def test_a_run_as_root_never_follows_a_link_the_user_planted_to_a_root_file(serv
     secret.write_text(content)
     secret.chmod(0o600)
     before = secret.stat()
-    home = other_users_home / "home"
-    shutil.copytree(user, home)
+    home = users_home(user, other_users_home)
     (home / "tokens.json").symlink_to(secret)
     chown_tree(home, USER)
 
-    out, err = run_bounded(CALL_AS, home / "config.yaml", 0, env=as_root_in_users_home(home))
+    out, err = run_bounded(CALL_AS, home / "config.yaml", 0, env=home_env(home))
     assert out.endswith("done\n"), (out, err)
 
     # Root's file is as it was, and nothing of it reached the user's folder.
@@ -80,14 +72,11 @@ def test_a_renewal_reaches_a_token_file_mounted_on_its_own(server, user, tmp_pat
 
 def test_a_renewal_reaches_a_writable_token_file_in_a_folder_the_user_cannot_write(server, user, other_users_home):
     server.refresh_tokens = {"refresh-0"}
-    home = other_users_home / "home"
-    shutil.copytree(user, home)
-    tokens = home / "tokens.json"
-    tokens.write_text(json.dumps({server.auth_url: entry("stale", "refresh-0", "2020-01-01T00:00:00Z")}))
-    tokens.chmod(0o600)
-    chown_tree(home, NOBODY)
+    home = users_home(user, other_users_home, {server.auth_url: entry("stale", "refresh-0", "2020-01-01T00:00:00Z")},
+                      NOBODY)
     home.chmod(0o500)
-    out, err = run_bounded(CALL_AS, home / "config.yaml", NOBODY, env=as_root_in_users_home(home))
+    tokens = home / "tokens.json"
+    out, err = run_bounded(CALL_AS, home / "config.yaml", NOBODY, env=home_env(home))
     assert out.endswith("done\n"), (out, err)
     assert server.graphql_authorizations() == ["Bearer access-1"]
     assert json.loads(tokens.read_text())[server.auth_url]["refresh_token"] == "refresh-1"

@@ -13,7 +13,9 @@ import time
 
 import pytest
 from sign_in_server import SignInServer
-from test_sign_in_surroundings import CALL, ENV, FAKE_OPENER, entry, run_bounded
+from test_sign_in_surroundings import CALL, THREADS_SIGNING_IN, browser, entry, run_bounded
+
+__all__ = ["browser"]  # a fixture used here
 
 EXPIRED = "2020-01-01T00:00:00Z"
 
@@ -31,22 +33,6 @@ def servers():
     yield make
     for s in made:
         s.close()
-
-
-@pytest.fixture
-def browser(tmp_path, monkeypatch):
-    """A stand-in browser that records what it was asked to open and visits nothing, and an
-    environment without any other way to sign requests; returns the record's path."""
-    bin_dir = tmp_path / "bin"
-    bin_dir.mkdir()
-    for name in ("open", "xdg-open"):
-        (bin_dir / name).symlink_to(FAKE_OPENER)
-    for name in ENV:
-        monkeypatch.delenv(name, raising=False)
-    monkeypatch.setenv("PATH", f"{bin_dir}:{os.environ['PATH']}")
-    monkeypatch.setenv("KVT_FAKE_OPENER_LOG", str(tmp_path / "opened"))
-    monkeypatch.setenv("KVT_FAKE_OPENER_VISIT", "0")
-    return tmp_path / "opened"
 
 
 def configure(path, server):
@@ -139,31 +125,13 @@ def test_a_slow_authorisation_server_holds_up_no_renewal_against_another(servers
     assert json.loads((home / "tokens.json").read_text())[quick.auth_url]["access_token"] == "access-1"
 
 
-# Three threads sharing one context with no stored sign-in, all calling at once.
-THREE_THREADS_SIGNING_IN = """
-import sys, threading
-import kvt.core._bindings as b
-ctx = b.AuthenticationContext.try_default(kvt_domain="d", config_path=sys.argv[1])
-start = threading.Barrier(3)
-def call():
-    start.wait()
-    b.get_infra_profiles(authentication_context=ctx)
-threads = [threading.Thread(target=call) for _ in range(3)]
-for t in threads:
-    t.start()
-for t in threads:
-    t.join()
-print("done", flush=True)
-"""
-
-
 def test_threads_waiting_for_a_sign_in_the_user_denies_end_with_it(servers, browser, tmp_path):
     server = servers()
     server.sign_in_delay = 1.0  # the user takes a moment in the browser, then refuses
     server.denies = True
     home = tmp_path / "home"
     home.mkdir()
-    out, err = run_bounded(THREE_THREADS_SIGNING_IN, configure(home / "config.yaml", server),
+    out, err = run_bounded(THREADS_SIGNING_IN, configure(home / "config.yaml", server), 3,
                            env={**os.environ, "KVT_CLI_HOME": str(home)})
     assert out.endswith("done\n"), (out, err)
     # One device authorization and one browser page: the threads that waited ended with the

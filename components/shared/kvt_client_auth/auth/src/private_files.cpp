@@ -153,23 +153,15 @@ void remove_leftover_temporaries(const std::string& path) {
   auto resolved = link_target(path);
   if (!resolved) return;
   const std::string& file = *resolved;
-  std::string dir = parent_dir(file);
-  std::string_view base = std::string_view(file).substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
-  files::Descriptor dfd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dfd.valid()) return;
-  int listed = ::dup(dfd.get());
-  if (listed < 0) return;
-  DIR* entries = ::fdopendir(listed);
-  if (entries == nullptr) {
-    ::close(listed);
-    return;
-  }
+  const std::string dir = parent_dir(file);
+  const std::string_view base = std::string_view(file).substr(file.find_last_of('/') + 1);  // npos + 1 == 0
+  DIR* entries = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (entries == nullptr) return;
+  const int at = ::dirfd(entries);
   while (const dirent* e = ::readdir(entries)) {
     if (!is_temporary_of(e->d_name, base)) continue;
     struct stat st{};
-    if (::fstatat(dfd.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-      (void)::unlinkat(dfd.get(), e->d_name, 0);
-    }
+    if (::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) (void)::unlinkat(at, e->d_name, 0);
   }
   ::closedir(entries);
 }

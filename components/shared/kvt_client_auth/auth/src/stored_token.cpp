@@ -11,6 +11,7 @@
 #include "kvt_client_auth/config/files.hpp"
 #include "kvt_client_auth/config/service_url.hpp"
 #include "kvt_client_auth/token_provider/sign_in_client.hpp"
+#include "private_files.hpp"
 #include "result/try.hpp"
 #include "tracing/tracing.hpp"
 #include "url/url.hpp"
@@ -41,7 +42,7 @@ std::expected<std::string, files::ReadFailure> read_as_owner(const std::string& 
 // does not read as a token is left out with a warning that names its key, never its content (the
 // reader's own text is not given: it may quote a token); the others are used.
 std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config) {
-  std::string path = join_path(config.config_dir, "tokens.json");
+  std::string path = join_path(config.config_dir, kTokenFileName);
   std::string read_path = path;
   auto text = read_as_owner(path, config.config_dir);
   if (!text) {
@@ -52,7 +53,7 @@ std::optional<TokenMap> read_map(http::Runtime& rt, const Config& config) {
       debug("Unable to get default config dir " + dir.error().text());
       return std::nullopt;
     }
-    read_path = join_path(*dir, "tokens.json");
+    read_path = join_path(*dir, kTokenFileName);
     text = read_as_owner(read_path, *dir);
     if (!text) {
       debug("Unable to open file " + read_path + ". " + files::failure_text(text.error()));
